@@ -1,0 +1,206 @@
+#include "fake_chat_server.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <httplib.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace {
+QList<QPair<QString, QString>> decodePairs(const QByteArray& text) {
+    QList<QPair<QString, QString>> out;
+    for (const QByteArray& piece : text.split('&')) {
+        if (piece.isEmpty()) continue;
+        const qsizetype eq = piece.indexOf('=');
+        QByteArray key = eq < 0 ? piece : piece.left(eq);
+        QByteArray value = eq < 0 ? QByteArray() : piece.mid(eq + 1);
+        key.replace('+', ' ');
+        value.replace('+', ' ');
+        out.append({QString::fromUtf8(QByteArray::fromPercentEncoding(key)),
+                    QString::fromUtf8(QByteArray::fromPercentEncoding(value))});
+    }
+    return out;
+}
+
+QString valueOf(const QList<QPair<QString, QString>>& pairs, const QString& key) {
+    for (const auto& [k, v] : pairs) {
+        if (k == key) return v;
+    }
+    return {};
+}
+
+struct Route {
+    QString method;
+    QString path;  // exact, when pattern is empty
+    QRegularExpression pattern;
+    FakeHandler handler;
+};
+}  // namespace
+
+QByteArray RecordedRequest::header(const QByteArray& name) const {
+    const QByteArray lower = name.toLower();
+    for (const auto& [k, v] : headers) {
+        if (k == lower) return v;
+    }
+    return {};
+}
+
+bool RecordedRequest::hasHeader(const QByteArray& name) const {
+    const QByteArray lower = name.toLower();
+    for (const auto& [k, v] : headers) {
+        if (k == lower) return true;
+    }
+    return false;
+}
+
+QString RecordedRequest::queryValue(const QString& key) const { return valueOf(query, key); }
+
+QList<QPair<QString, QString>> RecordedRequest::form() const { return decodePairs(body); }
+
+QString RecordedRequest::formValue(const QString& key) const { return valueOf(form(), key); }
+
+FakeResponse FakeResponse::json(const QJsonValue& value, int status) {
+    FakeResponse response;
+    response.status = status;
+    response.body = value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                                    : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    return response;
+}
+
+FakeResponse FakeResponse::success(const QJsonObject& fields) {
+    QJsonObject body{{"result", "success"}, {"msg", ""}};
+    for (auto it = fields.begin(); it != fields.end(); ++it) body.insert(it.key(), it.value());
+    return json(body);
+}
+
+FakeResponse FakeResponse::error(int status, const QString& msg, const QString& code) {
+    return json(QJsonObject{{"result", "error"}, {"msg", msg}, {"code", code}}, status);
+}
+
+FakeResponse FakeResponse::redirect(const QString& location, int status) {
+    FakeResponse response;
+    response.status = status;
+    response.contentType = "text/plain";
+    response.headers.append({"Location", location.toUtf8()});
+    return response;
+}
+
+struct FakeChatServer::Impl {
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    mutable std::mutex mutex;
+    QList<Route> routes;
+    QList<RecordedRequest> requests;
+
+    void handle(const httplib::Request& request, httplib::Response& response) {
+        RecordedRequest recorded;
+        recorded.method = QString::fromStdString(request.method);
+        recorded.target = QString::fromStdString(request.target);
+        const qsizetype queryStart = recorded.target.indexOf(QLatin1Char('?'));
+        recorded.path = queryStart < 0 ? recorded.target : recorded.target.left(queryStart);
+        if (queryStart >= 0) recorded.query = decodePairs(recorded.target.mid(queryStart + 1).toUtf8());
+        for (const auto& [name, value] : request.headers) {
+            recorded.headers.append({QByteArray::fromStdString(name).toLower(),
+                                     QByteArray::fromStdString(value)});
+        }
+        recorded.body = QByteArray::fromStdString(request.body);
+        recorded.port = static_cast<quint16>(port);
+        const QString decodedPath = QUrl::fromPercentEncoding(recorded.path.toUtf8());
+
+        FakeHandler handler;
+        {
+            std::lock_guard lock(mutex);
+            requests.append(recorded);
+            // HEAD is answered by the GET handler unless one of its own exists.
+            for (const QString& method :
+                 {recorded.method, recorded.method == QLatin1String("HEAD") ? QStringLiteral("GET")
+                                                                            : QString()}) {
+                for (auto it = routes.crbegin(); it != routes.crend() && !handler; ++it) {
+                    if (it->method != method) continue;
+                    const bool matches = it->pattern.pattern().isEmpty()
+                                             ? it->path == decodedPath
+                                             : it->pattern.match(decodedPath).hasMatch();
+                    if (matches) handler = it->handler;
+                }
+                if (handler) break;
+            }
+        }
+        const FakeResponse answer =
+            handler ? handler(recorded)
+                    : FakeResponse::error(404, QStringLiteral("Not Found"),
+                                          QStringLiteral("BAD_REQUEST"));
+        if (answer.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
+        response.status = answer.status;
+        for (const auto& [name, value] : answer.headers)
+            response.set_header(name.toStdString(), value.toStdString());
+        response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+    }
+};
+
+FakeChatServer::FakeChatServer() : d(std::make_unique<Impl>()) {
+    const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+        d->handle(request, response);
+    };
+    d->server.Get(".*", handler);
+    d->server.Post(".*", handler);
+    d->server.Put(".*", handler);
+    d->server.Patch(".*", handler);
+    d->server.Delete(".*", handler);
+    d->server.Options(".*", handler);
+    d->port = d->server.bind_to_any_port("127.0.0.1");
+    d->thread = std::thread([this] { d->server.listen_after_bind(); });
+}
+
+FakeChatServer::~FakeChatServer() {
+    d->server.stop();
+    if (d->thread.joinable()) d->thread.join();
+}
+
+quint16 FakeChatServer::port() const { return static_cast<quint16>(d->port); }
+
+QString FakeChatServer::baseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(d->port);
+}
+
+void FakeChatServer::on(const QString& method, const QString& path, FakeHandler handler) {
+    std::lock_guard lock(d->mutex);
+    d->routes.append({method, path, QRegularExpression(), std::move(handler)});
+}
+
+void FakeChatServer::on(const QString& method, const QString& path, const FakeResponse& response) {
+    on(method, path, [response](const RecordedRequest&) { return response; });
+}
+
+void FakeChatServer::onPattern(const QString& method, const QString& pattern, FakeHandler handler) {
+    std::lock_guard lock(d->mutex);
+    d->routes.append({method, QString(),
+                      QRegularExpression(QRegularExpression::anchoredPattern(pattern)),
+                      std::move(handler)});
+}
+
+QList<RecordedRequest> FakeChatServer::requests() const {
+    std::lock_guard lock(d->mutex);
+    return d->requests;
+}
+
+RecordedRequest FakeChatServer::lastRequest() const {
+    std::lock_guard lock(d->mutex);
+    return d->requests.isEmpty() ? RecordedRequest{} : d->requests.last();
+}
+
+int FakeChatServer::requestCount() const {
+    std::lock_guard lock(d->mutex);
+    return static_cast<int>(d->requests.size());
+}
+
+void FakeChatServer::clearRequests() {
+    std::lock_guard lock(d->mutex);
+    d->requests.clear();
+}

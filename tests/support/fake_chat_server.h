@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// One request as the fake server received it.
+struct RecordedRequest {
+    QString method;
+    QString target;  // the raw request target, as sent (percent-encoding kept)
+    QString path;    // the raw path part of the target
+    QList<QPair<QString, QString>> query;  // decoded, in order
+    QList<QPair<QByteArray, QByteArray>> headers;  // names in lower case
+    QByteArray body;
+    quint16 port = 0;  // the server port that received it
+
+    QByteArray header(const QByteArray& name) const;  // "" when absent
+    bool hasHeader(const QByteArray& name) const;
+    QString queryValue(const QString& key) const;
+    // The body read as application/x-www-form-urlencoded, decoded, in order.
+    QList<QPair<QString, QString>> form() const;
+    QString formValue(const QString& key) const;
+};
+
+struct FakeResponse {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    QList<QPair<QByteArray, QByteArray>> headers;
+    int delayMs = 0;  // wait before answering
+
+    static FakeResponse json(const QJsonValue& value, int status = 200);
+    // {"result": "success", "msg": ""} plus the given fields.
+    static FakeResponse success(const QJsonObject& fields = {});
+    // The server's error body: {"result": "error", "msg": msg, "code": code}.
+    static FakeResponse error(int status, const QString& msg, const QString& code = "BAD_REQUEST");
+    static FakeResponse redirect(const QString& location, int status = 302);
+};
+
+using FakeHandler = std::function<FakeResponse(const RecordedRequest&)>;
+
+// The chat server of the tests: an HTTP server on 127.0.0.1 at a free port, inside the test
+// process. It records every request and answers from the handlers the tests add; a request no
+// handler takes gets the server's 404 error body.
+class FakeChatServer {
+public:
+    FakeChatServer();
+    ~FakeChatServer();
+    FakeChatServer(const FakeChatServer&) = delete;
+    FakeChatServer& operator=(const FakeChatServer&) = delete;
+
+    quint16 port() const;
+    // "http://127.0.0.1:<port>"
+    QString baseUrl() const;
+
+    // Answers `method` requests whose path (without the query, percent-decoded) equals `path`.
+    // A later handler for the same method and path replaces the earlier one.
+    void on(const QString& method, const QString& path, FakeHandler handler);
+    void on(const QString& method, const QString& path, const FakeResponse& response);
+    // Answers `method` requests whose decoded path matches the regular expression.
+    void onPattern(const QString& method, const QString& pattern, FakeHandler handler);
+
+    QList<RecordedRequest> requests() const;
+    RecordedRequest lastRequest() const;
+    int requestCount() const;
+    void clearRequests();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
