@@ -1,0 +1,11 @@
+#include "data/channels/dto/create_channel_dto.h"
+
+#include "domain/channels/entities/create_channel_entity.h"
+
+CreateChannelResponseDto CreateChannelResponseDto::fromJson(const JsonValue& value) {
+    return {JsonReader(value).required<qint64>("id")};
+}
+
+CreateChannelResponseEntity CreateChannelResponseDto::toEntity() const {
+    return {id};
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "core/utils/json_reader.h"
+#include "data/common/dto/response_dto.h"
+#include "features/authentication/domain/entities/server_settings_entity.h"
+
+struct ExternalAuthenticationMethodDto {
+    QString name;
+    QString loginUrl;
+    QString signupUrl;
+    QString displayName;
+
+    static ExternalAuthenticationMethodDto fromJson(const JsonValue& value);
+
+    bool operator==(const ExternalAuthenticationMethodDto&) const = default;
+};
+
+// The answer of the server's public GET /server_settings.
+struct ServerSettingsResponseDto : ResponseDto {
+    QString realmName;
+    QString realmUri;
+    QString realmIcon;
+    QList<ExternalAuthenticationMethodDto> externalAuthenticationMethods;
+
+    static ServerSettingsResponseDto fromJson(const JsonValue& value);
+    ServerSettingsEntity toEntity() const;
+
+    bool operator==(const ServerSettingsResponseDto&) const = default;
+};

@@ -1,0 +1,166 @@
+#include <QTest>
+
+#include "core/utils/helpers.h"
+#include "test_registry.h"
+
+class HelpersTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void extractOrganizationBaseUrl_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("expected");
+        const QString s = QStringLiteral("https://chat.example.com");
+        QTest::newRow("api suffix in blanks") << "  " + s + "/api/v1\t\n" << s;
+        QTest::newRow("json suffix") << s + "/json" << s;
+        QTest::newRow("slash after json") << s + "/json/" << s + "/json";
+        QTest::newRow("slash after api") << s + "/api/v1/" << s + "/api/v1";
+        QTest::newRow("one slash of two") << s + "//" << s + "/";
+        QTest::newRow("suffix once") << s + "/api/v1/api/v1" << s + "/api/v1";
+        QTest::newRow("api suffix first") << s + "/json/api/v1" << s + "/json";
+        QTest::newRow("slash after suffix removal") << s + "/api/api/v1" << s + "/api";
+        QTest::newRow("plain") << s << s;
+        QTest::newRow("case counts") << s + "/API/v1" << s + "/API/v1";
+    }
+
+    void extractOrganizationBaseUrl() {
+        QFETCH(QString, url);
+        QFETCH(QString, expected);
+        QCOMPARE(::extractOrganizationBaseUrl(url), expected);
+    }
+
+    void b64_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("padding") << "a"
+                                 << "YQ==";
+        QTest::newRow("standard alphabet") << ">?>?"
+                                           << "Pj8+Pw==";
+        QTest::newRow("utf-8 bytes") << QStringLiteral("Отчёт.pdf") << "0J7RgtGH0ZHRgi5wZGY=";
+    }
+
+    void b64() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(::b64(text), expected);
+    }
+
+    void dateTimeFromJson_data() {
+        QTest::addColumn<std::optional<QString>>("text");
+        QTest::addColumn<QDateTime>("expected");  // invalid: none
+        QTest::addColumn<Qt::TimeSpec>("spec");
+        const QDate day(2024, 3, 5);
+        const QDateTime utc(day, QTime(14, 7, 9), Qt::UTC);
+        QTest::newRow("none") << std::optional<QString>() << QDateTime() << Qt::UTC;
+        QTest::newRow("empty") << std::optional<QString>("") << QDateTime() << Qt::UTC;
+        QTest::newRow("Z suffix") << std::optional<QString>("2024-03-05T14:07:09Z") << utc
+                                  << Qt::UTC;
+        QTest::newRow("offset") << std::optional<QString>("2024-03-05T17:07:09+03:00") << utc
+                                << Qt::OffsetFromUTC;
+        QTest::newRow("microseconds") << std::optional<QString>("2024-03-05T14:07:09.250000Z")
+                                      << utc.addMSecs(250) << Qt::UTC;
+        QTest::newRow("no offset is local")
+            << std::optional<QString>("2024-03-05T14:07:09")
+            << QDateTime(day, QTime(14, 7, 9), Qt::LocalTime) << Qt::LocalTime;
+        QTest::newRow("word") << std::optional<QString>("yesterday") << QDateTime() << Qt::UTC;
+        QTest::newRow("no such month")
+            << std::optional<QString>("2024-13-05T14:07:09Z") << QDateTime() << Qt::UTC;
+    }
+
+    void dateTimeFromJson() {
+        QFETCH(std::optional<QString>, text);
+        QFETCH(QDateTime, expected);
+        QFETCH(Qt::TimeSpec, spec);
+        const auto result = ::dateTimeFromJson(text);
+        if (!expected.isValid()) {
+            QVERIFY(!result);
+            return;
+        }
+        QVERIFY(result);
+        QCOMPARE(*result, expected);
+        QCOMPARE(result->timeSpec(), spec);
+    }
+
+    void parseColor_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<quint32>("expected");
+        QTest::newRow("hash and six digits") << "#1a2b3c" << 0xff1a2b3cU;
+        QTest::newRow("six digits") << "1a2b3c" << 0xff1a2b3cU;
+        QTest::newRow("upper case") << "#1A2B3C" << 0xff1a2b3cU;
+        QTest::newRow("hash and eight digits") << "#801a2b3c" << 0x801a2b3cU;
+        QTest::newRow("eight digits") << "801a2b3c" << 0x801a2b3cU;
+        QTest::newRow("three digits keep alpha 0") << "#abc" << 0x00000abcU;
+        QTest::newRow("zero") << "#000000" << 0xff000000U;
+    }
+
+    void parseColor() {
+        QFETCH(QString, text);
+        QFETCH(quint32, expected);
+        QCOMPARE(::parseColor(text), expected);
+    }
+
+    void parseColorRejects_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("hash only") << "#";
+        QTest::newRow("not hex") << "#12345g";
+        QTest::newRow("word") << "blue";
+        QTest::newRow("blank") << " #1a2b3c";
+        QTest::newRow("sign") << "+1a2b3";
+        QTest::newRow("0x prefix") << "0x1a2b3c";
+        QTest::newRow("wider than 32 bits") << "#1ff1a2b3c";
+        QTest::newRow("non-ASCII digit") << QStringLiteral("#1a2b3٣");
+    }
+
+    void parseColorRejects() {
+        QFETCH(QString, text);
+        QVERIFY_THROWS_EXCEPTION(ColorFormatError, ::parseColor(text));
+    }
+
+    void extractMeetingName_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("call link")
+            << R"(<p><a href="https://meet.example.com/Call-42">Join</a></p>)"
+            << "Call-42";
+        QTest::newRow("query and fragment")
+            << R"(<a href="https://meet.example.com/rooms/Call-42?lang=en#top">x</a>)"
+            << "Call-42";
+        QTest::newRow("first href wins")
+            << R"(<a href="https://a.example.com/First">a</a> <a href="https://b.example.com/Second">b</a>)"
+            << "First";
+        QTest::newRow("empty href skipped")
+            << R"(<a href="">a</a><a href="https://meet.example.com/Call-7">b</a>)"
+            << "Call-7";
+        QTest::newRow("other attribute ending in href")
+            << R"(<div data-href="https://x.example.com/Wrong"><a href="/calls/Right">b</a></div>)"
+            << "Right";
+        QTest::newRow("single quotes do not count")
+            << R"(<a href='https://meet.example.com/Call-1'>a</a>)"
+            << "";
+        QTest::newRow("no href") << "<p>Call-42</p>"
+                                 << "";
+        QTest::newRow("no path") << R"(<a href="https://meet.example.com">a</a>)"
+                                 << "";
+        QTest::newRow("trailing slash") << R"(<a href="https://meet.example.com/rooms/">a</a>)"
+                                        << "";
+        QTest::newRow("unparsable address") << R"(<a href="http://[bad/Call-3">a</a>)"
+                                            << "";
+        QTest::newRow("encoded segment") << R"(<a href="https://meet.example.com/Call%2042">a</a>)"
+                                         << "Call 42";
+        QTest::newRow("encoded slash stays in the segment")
+            << R"(<a href="https://meet.example.com/a%2FCall">a</a>)"
+            << "a/Call";
+    }
+
+    void extractMeetingName() {
+        QFETCH(QString, html);
+        QFETCH(QString, expected);
+        QCOMPARE(::extractMeetingName(html), expected);
+    }
+};
+
+CORVALUND_TEST(HelpersTest)
+#include "helpers_test.moc"
