@@ -59,17 +59,24 @@ bool RecordedRequest::hasHeader(const QByteArray& name) const {
     return false;
 }
 
-QString RecordedRequest::queryValue(const QString& key) const { return valueOf(query, key); }
+QString RecordedRequest::queryValue(const QString& key) const {
+    return valueOf(query, key);
+}
 
-QList<QPair<QString, QString>> RecordedRequest::form() const { return decodePairs(body); }
+QList<QPair<QString, QString>> RecordedRequest::form() const {
+    return decodePairs(body);
+}
 
-QString RecordedRequest::formValue(const QString& key) const { return valueOf(form(), key); }
+QString RecordedRequest::formValue(const QString& key) const {
+    return valueOf(form(), key);
+}
 
 FakeResponse FakeResponse::json(const QJsonValue& value, int status) {
     FakeResponse response;
     response.status = status;
-    response.body = value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-                                    : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    response.body = value.isArray()
+                        ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                        : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
     return response;
 }
 
@@ -105,10 +112,11 @@ struct FakeChatServer::Impl {
         recorded.target = QString::fromStdString(request.target);
         const qsizetype queryStart = recorded.target.indexOf(QLatin1Char('?'));
         recorded.path = queryStart < 0 ? recorded.target : recorded.target.left(queryStart);
-        if (queryStart >= 0) recorded.query = decodePairs(recorded.target.mid(queryStart + 1).toUtf8());
+        if (queryStart >= 0)
+            recorded.query = decodePairs(recorded.target.mid(queryStart + 1).toUtf8());
         for (const auto& [name, value] : request.headers) {
-            recorded.headers.append({QByteArray::fromStdString(name).toLower(),
-                                     QByteArray::fromStdString(value)});
+            recorded.headers.append(
+                {QByteArray::fromStdString(name).toLower(), QByteArray::fromStdString(value)});
         }
         recorded.body = QByteArray::fromStdString(request.body);
         recorded.port = static_cast<quint16>(port);
@@ -120,8 +128,8 @@ struct FakeChatServer::Impl {
             requests.append(recorded);
             // HEAD is answered by the GET handler unless one of its own exists.
             for (const QString& method :
-                 {recorded.method, recorded.method == QLatin1String("HEAD") ? QStringLiteral("GET")
-                                                                            : QString()}) {
+                 {recorded.method,
+                  recorded.method == QLatin1String("HEAD") ? QStringLiteral("GET") : QString()}) {
                 for (auto it = routes.crbegin(); it != routes.crend() && !handler; ++it) {
                     if (it->method != method) continue;
                     const bool matches = it->pattern.pattern().isEmpty()
@@ -132,11 +140,11 @@ struct FakeChatServer::Impl {
                 if (handler) break;
             }
         }
-        const FakeResponse answer =
-            handler ? handler(recorded)
-                    : FakeResponse::error(404, QStringLiteral("Not Found"),
-                                          QStringLiteral("BAD_REQUEST"));
-        if (answer.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
+        const FakeResponse answer = handler ? handler(recorded)
+                                            : FakeResponse::error(404, QStringLiteral("Not Found"),
+                                                                  QStringLiteral("BAD_REQUEST"));
+        if (answer.delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
         response.status = answer.status;
         for (const auto& [name, value] : answer.headers)
             response.set_header(name.toStdString(), value.toStdString());
@@ -145,17 +153,21 @@ struct FakeChatServer::Impl {
 };
 
 FakeChatServer::FakeChatServer() : d(std::make_unique<Impl>()) {
+    // Every path, line breaks included (a decoded "%0A"), goes to the recording handler.
+    static const char* const kAnyPath = R"([\s\S]*)";
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         d->handle(request, response);
     };
-    d->server.Get(".*", handler);
-    d->server.Post(".*", handler);
-    d->server.Put(".*", handler);
-    d->server.Patch(".*", handler);
-    d->server.Delete(".*", handler);
-    d->server.Options(".*", handler);
+    d->server.Get(kAnyPath, handler);
+    d->server.Post(kAnyPath, handler);
+    d->server.Put(kAnyPath, handler);
+    d->server.Patch(kAnyPath, handler);
+    d->server.Delete(kAnyPath, handler);
+    d->server.Options(kAnyPath, handler);
     d->port = d->server.bind_to_any_port("127.0.0.1");
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
+    // stop() is ignored until the loop runs, so a server destroyed at once would never end.
+    while (!d->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FakeChatServer::~FakeChatServer() {
@@ -163,7 +175,9 @@ FakeChatServer::~FakeChatServer() {
     if (d->thread.joinable()) d->thread.join();
 }
 
-quint16 FakeChatServer::port() const { return static_cast<quint16>(d->port); }
+quint16 FakeChatServer::port() const {
+    return static_cast<quint16>(d->port);
+}
 
 QString FakeChatServer::baseUrl() const {
     return QStringLiteral("http://127.0.0.1:%1").arg(d->port);
@@ -181,7 +195,8 @@ void FakeChatServer::on(const QString& method, const QString& path, const FakeRe
 void FakeChatServer::onPattern(const QString& method, const QString& pattern, FakeHandler handler) {
     std::lock_guard lock(d->mutex);
     d->routes.append({method, QString(),
-                      QRegularExpression(QRegularExpression::anchoredPattern(pattern)),
+                      QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                                         QRegularExpression::DotMatchesEverythingOption),
                       std::move(handler)});
 }
 

@@ -15,7 +15,7 @@ struct RecordedRequest {
     QString method;
     QString target;  // the raw request target, as sent (percent-encoding kept)
     QString path;    // the raw path part of the target
-    QList<QPair<QString, QString>> query;  // decoded, in order
+    QList<QPair<QString, QString>> query;          // decoded, in order
     QList<QPair<QByteArray, QByteArray>> headers;  // names in lower case
     QByteArray body;
     quint16 port = 0;  // the server port that received it

@@ -13,6 +13,6 @@ using TestFactory = std::function<std::unique_ptr<QObject>()>;
 bool registerTest(const char* name, TestFactory factory);
 }  // namespace test_support
 
-#define CORVALUND_TEST(Class)                                                   \
-    static const bool corvalund_registered_##Class = test_support::registerTest( \
-        #Class, [] { return std::unique_ptr<QObject>(new Class); });
+#define CORVALUND_TEST(Class)                        \
+    static const bool corvalund_registered_##Class = \
+        test_support::registerTest(#Class, [] { return std::unique_ptr<QObject>(new Class); });

@@ -3,6 +3,7 @@
 
 #include <QCoroTask>
 
+#include "await_task.h"
 #include "optional_text.h"
 #include "services/token_storage/secure_key_store.h"
 #include "test_registry.h"
@@ -15,7 +16,7 @@ QString uniqueKey() {
 
 std::optional<QString> readFresh(const QString& key) {
     SecureKeyStore fresh;  // empty cache: the answer comes from the keyring
-    return QCoro::waitFor(fresh.read(key));
+    return test_support::await(fresh.read(key));
 }
 }  // namespace
 
@@ -36,15 +37,15 @@ private Q_SLOTS:
         const QString key = uniqueKey();
         SecureKeyStore store;
 
-        QCOMPARE(QCoro::waitFor(store.read(key)), std::nullopt);  // now known absent
-        QCoro::waitFor(store.write(key, value));
-        QCOMPARE(QCoro::waitFor(store.read(key)), std::optional(value));
+        QCOMPARE(test_support::await(store.read(key)), std::nullopt);  // now known absent
+        test_support::await(store.write(key, value));
+        QCOMPARE(test_support::await(store.read(key)), std::optional(value));
         QCOMPARE(readFresh(key), std::optional(value));
 
-        QCoro::waitFor(store.remove(key));
-        QCOMPARE(QCoro::waitFor(store.read(key)), std::nullopt);
+        test_support::await(store.remove(key));
+        QCOMPARE(test_support::await(store.read(key)), std::nullopt);
         QCOMPARE(readFresh(key), std::nullopt);
-        QCoro::waitFor(store.remove(key));  // nothing left to delete is no error
+        test_support::await(store.remove(key));  // nothing left to delete is no error
     }
 
     void readInFlightDoesNotHideALaterChange_data() {
@@ -58,14 +59,14 @@ private Q_SLOTS:
         QFETCH(bool, removeIt);
         QFETCH(std::optional<QString>, expected);
         const QString key = uniqueKey();
-        QCoro::waitFor(SecureKeyStore().write(key, QStringLiteral("old")));
+        test_support::await(SecureKeyStore().write(key, QStringLiteral("old")));
         SecureKeyStore store;
 
         auto pending = store.read(key);  // on its way to the keyring
-        QCoro::waitFor(removeIt ? store.remove(key) : store.write(key, QStringLiteral("new")));
-        QCoro::waitFor(std::move(pending));
-        QCOMPARE(QCoro::waitFor(store.read(key)), expected);
-        QCoro::waitFor(store.remove(key));
+        test_support::await(removeIt ? store.remove(key) : store.write(key, QStringLiteral("new")));
+        test_support::await(std::move(pending));
+        QCOMPARE(test_support::await(store.read(key)), expected);
+        test_support::await(store.remove(key));
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "await_task.h"
 #include "optional_text.h"
 #include "services/token_storage/secure_token_storage.h"
 #include "test_registry.h"
@@ -25,33 +26,34 @@ QString uniqueAddress() {
 QString save(TokenStorage& storage, const QString& kind, const QString& baseUrl,
              const QString& value) {
     if (kind == QLatin1String("token")) {
-        QCoro::waitFor(storage.saveToken(baseUrl, kEmail, value));
+        test_support::await(storage.saveToken(baseUrl, kEmail, value));
         return kEmail + QLatin1Char(':') + value;
     }
     if (kind == QLatin1String("session")) {
-        QCoro::waitFor(storage.saveSessionIdCookie(baseUrl, value));
+        test_support::await(storage.saveSessionIdCookie(baseUrl, value));
     } else {
-        QCoro::waitFor(storage.saveCsrfTokenCookie(baseUrl, value));
+        test_support::await(storage.saveCsrfTokenCookie(baseUrl, value));
     }
     return value;
 }
 
 std::optional<QString> get(TokenStorage& storage, const QString& kind, const QString& baseUrl) {
-    if (kind == QLatin1String("token")) return QCoro::waitFor(storage.getToken(baseUrl));
-    if (kind == QLatin1String("session")) return QCoro::waitFor(storage.getSessionId(baseUrl));
-    return QCoro::waitFor(storage.getCsrftoken(baseUrl));
+    if (kind == QLatin1String("token")) return test_support::await(storage.getToken(baseUrl));
+    if (kind == QLatin1String("session")) return test_support::await(storage.getSessionId(baseUrl));
+    return test_support::await(storage.getCsrftoken(baseUrl));
 }
 
 void remove(TokenStorage& storage, const QString& kind, const QString& baseUrl) {
-    if (kind == QLatin1String("token")) return QCoro::waitFor(storage.deleteToken(baseUrl));
-    if (kind == QLatin1String("session")) return QCoro::waitFor(storage.deleteSessionId(baseUrl));
-    QCoro::waitFor(storage.deleteCsrfToken(baseUrl));
+    if (kind == QLatin1String("token")) return test_support::await(storage.deleteToken(baseUrl));
+    if (kind == QLatin1String("session"))
+        return test_support::await(storage.deleteSessionId(baseUrl));
+    test_support::await(storage.deleteCsrfToken(baseUrl));
 }
 
 // The registered addresses as the keyring holds them, past any cache.
 QStringList registeredAddresses() {
     SecureKeyStore fresh;
-    const auto text = QCoro::waitFor(fresh.read(kScopesKey));
+    const auto text = test_support::await(fresh.read(kScopesKey));
     QStringList addresses;
     for (const auto& item : QJsonDocument::fromJson(text.value_or(QString()).toUtf8()).array())
         addresses.append(item.toString());
@@ -162,7 +164,7 @@ private Q_SLOTS:
         QFETCH(QString, damaged);
         const QString address = uniqueAddress();
         const auto store = std::make_shared<SecureKeyStore>();
-        QCoro::waitFor(store->write(kScopesKey, damaged));
+        test_support::await(store->write(kScopesKey, damaged));
         SecureTokenStorage storage(store);
 
         save(storage, QStringLiteral("csrf"), address, QStringLiteral("c"));

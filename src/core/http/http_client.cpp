@@ -1,0 +1,226 @@
+#include "core/http/http_client.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <QCoroSignal>
+
+#include "core/http/cancel_token.h"
+#include "core/http/origin.h"
+
+Q_LOGGING_CATEGORY(lcHttp, "corvalund.http", QtWarningMsg)
+
+namespace {
+constexpr int kMaxRedirects = 5;
+
+// Stores nothing and offers nothing: cookies travel only in the header the interceptors build.
+class NoCookieJar : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+struct EncodedBody {
+    QByteArray data;
+    QByteArray contentType;
+};
+
+EncodedBody encodeBody(const RequestBody& body) {
+    if (const auto* form = std::get_if<FormBody>(&body)) {
+        QByteArray data;
+        for (const auto& [key, value] : form->fields) {
+            if (!data.isEmpty()) data += '&';
+            data += percentEncode(key) + '=' + percentEncode(value);
+        }
+        return {data, "application/x-www-form-urlencoded"};
+    }
+    if (const auto* json = std::get_if<JsonBody>(&body)) {
+        const QJsonDocument document = json->json.isArray() ? QJsonDocument(json->json.toArray())
+                                                            : QJsonDocument(json->json.toObject());
+        return {document.toJson(QJsonDocument::Compact), "application/json"};
+    }
+    if (const auto* bytes = std::get_if<BytesBody>(&body)) return {bytes->data, bytes->contentType};
+    return {};
+}
+
+bool isCredentialHeader(const QByteArray& name) {
+    for (const char* credential :
+         {"authorization", "cookie", "x-csrftoken", "proxy-authorization"}) {
+        if (name.compare(credential, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+}  // namespace
+
+HttpClient::HttpClient(HttpClientOptions options, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_manager(new QNetworkAccessManager(this)) {
+    m_manager->setCookieJar(new NoCookieJar(m_manager));
+    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::addInterceptor(std::shared_ptr<Interceptor> interceptor) {
+    m_interceptors.push_back(std::move(interceptor));
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
+    if (request.baseUrl.isEmpty()) request.baseUrl = m_options.baseUrl;
+    for (const auto& [name, value] : m_options.headers) {
+        if (!request.hasHeader(name)) request.headers.append({name, value});
+    }
+    // The chain is copied so an interceptor added meanwhile does not shift a running request.
+    const auto chain = m_interceptors;
+    for (const auto& interceptor : chain) co_await interceptor->onRequest(request);
+
+    std::optional<HttpError> failure;
+    try {
+        HttpResponse response = co_await transport(request);
+        for (const auto& interceptor : chain) co_await interceptor->onResponse(response);
+        co_return response;
+    } catch (HttpError& error) {
+        failure.emplace(std::move(error));
+    }
+    for (const auto& interceptor : chain) co_await interceptor->onError(*failure);
+    throw *failure;
+}
+
+QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequest& request) {
+    if (request.cancelToken && request.cancelToken->isCancelled())
+        throw HttpError(HttpError::Kind::cancel, QStringLiteral("The request was cancelled"),
+                        request);
+
+    const EncodedBody encoded = encodeBody(request.body);
+    auto headers = request.headers;
+    if (!encoded.contentType.isEmpty() && !request.hasHeader("Content-Type"))
+        headers.append({"Content-Type", encoded.contentType});
+
+    QUrl url = request.url();
+    QByteArray method = request.method.toUpper();
+    QByteArray body = encoded.data;
+    for (int hop = 0;; ++hop) {
+        HttpResponse response = co_await transfer(request, url, method, body, headers);
+        const QByteArray location = response.header("Location");
+        const bool redirect = response.status >= 300 && response.status < 400 &&
+                              response.status != 304 && !location.isEmpty();
+        if (!redirect) {
+            if (response.status < 200 || response.status >= 300) {
+                throw HttpError(
+                    HttpError::Kind::badResponse,
+                    QStringLiteral("The server answered with status %1").arg(response.status),
+                    request, std::move(response));
+            }
+            co_return response;
+        }
+        if (hop == kMaxRedirects) {
+            throw HttpError(HttpError::Kind::badResponse, QStringLiteral("Too many redirects"),
+                            request, std::move(response));
+        }
+        const QUrl next = url.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
+        if (!sameOrigin(next, url)) {
+            headers.removeIf([](const auto& h) { return isCredentialHeader(h.first); });
+        }
+        // 303, and 301/302 after anything but GET or HEAD, continue as a GET without a body.
+        if (response.status == 303 || ((response.status == 301 || response.status == 302) &&
+                                       method != "GET" && method != "HEAD")) {
+            if (method != "HEAD") method = "GET";
+            body.clear();
+            headers.removeIf([](const auto& h) {
+                return h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+            });
+        }
+        url = next;
+    }
+}
+
+QCoro::Task<HttpResponse> HttpClient::transfer(
+    const HttpRequest& request, const QUrl& url, const QByteArray& method, const QByteArray& body,
+    const QList<QPair<QByteArray, QByteArray>>& headers) {
+    QNetworkRequest networkRequest(url);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                QNetworkRequest::ManualRedirectPolicy);
+    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute,
+                                QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute,
+                                QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::AuthenticationReuseAttribute,
+                                QNetworkRequest::Manual);
+    for (const auto& [name, value] : headers) networkRequest.setRawHeader(name, value);
+
+    QNetworkReply* reply = method == "HEAD"
+                               ? m_manager->head(networkRequest)
+                               : m_manager->sendCustomRequest(networkRequest, method, body);
+
+    bool cancelled = false;
+    bool timedOut = false;
+    // The receive time-out bounds each wait for bytes; the connect time-out, when set, bounds
+    // the first wait instead.
+    const auto receive = request.receiveTimeout ? request.receiveTimeout : m_options.receiveTimeout;
+    const auto first = m_options.connectTimeout ? m_options.connectTimeout : receive;
+    QTimer idle;
+    idle.setSingleShot(true);
+    const auto rearm = [&] {
+        if (receive)
+            idle.start(*receive);
+        else
+            idle.stop();
+    };
+    // Aborting emits finished at once; queue it so this frame is not resumed (and its timer
+    // destroyed) inside the timer's or the token's own signal.
+    const auto abortSoon = [reply] {
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    QObject::connect(&idle, &QTimer::timeout, reply, [&] {
+        timedOut = true;
+        abortSoon();
+    });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64 total) {
+        rearm();
+        if (request.onSendProgress && total > 0) request.onSendProgress(sent, total);
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [&](qint64 received, qint64 total) {
+                         rearm();
+                         if (request.onReceiveProgress) request.onReceiveProgress(received, total);
+                     });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, rearm);
+    QMetaObject::Connection onCancel;
+    if (request.cancelToken) {
+        onCancel = QObject::connect(request.cancelToken.get(), &CancelToken::cancelled, reply, [&] {
+            cancelled = true;
+            abortSoon();
+        });
+    }
+    if (first) idle.start(*first);
+
+    if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
+    idle.stop();
+    QObject::disconnect(onCancel);
+    QObject::disconnect(reply, nullptr, nullptr, nullptr);
+    reply->deleteLater();
+
+    if (cancelled)
+        throw HttpError(HttpError::Kind::cancel, QStringLiteral("The request was cancelled"),
+                        request);
+    if (timedOut) {
+        throw HttpError(HttpError::Kind::receiveTimeout,
+                        QStringLiteral("No answer within %1 ms").arg(idle.interval()), request);
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        throw HttpError(HttpError::Kind::connection, reply->errorString(), request);
+    }
+    HttpResponse response;
+    response.status = status.toInt();
+    for (const auto& [name, value] : reply->rawHeaderPairs())
+        response.headers.append({name, value});
+    response.body = reply->readAll();
+    response.url = url;
+    response.request = request;
+    co_return response;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPair>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/http/http_error.h"
+#include "core/http/http_response.h"
+#include "core/http/interceptor.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcHttp)
+
+struct HttpClientOptions {
+    // Used by requests that bring no base address of their own.
+    QString baseUrl;
+    // Added to every request that does not set the header itself.
+    QList<QPair<QByteArray, QByteArray>> headers;
+    // Longest wait for the next bytes of an answer (none: wait as long as the transport does).
+    std::optional<std::chrono::milliseconds> receiveTimeout;
+    // Longest wait for an answer to start arriving after sending began.
+    std::optional<std::chrono::milliseconds> connectTimeout;
+};
+
+// The HTTP client under every REST client: runs a request through its interceptors, sends it
+// with QNetworkAccessManager and hands back the answer or throws HttpError. It keeps no cookies
+// (the cookie interceptors build the header) and follows redirects itself, at most five, never
+// carrying credentials to another origin.
+class HttpClient : public QObject {
+    Q_OBJECT
+public:
+    explicit HttpClient(HttpClientOptions options = {}, QObject* parent = nullptr);
+    ~HttpClient() override;
+
+    HttpClientOptions& options() { return m_options; }
+    const HttpClientOptions& options() const { return m_options; }
+    void addInterceptor(std::shared_ptr<Interceptor> interceptor);
+    const std::vector<std::shared_ptr<Interceptor>>& interceptors() const { return m_interceptors; }
+
+    // Sends the request; a status outside 2xx throws HttpError with the answer.
+    QCoro::Task<HttpResponse> send(HttpRequest request);
+
+private:
+    QCoro::Task<HttpResponse> transport(const HttpRequest& request);
+    QCoro::Task<HttpResponse> transfer(const HttpRequest& request, const QUrl& url,
+                                       const QByteArray& method, const QByteArray& body,
+                                       const QList<QPair<QByteArray, QByteArray>>& headers);
+
+    HttpClientOptions m_options;
+    std::vector<std::shared_ptr<Interceptor>> m_interceptors;
+    QNetworkAccessManager* m_manager;
+};

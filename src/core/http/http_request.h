@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include "core/enums/enum_table.h"
+
+class CancelToken;
+
+// An enumeration member put into a query as it is. The enumeration interceptor turns it into the
+// member's name; without that interceptor it travels in its text form ("MessageFlag.read").
+struct EnumQueryValue {
+    QString typeName;
+    QString member;
+};
+
+using QueryValue = std::variant<QString, qint64, double, bool, EnumQueryValue>;
+
+template <WireEnum E>
+QueryValue queryEnum(E value) {
+    return EnumQueryValue{enum_detail::text(EnumTraits<E>::typeName), memberName(value)};
+}
+
+// application/x-www-form-urlencoded fields, in order.
+struct FormBody {
+    QList<QPair<QString, QString>> fields;
+};
+
+struct JsonBody {
+    QJsonValue json;
+};
+
+struct BytesBody {
+    QByteArray data;
+    QByteArray contentType;
+};
+
+using RequestBody = std::variant<std::monostate, FormBody, JsonBody, BytesBody>;
+
+// A path segment: a text (percent-encoded as one segment) or a number.
+using PathSegment = std::variant<QString, qint64>;
+
+// "/a/b/c" with every segment percent-encoded on its own, so no value (a topic name, an id
+// read from an answer) can add segments, a query or a fragment.
+QString pathOf(std::initializer_list<PathSegment> segments);
+
+// Percent-encodes everything outside the unreserved set ("+" and " " included).
+QByteArray percentEncode(const QString& text);
+
+// One HTTP request as it goes through the interceptors. `path` is relative to `baseUrl` (and
+// already encoded, see pathOf) or an absolute address, which then ignores `baseUrl`.
+struct HttpRequest {
+    QByteArray method = "GET";
+    QString baseUrl;
+    QString path;
+    QList<QPair<QString, QueryValue>> query;
+    RequestBody body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QVariantMap extra;
+    std::shared_ptr<CancelToken> cancelToken;
+    std::function<void(qint64 sent, qint64 total)> onSendProgress;
+    std::function<void(qint64 received, qint64 total)> onReceiveProgress;
+    std::optional<std::chrono::milliseconds> receiveTimeout;
+
+    // Header names compare case-insensitively; set replaces every earlier value.
+    QByteArray header(const QByteArray& name) const;
+    bool hasHeader(const QByteArray& name) const;
+    void setHeader(const QByteArray& name, const QByteArray& value);
+    void removeHeader(const QByteArray& name);
+
+    bool extraFlag(const QString& key) const { return extra.value(key).toBool(); }
+    bool isAbsolute() const;
+    // The full address: base + path, then the encoded query.
+    QUrl url() const;
+};
+
+// Marker of requests whose absolute address must not be rewritten to the selected server.
+inline constexpr auto kSkipBaseUrlInterceptor = "skipBaseUrlInterceptor";

@@ -1,0 +1,49 @@
+#include "core/http_interceptors/credential_marks.h"
+
+#include <QCryptographicHash>
+#include <QSet>
+#include <QStringList>
+
+QByteArray mergeCookies(const QStringList& parts) {
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString& piece : parts.join(QStringLiteral("; ")).split(QLatin1Char(';'))) {
+        const QString cookie = piece.trimmed();
+        if (cookie.isEmpty() || seen.contains(cookie)) continue;
+        seen.insert(cookie);
+        out.append(cookie);
+    }
+    return out.join(QStringLiteral("; ")).toUtf8();
+}
+
+QStringList baseCookies(const HttpRequest& request) {
+    QStringList cookies;
+    const QString current = QString::fromUtf8(request.header("Cookie")).trimmed();
+    if (!current.isEmpty()) cookies.append(current);
+    cookies.append(QStringLiteral("django_language=ru"));
+    return cookies;
+}
+
+namespace {
+QString digestKey(CredentialKind kind) {
+    return QStringLiteral("credentialDigest.%1").arg(static_cast<int>(kind));
+}
+}  // namespace
+
+void markCredential(HttpRequest& request, const QString& baseUrl, CredentialKind kind,
+                    const QString& value) {
+    request.extra.insert(QStringLiteral("credentialBaseUrl"), baseUrl);
+    request.extra.insert(digestKey(kind), credentialDigest(value));
+}
+
+QString credentialOf(const HttpRequest& request) {
+    return request.extra.value(QStringLiteral("credentialBaseUrl")).toString();
+}
+
+QByteArray sentCredentialDigest(const HttpRequest& request, CredentialKind kind) {
+    return request.extra.value(digestKey(kind)).toByteArray();
+}
+
+QByteArray credentialDigest(const QString& value) {
+    return QCryptographicHash::hash(value.toUtf8(), QCryptographicHash::Sha256);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include "core/http/http_request.h"
+
+// The credential interceptors note on the request which server's credential it carries, and a
+// digest of each value sent, so the reaction to a 401 knows whom it concerns and whether the
+// rejected credential is still the stored one.
+enum class CredentialKind { token, sessionId, csrfToken };
+
+void markCredential(HttpRequest& request, const QString& baseUrl, CredentialKind kind,
+                    const QString& value);
+// The server whose credential the request carried, "" when none.
+QString credentialOf(const HttpRequest& request);
+// The digest of the value of that kind the request carried, empty when it carried none.
+QByteArray sentCredentialDigest(const HttpRequest& request, CredentialKind kind);
+QByteArray credentialDigest(const QString& value);
+
+// Joins cookie lists: split at ";", trim, drop empty and exact repeats, keep first-seen order.
+QByteArray mergeCookies(const QStringList& parts);
+
+// The request's current Cookie header and "django_language=ru", the start of both cookie lists.
+QStringList baseCookies(const HttpRequest& request);

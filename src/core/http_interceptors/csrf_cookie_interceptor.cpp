@@ -1,0 +1,33 @@
+#include "core/http_interceptors/csrf_cookie_interceptor.h"
+
+#include "core/config/app_constants.h"
+#include "core/http/origin.h"
+#include "core/http_interceptors/credential_marks.h"
+#include "core/utils/async_guard.h"
+#include "services/token_storage/token_storage.h"
+
+CsrfCookieInterceptor::CsrfCookieInterceptor(std::shared_ptr<TokenStorage> storage)
+    : m_storage(std::move(storage)) {}
+
+QCoro::Task<> CsrfCookieInterceptor::onRequest(HttpRequest& request) {
+    // The Referer is the server selected now, not the one selected when the client was built.
+    const QString server = AppConstants::baseUrl;
+    QStringList cookies = baseCookies(request);
+    if (credentialsAllowed(request.url(), server)) {
+        std::optional<QString> token;
+        try {
+            token = co_await m_storage->getCsrftoken(server);
+        } catch (...) {
+            inspectError(std::current_exception(), "CsrfCookieInterceptor");
+            throw HttpError(HttpError::Kind::unknown,
+                            QStringLiteral("The stored credentials could not be read"), request);
+        }
+        if (token && !token->isEmpty()) {
+            cookies.append(QStringLiteral("__Host-csrftoken=") + *token);
+            request.setHeader("X-CSRFToken", token->toUtf8());
+            request.setHeader("Referer", server.toUtf8());
+            markCredential(request, server, CredentialKind::csrfToken, *token);
+        }
+    }
+    request.setHeader("Cookie", mergeCookies(cookies));
+}

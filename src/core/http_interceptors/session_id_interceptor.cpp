@@ -1,0 +1,33 @@
+#include "core/http_interceptors/session_id_interceptor.h"
+
+#include "core/config/app_constants.h"
+#include "core/http/origin.h"
+#include "core/http_interceptors/credential_marks.h"
+#include "core/utils/async_guard.h"
+#include "services/token_storage/token_storage.h"
+
+SessionIdInterceptor::SessionIdInterceptor(std::shared_ptr<TokenStorage> storage)
+    : m_storage(std::move(storage)) {}
+
+QCoro::Task<> SessionIdInterceptor::onRequest(HttpRequest& request) {
+    const bool marked = request.extraFlag(QLatin1String(kSkipBaseUrlInterceptor));
+    const QString server = AppConstants::baseUrl;
+    QStringList cookies = baseCookies(request);
+    if (credentialsAllowed(request.url(), server)) {
+        std::optional<QString> sessionId;
+        try {
+            sessionId = co_await m_storage->getSessionId(server);
+        } catch (...) {
+            inspectError(std::current_exception(), "SessionIdInterceptor");
+            throw HttpError(HttpError::Kind::unknown,
+                            QStringLiteral("The stored credentials could not be read"), request);
+        }
+        if (sessionId && !sessionId->isEmpty()) {
+            cookies.append(QStringLiteral("__Host-sessionid=") + *sessionId);
+            markCredential(request, server, CredentialKind::sessionId, *sessionId);
+            if (!marked && !request.baseUrl.contains(QLatin1String("/corvalund/")))
+                request.baseUrl = server + QStringLiteral("/json");
+        }
+    }
+    request.setHeader("Cookie", mergeCookies(cookies));
+}

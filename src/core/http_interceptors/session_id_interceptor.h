@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+#include "core/http/interceptor.h"
+
+class TokenStorage;
+
+// Adds the session cookie of a browser sign-in and moves the request to the server's
+// session-authenticated "/json" paths.
+class SessionIdInterceptor : public Interceptor {
+public:
+    explicit SessionIdInterceptor(std::shared_ptr<TokenStorage> storage);
+    QCoro::Task<> onRequest(HttpRequest& request) override;
+
+private:
+    std::shared_ptr<TokenStorage> m_storage;
+};

@@ -1,0 +1,83 @@
+#include "core/http_interceptors/token_interceptor.h"
+
+#include "core/config/app_constants.h"
+#include "core/http/origin.h"
+#include "core/http_interceptors/credential_marks.h"
+#include "core/utils/async_guard.h"
+#include "services/token_storage/token_storage.h"
+
+namespace {
+bool isSignInPath(const QString& path) {
+    const QString lower = path.toLower();
+    return lower.contains(QLatin1String("/fetch_api_key")) ||
+           lower.contains(QLatin1String("/server_settings")) ||
+           lower.contains(QLatin1String("/accounts/login/"));
+}
+}  // namespace
+
+QCoro::Task<bool> TokenInterceptor::stillStored(const HttpRequest& request, QString server) {
+    try {
+        const std::pair<CredentialKind,
+                        QCoro::Task<std::optional<QString>> (TokenStorage::*)(QString)>
+            reads[] = {{CredentialKind::token, &TokenStorage::getToken},
+                       {CredentialKind::sessionId, &TokenStorage::getSessionId},
+                       {CredentialKind::csrfToken, &TokenStorage::getCsrftoken}};
+        for (const auto& [kind, read] : reads) {
+            const QByteArray sent = sentCredentialDigest(request, kind);
+            if (sent.isEmpty()) continue;
+            const auto stored = co_await ((*m_storage).*read)(server);
+            if (!stored || credentialDigest(*stored) != sent) co_return false;
+        }
+    } catch (...) {
+        // Unreadable now: the rejection itself is the better evidence.
+        inspectError(std::current_exception(), "TokenInterceptor.stillStored");
+    }
+    co_return true;
+}
+
+TokenInterceptor::TokenInterceptor(std::shared_ptr<TokenStorage> storage,
+                                   RejectedCredentialLookup onRejected)
+    : m_storage(std::move(storage)), m_onRejected(std::move(onRejected)) {}
+
+QCoro::Task<> TokenInterceptor::onRequest(HttpRequest& request) {
+    const QString server = AppConstants::baseUrl;
+    if (!credentialsAllowed(request.url(), server)) co_return;
+    std::optional<QString> token;
+    try {
+        token = co_await m_storage->getToken(server);
+    } catch (...) {
+        // Sending without the credential would look like a rejection and sign the user out.
+        inspectError(std::current_exception(), "TokenInterceptor");
+        throw HttpError(HttpError::Kind::unknown,
+                        QStringLiteral("The stored credentials could not be read"), request);
+    }
+    if (!token || !token->contains(QLatin1Char(':'))) co_return;
+    request.setHeader("Authorization", "Basic " + token->toUtf8().toBase64());
+    request.setHeader("Accept", "application/json, text/javascript, */*; q=0.01");
+    markCredential(request, server, CredentialKind::token, *token);
+}
+
+QCoro::Task<> TokenInterceptor::onError(HttpError& error) {
+    const HttpRequest& request = error.request();
+    const QString server = credentialOf(request);
+    if (error.status() != 401 || server.isEmpty() || s_logoutRunning) co_return;
+    if (isSignInPath(request.url().path())) co_return;
+    // Only the server that owns the credential can reject it; a 401 from elsewhere (after a
+    // redirect, say) says nothing about it.
+    if (!error.response() || !credentialsAllowed(error.response()->url, server)) co_return;
+    // A rejection of a credential that has since been deleted or replaced (by an earlier
+    // logout, or a new sign-in while the request was under way) signs nobody out.
+    s_logoutRunning = true;
+    const bool current = co_await stillStored(request, server);
+    if (!current) {
+        s_logoutRunning = false;
+        co_return;
+    }
+    try {
+        if (const auto handler = m_onRejected ? m_onRejected() : nullptr)
+            co_await handler->logoutAfterRejection(server);
+    } catch (...) {
+        inspectError(std::current_exception(), "TokenInterceptor.logout");
+    }
+    s_logoutRunning = false;
+}

@@ -1,0 +1,15 @@
+#include "core/utils/app_logger.h"
+
+AppLogger::AppLogger(qsizetype maxHistory, QObject* parent)
+    : QObject(parent), m_maxHistory(maxHistory) {}
+
+void AppLogger::add(Kind kind, QString title, QString text) {
+    Record record{QDateTime::currentDateTime(), kind, std::move(title), std::move(text)};
+    m_history.push_back(record);
+    while (static_cast<qsizetype>(m_history.size()) > m_maxHistory) m_history.pop_front();
+    Q_EMIT recorded(record);
+}
+
+QList<AppLogger::Record> AppLogger::history() const {
+    return QList<Record>(m_history.begin(), m_history.end());
+}

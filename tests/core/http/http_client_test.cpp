@@ -1,0 +1,239 @@
+#include <QJsonArray>
+#include <QTest>
+
+#include "await_task.h"
+#include "core/http/cancel_token.h"
+#include "core/http/http_client.h"
+#include "core/http/origin.h"
+#include "core/http_interceptors/enum_interceptor.h"
+#include "fake_chat_server.h"
+#include "test_registry.h"
+
+using namespace std::chrono_literals;
+using test_support::await;
+
+namespace {
+enum class Flag { read, starred };
+}
+template <>
+struct EnumTraits<Flag> {
+    static constexpr std::string_view typeName = "Flag";
+    static constexpr bool numericWire = false;
+    static constexpr std::array entries{EnumEntry<Flag>{Flag::read, "read", "read"},
+                                        EnumEntry<Flag>{Flag::starred, "starred", "starred_wire"}};
+};
+
+namespace {
+HttpRequest requestTo(const QString& baseUrl, const QString& path, QByteArray method = "GET") {
+    HttpRequest request;
+    request.method = std::move(method);
+    request.baseUrl = baseUrl;
+    request.path = path;
+    return request;
+}
+
+HttpError failureOf(HttpClient& client, HttpRequest request) {
+    try {
+        await(client.send(std::move(request)));
+    } catch (const HttpError& error) {
+        return error;
+    }
+    throw std::runtime_error("the request did not fail");
+}
+}  // namespace
+
+class HttpClientTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Values that would change the shape of a path, query or form arrive exactly as given.
+    void encodesPathQueryAndForm() {
+        FakeChatServer server;
+        server.onPattern("POST", ".*",
+                         [](const RecordedRequest&) { return FakeResponse::success(); });
+        HttpClient client;
+        const QString tricky = QStringLiteral("a+b c&d=e%20f/g?h#i\nж");
+        auto request =
+            requestTo(server.baseUrl(), pathOf({QStringLiteral("topics"), tricky, 42}), "POST");
+        request.query = {{"narrow", tricky}, {"n", qint64(-7)}, {"flag", true}};
+        request.body = FormBody{{{"content", tricky}, {"to", "[1,2]"}}};
+        await(client.send(request));
+
+        const auto received = server.lastRequest();
+        QCOMPARE(received.path,
+                 QStringLiteral("/topics/a%2Bb%20c%26d%3De%2520f%2Fg%3Fh%23i%0A%D0%B6/42"));
+        QCOMPARE(received.queryValue("narrow"), tricky);
+        QCOMPARE(received.queryValue("n"), QStringLiteral("-7"));
+        QCOMPARE(received.queryValue("flag"), QStringLiteral("true"));
+        QVERIFY(!received.target.contains('+'));
+        QCOMPARE(received.formValue("content"), tricky);
+        QCOMPARE(received.formValue("to"), QStringLiteral("[1,2]"));
+        QVERIFY(!received.body.contains('+'));
+        QCOMPARE(received.header("content-type"), QByteArray("application/x-www-form-urlencoded"));
+    }
+
+    void sendsJsonAndBytesBodies() {
+        FakeChatServer server;
+        server.onPattern("PATCH", ".*",
+                         [](const RecordedRequest&) { return FakeResponse::success(); });
+        HttpClient client;
+        auto request = requestTo(server.baseUrl(), "/a", "PATCH");
+        request.body = JsonBody{QJsonArray{1, "x"}};
+        await(client.send(request));
+        QCOMPARE(server.lastRequest().body, QByteArray(R"([1,"x"])"));
+        QCOMPARE(server.lastRequest().header("content-type"), QByteArray("application/json"));
+
+        request.body = BytesBody{"raw", "application/offset+octet-stream"};
+        await(client.send(request));
+        QCOMPARE(server.lastRequest().body, QByteArray("raw"));
+        QCOMPARE(server.lastRequest().header("content-type"),
+                 QByteArray("application/offset+octet-stream"));
+    }
+
+    void enumQueryValues() {
+        FakeChatServer server;
+        server.on("GET", "/e", FakeResponse::success());
+        HttpClient plain;
+        auto request = requestTo(server.baseUrl(), "/e");
+        request.query = {{"flag", queryEnum(Flag::starred)}};
+        await(plain.send(request));
+        QCOMPARE(server.lastRequest().queryValue("flag"), QStringLiteral("Flag.starred"));
+
+        HttpClient withEnums;
+        withEnums.addInterceptor(std::make_shared<EnumInterceptor>());
+        await(withEnums.send(request));
+        QCOMPARE(server.lastRequest().queryValue("flag"), QStringLiteral("starred"));
+    }
+
+    void statusOutside2xxIsBadResponseWithBody() {
+        FakeChatServer server;
+        server.on("GET", "/missing", FakeResponse::error(404, "No such message", "BAD_REQUEST"));
+        HttpClient client;
+        const auto error = failureOf(client, requestTo(server.baseUrl(), "/missing"));
+        QCOMPARE(error.kind(), HttpError::Kind::badResponse);
+        QCOMPARE(error.status(), 404);
+        QCOMPARE(error.jsonObjectBody()->value("msg").toString(),
+                 QStringLiteral("No such message"));
+    }
+
+    void connectionTimeoutAndCancel() {
+        FakeChatServer server;
+        FakeResponse slow = FakeResponse::success();
+        slow.delayMs = 1500;
+        server.on("GET", "/slow", slow);
+        HttpClient client;
+
+        auto timed = requestTo(server.baseUrl(), "/slow");
+        timed.receiveTimeout = 100ms;
+        QCOMPARE(failureOf(client, timed).kind(), HttpError::Kind::receiveTimeout);
+
+        auto cancelled = requestTo(server.baseUrl(), "/slow");
+        cancelled.cancelToken = std::make_shared<CancelToken>();
+        QTimer::singleShot(50, cancelled.cancelToken.get(), &CancelToken::cancel);
+        QCOMPARE(failureOf(client, cancelled).kind(), HttpError::Kind::cancel);
+
+        auto early = requestTo(server.baseUrl(), "/slow");
+        early.cancelToken = std::make_shared<CancelToken>();
+        early.cancelToken->cancel();
+        const int before = server.requestCount();
+        QCOMPARE(failureOf(client, early).kind(), HttpError::Kind::cancel);
+        QCOMPARE(server.requestCount(), before);
+
+        quint16 closedPort = 0;
+        {
+            FakeChatServer gone;
+            closedPort = gone.port();
+        }
+        const auto refused = failureOf(
+            client, requestTo(QStringLiteral("http://127.0.0.1:%1").arg(closedPort), "/x"));
+        QCOMPARE(refused.kind(), HttpError::Kind::connection);
+        QCOMPARE(refused.status(), 0);
+    }
+
+    // A redirect within the origin keeps the credentials; one to another origin drops them.
+    void redirectsNeverCarryCredentialsElsewhere() {
+        FakeChatServer home;
+        FakeChatServer other;
+        other.on("GET", "/landing", FakeResponse::success());
+        home.on("GET", "/landing", FakeResponse::success());
+        home.on("GET", "/away", FakeResponse::redirect(other.baseUrl() + "/landing"));
+        home.on("GET", "/here", FakeResponse::redirect("/landing", 301));
+        HttpClient client;
+        auto request = requestTo(home.baseUrl(), "/away");
+        request.setHeader("Authorization", "Basic c2VjcmV0");
+        request.setHeader("Cookie", "__Host-sessionid=s");
+        request.setHeader("X-CSRFToken", "c");
+        request.setHeader("X-Other", "kept");
+
+        const auto response = await(client.send(request));
+        QCOMPARE(response.url.port(), int(other.port()));
+        const auto arrived = other.lastRequest();
+        QVERIFY(!arrived.hasHeader("authorization"));
+        QVERIFY(!arrived.hasHeader("cookie"));
+        QVERIFY(!arrived.hasHeader("x-csrftoken"));
+        QCOMPARE(arrived.header("x-other"), QByteArray("kept"));
+
+        request.path = "/here";
+        await(client.send(request));
+        QCOMPARE(home.lastRequest().path, QStringLiteral("/landing"));
+        QCOMPARE(home.lastRequest().header("authorization"), QByteArray("Basic c2VjcmV0"));
+    }
+
+    void redirectAfterPostBecomesGet() {
+        FakeChatServer server;
+        server.on("POST", "/form", FakeResponse::redirect("/done", 303));
+        server.on("GET", "/done", FakeResponse::success());
+        server.on("GET", "/loop", FakeResponse::redirect("/loop"));
+        HttpClient client;
+        auto request = requestTo(server.baseUrl(), "/form", "POST");
+        request.body = FormBody{{{"a", "1"}}};
+        await(client.send(request));
+        QCOMPARE(server.lastRequest().method, QStringLiteral("GET"));
+        QVERIFY(server.lastRequest().body.isEmpty());
+
+        const auto looping = failureOf(client, requestTo(server.baseUrl(), "/loop"));
+        QCOMPARE(looping.kind(), HttpError::Kind::badResponse);
+    }
+
+    void credentialOrigins_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("same https") << "https://chat.example.com/api/v1/x"
+                                    << "https://chat.example.com" << true;
+        QTest::newRow("default port spelled") << "https://chat.example.com:443/x"
+                                              << "https://chat.example.com" << true;
+        QTest::newRow("host case") << "https://Chat.Example.com/x"
+                                   << "https://chat.example.com" << true;
+        QTest::newRow("other host") << "https://evil.example.com/x"
+                                    << "https://chat.example.com" << false;
+        QTest::newRow("subdomain") << "https://a.chat.example.com/x"
+                                   << "https://chat.example.com" << false;
+        QTest::newRow("other port") << "https://chat.example.com:8443/x"
+                                    << "https://chat.example.com" << false;
+        QTest::newRow("downgrade") << "http://chat.example.com/x"
+                                   << "https://chat.example.com" << false;
+        QTest::newRow("plain http server") << "http://chat.example.com/x"
+                                           << "http://chat.example.com" << false;
+        QTest::newRow("loopback v4") << "http://127.0.0.1:8080/x"
+                                     << "http://127.0.0.1:8080" << true;
+        QTest::newRow("loopback v6") << "http://[::1]:8080/x"
+                                     << "http://[::1]:8080" << true;
+        QTest::newRow("localhost") << "http://localhost:9/x"
+                                   << "http://localhost:9" << true;
+        QTest::newRow("no server") << "https://chat.example.com/x"
+                                   << "" << false;
+        QTest::newRow("userinfo trick") << "https://chat.example.com@evil.example.com/x"
+                                        << "https://chat.example.com" << false;
+    }
+
+    void credentialOrigins() {
+        QFETCH(QString, target);
+        QFETCH(QString, server);
+        QFETCH(bool, allowed);
+        QCOMPARE(credentialsAllowed(QUrl(target), server), allowed);
+    }
+};
+
+CORVALUND_TEST(HttpClientTest)
+#include "http_client_test.moc"

@@ -1,0 +1,60 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+#include "core/utils/secret_mask.h"
+#include "test_registry.h"
+
+class SecretMaskTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void bodies_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("secret");
+        QTest::newRow("json api_key") << QByteArray(R"({"api_key":"K1","email":"a@b"})") << "K1";
+        QTest::newRow("json deep, any case")
+            << QByteArray(R"({"a":[{"b":{"Api_Key":"K2"}}]})") << "K2";
+        QTest::newRow("json cookie field")
+            << QByteArray(R"({"headers":{"Set-Cookie":"sid=K3"}})") << "K3";
+        QTest::newRow("html hidden input")
+            << QByteArray(R"(<input type="hidden" name="csrfmiddlewaretoken" value="K4tok">)")
+            << "K4tok";
+        QTest::newRow("form text") << QByteArray("username=a&api_key=K5key&x=1") << "K5key";
+        QTest::newRow("cookie text") << QByteArray("__Host-sessionid=K6sid; path=/") << "K6sid";
+        QTest::newRow("json text in upper case")
+            << QByteArray(R"(not json "CSRFMIDDLEWARETOKEN": "K7")") << "K7";
+    }
+
+    void bodies() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, secret);
+        const QString masked = maskBody(body);
+        QVERIFY2(!masked.contains(secret), qPrintable(masked));
+        QVERIFY2(masked.contains(QLatin1String(kSecretMask)), qPrintable(masked));
+    }
+
+    void keepsWhatIsNotSecret() {
+        const QString masked = maskBody(R"({"api_key":"K","email":"a@b.c","n":[1,2]})");
+        QVERIFY(masked.contains("a@b.c"));
+        QVERIFY(masked.contains('\n'));  // indented
+        const QJsonObject headers = maskHeaders({{"AUTHORIZATION", "Basic x"},
+                                                 {"x-csrftoken", "c"},
+                                                 {"Content-Type", "application/json"}});
+        QCOMPARE(headers.value("AUTHORIZATION").toString(), QLatin1String(kSecretMask));
+        QCOMPARE(headers.value("x-csrftoken").toString(), QLatin1String(kSecretMask));
+        QCOMPARE(headers.value("Content-Type").toString(), QStringLiteral("application/json"));
+        QCOMPARE(maskUrl(QUrl("https://h/api/v1/x?api_key=K&anchor=5")),
+                 QStringLiteral("https://h/api/v1/x?api_key=%1&anchor=5").arg(kSecretMask));
+    }
+
+    void truncatesLongBodies() {
+        const QString masked = maskBody(QByteArray(20000, 'a'), 100);
+        QVERIFY(masked.startsWith(QString(100, 'a')));
+        QVERIFY(masked.contains("19900 more characters"));
+        QVERIFY(masked.size() < 200);
+    }
+};
+
+CORVALUND_TEST(SecretMaskTest)
+#include "secret_mask_test.moc"
