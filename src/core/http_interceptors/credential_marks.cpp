@@ -1,5 +1,8 @@
 #include "core/http_interceptors/credential_marks.h"
 
+#include "core/http/http_error.h"
+#include "core/utils/async_guard.h"
+
 #include <QCryptographicHash>
 #include <QSet>
 #include <QStringList>
@@ -46,4 +49,15 @@ QByteArray sentCredentialDigest(const HttpRequest& request, CredentialKind kind)
 
 QByteArray credentialDigest(const QString& value) {
     return QCryptographicHash::hash(value.toUtf8(), QCryptographicHash::Sha256);
+}
+
+QCoro::Task<std::optional<QString>> readCredential(QCoro::Task<std::optional<QString>> read,
+                                                   const HttpRequest& request, const char* where) {
+    try {
+        co_return co_await read;
+    } catch (...) {
+        inspectError(std::current_exception(), where);
+    }
+    throw HttpError(HttpError::Kind::unknown,
+                    QStringLiteral("The stored credentials could not be read"), request);
 }

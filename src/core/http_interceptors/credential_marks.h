@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <QCoroTask>
+
+#include <optional>
+
 #include "core/http/http_request.h"
 
 // The credential interceptors note on the request which server's credential it carries, and a
@@ -22,3 +26,8 @@ QByteArray mergeCookies(const QStringList& parts);
 
 // The request's current Cookie header and "django_language=ru", the start of both cookie lists.
 QStringList baseCookies(const HttpRequest& request);
+
+// Awaits one read of the credential store. A failed read fails the request: sent without its
+// credential, it would come back rejected and sign the user out.
+QCoro::Task<std::optional<QString>> readCredential(QCoro::Task<std::optional<QString>> read,
+                                                   const HttpRequest& request, const char* where);

@@ -3,7 +3,6 @@
 #include "core/config/app_constants.h"
 #include "core/http/origin.h"
 #include "core/http_interceptors/credential_marks.h"
-#include "core/utils/async_guard.h"
 #include "services/token_storage/token_storage.h"
 
 CsrfCookieInterceptor::CsrfCookieInterceptor(std::shared_ptr<TokenStorage> storage)
@@ -14,14 +13,8 @@ QCoro::Task<> CsrfCookieInterceptor::onRequest(HttpRequest& request) {
     const QString server = AppConstants::baseUrl;
     QStringList cookies = baseCookies(request);
     if (credentialsAllowed(request.url(), server)) {
-        std::optional<QString> token;
-        try {
-            token = co_await m_storage->getCsrftoken(server);
-        } catch (...) {
-            inspectError(std::current_exception(), "CsrfCookieInterceptor");
-            throw HttpError(HttpError::Kind::unknown,
-                            QStringLiteral("The stored credentials could not be read"), request);
-        }
+        const std::optional<QString> token = co_await readCredential(
+            m_storage->getCsrftoken(server), request, "CsrfCookieInterceptor");
         if (token && !token->isEmpty()) {
             cookies.append(QStringLiteral("__Host-csrftoken=") + *token);
             request.setHeader("X-CSRFToken", token->toUtf8());

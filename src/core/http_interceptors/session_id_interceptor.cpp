@@ -3,7 +3,6 @@
 #include "core/config/app_constants.h"
 #include "core/http/origin.h"
 #include "core/http_interceptors/credential_marks.h"
-#include "core/utils/async_guard.h"
 #include "services/token_storage/token_storage.h"
 
 SessionIdInterceptor::SessionIdInterceptor(std::shared_ptr<TokenStorage> storage)
@@ -14,14 +13,8 @@ QCoro::Task<> SessionIdInterceptor::onRequest(HttpRequest& request) {
     const QString server = AppConstants::baseUrl;
     QStringList cookies = baseCookies(request);
     if (credentialsAllowed(request.url(), server)) {
-        std::optional<QString> sessionId;
-        try {
-            sessionId = co_await m_storage->getSessionId(server);
-        } catch (...) {
-            inspectError(std::current_exception(), "SessionIdInterceptor");
-            throw HttpError(HttpError::Kind::unknown,
-                            QStringLiteral("The stored credentials could not be read"), request);
-        }
+        const std::optional<QString> sessionId = co_await readCredential(
+            m_storage->getSessionId(server), request, "SessionIdInterceptor");
         if (sessionId && !sessionId->isEmpty()) {
             cookies.append(QStringLiteral("__Host-sessionid=") + *sessionId);
             markCredential(request, server, CredentialKind::sessionId, *sessionId);

@@ -42,15 +42,8 @@ TokenInterceptor::TokenInterceptor(std::shared_ptr<TokenStorage> storage,
 QCoro::Task<> TokenInterceptor::onRequest(HttpRequest& request) {
     const QString server = AppConstants::baseUrl;
     if (!credentialsAllowed(request.url(), server)) co_return;
-    std::optional<QString> token;
-    try {
-        token = co_await m_storage->getToken(server);
-    } catch (...) {
-        // Sending without the credential would look like a rejection and sign the user out.
-        inspectError(std::current_exception(), "TokenInterceptor");
-        throw HttpError(HttpError::Kind::unknown,
-                        QStringLiteral("The stored credentials could not be read"), request);
-    }
+    const std::optional<QString> token =
+        co_await readCredential(m_storage->getToken(server), request, "TokenInterceptor");
     if (!token || !token->contains(QLatin1Char(':'))) co_return;
     request.setHeader("Authorization", "Basic " + token->toUtf8().toBase64());
     request.setHeader("Accept", "application/json, text/javascript, */*; q=0.01");

@@ -43,20 +43,19 @@ private:
 
 // A credential store whose reads fail, as a locked keyring's do.
 class LockedStorage : public TokenStorage {
-public:
-    QCoro::Task<std::optional<QString>> getToken(QString) override {
+    static QCoro::Task<std::optional<QString>> fail() {
         throw std::runtime_error("locked");
+        co_return std::nullopt;
     }
+
+public:
+    QCoro::Task<std::optional<QString>> getToken(QString) override { return fail(); }
     QCoro::Task<> saveToken(QString, QString, QString) override { co_return; }
     QCoro::Task<> deleteToken(QString) override { co_return; }
-    QCoro::Task<std::optional<QString>> getSessionId(QString) override {
-        throw std::runtime_error("locked");
-    }
+    QCoro::Task<std::optional<QString>> getSessionId(QString) override { return fail(); }
     QCoro::Task<> saveSessionIdCookie(QString, QString) override { co_return; }
     QCoro::Task<> deleteSessionId(QString) override { co_return; }
-    QCoro::Task<std::optional<QString>> getCsrftoken(QString) override {
-        throw std::runtime_error("locked");
-    }
+    QCoro::Task<std::optional<QString>> getCsrftoken(QString) override { return fail(); }
     QCoro::Task<> saveCsrfTokenCookie(QString, QString) override { co_return; }
     QCoro::Task<> deleteCsrfToken(QString) override { co_return; }
 };
