@@ -119,6 +119,12 @@ struct FakeChatServer::Impl {
                 {QByteArray::fromStdString(name).toLower(), QByteArray::fromStdString(value)});
         }
         recorded.body = QByteArray::fromStdString(request.body);
+        for (const auto& [name, file] : request.files) {
+            recorded.parts.append({QString::fromStdString(file.name),
+                                   QString::fromStdString(file.filename),
+                                   QByteArray::fromStdString(file.content_type),
+                                   QByteArray::fromStdString(file.content)});
+        }
         recorded.port = static_cast<quint16>(port);
         const QString decodedPath = QUrl::fromPercentEncoding(recorded.path.toUtf8());
 

@@ -10,6 +10,14 @@
 #include <functional>
 #include <memory>
 
+// One part of a multipart/form-data body, as the server parsed it.
+struct RecordedPart {
+    QString name;
+    QString fileName;
+    QByteArray contentType;
+    QByteArray content;
+};
+
 // One request as the fake server received it.
 struct RecordedRequest {
     QString method;
@@ -17,7 +25,8 @@ struct RecordedRequest {
     QString path;    // the raw path part of the target
     QList<QPair<QString, QString>> query;          // decoded, in order
     QList<QPair<QByteArray, QByteArray>> headers;  // names in lower case
-    QByteArray body;
+    QByteArray body;                               // empty for multipart bodies: see parts
+    QList<RecordedPart> parts;
     quint16 port = 0;  // the server port that received it
 
     QByteArray header(const QByteArray& name) const;  // "" when absent

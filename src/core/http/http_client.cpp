@@ -1,5 +1,7 @@
 #include "core/http/http_client.h"
 
+#include <QFile>
+#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkCookie>
@@ -46,6 +48,35 @@ EncodedBody encodeBody(const RequestBody& body) {
     }
     if (const auto* bytes = std::get_if<BytesBody>(&body)) return {bytes->data, bytes->contentType};
     return {};
+}
+
+QHttpMultiPart* buildMultipart(const MultipartBody& body, const HttpRequest& request) {
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const MultipartFile& file : body.parts) {
+        QHttpPart part;
+        part.setHeader(
+            QNetworkRequest::ContentDispositionHeader,
+            QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                .arg(dispositionFileName(file.fieldName), dispositionFileName(file.fileName)));
+        part.setHeader(
+            QNetworkRequest::ContentTypeHeader,
+            file.contentType.isEmpty() ? QByteArray("application/octet-stream") : file.contentType);
+        if (file.filePath.isEmpty()) {
+            part.setBody(file.data);
+        } else {
+            auto* device = new QFile(file.filePath, multipart);
+            if (!device->open(QIODevice::ReadOnly)) {
+                const QString reason = device->errorString();
+                delete multipart;
+                throw HttpError(HttpError::Kind::unknown,
+                                QStringLiteral("Cannot read %1: %2").arg(file.fileName, reason),
+                                request);
+            }
+            part.setBodyDevice(device);
+        }
+        multipart->append(part);
+    }
+    return multipart;
 }
 
 bool isCredentialHeader(const QByteArray& name) {
@@ -107,7 +138,8 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequest& request) {
         HttpResponse response = co_await transfer(request, url, method, body, headers);
         const QByteArray location = response.header("Location");
         const bool redirect = response.status >= 300 && response.status < 400 &&
-                              response.status != 304 && !location.isEmpty();
+                              response.status != 304 && !location.isEmpty() &&
+                              !std::holds_alternative<MultipartBody>(request.body);
         if (!redirect) {
             if (response.status < 200 || response.status >= 300) {
                 throw HttpError(
@@ -152,9 +184,16 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
                                 QNetworkRequest::Manual);
     for (const auto& [name, value] : headers) networkRequest.setRawHeader(name, value);
 
-    QNetworkReply* reply = method == "HEAD"
-                               ? m_manager->head(networkRequest)
-                               : m_manager->sendCustomRequest(networkRequest, method, body);
+    QNetworkReply* reply = nullptr;
+    if (const auto* multipart = std::get_if<MultipartBody>(&request.body)) {
+        QHttpMultiPart* parts = buildMultipart(*multipart, request);
+        reply = m_manager->sendCustomRequest(networkRequest, method, parts);
+        parts->setParent(reply);
+    } else if (method == "HEAD") {
+        reply = m_manager->head(networkRequest);
+    } else {
+        reply = m_manager->sendCustomRequest(networkRequest, method, body);
+    }
 
     bool cancelled = false;
     bool timedOut = false;

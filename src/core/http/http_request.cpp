@@ -86,3 +86,16 @@ QUrl HttpRequest::url() const {
     }
     return QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode);
 }
+
+QString dispositionFileName(const QString& fileName) {
+    QString out;
+    out.reserve(fileName.size());
+    for (const QChar c : fileName) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            continue;
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}

@@ -47,7 +47,25 @@ struct BytesBody {
     QByteArray contentType;
 };
 
-using RequestBody = std::variant<std::monostate, FormBody, JsonBody, BytesBody>;
+// One part of a multipart/form-data body: a file held in memory or read from disk as it is sent.
+struct MultipartFile {
+    QString fieldName;
+    QString fileName;
+    QByteArray contentType;
+    QByteArray data;   // used when filePath is empty
+    QString filePath;  // streamed from disk
+};
+
+// A multipart/form-data body. Such a request does not follow redirects: its body is consumed.
+struct MultipartBody {
+    QList<MultipartFile> parts;
+};
+
+using RequestBody = std::variant<std::monostate, FormBody, JsonBody, BytesBody, MultipartBody>;
+
+// A file name made safe for a Content-Disposition header: no control characters (CR and LF
+// would end the header), quotes and backslashes escaped.
+QString dispositionFileName(const QString& fileName);
 
 // A path segment: a text (percent-encoded as one segment) or a number.
 using PathSegment = std::variant<QString, qint64>;

@@ -1,4 +1,5 @@
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "await_task.h"
@@ -88,6 +89,38 @@ private Q_SLOTS:
         QCOMPARE(server.lastRequest().body, QByteArray("raw"));
         QCOMPARE(server.lastRequest().header("content-type"),
                  QByteArray("application/offset+octet-stream"));
+    }
+
+    void sendsMultipartFilesFromMemoryAndDisk() {
+        FakeChatServer server;
+        server.on("POST", "/user_uploads",
+                  FakeResponse::success({{"url", "/user_uploads/1/a.txt"}}));
+        QTemporaryDir dir;
+        QFile onDisk(dir.filePath("report.txt"));
+        QVERIFY(onDisk.open(QIODevice::WriteOnly));
+        onDisk.write("from disk");
+        onDisk.close();
+        HttpClient client;
+        auto request = requestTo(server.baseUrl(), "/user_uploads", "POST");
+        request.body =
+            MultipartBody{{{"file", "evil\r\nX-Injected: 1\".txt", "text/plain", "in memory", {}},
+                           {"file", "report.txt", "text/plain", {}, onDisk.fileName()}}};
+        await(client.send(request));
+        const auto received = server.lastRequest();
+        QVERIFY(received.header("content-type").startsWith("multipart/form-data; boundary"));
+        QCOMPARE(received.parts.size(), 2);
+        QCOMPARE(received.parts[0].content, QByteArray("in memory"));
+        QCOMPARE(received.parts[0].contentType, QByteArray("text/plain"));
+        QVERIFY2(received.parts[0].fileName.startsWith("evilX-Injected: 1"),
+                 qPrintable(received.parts[0].fileName));
+        QVERIFY(!received.hasHeader("x-injected"));
+        QCOMPARE(received.parts[1].content, QByteArray("from disk"));
+        QCOMPARE(received.parts[1].fileName, QStringLiteral("report.txt"));
+
+        request.body = MultipartBody{{{"file", "gone.txt", {}, {}, dir.filePath("missing.txt")}}};
+        const int before = server.requestCount();
+        QCOMPARE(failureOf(client, request).kind(), HttpError::Kind::unknown);
+        QCOMPARE(server.requestCount(), before);
     }
 
     void enumQueryValues() {
