@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+
+#include <QCoroTask>
+
+#include <optional>
+
+#include "data/database/query_stream.h"
+#include "domain/organizations/entities/organization_entity.h"
+#include "features/authentication/domain/entities/server_settings_entity.h"
+
+class OrganizationsRepository {
+public:
+    virtual ~OrganizationsRepository() = default;
+    virtual QCoro::Task<OrganizationEntity> addOrganization(OrganizationRequestEntity request) = 0;
+    virtual QCoro::Task<> removeOrganization(qint64 id) = 0;
+    virtual QCoro::Task<QList<OrganizationEntity>> getAllOrganizations() = 0;
+    virtual QueryStream<QList<OrganizationEntity>> watchOrganizations() = 0;
+    virtual QCoro::Task<OrganizationEntity> getOrganizationById(qint64 id) = 0;
+    virtual QCoro::Task<std::optional<qint64>> getOrganizationIdByComparableUrl(QString url) = 0;
+    virtual QCoro::Task<ServerSettingsEntity> getOrganizationSettings(QString baseUrl) = 0;
+    virtual QCoro::Task<> updateMeetingUrl(qint64 organizationId,
+                                           std::optional<QString> meetingUrl) = 0;
+    virtual QCoro::Task<> updateStreamSettings(qint64 organizationId,
+                                               std::optional<qint64> nameLimit,
+                                               std::optional<qint64> descriptionLimit) = 0;
+};
