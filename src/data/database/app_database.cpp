@@ -21,13 +21,14 @@ AppDatabase::AppDatabase(QString filePath, QObject* parent)
     // One thread that never expires: a QSqlDatabase may only be used by the thread that opened it.
     m_pool.setMaxThreadCount(1);
     m_pool.setExpiryTimeout(-1);
-    // Open at once in the background, so the first statement finds the schema ready.
-    QtConcurrent::run(&m_pool, [this] {
+    // Open at once in the background, so the first statement finds the schema ready; its
+    // outcome is what every statement sees.
+    static_cast<void>(QtConcurrent::run(&m_pool, [this] {
         try {
             connection();
         } catch (...) {
         }
-    });
+    }));
 }
 
 AppDatabase::~AppDatabase() {
