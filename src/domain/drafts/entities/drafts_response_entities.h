@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+
+#include "domain/common/entities/response_entity.h"
+#include "domain/drafts/entities/draft_entity.h"
+
+// The user's drafts in the server's order (most recently edited first).
+struct GetDraftsResponseEntity : ResponseEntity {
+    QList<DraftEntity> drafts;
+
+    bool operator==(const GetDraftsResponseEntity&) const = default;
+};
+
+struct CreateDraftsResponseEntity : ResponseEntity {
+    bool operator==(const CreateDraftsResponseEntity&) const = default;
+};
