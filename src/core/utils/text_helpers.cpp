@@ -1,0 +1,52 @@
+#include "core/utils/text_helpers.h"
+
+#include <QRegularExpression>
+
+#include <array>
+#include <stdexcept>
+
+#include "i18n/translations.h"
+
+namespace {
+constexpr qint64 msPerMinute = 60 * 1000;
+constexpr qint64 msPerHour = 60 * msPerMinute;
+constexpr qint64 msPerDay = 24 * msPerHour;
+}  // namespace
+
+bool isJustNow(const QDateTime& moment, const QDateTime& now) {
+    return moment.msecsTo(now) < msPerMinute;
+}
+
+QString timeAgoText(const Translations& texts, const QDateTime& moment, const QDateTime& now) {
+    // C++ division truncates toward zero, so a future moment gives zero or fewer minutes.
+    const qint64 elapsed = moment.msecsTo(now);
+    const qint64 minutes = elapsed / msPerMinute;
+    if (minutes < 1) return texts.timeAgo().justNow();
+    const qint64 hours = elapsed / msPerHour;
+    if (hours < 1) return texts.timeAgo().minutes(minutes);
+    const qint64 days = elapsed / msPerDay;
+    if (days > 0) return texts.timeAgo().days(days);
+    return texts.timeAgo().hours(hours);
+}
+
+QString formatFileSize(qint64 byteCount) {
+    if (byteCount < 0) throw std::invalid_argument("byteCount: must be >= 0");
+    if (byteCount < 1000) return QString::number(byteCount) + QStringLiteral(" B");
+
+    static const std::array<QString, 6> units{QStringLiteral("B"),  QStringLiteral("KB"),
+                                              QStringLiteral("MB"), QStringLiteral("GB"),
+                                              QStringLiteral("TB"), QStringLiteral("PB")};
+    double value = static_cast<double>(byteCount);
+    std::size_t unit = 0;
+    while (value >= 1000 && unit < units.size() - 1) {
+        value /= 1000;
+        ++unit;
+    }
+    QString text = QString::number(value, 'f', 1);
+    if (text.contains(QLatin1Char('.'))) {
+        static const QRegularExpression trailingZero(QStringLiteral("\\.?0+$"));
+        const QRegularExpressionMatch match = trailingZero.match(text);
+        if (match.hasMatch()) text.remove(match.capturedStart(), match.capturedLength());
+    }
+    return text + QChar(0x202F) + units[unit];
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class Translations;
+
+// Whether the moment lies less than one whole minute before now (a future moment counts too).
+bool isJustNow(const QDateTime& moment, const QDateTime& now = QDateTime::currentDateTime());
+
+// The age of a moment in the table's language: "just now" under a minute (or in the future),
+// then whole minutes, whole hours, whole days, each counted by truncation.
+QString timeAgoText(const Translations& texts, const QDateTime& moment,
+                    const QDateTime& now = QDateTime::currentDateTime());
+
+// A byte count in powers of 1000: "999 B", then one decimal without a trailing ".0", a narrow
+// no-break space and KB ... PB ("1.5 KB"). Throws std::invalid_argument for a negative count.
+QString formatFileSize(qint64 byteCount);
