@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 QString fromView(std::string_view view) {
@@ -22,22 +23,28 @@ void appendSegment(QString& path, std::string_view key, qsizetype index) {
 JsonFormatError::JsonFormatError(QString key, QString expected, QString actual)
     : std::runtime_error(QStringLiteral("JSON key \"%1\": expected %2, got %3")
                              .arg(key.isEmpty() ? QStringLiteral("(root)") : key, expected, actual)
-                             .toStdString()),
-      m_key(std::move(key)),
-      m_expected(std::move(expected)),
-      m_actual(std::move(actual)) {}
+                             .toStdString())
+    , m_key(std::move(key))
+    , m_expected(std::move(expected))
+    , m_actual(std::move(actual)) {}
 
 QString JsonValue::typeName() const {
     using simdjson::dom::element_type;
     switch (m_element.type()) {
-        case element_type::ARRAY: return QStringLiteral("array");
-        case element_type::OBJECT: return QStringLiteral("object");
+        case element_type::ARRAY:
+            return QStringLiteral("array");
+        case element_type::OBJECT:
+            return QStringLiteral("object");
         case element_type::INT64:
         case element_type::UINT64:
-        case element_type::DOUBLE: return QStringLiteral("number");
-        case element_type::STRING: return QStringLiteral("string");
-        case element_type::BOOL: return QStringLiteral("boolean");
-        case element_type::NULL_VALUE: return QStringLiteral("null");
+        case element_type::DOUBLE:
+            return QStringLiteral("number");
+        case element_type::STRING:
+            return QStringLiteral("string");
+        case element_type::BOOL:
+            return QStringLiteral("boolean");
+        case element_type::NULL_VALUE:
+            return QStringLiteral("null");
     }
     return QStringLiteral("unknown");
 }
@@ -55,14 +62,15 @@ QString JsonValue::childPath(std::string_view key) const {
     return out;
 }
 
-void JsonValue::fail(const QString& expected) const { fail(expected, typeName()); }
+void JsonValue::fail(const QString& expected) const {
+    fail(expected, typeName());
+}
 
 void JsonValue::fail(const QString& expected, const QString& actual) const {
     throw JsonFormatError(path(), expected, actual);
 }
 
-void JsonValue::failAt(std::string_view key, const QString& expected,
-                       const QString& actual) const {
+void JsonValue::failAt(std::string_view key, const QString& expected, const QString& actual) const {
     throw JsonFormatError(childPath(key), expected, actual);
 }
 
@@ -82,24 +90,53 @@ QJsonValue JsonValue::toQJson() const {
             simdjson::dom::object fields;
             if (m_element.get_object().get(fields) != simdjson::SUCCESS) return {};
             for (auto field : fields)
-                object.insert(fromView(field.key), JsonValue(field.value, this, field.key).toQJson());
+                object.insert(fromView(field.key),
+                              JsonValue(field.value, this, field.key).toQJson());
             return object;
         }
         case element_type::INT64:
             return QJsonValue(static_cast<qint64>(m_element.get_int64().value_unsafe()));
         case element_type::UINT64:
             return QJsonValue(static_cast<double>(m_element.get_uint64().value_unsafe()));
-        case element_type::DOUBLE: return QJsonValue(m_element.get_double().value_unsafe());
-        case element_type::STRING: return fromView(m_element.get_string().value_unsafe());
-        case element_type::BOOL: return QJsonValue(m_element.get_bool().value_unsafe());
-        case element_type::NULL_VALUE: return QJsonValue(QJsonValue::Null);
+        case element_type::DOUBLE:
+            return QJsonValue(m_element.get_double().value_unsafe());
+        case element_type::STRING:
+            return fromView(m_element.get_string().value_unsafe());
+        case element_type::BOOL:
+            return QJsonValue(m_element.get_bool().value_unsafe());
+        case element_type::NULL_VALUE:
+            return QJsonValue(QJsonValue::Null);
     }
     return {};
 }
 
+namespace {
+// Parsers free for reuse on this thread. A document holds its parser while it lives, so
+// documents alive at the same time never share one.
+std::vector<std::unique_ptr<simdjson::dom::parser>>& freeParsers() {
+    thread_local std::vector<std::unique_ptr<simdjson::dom::parser>> parsers;
+    return parsers;
+}
+constexpr size_t kPooledParsers = 4;
+constexpr size_t kLargestPooledCapacity = 64 * 1024 * 1024;
+}  // namespace
+
+JsonDocument::~JsonDocument() {
+    if (!m_parser) return;
+    auto& pool = freeParsers();
+    if (pool.size() < kPooledParsers && m_parser->capacity() <= kLargestPooledCapacity)
+        pool.push_back(std::move(m_parser));
+}
+
 JsonDocument JsonDocument::parse(QByteArrayView bytes) {
     JsonDocument document;
-    document.m_parser = std::make_unique<simdjson::dom::parser>();
+    auto& pool = freeParsers();
+    if (pool.empty()) {
+        document.m_parser = std::make_unique<simdjson::dom::parser>();
+    } else {
+        document.m_parser = std::move(pool.back());
+        pool.pop_back();
+    }
     const auto error = document.m_parser
                            ->parse(reinterpret_cast<const uint8_t*>(bytes.data()),
                                    static_cast<size_t>(bytes.size()))
@@ -115,9 +152,19 @@ JsonDocument JsonDocument::parse(QByteArrayView bytes) {
 JsonReader::JsonReader(const JsonValue& value) : m_value(value) {
     if (value.element().get_object().get(m_object) != simdjson::SUCCESS)
         value.fail(QStringLiteral("object"));
+    if (m_object.size() <= kIndexedFields) {
+        for (auto field : m_object) m_fields[m_fieldCount++] = {field.key, field.value};
+        m_indexed = true;
+    }
 }
 
 std::optional<simdjson::dom::element> JsonReader::lookup(std::string_view key) const {
+    if (m_indexed) {
+        for (size_t i = 0; i < m_fieldCount; ++i) {
+            if (m_fields[i].key == key) return m_fields[i].value;
+        }
+        return std::nullopt;
+    }
     simdjson::dom::element element;
     if (m_object.at_key(key).get(element) != simdjson::SUCCESS) return std::nullopt;
     return element;
@@ -128,7 +175,8 @@ qint64 toInteger(const JsonValue& value) {
     using simdjson::dom::element_type;
     const auto element = value.element();
     switch (element.type()) {
-        case element_type::INT64: return element.get_int64().value_unsafe();
+        case element_type::INT64:
+            return element.get_int64().value_unsafe();
         case element_type::UINT64:
             value.fail(QStringLiteral("integer in range"),
                        QString::number(element.get_uint64().value_unsafe()));
@@ -139,7 +187,8 @@ qint64 toInteger(const JsonValue& value) {
                 value.fail(QStringLiteral("integer in range"), QString::number(number));
             return static_cast<qint64>(number);
         }
-        default: value.fail(QStringLiteral("number"));
+        default:
+            value.fail(QStringLiteral("number"));
     }
 }
 }  // namespace json_detail

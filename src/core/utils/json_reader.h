@@ -85,6 +85,12 @@ public:
     // Throws JsonFormatError when the bytes are not JSON.
     static JsonDocument parse(QByteArrayView bytes);
 
+    JsonDocument(JsonDocument&&) noexcept = default;
+    JsonDocument& operator=(JsonDocument&&) noexcept = default;
+    // Hands the parser back to its thread's pool: a parser's buffers are grown for the largest
+    // document it read, and growing them anew for every page costs more than the parse.
+    ~JsonDocument();
+
     JsonValue root() const { return JsonValue(m_root, nullptr, {}); }
 
 private:
@@ -151,6 +157,16 @@ private:
 
     JsonValue m_value;
     simdjson::dom::object m_object;
+    // The object's fields gathered in one walk, so each look-up scans a small flat array
+    // instead of walking the document again. Objects with more fields fall back to at_key.
+    static constexpr size_t kIndexedFields = 32;
+    struct Field {
+        std::string_view key;
+        simdjson::dom::element value;
+    };
+    std::array<Field, kIndexedFields> m_fields{};
+    size_t m_fieldCount = 0;
+    bool m_indexed = false;
 
     friend class JsonValue;
 };
@@ -162,8 +178,7 @@ qint64 toInteger(const JsonValue& value);
 }
 
 template <std::integral T>
-    requires(!std::same_as<T, bool>)
-struct JsonConvert<T> {
+requires(!std::same_as<T, bool>) struct JsonConvert<T> {
     static T read(const JsonValue& value) {
         const qint64 number = json_detail::toInteger(value);
         if (!std::in_range<T>(number))
@@ -237,9 +252,7 @@ template <WireEnum E>
 struct JsonConvert<E> {
     static E read(const JsonValue& value) {
         constexpr bool numeric = EnumTraits<E>::numericWire;
-        const auto expected = [] {
-            return json_detail::wireList(EnumTraits<E>::entries, numeric);
-        };
+        const auto expected = [] { return json_detail::wireList(EnumTraits<E>::entries, numeric); };
         if constexpr (numeric) {
             if (!value.isNumber()) value.fail(expected(), value.typeName());
             const QByteArray wire = QByteArray::number(json_detail::toInteger(value));
@@ -251,9 +264,8 @@ struct JsonConvert<E> {
             if (value.element().get_string().get(text) != simdjson::SUCCESS)
                 value.fail(expected(), value.typeName());
             if (auto member = fromWire<E>(text)) return *member;
-            value.fail(expected(),
-                       QLatin1Char('"') + QString::fromUtf8(text.data(), text.size()) +
-                           QLatin1Char('"'));
+            value.fail(expected(), QLatin1Char('"') + QString::fromUtf8(text.data(), text.size()) +
+                                       QLatin1Char('"'));
         }
     }
 };

@@ -1,0 +1,303 @@
+// Decoding a page of 5,000 messages: our strict reader against simdjson's bare parse of the same
+// bytes, and a QJsonDocument decode against ours.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+
+#include "data/messages/dto/messages_response_dto.h"
+
+namespace {
+constexpr int kMessages = 5000;
+
+const QStringList kPeople{"Анна Смирнова", "Jonas Weber", "Priya Raman", "Олег Петров",
+                          "Chen Wei",      "Maria Lopez", "Tom Baker",   "Екатерина Волкова"};
+const QStringList kEmoji{"thumbs_up", "heart", "tada", "octopus", "eyes", "rocket"};
+
+QString htmlContent(QRandomGenerator& random, int index) {
+    QString html;
+    const bool russian = index % 3 == 0;
+    while (html.size() < 1000) {
+        switch (random.bounded(5)) {
+            case 0:
+                html += russian ? QStringLiteral(
+                                      "<p>Коллеги, посмотрите, пожалуйста, последний "
+                                      "вариант макета: я поправила отступы и цвета.</p>")
+                                : QStringLiteral(
+                                      "<p>Could you look at the latest mock-up? I fixed "
+                                      "the spacing and the colours of the header.</p>");
+                break;
+            case 1:
+                html +=
+                    QStringLiteral(
+                        "<p><span class=\"user-mention\" data-user-id=\"%1\">@%2</span> see "
+                        "<a href=\"https://chat.example.com/#narrow/channel/5-design/topic/v%1\">"
+                        "#design &gt; v%1</a></p>")
+                        .arg(random.bounded(1, 400))
+                        .arg(kPeople[random.bounded(kPeople.size())]);
+                break;
+            case 2:
+                html += QStringLiteral(
+                            "<div class=\"codehilite\" "
+                            "data-code-language=\"C++\"><pre><span></span><code>"
+                            "<span class=\"k\">auto</span> x = <span class=\"mi\">%1</span>;\n"
+                            "</code></pre></div>")
+                            .arg(index);
+                break;
+            case 3:
+                html += QStringLiteral(
+                    "<ul>\n<li>first point</li>\n<li>second point with <strong>bold</strong> "
+                    "and <em>emphasis</em></li>\n</ul>");
+                break;
+            default:
+                html += QStringLiteral(
+                    "<p><span aria-label=\"smile\" class=\"emoji emoji-1f642\" role=\"img\" "
+                    "title=\"smile\">:smile:</span> "
+                    "\u00ab\u0433\u043e\u0442\u043e\u0432\u043e\u00bb"
+                    "</p>");
+        }
+    }
+    return html;
+}
+
+QJsonObject person(int userId) {
+    return {{"id", userId},
+            {"email", QStringLiteral("user%1@example.com").arg(userId)},
+            {"full_name", kPeople[userId % kPeople.size()]},
+            {"is_mirror_dummy", false}};
+}
+
+// One message object with every key the server sends, not only those the client reads.
+QJsonObject serverMessage(QRandomGenerator& random, int index) {
+    const bool channel = index % 4 != 0;
+    const int sender = random.bounded(1, 400);
+    QJsonObject message{
+        {"id", 100000 + index},
+        {"sender_id", sender},
+        {"content", htmlContent(random, index)},
+        {"recipient_id", channel ? 20 + index % 7 : 500 + index % 11},
+        {"timestamp", 1700000000 + index * 37},
+        {"client", "website"},
+        {"subject", channel ? QStringLiteral("release %1").arg(index % 13) : QString()},
+        {"topic_links", QJsonArray{}},
+        {"is_me_message", false},
+        {"submessages", QJsonArray{}},
+        {"sender_full_name", kPeople[sender % kPeople.size()]},
+        {"sender_email", QStringLiteral("user%1@example.com").arg(sender)},
+        {"sender_realm_str", "acme"},
+        {"type", channel ? "stream" : "private"},
+        {"avatar_url", index % 5 == 0
+                           ? QJsonValue()
+                           : QJsonValue(QStringLiteral("https://secure.gravatar.com/avatar/%1?d="
+                                                       "identicon&version=1")
+                                            .arg(sender * 7919, 32, 16, QLatin1Char('0')))},
+        {"content_type", "text/html"},
+        {"flags", index % 2 ? QJsonArray{"read"} : QJsonArray{"read", "mentioned", "starred"}},
+    };
+    if (channel) {
+        message.insert("display_recipient", QStringLiteral("design-%1").arg(index % 7));
+        message.insert("stream_id", 5 + index % 7);
+    } else {
+        QJsonArray people{person(sender)};
+        for (int i = 0; i <= index % 3; ++i) people.append(person(random.bounded(1, 400)));
+        message.insert("display_recipient", people);
+    }
+    if (index % 10 == 0) {
+        message.insert("last_edit_timestamp", 1700000100 + index);
+        message.insert("edit_history",
+                       QJsonArray{QJsonObject{{"timestamp", 1700000100 + index},
+                                              {"user_id", sender},
+                                              {"prev_content", "earlier text"},
+                                              {"prev_rendered_content", "<p>earlier text</p>"}}});
+    }
+    QJsonArray reactions;
+    for (int i = 0, n = random.bounded(4); i < n; ++i) {
+        reactions.append(QJsonObject{{"emoji_name", kEmoji[random.bounded(kEmoji.size())]},
+                                     {"emoji_code", QStringLiteral("1f%1").arg(400 + i)},
+                                     {"reaction_type", i == 2 ? "realm_emoji" : "unicode_emoji"},
+                                     {"user_id", random.bounded(1, 400)}});
+    }
+    message.insert("reactions", reactions);
+    return message;
+}
+
+QByteArray serverPage() {
+    QRandomGenerator random(20240611);
+    QJsonArray messages;
+    for (int i = 0; i < kMessages; ++i) messages.append(serverMessage(random, i));
+    const QJsonObject page{{"result", "success"},      {"msg", ""},
+                           {"anchor", 10000000000LL},  {"found_anchor", false},
+                           {"found_newest", true},     {"found_oldest", false},
+                           {"history_limited", false}, {"messages", messages}};
+    return QJsonDocument(page).toJson(QJsonDocument::Compact);
+}
+
+const QByteArray& page() {
+    static const QByteArray bytes = serverPage();
+    return bytes;
+}
+
+// The same decode written with Qt JSON, as a baseline for the strict reader.
+MessageEntity qjsonMessage(const QJsonObject& json) {
+    MessageEntity message;
+    message.id = json.value("id").toInteger();
+    message.isMeAction = json.value("is_me_message").toBool();
+    if (const QJsonValue avatar = json.value("avatar_url"); avatar.isString())
+        message.avatarUrl = avatar.toString();
+    message.content = json.value("content").toString();
+    message.senderId = json.value("sender_id").toInteger();
+    message.senderFullName = json.value("sender_full_name").toString();
+    const QJsonValue recipient = json.value("display_recipient");
+    if (recipient.isString()) {
+        message.displayRecipient = StreamDisplayRecipient{recipient.toString()};
+    } else {
+        QList<RecipientEntity> people;
+        for (const QJsonValue& item : recipient.toArray()) {
+            const QJsonObject object = item.toObject();
+            people.append({object.value("id").toInteger(), object.value("email").toString(),
+                           object.value("full_name").toString()});
+        }
+        message.displayRecipient = DirectMessageRecipients{people};
+    }
+    if (const QJsonValue flags = json.value("flags"); flags.isArray()) {
+        QStringList list;
+        for (const QJsonValue& flag : flags.toArray()) list.append(flag.toString());
+        message.flags = list;
+    }
+    message.type = json.value("type").toString() == QLatin1String("private") ? MessageType::private_
+                                                                             : MessageType::stream;
+    if (const QJsonValue stream = json.value("stream_id"); stream.isDouble())
+        message.streamId = stream.toInteger();
+    message.subject = json.value("subject").toString();
+    message.timestamp = json.value("timestamp").toInteger();
+    for (const QJsonValue& item : json.value("reactions").toArray()) {
+        const QJsonObject object = item.toObject();
+        message.reactions.append({object.value("emoji_name").toString(),
+                                  object.value("emoji_code").toString(),
+                                  fromWire<ReactionType>(object.value("reaction_type").toString())
+                                      .value_or(ReactionType::unicode),
+                                  object.value("user_id").toInteger()});
+    }
+    message.recipientKey = json.value("recipient_id").toInteger();
+    return message;
+}
+
+QList<MessageEntity> decodeWithQJson(const QByteArray& bytes) {
+    const QJsonObject root = QJsonDocument::fromJson(bytes).object();
+    const QJsonArray array = root.value("messages").toArray();
+    QList<MessageEntity> messages;
+    messages.reserve(array.size());
+    for (const QJsonValue& item : array) messages.append(qjsonMessage(item.toObject()));
+    return messages;
+}
+
+QList<MessageEntity> decodeWithReader(const QByteArray& bytes) {
+    return readJson<MessagesResponseDto>(bytes).toEntity(std::nullopt).messages;
+}
+
+void rawParse(benchmark::State& state) {
+    const QByteArray& bytes = page();
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        const auto error = parser
+                               .parse(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                      static_cast<size_t>(bytes.size()))
+                               .get(root);
+        if (error != simdjson::SUCCESS) state.SkipWithError("the page is not JSON");
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void decode(benchmark::State& state) {
+    const QByteArray& bytes = page();
+    for (auto _ : state) {
+        QList<MessageEntity> messages = decodeWithReader(bytes);
+        benchmark::DoNotOptimize(messages);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void qjsonDecode(benchmark::State& state) {
+    const QByteArray& bytes = page();
+    for (auto _ : state) {
+        QList<MessageEntity> messages = decodeWithQJson(bytes);
+        benchmark::DoNotOptimize(messages);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+// Repeated, and compared by their medians, so one disturbed run does not decide the ratios.
+BENCHMARK(rawParse)
+    ->Name("raw-parse")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(decode)
+    ->Name("decode")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(qjsonDecode)
+    ->Name("qjson")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Shows the usual table on stderr and keeps each benchmark's median time per iteration.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
+                run.aggregate_name == "median")
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+
+    std::map<std::string, double> times;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Both decodes must give the same messages, or the comparison says nothing.
+    if (decodeWithReader(page()) != decodeWithQJson(page())) {
+        std::cerr << "the two decodes disagree\n";
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    reporter.SetOutputStream(&std::cerr);
+    reporter.SetErrorStream(&std::cerr);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto time = [&](const char* name) {
+        const auto it = reporter.times.find(name);
+        return it == reporter.times.end() ? 0.0 : it->second;
+    };
+    const double raw = time("raw-parse");
+    const double ours = time("decode");
+    const double qjson = time("qjson");
+    if (raw <= 0 || ours <= 0 || qjson <= 0) {
+        std::cerr << "a benchmark did not run\n";
+        return 1;
+    }
+    std::printf("decode/raw-parse ratio: %.2f\n", ours / raw);
+    std::printf("qjson/decode ratio: %.2f\n", qjson / ours);
+    return 0;
+}

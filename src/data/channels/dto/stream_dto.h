@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include "core/utils/json_reader.h"
+#include "data/common/dto/response_dto.h"
+#include "domain/channels/entities/channel_response_entities.h"
+#include "domain/channels/entities/stream_entity.h"
+
+// The stream object of GET /streams/<id>; its other keys are not read.
+struct StreamDto {
+    qint64 streamId = 0;
+    QString name;
+    qint64 subscriberCount = 0;
+
+    static StreamDto fromJson(const JsonValue& value);
+    QJsonObject toJson() const;
+    StreamEntity toEntity() const { return {streamId, name, subscriberCount}; }
+
+    bool operator==(const StreamDto&) const = default;
+};
+
+struct ChannelByIdResponseDto : ResponseDto {
+    StreamDto stream;
+
+    static ChannelByIdResponseDto fromJson(const JsonValue& value);
+    QJsonObject toJson() const;
+    ChannelByIdResponseEntity toEntity() const;
+
+    bool operator==(const ChannelByIdResponseDto&) const = default;
+};

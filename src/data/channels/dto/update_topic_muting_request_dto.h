@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include "core/enums/topic_visibility_policy.h"
+
+// A change of the user's policy for one topic.
+struct UpdateTopicMutingRequestDto {
+    qint64 streamId = 0;
+    QString topicName;
+    TopicVisibilityPolicy visibilityPolicy = TopicVisibilityPolicy::none;
+
+    bool operator==(const UpdateTopicMutingRequestDto&) const = default;
+};

@@ -1,0 +1,28 @@
+#include "data/messages/dto/messages_response_dto.h"
+
+MessagesResponseDto MessagesResponseDto::fromJson(const JsonValue& value) {
+    const JsonReader r(value);
+    MessagesResponseDto dto;
+    dto.result = r.required<QString>("result");
+    dto.msg = r.required<QString>("msg");
+    dto.messages = r.required<QList<MessageDto>>("messages");
+    dto.anchor = r.optional<qint64>("anchor");
+    dto.reachedOldest = r.required<bool>("found_oldest");
+    dto.reachedNewest = r.required<bool>("found_newest");
+    return dto;
+}
+
+MessagesResponseEntity MessagesResponseDto::toEntity(std::optional<qint64> organizationId) const& {
+    return MessagesResponseDto(*this).toEntity(organizationId);
+}
+
+MessagesResponseEntity MessagesResponseDto::toEntity(std::optional<qint64> organizationId) && {
+    MessagesResponseEntity entity;
+    entity.messages.reserve(messages.size());
+    for (auto& message : messages) entity.messages.append(std::move(message).toEntity());
+    messages.clear();
+    entity.reachedOldest = reachedOldest;
+    entity.reachedNewest = reachedNewest;
+    entity.organizationId = organizationId;
+    return entity;
+}

@@ -1,0 +1,7 @@
+#include "data/messages/dto/update_messages_flags_narrow_request_dto.h"
+
+#include "data/messages/dto/narrow_to_json_converter.h"
+
+QString UpdateMessagesFlagsNarrowRequestDto::narrowJson() const {
+    return NarrowToJsonConverter::toJson(narrow);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+#include "core/enums/chat_type.h"
+#include "core/utils/ordered_id_set.h"
+#include "domain/channels/entities/topic_entity.h"
+#include "domain/messages/entities/message_entity.h"
+
+// One row of the chat list: a channel, a direct conversation or a group conversation.
+struct ChatEntity {
+    qint64 chatId = 0;  // the recipientKey of the chat's messages
+    ChatType type = ChatType::direct;
+    QString displayTitle;
+    std::optional<QString> avatarUrl;  // one-to-one conversations only
+    qint64 lastMessageId = 0;
+    QString lastMessagePreview;  // HTML as the server gave it
+    QDateTime lastMessageDate;
+    OrderedIdSet unreadMessages;
+    bool isPinned = false;
+    bool isMuted = false;
+    QString lastMessageSenderName;
+    std::optional<QList<TopicEntity>> topics;
+    std::optional<qint64> channelId;
+    std::optional<QList<qint64>> memberIds;  // in the order of the message's recipients
+    std::optional<QString> colorString;      // the channel's colour, hexadecimal
+
+    // The values copyWith may replace; an absent one keeps the old value.
+    struct Changes {
+        std::optional<QString> avatarUrl{};
+        std::optional<QString> colorString{};
+        std::optional<QString> displayTitle{};
+        std::optional<bool> isMuted{};
+        std::optional<bool> isPinned{};
+        std::optional<QDateTime> lastMessageDate{};
+        std::optional<qint64> lastMessageId{};
+        std::optional<QString> lastMessagePreview{};
+        std::optional<QString> lastMessageSenderName{};
+        std::optional<QList<TopicEntity>> topics{};
+        std::optional<OrderedIdSet> unreadMessages{};
+    };
+
+    // A new row from one message. `isMyMessage`: the signed-in user sent it; a one-to-one row
+    // then takes its title from the other member (and no avatar yet), not from the user.
+    static ChatEntity createChatFromMessage(const MessageEntity& message, bool isMyMessage = false);
+
+    // This row refreshed with another message of the chat. A message of someone else renews
+    // the title (and the avatar of a one-to-one chat) and adds its id when unread; a message
+    // newer than the last one (or any, when forced) becomes the last message.
+    ChatEntity updateLastMessage(const MessageEntity& message, bool isMyMessage,
+                                 bool forceUpdateLastMessage = false) const;
+
+    ChatEntity copyWith(const Changes& changes) const;
+
+    // The first unread id of the topic with exactly that name; none when there is none.
+    std::optional<qint64> topicFirstUnreadMessageId(const QString& topicName) const;
+    // colorString as 0xAARRGGBB; none when absent or not a colour.
+    std::optional<quint32> backgroundColor() const;
+
+    bool operator==(const ChatEntity&) const = default;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+
+#include "data/messages/dto/update_messages_flags_narrow_request_dto.h"
+#include "domain/messages/entities/message_anchor.h"
+#include "domain/messages/entities/message_narrow_entity.h"
+
+// Marks as read everything that matches the narrow from the anchor on.
+struct UpdateMessagesFlagsNarrowRequestEntity {
+    MessageAnchor anchor;
+    QList<MessageNarrowEntity> narrow;
+
+    UpdateMessagesFlagsNarrowRequestDto toDto() const;
+
+    bool operator==(const UpdateMessagesFlagsNarrowRequestEntity&) const = default;
+};
