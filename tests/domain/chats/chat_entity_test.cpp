@@ -159,6 +159,5 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(MessageEntity)
 CORVALUND_TEST(ChatEntityTest)
 #include "chat_entity_test.moc"
