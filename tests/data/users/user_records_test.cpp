@@ -8,6 +8,8 @@
 #include "data/users/dto/users_request_dto.h"
 #include "data/users/dto/users_response_dto.h"
 #include "domain/users/entities/user_role.h"
+#include "i18n/app_locale.h"
+#include "i18n/translations.h"
 #include "test_registry.h"
 #include "user_fixtures.h"
 
@@ -237,8 +239,8 @@ private Q_SLOTS:
         user.replace("\"role\": 400", "\"role\": " + QByteArray::number(number));
         const UserEntity entity = readJson<UserDto>(user).toEntity();
         QCOMPARE(entity.role, role);
-        QCOMPARE(humanReadable(entity.role, QStringLiteral("en")), english);
-        QCOMPARE(humanReadable(entity.role, QStringLiteral("ru")), russian);
+        QCOMPARE(humanReadable(entity.role, *buildTranslationsSync(AppLocale::en)), english);
+        QCOMPARE(humanReadable(entity.role, *buildTranslationsSync(AppLocale::ru)), russian);
     }
 
     void profileFields_data() {

@@ -1,6 +1,6 @@
 #include "domain/users/entities/user_role.h"
 
-#include "domain/users/user_role_label.h"
+#include "i18n/translations.h"
 
 UserRole userRoleFromNumber(qint64 number) {
     switch (number) {
@@ -17,6 +17,19 @@ UserRole userRoleFromNumber(qint64 number) {
     }
 }
 
-QString humanReadable(UserRole role, const QString& languageCode) {
-    return roleLabel(role, languageCode);
+QString humanReadable(UserRole role, const Translations& translations) {
+    const auto& roles = translations.roles();
+    switch (role) {
+        case UserRole::owner:
+            return roles.owner();
+        case UserRole::admin:
+            return roles.admin();
+        case UserRole::moderator:
+            return roles.moderator();
+        case UserRole::member:
+            return roles.member();
+        case UserRole::guest:
+            break;
+    }
+    return roles.guest();
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Translations;
+
 // A user's role in the organization, most privileged first.
 enum class UserRole { owner, admin, moderator, member, guest };
 
@@ -10,4 +12,5 @@ enum class UserRole { owner, admin, moderator, member, guest };
 UserRole userRoleFromNumber(qint64 number);
 
 // The role's label in the given UI language ("ru" or anything else for English).
-QString humanReadable(UserRole role, const QString& languageCode);
+// The role's label in the given translation table.
+QString humanReadable(UserRole role, const Translations& translations);
