@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "core/config/popular_emojis.h"
+
 // Values every layer reads without a view context or the registry. Start-up loads them; an
 // organization switch and a sign-in change the first two while the program runs.
 struct AppConstants {
@@ -15,6 +17,9 @@ struct AppConstants {
     static inline std::optional<qint64> selectedOrganizationId;
     // Version, "+", build number (1.4.2+57).
     static inline QString appVersion;
+
+    // The quick-reaction emoji.
+    static const QList<UnicodeEmojiDisplay>& popularEmojis() { return ::popularEmojis(); }
 
     // Reloads the three values from the shared preferences store and the build information.
     static QCoro::Task<> init();

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QList>
+
+#include "domain/users/entities/unicode_emoji_display.h"
+
+// The six quick-reaction emoji, in the order the reaction row offers them. AppConstants
+// carries them as AppConstants::popularEmojis.
+const QList<UnicodeEmojiDisplay>& popularEmojis();

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+
+#include "core/config/screen_size.h"
+
+// Gives views the width class of a window: ScreenSizes.currentSize(Window.width), which a
+// binding re-evaluates whenever the window's width changes.
+class ScreenSizes : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE ScreenSizeClasses::ScreenSize currentSize(qreal windowWidth) const {
+        return ::currentSize(windowWidth);
+    }
+};

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QVariantMap>
+
+#include "core/config/app_theme.h"
+#include "features/theme/theme_values.h"
+
+class ThemeCubit;
+struct ThemeState;
+
+// The theme every view reads its colours, fonts and shapes from: the selected palette in the
+// brightness of the theme mode. It follows the theme state holder; a new mode or palette moves
+// every colour to the new theme over 200 ms.
+class Theme : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool dark READ dark NOTIFY changed)
+    Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY changed)
+    Q_PROPERTY(ColorSchemeValue colorScheme READ colorScheme NOTIFY changed)
+    Q_PROPERTY(TextColorsValue textColors READ textColors NOTIFY changed)
+    Q_PROPERTY(CardColorsValue cardColors READ cardColors NOTIFY changed)
+    Q_PROPERTY(MessageColorsValue messageColors READ messageColors NOTIFY changed)
+    Q_PROPERTY(IconColorsValue iconColors READ iconColors NOTIFY changed)
+    Q_PROPERTY(NoticeColorsValue noticeColors READ noticeColors NOTIFY changed)
+    Q_PROPERTY(TextThemeValue textTheme READ textTheme NOTIFY changed)
+    Q_PROPERTY(InputDecorationValue inputDecoration READ inputDecoration NOTIFY changed)
+    Q_PROPERTY(InputDecorationValue menuInputDecoration READ menuInputDecoration NOTIFY changed)
+    Q_PROPERTY(ButtonValue elevatedButton READ elevatedButton NOTIFY changed)
+    Q_PROPERTY(ButtonValue outlinedButton READ outlinedButton NOTIFY changed)
+    Q_PROPERTY(SegmentedButtonValue segmentedButton READ segmentedButton NOTIFY changed)
+    Q_PROPERTY(BadgeValue badge READ badge NOTIFY changed)
+    Q_PROPERTY(qreal textButtonRadius READ textButtonRadius NOTIFY changed)
+    Q_PROPERTY(QColor progressTrackColor READ progressTrackColor NOTIFY changed)
+    Q_PROPERTY(qreal progressStopIndicatorRadius READ progressStopIndicatorRadius NOTIFY changed)
+    Q_PROPERTY(QColor dividerColor READ dividerColor NOTIFY changed)
+    Q_PROPERTY(QColor appBarSurfaceTint READ appBarSurfaceTint NOTIFY changed)
+    Q_PROPERTY(qreal appBarRadius READ appBarRadius NOTIFY changed)
+    Q_PROPERTY(bool appBarCenterTitle READ appBarCenterTitle NOTIFY changed)
+    Q_PROPERTY(qreal dialogRadius READ dialogRadius NOTIFY changed)
+    Q_PROPERTY(qreal listTileRadius READ listTileRadius NOTIFY changed)
+    Q_PROPERTY(qreal menuRadius READ menuRadius NOTIFY changed)
+    Q_PROPERTY(QColor pageBackground READ pageBackground NOTIFY changed)
+
+public:
+    explicit Theme(ThemeCubit* cubit, QObject* parent = nullptr);
+
+    // The theme as it is drawn now, part way through a change while one runs.
+    const AppTheme& current() const { return m_current; }
+    // The theme a running change ends at.
+    const AppTheme& target() const { return m_target; }
+
+    bool dark() const { return m_current.brightness == Brightness::dark; }
+    QString fontFamily() const { return m_current.textTheme.fontFamily; }
+    ColorSchemeValue colorScheme() const { return ColorSchemeValue::from(m_current.colorScheme); }
+    TextColorsValue textColors() const;
+    CardColorsValue cardColors() const;
+    MessageColorsValue messageColors() const;
+    IconColorsValue iconColors() const;
+    NoticeColorsValue noticeColors() const;
+    TextThemeValue textTheme() const { return TextThemeValue::from(m_current.textTheme); }
+    InputDecorationValue inputDecoration() const;
+    InputDecorationValue menuInputDecoration() const;
+    ButtonValue elevatedButton() const { return ButtonValue::from(m_current.elevatedButton); }
+    ButtonValue outlinedButton() const { return ButtonValue::from(m_current.outlinedButton); }
+    SegmentedButtonValue segmentedButton() const;
+    BadgeValue badge() const { return BadgeValue::from(m_current.badge); }
+    qreal textButtonRadius() const { return m_current.textButtonRadius; }
+    QColor progressTrackColor() const { return QColor::fromRgba(m_current.progressTrackColor); }
+    qreal progressStopIndicatorRadius() const { return m_current.progressStopIndicatorRadius; }
+    QColor dividerColor() const { return QColor::fromRgba(m_current.dividerColor); }
+    QColor appBarSurfaceTint() const { return QColor::fromRgba(m_current.appBarSurfaceTint); }
+    qreal appBarRadius() const { return m_current.appBarRadius; }
+    bool appBarCenterTitle() const { return m_current.appBarCenterTitle; }
+    qreal dialogRadius() const { return m_current.dialogRadius; }
+    qreal listTileRadius() const { return m_current.listTileRadius; }
+    qreal menuRadius() const { return m_current.menuRadius; }
+    QColor pageBackground() const { return QColor::fromRgba(m_current.pageBackground); }
+
+    // A palette's colour scheme in either brightness, for palette previews.
+    Q_INVOKABLE ColorSchemeValue schemeOf(const QString& paletteId, bool dark) const;
+    // The composer's emoji picker settings in the current theme; height is the panel height of
+    // the emoji keyboard, noRecentsText the translated "No recent emoji".
+    Q_INVOKABLE QVariantMap emojiPickerConfig(qreal height, const QString& noRecentsText) const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void follow(const ThemeState& state);
+    void step(double t);
+
+    QPointer<ThemeCubit> m_cubit;
+    AppTheme m_from;
+    AppTheme m_target;
+    AppTheme m_current;
+    QVariantAnimation m_animation;
+};
