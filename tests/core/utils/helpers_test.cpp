@@ -50,7 +50,7 @@ private Q_SLOTS:
     void dateTimeFromJson_data() {
         QTest::addColumn<std::optional<QString>>("text");
         QTest::addColumn<QDateTime>("expected");  // invalid: none
-        QTest::addColumn<Qt::TimeSpec>("spec");
+        QTest::addColumn<Qt::TimeSpec>("timeSpec");
         const QDate day(2024, 3, 5);
         const QDateTime utc(day, QTime(14, 7, 9), Qt::UTC);
         QTest::newRow("none") << std::optional<QString>() << QDateTime() << Qt::UTC;
@@ -72,7 +72,7 @@ private Q_SLOTS:
     void dateTimeFromJson() {
         QFETCH(std::optional<QString>, text);
         QFETCH(QDateTime, expected);
-        QFETCH(Qt::TimeSpec, spec);
+        QFETCH(Qt::TimeSpec, timeSpec);
         const auto result = ::dateTimeFromJson(text);
         if (!expected.isValid()) {
             QVERIFY(!result);
@@ -80,7 +80,7 @@ private Q_SLOTS:
         }
         QVERIFY(result);
         QCOMPARE(*result, expected);
-        QCOMPARE(result->timeSpec(), spec);
+        QCOMPARE(result->timeSpec(), timeSpec);
     }
 
     void parseColor_data() {
