@@ -16,6 +16,7 @@
 #include "core/enums/typing_message_type.h"
 #include "core/enums/update_message_flags_op.h"
 #include "core/utils/json_reader.h"
+#include "json_expectations.h"
 #include "test_registry.h"
 
 namespace {
@@ -204,13 +205,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QString, key);
         QFETCH(QString, actual);
-        try {
-            reader(json, qPrintable(key));
-            QFAIL("no error raised");
-        } catch (const JsonFormatError& error) {
-            QCOMPARE(error.key(), key);
-            QCOMPARE(error.actual(), actual);
-        }
+        verifyJsonError([&] { reader(json, qPrintable(key)); }, key, actual);
     }
 
     void messageTypeFromJsonFallsBackToStream_data() {

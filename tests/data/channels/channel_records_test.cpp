@@ -15,6 +15,7 @@
 #include "domain/channels/entities/channel_entity.h"
 #include "domain/channels/entities/topic_entity.h"
 #include "domain/channels/entities/update_subscription_request_entity.h"
+#include "json_expectations.h"
 #include "test_registry.h"
 
 namespace {
@@ -148,13 +149,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QString, key);
         QFETCH(QString, actual);
-        try {
-            reader(json);
-            QFAIL("no error raised");
-        } catch (const JsonFormatError& error) {
-            QCOMPARE(error.key(), key);
-            QCOMPARE(error.actual(), actual);
-        }
+        verifyJsonError([&] { reader(json); }, key, actual);
     }
 
     void answersConvert() {

@@ -5,6 +5,7 @@
 #include "data/common/dto/exception_dto.h"
 #include "domain/channels/entities/create_channel_entity.h"
 #include "features/authentication/data/dto/server_settings_response_dto.h"
+#include "json_expectations.h"
 #include "test_registry.h"
 
 namespace {
@@ -94,13 +95,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QString, key);
         QFETCH(QString, actual);
-        try {
-            reader(json);
-            QFAIL("no error raised");
-        } catch (const JsonFormatError& error) {
-            QCOMPARE(error.key(), key);
-            QCOMPARE(error.actual(), actual);
-        }
+        verifyJsonError([&] { reader(json); }, key, actual);
     }
 
     void errorBodyBecomesThrowableEntity() {

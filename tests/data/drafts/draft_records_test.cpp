@@ -9,6 +9,7 @@
 #include "data/drafts/dto/create_drafts_dto.h"
 #include "data/drafts/dto/get_drafts_response_dto.h"
 #include "domain/drafts/entities/draft_entity.h"
+#include "json_expectations.h"
 #include "test_registry.h"
 
 namespace {
@@ -136,13 +137,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QString, key);
         QFETCH(QString, actual);
-        try {
-            reader(json);
-            QFAIL("no error raised");
-        } catch (const JsonFormatError& error) {
-            QCOMPARE(error.key(), key);
-            QCOMPARE(error.actual(), actual);
-        }
+        verifyJsonError([&] { reader(json); }, key, actual);
     }
 
     void optionalKeysReadFine_data() {

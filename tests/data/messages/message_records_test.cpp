@@ -9,6 +9,7 @@
 #include "data/messages/dto/single_message_response_dto.h"
 #include "data/messages/dto/upload_file_response_dto.h"
 #include "data/real_time_events/dto/recipient_dto.h"
+#include "json_expectations.h"
 #include "test_registry.h"
 
 namespace {
@@ -340,13 +341,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QString, key);
         QFETCH(QString, actual);
-        try {
-            reader(json);
-            QFAIL("no error raised");
-        } catch (const JsonFormatError& error) {
-            QCOMPARE(error.key(), key);
-            QCOMPARE(error.actual(), actual);
-        }
+        verifyJsonError([&] { reader(json); }, key, actual);
     }
 };
 

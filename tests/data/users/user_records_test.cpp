@@ -10,6 +10,7 @@
 #include "domain/users/entities/user_role.h"
 #include "i18n/app_locale.h"
 #include "i18n/translations.h"
+#include "json_expectations.h"
 #include "test_registry.h"
 #include "user_fixtures.h"
 
@@ -200,13 +201,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QString, key);
         QFETCH(QString, actual);
-        try {
-            reader(json);
-            QFAIL("no error raised");
-        } catch (const JsonFormatError& error) {
-            QCOMPARE(error.key(), key);
-            QCOMPARE(error.actual(), actual);
-        }
+        verifyJsonError([&] { reader(json); }, key, actual);
     }
 
     void rolesAndTheirLabels_data() {

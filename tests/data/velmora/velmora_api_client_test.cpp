@@ -14,6 +14,7 @@
 #include "data/velmora/velmora_client_provider.h"
 #include "domain/velmora/use_cases/velmora_use_cases.h"
 #include "fake_chat_server.h"
+#include "json_expectations.h"
 #include "test_environment.h"
 #include "test_registry.h"
 #include "velmora_fixtures.h"
@@ -294,13 +295,7 @@ private Q_SLOTS:
                 return FakeResponse::json(answer);
             });
         VelmoraApiClient client(mainClient(server), server.baseUrl() + "/corvalund/v1/");
-        try {
-            call(client);
-            QFAIL("no error raised");
-        } catch (const JsonFormatError& error) {
-            QCOMPARE(error.key(), key);
-            QCOMPARE(error.actual(), actual);
-        }
+        verifyJsonError([&] { call(client); }, key, actual);
     }
 
     // Each call goes to the server selected at that moment; one client per selection.

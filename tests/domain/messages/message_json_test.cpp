@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "domain/messages/entities/message_entity.h"
+#include "json_expectations.h"
 #include "test_registry.h"
 
 namespace {
@@ -233,13 +234,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QString, key);
         QFETCH(QString, actual);
-        try {
-            readJson<MessageEntity>(json);
-            QFAIL("no error raised");
-        } catch (const JsonFormatError& error) {
-            QCOMPARE(error.key(), key);
-            QCOMPARE(error.actual(), actual);
-        }
+        verifyJsonError([&] { readJson<MessageEntity>(json); }, key, actual);
     }
 };
 
