@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+#include <QString>
+
+#include "core/enums/presence_status.h"
+
+struct UserStatusRequestDto {
+    qint64 userId = 0;
+    bool operator==(const UserStatusRequestDto&) const = default;
+};
+
+struct UpdateMyStatusRequestDto {
+    std::optional<QString> statusText;
+    std::optional<QString> emojiCode;
+    std::optional<QString> emojiName;
+    bool operator==(const UpdateMyStatusRequestDto&) const = default;
+};
+
+struct UserPresenceRequestDto {
+    qint64 userId = 0;
+    bool operator==(const UserPresenceRequestDto&) const = default;
+};
+
+struct UpdatePresenceRequestDto {
+    std::optional<qint64> lastUpdateId;
+    bool newUserInput = false;
+    bool pingOnly = false;
+    PresenceStatus status = PresenceStatus::idle;
+    bool operator==(const UpdatePresenceRequestDto&) const = default;
+};
+
+struct ChannelByIdRequestDto {
+    qint64 channelId = 0;
+    bool operator==(const ChannelByIdRequestDto&) const = default;
+};
+
+struct ChannelMembersRequestDto {
+    qint64 channelId = 0;
+    bool operator==(const ChannelMembersRequestDto&) const = default;
+};
