@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -94,9 +95,11 @@ QCoro::Task<std::invoke_result_t<Fn, QSqlDatabase&>> AppDatabase::run(Fn fn, QSe
 
 template <typename R>
 QCoro::Task<R> AppDatabase::finish(QFuture<Outcome<R>> future, QSet<QString> writes) {
+    // The answer arrives later on the GUI thread; the database may be gone by then.
+    const QPointer<AppDatabase> self(this);
     Outcome<R> outcome = co_await future;
     if (outcome.error) std::rethrow_exception(outcome.error);
-    if (!writes.isEmpty()) Q_EMIT tablesChanged(writes);
+    if (self && !writes.isEmpty()) Q_EMIT self->tablesChanged(writes);
     if constexpr (!std::is_void_v<R>) co_return std::move(*outcome.value);
 }
 

@@ -288,6 +288,14 @@ private Q_SLOTS:
                  QStringList{"1|Acme|/i.png|https://a.example|NULL|[]|NULL"});
     }
 
+    // The program may end before the file has finished opening.
+    void destroyedWhileOpening() {
+        QTemporaryDir dir;
+        for (int i = 0; i < 20; ++i) AppDatabase database(dir.filePath(QString("db%1.sqlite").arg(i)));
+        AppDatabase database(dir.filePath("db0.sqlite"));
+        QCOMPARE(userVersion(database), qint64(19));
+    }
+
     void writesInATransactionAreAllOrNothing() {
         QTemporaryDir dir;
         AppDatabase database(dir.filePath("db.sqlite"));
