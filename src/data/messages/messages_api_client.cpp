@@ -1,5 +1,8 @@
 #include "data/messages/messages_api_client.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent>
+
 #include "data/common/api_call.h"
 
 namespace {
@@ -35,7 +38,24 @@ QCoro::Task<std::pair<MessagesResponseDto, HttpResponse>> MessagesApiClient::get
     addQuery(request, QStringLiteral("client_gravatar"), QueryValue(false));
     addQuery(request, QStringLiteral("include_anchor"), queryValue(includeAnchor));
     addQuery(request, QStringLiteral("message_ids"), queryValue(messageIds));
-    co_return co_await fetchRecordWithResponse<MessagesResponseDto>(m_client, std::move(request));
+    auto sending = m_client->send(std::move(request));
+    HttpResponse response = co_await sending;
+    // A page can hold thousands of messages: decode it off the GUI thread.
+    // QtConcurrent would turn a reading error into QUnhandledException: carry it back as is.
+    using Decoded = std::pair<std::optional<MessagesResponseDto>, std::exception_ptr>;
+    QFuture<Decoded> decoding = QtConcurrent::run(
+        [](QByteArray body) {
+            try {
+                return Decoded(readObjectBody<MessagesResponseDto>(body), nullptr);
+            } catch (...) {
+                return Decoded(std::nullopt, std::current_exception());
+            }
+        },
+        response.body);
+    Decoded page = co_await decoding;
+    if (page.second) std::rethrow_exception(page.second);
+    co_return std::pair<MessagesResponseDto, HttpResponse>(std::move(*page.first),
+                                                           std::move(response));
 }
 
 QCoro::Task<SingleMessageResponseDto> MessagesApiClient::getMessageById(qint64 messageId) {

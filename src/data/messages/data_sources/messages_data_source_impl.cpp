@@ -13,39 +13,17 @@
 #include "data/messages/uploads/platform_chunk_reader.h"
 #include "data/messages/uploads/tus_upload.h"
 
-namespace {
-// The GET /messages request as the REST client builds it.
-HttpRequest messagesRequest(const MessagesRequestDto& dto) {
-    HttpRequest request = makeRequest("GET", QStringLiteral("/messages"));
-    if (dto.anchor) addQuery(request, QStringLiteral("anchor"), QueryValue(*dto.anchor));
-    addQuery(request, QStringLiteral("narrow"), QueryValue(dto.narrowJson()));
-    addQuery(request, QStringLiteral("num_before"), QueryValue(dto.numBefore));
-    addQuery(request, QStringLiteral("num_after"), QueryValue(dto.numAfter));
-    addQuery(request, QStringLiteral("apply_markdown"), QueryValue(dto.renderHtml));
-    addQuery(request, QStringLiteral("client_gravatar"), QueryValue(false));
-    addQuery(request, QStringLiteral("include_anchor"), QueryValue(dto.includeAnchor));
-    if (const auto ids = dto.idListJson())
-        addQuery(request, QStringLiteral("message_ids"), QueryValue(*ids));
-    return request;
-}
-
-MessagesResponseDto decodePage(QByteArray body) {
-    return readObjectBody<MessagesResponseDto>(body);
-}
-}  // namespace
-
 MessagesDataSourceImpl::MessagesDataSourceImpl(std::shared_ptr<HttpClient> client)
     : m_api(client), m_client(std::move(client)) {}
 
 QCoro::Task<MessagesResponseDto> MessagesDataSourceImpl::getMessages(MessagesRequestDto request) {
-    // Sent here rather than through the REST client so a page of thousands of messages is
-    // decoded off the GUI thread.
-    auto sending = m_client->send(messagesRequest(request));
-    const HttpResponse response = co_await sending;
-    QFuture<MessagesResponseDto> decoding = QtConcurrent::run(decodePage, response.body);
-    MessagesResponseDto page = co_await decoding;
+    auto call =
+        m_api.getMessages(request.anchor, request.narrowJson(), request.numBefore, request.numAfter,
+                          request.renderHtml, request.includeAnchor, request.idListJson());
+    auto [page, response] = co_await call;
+    // The base address the request went to tells which organization answered.
     page.baseUrl = response.request.baseUrl;
-    co_return page;
+    co_return std::move(page);
 }
 
 QCoro::Task<SingleMessageResponseDto> MessagesDataSourceImpl::getMessageById(
