@@ -263,3 +263,23 @@ void LocalNotificationsService::processPendingBackgroundTapPayload() {
         QTimer::singleShot(0, std::move(handle));
     }
 }
+
+namespace {
+// Set up with the settings of mobile push platforms alone, which the desktop does not take.
+void initializeBackgroundFacility() {
+    throw NotificationServiceError("no notification facility for pushed messages on this platform");
+}
+}  // namespace
+
+QCoro::Task<> LocalNotificationsService::showBackgroundPushNotification(
+    QString /*content*/, QString /*senderFullName*/, PushMessageKind /*kind*/, qint64 /*messageId*/,
+    qint64 /*organizationId*/, qint64 /*senderId*/, qint64 /*streamId*/,
+    std::optional<QString> /*topic*/, qint64 /*userId*/) {
+    initializeBackgroundFacility();
+    co_return;
+}
+
+QCoro::Task<> LocalNotificationsService::cancelBackgroundPushNotification(qint64 /*messageId*/) {
+    initializeBackgroundFacility();
+    co_return;
+}

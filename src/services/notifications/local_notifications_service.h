@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/enums/push_message_kind.h"
 #include "domain/messages/entities/message_entity.h"
 #include "services/notifications/desktop_notification_client.h"
 
@@ -47,6 +48,15 @@ public:
     void notificationTap(const NotificationResponse& response);
     // Handles a tap stored by the background handler, once, after the next frame.
     void processPendingBackgroundTapPayload();
+
+    // The background handler's own facility for pushed messages. It is set up for mobile push
+    // platforms only, so on the desktop both throw NotificationServiceError.
+    QCoro::Task<> showBackgroundPushNotification(QString content, QString senderFullName,
+                                                 PushMessageKind kind, qint64 messageId,
+                                                 qint64 organizationId, qint64 senderId,
+                                                 qint64 streamId, std::optional<QString> topic,
+                                                 qint64 userId);
+    QCoro::Task<> cancelBackgroundPushNotification(qint64 messageId);
 
     struct Context;
 
