@@ -1,15 +1,47 @@
 #include "fake_notification_service.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QProcess>
+
+#include <stdexcept>
 
 namespace {
 const QString kName = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+
+QProcess* busDaemon = nullptr;
+QString busAddress;
+
+void stopBus() {
+    if (!busDaemon) return;
+    busDaemon->kill();
+    busDaemon->waitForFinished(5000);
+    delete busDaemon;
+    busDaemon = nullptr;
+}
 }  // namespace
 
+QDBusConnection PrivateBus::connect(const QString& name) {
+    if (!busDaemon) {
+        busDaemon = new QProcess;
+        busDaemon->start(QStringLiteral("dbus-daemon"),
+                         {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                          QStringLiteral("--print-address=1")});
+        if (!busDaemon->waitForStarted(10000)) throw std::runtime_error("no dbus-daemon");
+        while (!busDaemon->canReadLine()) {
+            if (!busDaemon->waitForReadyRead(10000))
+                throw std::runtime_error("dbus-daemon printed no address");
+        }
+        busAddress = QString::fromUtf8(busDaemon->readLine()).trimmed();
+        qAddPostRoutine(stopBus);
+    }
+    return QDBusConnection::connectToBus(busAddress, name);
+}
+
 FakeNotificationService::FakeNotificationService(uint firstId, const QString& connectionName)
-    : m_connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName))
+    : m_connection(PrivateBus::connect(connectionName))
     , m_nextId(firstId) {
     m_connection.registerObject(
         kPath, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
@@ -69,8 +101,7 @@ QStringList FakeNotificationService::GetCapabilities() {
 }
 
 void sendForeignActionInvoked(uint id, const QString& actionKey) {
-    QDBusConnection other =
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("foreign"));
+    QDBusConnection other = PrivateBus::connect(QStringLiteral("foreign"));
     QDBusMessage signal = QDBusMessage::createSignal(kPath, kName, QStringLiteral("ActionInvoked"));
     signal << id << actionKey;
     other.send(signal);

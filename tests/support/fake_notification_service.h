@@ -7,7 +7,16 @@
 #include <QStringList>
 #include <QVariantMap>
 
-// A notification service of our own on the test's private session bus: it takes the
+// A message bus of this test process alone: a dbus-daemon started on first use and stopped
+// when the process ends. Test programs run side by side; on a shared bus they would fight over
+// the notification service's name.
+class PrivateBus {
+public:
+    // A new named connection to the bus.
+    static QDBusConnection connect(const QString& name);
+};
+
+// A notification service of our own on the test's private bus: it takes the
 // well-known name on a connection of its own, records every call, answers ids counting from
 // `firstId`, and emits the signals a desktop would when told to.
 class FakeNotificationService : public QObject, protected QDBusContext {

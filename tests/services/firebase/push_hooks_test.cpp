@@ -121,7 +121,8 @@ private Q_SLOTS:
         Hooks hooks;
         FakeNotificationService fake;
         auto service = std::make_shared<LocalNotificationsService>(
-            std::make_shared<DesktopNotificationClient>(), std::make_shared<ChatListStandIn>(),
+            std::make_shared<DesktopNotificationClient>(PrivateBus::connect("client")),
+            std::make_shared<ChatListStandIn>(),
             std::make_shared<OrganizationsStandIn>(QList<OrganizationEntity>{}),
             PreferencesStore::shared(), nullptr, nullptr);
         PushHookTargets targets = hooks.targets();
@@ -159,7 +160,8 @@ private Q_SLOTS:
         // With a service running, the payload is taken at once and opened after the next frame.
         auto window = std::make_shared<WindowRecorder>();
         LocalNotificationsService service(
-            std::make_shared<DesktopNotificationClient>(), std::make_shared<ChatListStandIn>(),
+            std::make_shared<DesktopNotificationClient>(PrivateBus::connect("client")),
+            std::make_shared<ChatListStandIn>(),
             std::make_shared<OrganizationsStandIn>(QList<OrganizationEntity>{}),
             PreferencesStore::shared(), nullptr, window);
         notificationTapBackgroundHandler(payload, PreferencesStore::shared(), &service);

@@ -21,7 +21,7 @@ struct Rig {
     TestEnvironment env;
     FakeNotificationService fake{41};
     std::shared_ptr<DesktopNotificationClient> client =
-        std::make_shared<DesktopNotificationClient>();
+        std::make_shared<DesktopNotificationClient>(PrivateBus::connect("client"));
     std::shared_ptr<ChatListStandIn> chatList = std::make_shared<ChatListStandIn>();
     std::shared_ptr<OrganizationsStandIn> organizations = std::make_shared<OrganizationsStandIn>(
         QList<OrganizationEntity>{organization(1), organization(2)});
