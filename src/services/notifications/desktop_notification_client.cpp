@@ -38,12 +38,6 @@ DesktopNotificationClient::DesktopNotificationClient(QDBusConnection connection,
 
 DesktopNotificationClient::~DesktopNotificationClient() = default;
 
-std::shared_ptr<DesktopNotificationClient> DesktopNotificationClient::shared() {
-    static const std::shared_ptr<DesktopNotificationClient> client =
-        std::make_shared<DesktopNotificationClient>();
-    return client;
-}
-
 void DesktopNotificationClient::initialize(Settings settings) {
     m_settings = std::move(settings);
 }

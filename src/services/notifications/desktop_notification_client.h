@@ -65,9 +65,6 @@ public:
                                        QObject* parent = nullptr);
     ~DesktopNotificationClient() override;
 
-    // The process-wide client on the session bus, created on first use.
-    static std::shared_ptr<DesktopNotificationClient> shared();
-
     // Replaces the settings and the tap callback.
     void initialize(Settings settings);
 

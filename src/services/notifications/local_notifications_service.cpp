@@ -27,7 +27,6 @@ constexpr std::chrono::milliseconds kPushTapRetryDelay{400};
 // Everything a click needs, shared by every service instance made over the same collaborators
 // and kept alive by the click callback.
 struct LocalNotificationsService::Context {
-    std::shared_ptr<DesktopNotificationClient> facility;
     std::shared_ptr<ChatListAccess> chatList;
     std::shared_ptr<OrganizationsAccess> organizations;
     std::shared_ptr<PreferencesStore> preferences;
@@ -197,9 +196,10 @@ LocalNotificationsService::LocalNotificationsService(
     std::shared_ptr<OrganizationsAccess> organizations,
     std::shared_ptr<PreferencesStore> preferences,
     std::shared_ptr<GetMessageByIdUseCase> getMessageById, std::shared_ptr<WindowActivation> window)
-    : m_context(std::make_shared<Context>(Context{std::move(facility), std::move(chatList),
-                                                  std::move(organizations), std::move(preferences),
-                                                  std::move(getMessageById), std::move(window)})) {}
+    : m_facility(std::move(facility))
+    , m_context(std::make_shared<Context>(Context{std::move(chatList), std::move(organizations),
+                                                  std::move(preferences), std::move(getMessageById),
+                                                  std::move(window)})) {}
 
 LocalNotificationsService::~LocalNotificationsService() = default;
 
@@ -215,7 +215,7 @@ QCoro::Task<> LocalNotificationsService::init() {
     settings.onTap = [context = m_context](const NotificationResponse& response) {
         handleTap(context, response);
     };
-    m_context->facility->initialize(std::move(settings));
+    m_facility->initialize(std::move(settings));
     co_return;
 }
 
@@ -231,12 +231,12 @@ QCoro::Task<> LocalNotificationsService::showNotification(MessageEntity message,
     payload.message = std::move(message);
     payload.organizationId = organizationId;
     notification.payload = payload.toJsonString();
-    const auto facility = m_context->facility;
+    const auto facility = m_facility;
     co_await facility->show(std::move(notification));
 }
 
 void LocalNotificationsService::cancelNotification(qint64 messageId) {
-    m_context->facility->cancelForMessage(messageId);
+    m_facility->cancelForMessage(messageId);
 }
 
 void LocalNotificationsService::notificationTap(const NotificationResponse& response) {

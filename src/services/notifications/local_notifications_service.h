@@ -61,5 +61,7 @@ public:
     struct Context;
 
 private:
+    std::shared_ptr<DesktopNotificationClient> m_facility;
+    // Not the facility: the facility keeps the click callback, which keeps the context.
     std::shared_ptr<Context> m_context;
 };
