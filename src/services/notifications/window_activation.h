@@ -12,5 +12,7 @@ public:
     virtual void restore() = 0;
     virtual void show() = 0;
     virtual void focus() = 0;
+    // Runs the action once, after the next frame; an action still waiting when the window goes
+    // away is dropped (it may hold what holds the window).
     virtual void afterNextFrame(std::function<void()> action) = 0;
 };

@@ -16,6 +16,7 @@
 #include "services/firebase/firebase_service.h"
 #include "services/firebase/push_hooks.h"
 #include "services/notifications/local_notifications_service.h"
+#include "services/notifications/notification_payload_entity.h"
 #include "services/preferences/preferences_store.h"
 #include "test_environment.h"
 #include "test_registry.h"
@@ -146,7 +147,10 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << false;
         QTest::newRow("not JSON") << QStringLiteral("{") << false;
         QTest::newRow("not an object") << QStringLiteral("[1]") << false;
-        QTest::newRow("an object") << QStringLiteral(R"({"organizationId": 1})") << true;
+        NotificationPayloadEntity desktop;
+        desktop.message = notification_fixtures::channelMessage(501, 12, QStringLiteral("lunch"));
+        desktop.organizationId = 1;
+        QTest::newRow("an object") << desktop.toJsonString() << true;
     }
 
     void tapInTheBackground() {
@@ -159,14 +163,16 @@ private Q_SLOTS:
                  kept ? payload : QString());
         // With a service running, the payload is taken at once and opened after the next frame.
         auto window = std::make_shared<WindowRecorder>();
+        auto chatList = std::make_shared<ChatListStandIn>();
         LocalNotificationsService service(
-            std::make_shared<DesktopNotificationClient>(PrivateBus::connect("client")),
-            std::make_shared<ChatListStandIn>(),
+            std::make_shared<DesktopNotificationClient>(PrivateBus::connect("client")), chatList,
             std::make_shared<OrganizationsStandIn>(QList<OrganizationEntity>{}),
             PreferencesStore::shared(), nullptr, window);
         notificationTapBackgroundHandler(payload, PreferencesStore::shared(), &service);
         QVERIFY(!PreferencesStore::shared()->containsKey(key));
         QCOMPARE(window->pendingFrames.size(), kept ? 1 : 0);
+        window->drawFrame();
+        QTRY_COMPARE(chatList->openedFromMessage, kept ? QList<qint64>{501} : QList<qint64>{});
     }
 };
 
