@@ -79,6 +79,16 @@ QHttpMultiPart* buildMultipart(const MultipartBody& body, const HttpRequest& req
     return multipart;
 }
 
+// Whether the reply failed in transit, not merely by its status (Qt makes an error of its own
+// out of a status of 400 or more): then whatever arrived is not the whole answer.
+bool failedInTransit(QNetworkReply::NetworkError error, int status) {
+    if (error == QNetworkReply::NoError) return false;
+    if (error >= QNetworkReply::ConnectionRefusedError &&
+        error <= QNetworkReply::UnknownNetworkError)
+        return true;
+    return status < 400;
+}
+
 bool isCredentialHeader(const QByteArray& name) {
     for (const char* credential :
          {"authorization", "cookie", "x-csrftoken", "proxy-authorization"}) {
@@ -251,7 +261,8 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
                         QStringLiteral("No answer within %1 ms").arg(idle.interval()), request);
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
+    // A status followed by a failure is an answer cut off part-way: as good as none.
+    if (!status.isValid() || failedInTransit(reply->error(), status.toInt())) {
         throw HttpError(HttpError::Kind::connection, reply->errorString(), request);
     }
     HttpResponse response;

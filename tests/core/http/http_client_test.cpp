@@ -7,6 +7,8 @@
 #include "core/http/http_client.h"
 #include "core/http/origin.h"
 #include "core/http_interceptors/enum_interceptor.h"
+#include "core/http_interceptors/request_logger.h"
+#include "core/utils/app_logger.h"
 #include "fake_chat_server.h"
 #include "test_registry.h"
 
@@ -226,6 +228,36 @@ private Q_SLOTS:
 
         const auto looping = failureOf(client, requestTo(server.baseUrl(), "/loop"));
         QCOMPARE(looping.kind(), HttpError::Kind::badResponse);
+    }
+
+    // An answer that stops short of its announced length is a dropped connection, not a
+    // success with half a body.
+    void cutOffAnswerIsAConnectionError_data() {
+        QTest::addColumn<qint64>("kept");
+        QTest::newRow("in the middle of the body") << qint64(9);
+        QTest::newRow("right after the headers") << qint64(0);
+    }
+
+    void cutOffAnswerIsAConnectionError() {
+        QFETCH(qint64, kept);
+        FakeChatServer server;
+        FakeResponse cut = FakeResponse::success({{"messages", QJsonArray{1, 2, 3}}});
+        cut.cutAfter = kept;
+        server.on("GET", "/messages", cut);
+        auto logger = std::make_shared<AppLogger>();
+        HttpClient client;
+        client.addInterceptor(std::make_shared<RequestLogger>(logger));
+
+        const auto error = failureOf(client, requestTo(server.baseUrl(), "/messages"));
+
+        QCOMPARE(error.kind(), HttpError::Kind::connection);
+        QCOMPARE(error.status(), 0);
+        QVERIFY(!error.response());
+        QVERIFY(!error.message().isEmpty());
+        const auto records = logger->history();
+        QVERIFY(!records.isEmpty());
+        QCOMPARE(records.last().kind, AppLogger::Kind::error);
+        QVERIFY2(records.last().text.contains(error.message()), qPrintable(records.last().text));
     }
 
     void credentialOrigins_data() {
