@@ -2,6 +2,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QCoroTimer>
+
 #include "await_task.h"
 #include "core/http/cancel_token.h"
 #include "core/http/http_client.h"
@@ -35,14 +37,24 @@ HttpRequest requestTo(const QString& baseUrl, const QString& path, QByteArray me
     return request;
 }
 
-HttpError failureOf(HttpClient& client, HttpRequest request) {
+HttpError failureOf(QCoro::Task<HttpResponse> task) {
     try {
-        await(client.send(std::move(request)));
+        await(std::move(task));
     } catch (const HttpError& error) {
         return error;
     }
     throw std::runtime_error("the request did not fail");
 }
+
+HttpError failureOf(HttpClient& client, HttpRequest request) {
+    return failureOf(client.send(std::move(request)));
+}
+
+// Holds every request for a moment before it is sent, as an interceptor reading a store does.
+class SlowInterceptor : public Interceptor {
+public:
+    QCoro::Task<> onRequest(HttpRequest&) override { co_await QCoro::sleepFor(100ms); }
+};
 }  // namespace
 
 class HttpClientTest : public QObject {
@@ -258,6 +270,34 @@ private Q_SLOTS:
         QVERIFY(!records.isEmpty());
         QCOMPARE(records.last().kind, AppLogger::Kind::error);
         QVERIFY2(records.last().text.contains(error.message()), qPrintable(records.last().text));
+    }
+
+    // A client destroyed with requests under way (an organization removed while its long-poll
+    // is open) ends each of them with a cancellation, wherever it waits.
+    void destroyingTheClientCancelsItsRequests() {
+        FakeChatServer server;
+        FakeResponse held = FakeResponse::success();
+        held.held = true;
+        server.on("GET", "/events", held);
+        auto logger = std::make_shared<AppLogger>();
+        auto client = std::make_unique<HttpClient>();
+        client->addInterceptor(std::make_shared<RequestLogger>(logger));
+        auto onTheWire = client->send(requestTo(server.baseUrl(), "/events"));
+        QTRY_COMPARE(server.heldCount(), 1);
+        client->addInterceptor(std::make_shared<SlowInterceptor>());
+        auto beforeSending = client->send(requestTo(server.baseUrl(), "/events"));
+
+        client.reset();
+
+        QCOMPARE(failureOf(std::move(onTheWire)).kind(), HttpError::Kind::cancel);
+        QCOMPARE(failureOf(std::move(beforeSending)).kind(), HttpError::Kind::cancel);
+        QCOMPARE(server.requestCount(), 1);
+        // The interceptors, which the client owned, still saw the failure.
+        const auto records = logger->history();
+        QVERIFY(std::any_of(records.begin(), records.end(), [](const AppLogger::Record& record) {
+            return record.kind == AppLogger::Kind::error;
+        }));
+        server.releaseHeld();
     }
 
     void credentialOrigins_data() {
