@@ -201,9 +201,6 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequest& request) {
                             request, std::move(response));
         }
         const QUrl next = url.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
-        if (!sameOrigin(next, url)) {
-            headers.removeIf([](const auto& h) { return isCredentialHeader(h.first); });
-        }
         // 303, and 301/302 after anything but GET or HEAD, continue as a GET without a body.
         if (response.status == 303 || ((response.status == 301 || response.status == 302) &&
                                        method != "GET" && method != "HEAD")) {
@@ -212,6 +209,17 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequest& request) {
             headers.removeIf([](const auto& h) {
                 return h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
             });
+        }
+        if (!sameOrigin(next, url)) {
+            // The others repeat the request as it was: its body (a password, a message) goes
+            // only where it was sent.
+            if (!body.isEmpty()) {
+                throw HttpError(HttpError::Kind::badResponse,
+                                QStringLiteral("Redirect to another origin refused: it would "
+                                               "send the request's body there"),
+                                request, std::move(response));
+            }
+            headers.removeIf([](const auto& h) { return isCredentialHeader(h.first); });
         }
         url = next;
     }

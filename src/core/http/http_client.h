@@ -36,8 +36,8 @@ class PendingTransfer;
 // The HTTP client under every REST client: runs a request through its interceptors, sends it
 // with QNetworkAccessManager and hands back the answer or throws HttpError. It keeps no cookies
 // (the cookie interceptors build the header) and follows redirects itself, at most five, never
-// carrying credentials to another origin. Requests still under way when the client is destroyed
-// end with a cancellation.
+// carrying credentials to another origin, nor a body. Requests still under way when the client is
+// destroyed end with a cancellation.
 class HttpClient : public QObject {
     Q_OBJECT
 public:

@@ -300,6 +300,65 @@ private Q_SLOTS:
         server.releaseHeld();
     }
 
+    // A body goes only where it was sent: a redirect that would carry it to another origin is
+    // refused; one that drops it, or stays on the origin, is followed.
+    void redirectsOfABody_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("withBody");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::addColumn<QString>(
+            "arrived");  // "method body" as the target received it; "" when refused
+
+        QTest::newRow("307 with a form, other origin")
+            << 307 << QByteArray("POST") << true << true << "";
+        QTest::newRow("308 with a form, other origin")
+            << 308 << QByteArray("PATCH") << true << true << "";
+        QTest::newRow("307 with a form, same origin")
+            << 307 << QByteArray("POST") << true << false << "POST password=S3cret";
+        QTest::newRow("308 with a form, same origin")
+            << 308 << QByteArray("PUT") << true << false << "PUT password=S3cret";
+        QTest::newRow("307 without a body, other origin")
+            << 307 << QByteArray("POST") << false << true << "POST ";
+        QTest::newRow("302 drops the body, other origin")
+            << 302 << QByteArray("POST") << true << true << "GET ";
+    }
+
+    void redirectsOfABody() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, method);
+        QFETCH(bool, withBody);
+        QFETCH(bool, elsewhere);
+        QFETCH(QString, arrived);
+        FakeChatServer home;
+        FakeChatServer other;
+        for (FakeChatServer* server : {&home, &other}) {
+            server->onPattern(QString::fromLatin1(method), "/target",
+                              [](const RecordedRequest&) { return FakeResponse::success(); });
+            server->onPattern("GET", "/target",
+                              [](const RecordedRequest&) { return FakeResponse::success(); });
+        }
+        FakeChatServer& target = elsewhere ? other : home;
+        home.on(QString::fromLatin1(method), "/login",
+                FakeResponse::redirect(target.baseUrl() + "/target", status));
+        HttpClient client;
+        auto request = requestTo(home.baseUrl(), "/login", method);
+        if (withBody) request.body = FormBody{{{"password", "S3cret"}}};
+
+        if (arrived.isEmpty()) {
+            const auto error = failureOf(client, request);
+            QCOMPARE(error.kind(), HttpError::Kind::badResponse);
+            QCOMPARE(error.status(), status);
+            QVERIFY2(error.message().contains("another origin"), qPrintable(error.message()));
+            QCOMPARE(other.requestCount(), 0);
+        } else {
+            await(client.send(request));
+            const auto received = target.lastRequest();
+            QCOMPARE(received.path, QStringLiteral("/target"));
+            QCOMPARE(received.method + ' ' + QString::fromUtf8(received.body), arrived);
+        }
+    }
+
     void credentialOrigins_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("server");
