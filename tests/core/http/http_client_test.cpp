@@ -359,6 +359,27 @@ private Q_SLOTS:
         }
     }
 
+    // Segments that the transport would collapse or that would name another level are refused
+    // before anything is sent.
+    void pathOfRefusesDotSegments_data() {
+        QTest::addColumn<QString>("segment");
+        QTest::newRow("dot") << ".";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("empty") << "";
+    }
+
+    void pathOfRefusesDotSegments() {
+        QFETCH(QString, segment);
+        try {
+            pathOf({QStringLiteral("messages"), segment, QStringLiteral("history")});
+            QFAIL("the segment was accepted");
+        } catch (const HttpError& error) {
+            QCOMPARE(error.kind(), HttpError::Kind::unknown);
+        }
+        QCOMPARE(pathOf({QStringLiteral("..."), QStringLiteral(".a"), QStringLiteral("a.."), 1}),
+                 QStringLiteral("/.../.a/a../1"));
+    }
+
     void credentialOrigins_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("server");
