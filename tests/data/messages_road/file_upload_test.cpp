@@ -54,7 +54,6 @@ struct TusServer {
         qint64 length;
     };
 
-    FakeChatServer server;
     std::mutex mutex;
     qint64 total = -1;
     qint64 offset = 0;
@@ -66,6 +65,9 @@ struct TusServer {
     qint64 keptOfDropped = 0;
     QJsonObject lastPatchAnswer;
     QJsonArray attachments;
+    // Last, so it is destroyed first: a handler still running after the client gave up (a
+    // cancelled chunk) must not outlive the state it writes.
+    FakeChatServer server;
 
     TusServer() {
         server.on("POST", "/api/v1/tus",
