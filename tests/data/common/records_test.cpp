@@ -164,9 +164,9 @@ private Q_SLOTS:
                                                "Mockups",
                                                /*inviteOnly*/ false,
                                                /*announce*/ true};
-        QCOMPARE(request.toDto(), expected);
+        QCOMPARE(toDto(request), expected);
         const CreateChannelRequestEntity closed{"design", std::nullopt, {1}, false, true};
-        QCOMPARE(closed.toDto(),
+        QCOMPARE(toDto(closed),
                  (CreateChannelRequestDto{"design", {1}, std::nullopt, true, false}));
     }
 };

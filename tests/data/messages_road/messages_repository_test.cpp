@@ -358,16 +358,16 @@ private Q_SLOTS:
     }
 
     void requestRecordsHaveTheirJsonForms() {
-        SendMessageRequestDto send = channelMessage(QString("")).toDto();
+        SendMessageRequestDto send = toDto(channelMessage(QString("")));
         QCOMPARE(send.toJson(), (QJsonObject{{"type", "stream"},
                                              {"to", QJsonArray{5}},
                                              {"content", "hello + world"},
                                              {"topic", ""},
                                              {"stream_id", 5}}));
-        QCOMPARE(EmojiReactionRequestEntity({9, QStringLiteral("octopus")}).toDto().toJson(),
+        QCOMPARE(toDto(EmojiReactionRequestEntity({9, QStringLiteral("octopus")})).toJson(),
                  (QJsonObject{{"message_id", 9}, {"emoji_name", "octopus"}}));
         QCOMPARE(
-            starRequest().toDto().toJson(),
+            toDto(starRequest()).toJson(),
             (QJsonObject{{"messages", QJsonArray{1, 2}}, {"op", "remove"}, {"flag", "starred"}}));
     }
 };
