@@ -128,6 +128,13 @@ struct Chain {
     explicit Chain(std::shared_ptr<TokenStorage> store = nullptr) {
         storage = store ? store : std::make_shared<SecureTokenStorage>(keys);
         logout = std::make_shared<CountingLogout>(storage);
+        // A new server may get the port of an earlier one, and so its address and keyring
+        // entries: start from none.
+        for (FakeChatServer* server : {&home, &other}) {
+            await(keys->remove("auth_token::" + tokenScope(server->baseUrl())));
+            await(keys->remove("session_id::" + tokenScope(server->baseUrl())));
+            await(keys->remove("csrftoken::" + tokenScope(server->baseUrl())));
+        }
         await(AppConstants::init(*PreferencesStore::shared()));
         env.selectServer(home.baseUrl());
         client = HttpClientFactory().build(home.baseUrl(), PreferencesStore::shared(), storage,
