@@ -105,6 +105,7 @@ struct FakeChatServer::Impl {
     mutable std::mutex mutex;
     QList<Route> routes;
     QList<RecordedRequest> requests;
+    QList<std::function<void()>> stopHooks;
 
     void handle(const httplib::Request& request, httplib::Response& response) {
         RecordedRequest recorded;
@@ -154,6 +155,18 @@ struct FakeChatServer::Impl {
         response.status = answer.status;
         for (const auto& [name, value] : answer.headers)
             response.set_header(name.toStdString(), value.toStdString());
+        if (answer.truncateAfter >= 0) {
+            // Returning false from the provider makes the server close the connection.
+            const std::string sent = answer.body.left(answer.truncateAfter).toStdString();
+            response.set_content_provider(static_cast<size_t>(answer.body.size()),
+                                          answer.contentType.toStdString(),
+                                          [sent](size_t offset, size_t, httplib::DataSink& sink) {
+                                              if (offset == 0 && !sent.empty())
+                                                  sink.write(sent.data(), sent.size());
+                                              return false;
+                                          });
+            return;
+        }
         response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
     }
 };
@@ -170,6 +183,9 @@ FakeChatServer::FakeChatServer() : d(std::make_unique<Impl>()) {
     d->server.Patch(kAnyPath, handler);
     d->server.Delete(kAnyPath, handler);
     d->server.Options(kAnyPath, handler);
+    // Long polls hold a worker each, and the client keeps connections open: more workers than
+    // the default so waiting requests never starve the others.
+    d->server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     d->port = d->server.bind_to_any_port("127.0.0.1");
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     // stop() is ignored until the loop runs, so a server destroyed at once would never end.
@@ -177,6 +193,12 @@ FakeChatServer::FakeChatServer() : d(std::make_unique<Impl>()) {
 }
 
 FakeChatServer::~FakeChatServer() {
+    QList<std::function<void()>> hooks;
+    {
+        std::lock_guard lock(d->mutex);
+        hooks = d->stopHooks;
+    }
+    for (const auto& hook : hooks) hook();
     d->server.stop();
     if (d->thread.joinable()) d->thread.join();
 }
@@ -204,6 +226,11 @@ void FakeChatServer::onPattern(const QString& method, const QString& pattern, Fa
                       QRegularExpression(QRegularExpression::anchoredPattern(pattern),
                                          QRegularExpression::DotMatchesEverythingOption),
                       std::move(handler)});
+}
+
+void FakeChatServer::onStop(std::function<void()> hook) {
+    std::lock_guard lock(d->mutex);
+    d->stopHooks.append(std::move(hook));
 }
 
 QList<RecordedRequest> FakeChatServer::requests() const {

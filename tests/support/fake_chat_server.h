@@ -43,6 +43,9 @@ struct FakeResponse {
     QByteArray contentType = "application/json";
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;  // wait before answering
+    // When not negative: the headers promise the whole body, but only this many bytes of it are
+    // sent before the connection is closed, as when a network drops mid-answer.
+    int truncateAfter = -1;
 
     static FakeResponse json(const QJsonValue& value, int status = 200);
     // {"result": "success", "msg": ""} plus the given fields.
@@ -74,6 +77,10 @@ public:
     void on(const QString& method, const QString& path, const FakeResponse& response);
     // Answers `method` requests whose decoded path matches the regular expression.
     void onPattern(const QString& method, const QString& pattern, FakeHandler handler);
+
+    // Runs before the server stops (first thing in its destructor): handlers that wait must be
+    // woken there, or stopping would wait for them.
+    void onStop(std::function<void()> hook);
 
     QList<RecordedRequest> requests() const;
     RecordedRequest lastRequest() const;

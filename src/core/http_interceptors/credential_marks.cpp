@@ -2,6 +2,7 @@
 
 #include "core/http/http_error.h"
 #include "core/utils/async_guard.h"
+#include "services/token_storage/token_storage.h"
 
 #include <QCryptographicHash>
 #include <QSet>
@@ -60,4 +61,25 @@ QCoro::Task<std::optional<QString>> readCredential(QCoro::Task<std::optional<QSt
     }
     throw HttpError(HttpError::Kind::unknown,
                     QStringLiteral("The stored credentials could not be read"), request);
+}
+
+QCoro::Task<bool> sentCredentialsStillStored(std::shared_ptr<TokenStorage> storage,
+                                             HttpRequest request, QString server) {
+    try {
+        const std::pair<CredentialKind,
+                        QCoro::Task<std::optional<QString>> (TokenStorage::*)(QString)>
+            reads[] = {{CredentialKind::token, &TokenStorage::getToken},
+                       {CredentialKind::sessionId, &TokenStorage::getSessionId},
+                       {CredentialKind::csrfToken, &TokenStorage::getCsrftoken}};
+        for (const auto& [kind, read] : reads) {
+            const QByteArray sent = sentCredentialDigest(request, kind);
+            if (sent.isEmpty()) continue;
+            const auto stored = co_await ((*storage).*read)(server);
+            if (!stored || credentialDigest(*stored) != sent) co_return false;
+        }
+    } catch (...) {
+        // Unreadable now: the rejection itself is the better evidence.
+        inspectError(std::current_exception(), "sentCredentialsStillStored");
+    }
+    co_return true;
 }
