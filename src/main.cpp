@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
     registerApplicationFonts();
     registerThemeTypes();
 
-    QCoro::waitFor(AppConstants::init());
+    QCoro::waitFor(AppConstants::init(*PreferencesStore::shared()));
     LocalizationService localization(LocaleSettings::instance());
     QCoro::waitFor(localization.init());
 

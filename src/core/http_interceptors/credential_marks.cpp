@@ -1,8 +1,8 @@
 #include "core/http_interceptors/credential_marks.h"
 
 #include "core/http/http_error.h"
+#include "core/http_interceptors/token_reader.h"
 #include "core/utils/async_guard.h"
-#include "services/token_storage/token_storage.h"
 
 #include <QCryptographicHash>
 #include <QSet>
@@ -63,14 +63,14 @@ QCoro::Task<std::optional<QString>> readCredential(QCoro::Task<std::optional<QSt
                     QStringLiteral("The stored credentials could not be read"), request);
 }
 
-QCoro::Task<bool> sentCredentialsStillStored(std::shared_ptr<TokenStorage> storage,
+QCoro::Task<bool> sentCredentialsStillStored(std::shared_ptr<TokenReader> storage,
                                              HttpRequest request, QString server) {
     try {
         const std::pair<CredentialKind,
-                        QCoro::Task<std::optional<QString>> (TokenStorage::*)(QString)>
-            reads[] = {{CredentialKind::token, &TokenStorage::getToken},
-                       {CredentialKind::sessionId, &TokenStorage::getSessionId},
-                       {CredentialKind::csrfToken, &TokenStorage::getCsrftoken}};
+                        QCoro::Task<std::optional<QString>> (TokenReader::*)(QString)>
+            reads[] = {{CredentialKind::token, &TokenReader::getToken},
+                       {CredentialKind::sessionId, &TokenReader::getSessionId},
+                       {CredentialKind::csrfToken, &TokenReader::getCsrftoken}};
         for (const auto& [kind, read] : reads) {
             const QByteArray sent = sentCredentialDigest(request, kind);
             if (sent.isEmpty()) continue;

@@ -9,7 +9,7 @@
 
 #include "core/http/http_request.h"
 
-class TokenStorage;
+class TokenReader;
 
 // The credential interceptors note on the request which server's credential it carries, and a
 // digest of each value sent, so the reaction to a 401 knows whom it concerns and whether the
@@ -37,5 +37,5 @@ QCoro::Task<std::optional<QString>> readCredential(QCoro::Task<std::optional<QSt
 
 // Whether every credential the request carried is still the one stored for the server: a
 // rejection of a credential deleted or replaced meanwhile concerns nobody.
-QCoro::Task<bool> sentCredentialsStillStored(std::shared_ptr<TokenStorage> storage,
+QCoro::Task<bool> sentCredentialsStillStored(std::shared_ptr<TokenReader> storage,
                                              HttpRequest request, QString server);

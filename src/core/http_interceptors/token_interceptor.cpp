@@ -3,8 +3,8 @@
 #include "core/config/app_constants.h"
 #include "core/http/origin.h"
 #include "core/http_interceptors/credential_marks.h"
+#include "core/http_interceptors/token_reader.h"
 #include "core/utils/async_guard.h"
-#include "services/token_storage/token_storage.h"
 
 namespace {
 bool isSignInPath(const QString& path) {
@@ -15,7 +15,7 @@ bool isSignInPath(const QString& path) {
 }
 }  // namespace
 
-TokenInterceptor::TokenInterceptor(std::shared_ptr<TokenStorage> storage,
+TokenInterceptor::TokenInterceptor(std::shared_ptr<TokenReader> storage,
                                    RejectedCredentialLookup onRejected)
     : m_storage(std::move(storage)), m_onRejected(std::move(onRejected)) {}
 

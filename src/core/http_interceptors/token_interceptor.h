@@ -5,13 +5,13 @@
 #include "core/http/interceptor.h"
 #include "core/http_interceptors/rejected_credential_handler.h"
 
-class TokenStorage;
+class TokenReader;
 
 // Adds HTTP Basic authentication (e-mail and API key) for the selected server, and signs that
 // server out once when it rejects the credential.
 class TokenInterceptor : public Interceptor {
 public:
-    TokenInterceptor(std::shared_ptr<TokenStorage> storage, RejectedCredentialLookup onRejected);
+    TokenInterceptor(std::shared_ptr<TokenReader> storage, RejectedCredentialLookup onRejected);
     QCoro::Task<> onRequest(HttpRequest& request) override;
     QCoro::Task<> onError(HttpError& error) override;
 
@@ -19,7 +19,7 @@ public:
     static bool logoutRunning() { return s_logoutRunning; }
 
 private:
-    std::shared_ptr<TokenStorage> m_storage;
+    std::shared_ptr<TokenReader> m_storage;
     RejectedCredentialLookup m_onRejected;
     static inline bool s_logoutRunning = false;
 };

@@ -7,6 +7,7 @@
 #include "core/http_interceptors/real_time/org_session_id_interceptor.h"
 #include "core/http_interceptors/real_time/org_token_interceptor.h"
 #include "core/http_interceptors/request_logger.h"
+#include "services/token_storage/token_storage.h"
 
 PerOrganizationHttpClientFactory::PerOrganizationHttpClientFactory(
     std::shared_ptr<AppLogger> logger, RejectedCredentialLookup onRejected)

@@ -2,9 +2,9 @@
 
 #include "core/http/origin.h"
 #include "core/http_interceptors/credential_marks.h"
-#include "services/token_storage/token_storage.h"
+#include "core/http_interceptors/token_reader.h"
 
-OrgCsrfCookieInterceptor::OrgCsrfCookieInterceptor(std::shared_ptr<TokenStorage> storage,
+OrgCsrfCookieInterceptor::OrgCsrfCookieInterceptor(std::shared_ptr<TokenReader> storage,
                                                    QString baseUrl)
     : m_storage(std::move(storage)), m_baseUrl(std::move(baseUrl)) {}
 

@@ -6,16 +6,16 @@
 
 #include "core/http/interceptor.h"
 
-class TokenStorage;
+class TokenReader;
 
 // The CSRF cookie and header of a browser sign-in to one organization, with that organization's
 // address as Referer.
 class OrgCsrfCookieInterceptor : public Interceptor {
 public:
-    OrgCsrfCookieInterceptor(std::shared_ptr<TokenStorage> storage, QString baseUrl);
+    OrgCsrfCookieInterceptor(std::shared_ptr<TokenReader> storage, QString baseUrl);
     QCoro::Task<> onRequest(HttpRequest& request) override;
 
 private:
-    std::shared_ptr<TokenStorage> m_storage;
+    std::shared_ptr<TokenReader> m_storage;
     QString m_baseUrl;
 };

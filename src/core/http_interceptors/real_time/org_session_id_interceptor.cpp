@@ -4,7 +4,7 @@
 
 #include "core/http/origin.h"
 #include "core/http_interceptors/credential_marks.h"
-#include "services/token_storage/token_storage.h"
+#include "core/http_interceptors/token_reader.h"
 
 namespace {
 // The same address with "/json" as its whole path.
@@ -15,7 +15,7 @@ QString withJsonPath(const QString& baseUrl) {
 }
 }  // namespace
 
-OrgSessionIdInterceptor::OrgSessionIdInterceptor(std::shared_ptr<TokenStorage> storage,
+OrgSessionIdInterceptor::OrgSessionIdInterceptor(std::shared_ptr<TokenReader> storage,
                                                  QString baseUrl)
     : m_storage(std::move(storage)), m_baseUrl(std::move(baseUrl)) {}
 

@@ -6,16 +6,16 @@
 
 #include "core/http/interceptor.h"
 
-class TokenStorage;
+class TokenReader;
 
 // The session cookie of a browser sign-in to one organization; moves its requests to the
 // server's session-authenticated "/json" paths.
 class OrgSessionIdInterceptor : public Interceptor {
 public:
-    OrgSessionIdInterceptor(std::shared_ptr<TokenStorage> storage, QString baseUrl);
+    OrgSessionIdInterceptor(std::shared_ptr<TokenReader> storage, QString baseUrl);
     QCoro::Task<> onRequest(HttpRequest& request) override;
 
 private:
-    std::shared_ptr<TokenStorage> m_storage;
+    std::shared_ptr<TokenReader> m_storage;
     QString m_baseUrl;
 };

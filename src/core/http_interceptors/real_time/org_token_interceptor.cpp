@@ -2,10 +2,10 @@
 
 #include "core/http/origin.h"
 #include "core/http_interceptors/credential_marks.h"
+#include "core/http_interceptors/token_reader.h"
 #include "core/utils/async_guard.h"
-#include "services/token_storage/token_storage.h"
 
-OrgTokenInterceptor::OrgTokenInterceptor(std::shared_ptr<TokenStorage> storage, QString baseUrl,
+OrgTokenInterceptor::OrgTokenInterceptor(std::shared_ptr<TokenReader> storage, QString baseUrl,
                                          RejectedCredentialLookup onRejected)
     : m_storage(std::move(storage))
     , m_baseUrl(std::move(baseUrl))
