@@ -96,9 +96,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, cookie);
         QFETCH(bool, authorization);
         QFETCH(bool, csrfHeader);
-        RealTimeWorld world;
         FakeChatServer server;
         FakeChatServer selected;
+        RealTimeWorld world;
         const QString address = server.baseUrl();
         world.signedIn.append(address);
         if (token != QLatin1String("-")) {

@@ -116,9 +116,10 @@ const QJsonObject kNewUser{{"type", "realm_user"},
 
 // One organization signed in to one fake server.
 struct Setup {
-    RealTimeWorld world;
+    // The server outlives the clients, which close their connections on the way out.
     FakeChatServer server;
     FakeEventQueues queues{server};
+    RealTimeWorld world;
     qint64 organizationId = world.addOrganization(server.baseUrl());
 
     Setup() { world.signIn(server.baseUrl(), queues, "me@example.com", "K3y"); }
