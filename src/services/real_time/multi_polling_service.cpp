@@ -52,13 +52,14 @@ std::shared_ptr<RealTimeConnection> MultiPollingService::createConnection(qint64
         m_connectionFactory->createGetEventsByQueueIdUseCase(baseUrl),
         m_connectionFactory->createDeleteQueueUseCase(baseUrl), m_updateMeetingUrl,
         m_updateStreamSettings, m_sleeper, m_random);
-    // Queued: the hub's listeners run on a later turn of the event loop, never inside the
-    // connection's own work, and still get what a connection said just before it went away.
+    // The connection emits its events on a later turn of the event loop already; its statuses
+    // it emits at once, and they are queued here, so a listener never runs inside the
+    // connection's own work and still hears what a connection said just before it went away.
+    connect(connection.get(), &RealTimeConnection::connectionStatusStream, this,
+            &MultiPollingService::connectionStatusStream, Qt::QueuedConnection);
     const auto relay = [&](auto source, auto target) {
-        connect(connection.get(), source, this, target, Qt::QueuedConnection);
+        connect(connection.get(), source, this, target);
     };
-    relay(&RealTimeConnection::connectionStatusStream,
-          &MultiPollingService::connectionStatusStream);
     relay(&RealTimeConnection::typingEventsStream, &MultiPollingService::typingEventsStream);
     relay(&RealTimeConnection::messageEventsStream, &MultiPollingService::messageEventsStream);
     relay(&RealTimeConnection::messageFlagsEventsStream,

@@ -27,7 +27,7 @@ class UpdateStreamSettingsUseCase;
 // statuses and events it publishes again on signals of its own. Subscribers listen to one signal
 // per kind for all organizations and tell them apart by each record's organizationId. A value
 // reaches the hub's signals on a later turn of the event loop than the connection's own work
-// that produced it, and reaches it even when that connection is gone by then.
+// that produced it; a status reaches them even when its connection is gone by then.
 class MultiPollingService : public QObject {
     Q_OBJECT
 

@@ -228,15 +228,35 @@ QCoro::Task<> RealTimeConnection::fetchAndDispatch() {
     auto request = useCase->call(std::move(body), std::move(control));
     EventsByQueueIdResponseEntity answer = co_await request;
     if (!self) co_return;
+    applyAnswer(std::move(answer));
+}
+
+void RealTimeConnection::applyAnswer(EventsByQueueIdResponseEntity answer) {
     if (answer.queueId) m_queueId = answer.queueId;
-    if (answer.events.isEmpty()) co_return;
+    if (answer.events.isEmpty()) return;
     for (AnyEventEntity& event : answer.events) baseOf(event).organizationId = m_organizationId;
     m_lastEventId = baseOf(answer.events.constLast()).id;
-    for (const AnyEventEntity& event : std::as_const(answer.events)) dispatch(event);
+    if (m_streamsClosed) return;
+    // One posted call per burst, not one per event: each post wakes the event loop.
+    if (!m_outbox.isEmpty()) {
+        m_outbox.append(std::move(answer.events));
+        return;
+    }
+    m_outbox = std::move(answer.events);
+    QMetaObject::invokeMethod(this, &RealTimeConnection::flushOutbox, Qt::QueuedConnection);
+}
+
+void RealTimeConnection::flushOutbox() {
+    const QList<AnyEventEntity> batch = std::exchange(m_outbox, {});
+    const QPointer<RealTimeConnection> self(this);
+    for (const AnyEventEntity& event : batch) {
+        // A listener may close and destroy the connection while it is being told.
+        if (!self) return;
+        dispatch(event);
+    }
 }
 
 void RealTimeConnection::dispatch(const AnyEventEntity& event) {
-    if (m_streamsClosed) return;
     std::visit(
         [this](const auto& e) {
             using T = std::decay_t<decltype(e)>;

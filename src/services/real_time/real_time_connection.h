@@ -26,10 +26,10 @@ class UpdateStreamSettingsUseCase;
 // its own state on connectionStatusStream. Network failures are ridden out with a growing pause
 // (1, 2, 4, ... 20 s plus up to 299 ms), an expired queue by registering a new one.
 //
-// Signals are emitted synchronously from the connection's own work; listeners that act on them
-// (the hub) connect queued. A connection stopped or destroyed while a request or a pause is
-// pending ends that request or pause at once; the work it interrupts never touches the
-// connection again once it is gone.
+// Events reach the signals on a later turn of the event loop than the poll that brought them, in
+// order; statuses are emitted at once, and listeners that act on them (the hub) connect queued.
+// A connection stopped or destroyed while a request or a pause is pending ends that request or
+// pause at once; the work it interrupts never touches the connection again once it is gone.
 class RealTimeConnection : public QObject {
     Q_OBJECT
 
@@ -68,6 +68,11 @@ public:
     // Whether the queue answers now (a poll that does not wait for events).
     QCoro::Task<bool> checkConnection();
 
+    // What the poll loop does with one answer: takes its queue id, stamps its events with the
+    // organization, advances lastEventId to the last of them and emits each on its signal
+    // (later, see above).
+    void applyAnswer(EventsByQueueIdResponseEntity answer);
+
     // The kinds registered for, and the state read with the registration.
     static QList<EventTypes> registeredEventTypes();
     static QList<EventTypes> fetchedStateTypes();
@@ -88,6 +93,7 @@ private:
     QCoro::Task<> registerQueue();
     QCoro::Task<> pollLoop();
     QCoro::Task<> fetchAndDispatch();
+    void flushOutbox();
     void dispatch(const AnyEventEntity& event);
     void emitStatus(ConnectionStatus status);
 
@@ -109,6 +115,8 @@ private:
     bool m_starting = false;
     bool m_stopped = false;
     bool m_streamsClosed = false;
+    // Events received and not yet emitted, in order.
+    QList<AnyEventEntity> m_outbox;
     std::optional<QCoro::Task<>> m_loop;
     qint64 m_maxStreamNameLength = kDefaultMaxStreamNameLength;
     qint64 m_maxStreamDescriptionLength = kDefaultMaxStreamDescriptionLength;

@@ -71,20 +71,29 @@ private Q_SLOTS:
                                   (QList{ConnectionStatus::connecting, ConnectionStatus::active}),
                                   kWait);
 
-        qsizetype seenByHubAtDispatch = -1;
-        QObject::connect(hub->connection(b.id).get(), &RealTimeConnection::messageEventsStream,
-                         hub.get(), [&] { seenByHubAtDispatch = messages.size(); });
         a.queues.push(messageEvent(1));
         QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, kWait);
         b.queues.push(messageEvent(2));
         QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, kWait);
-        QCOMPARE(seenByHubAtDispatch, 1);
         const auto first = messages[0][0].value<MessageEventEntity>();
         const auto second = messages[1][0].value<MessageEventEntity>();
         QCOMPARE(first.message.id, 1);
         QCOMPARE(first.organizationId, a.id);
         QCOMPARE(second.message.id, 2);
         QCOMPARE(second.organizationId, b.id);
+
+        // What a poll brings reaches the hub's listeners on a later turn of the event loop.
+        const auto connection = hub->connection(b.id);
+        MessageEventEntity late;
+        late.id = connection->lastEventId();
+        late.type = EventType::message;
+        late.message.id = 3;
+        EventsByQueueIdResponseEntity answer;
+        answer.events.append(late);
+        connection->applyAnswer(answer);
+        QCOMPARE(messages.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 3, kWait);
+        QCOMPARE(messages[2][0].value<MessageEventEntity>().organizationId, b.id);
 
         for (Remote* organization : {&a, &b}) {
             const QByteArray expected =

@@ -181,6 +181,8 @@ private Q_SLOTS:
             s.queues.push(event);
         s.queues.holdPolls(false);
         QTRY_COMPARE_WITH_TIMEOUT(connection->lastEventId(), 10, kWait);
+        // The events follow on a later turn of the event loop; the unreadable one is skipped.
+        QTRY_COMPARE_WITH_TIMEOUT(spies.events(), 9, kWait);
         // Every record is stamped with the organization whose queue delivered it.
         QCOMPARE(stampOf<TypingEventEntity>(spies.typing), s.organizationId);
         QCOMPARE(stampOf<MessageEventEntity>(spies.message), s.organizationId);
