@@ -43,9 +43,12 @@ struct FakeResponse {
     QByteArray contentType = "application/json";
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;  // wait before answering
-    // When not negative: the headers promise the whole body, but only this many bytes of it are
-    // sent before the connection is closed, as when a network drops mid-answer.
-    int truncateAfter = -1;
+    // Sends the headers announcing the whole body, then only this many bytes of it, then drops
+    // the connection: an answer cut off mid-way. Negative: the whole body.
+    qint64 cutAfter = -1;
+    // Waits, before answering, until the test calls releaseHeld() or the server is destroyed:
+    // an answer that stays open as long as the test needs (a long-poll, a stalled server).
+    bool held = false;
 
     static FakeResponse json(const QJsonValue& value, int status = 200);
     // {"result": "success", "msg": ""} plus the given fields.
@@ -81,6 +84,11 @@ public:
     // Runs before the server stops (first thing in its destructor): handlers that wait must be
     // woken there, or stopping would wait for them.
     void onStop(std::function<void()> hook);
+
+    // Lets the answers held now go out; later ones are held again.
+    void releaseHeld();
+    // Answers waiting in a hold now.
+    int heldCount() const;
 
     QList<RecordedRequest> requests() const;
     RecordedRequest lastRequest() const;

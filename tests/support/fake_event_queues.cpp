@@ -178,7 +178,7 @@ struct FakeEventQueues::State {
         if (!events.isEmpty() && dropsLeft > 0) {
             --dropsLeft;
             dropped.append(lastEventId);
-            answer.truncateAfter = static_cast<int>(answer.body.size() / 2);
+            answer.cutAfter = answer.body.size() / 2;
         }
         return answer;
     }
