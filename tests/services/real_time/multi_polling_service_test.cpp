@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "real_time_world.h"
+#include "services/real_time/hub_message_event_source.h"
 #include "test_registry.h"
 
 using namespace std::chrono_literals;
@@ -252,6 +253,41 @@ private Q_SLOTS:
         QVERIFY(hub->connection(org.id));
         QVERIFY(!hub->connection(org.id)->isActive());
         QCOMPARE(hub->connection(org.id)->queueId(), std::nullopt);
+    }
+
+    // What the notification rules read of the hub: its events and each connection's topics.
+    void notificationRulesSeeTheHub() {
+        Remote org;
+        RealTimeWorld world;
+        org.id = world.addOrganization(org.baseUrl());
+        world.signIn(org.baseUrl(), org.queues, "me@example.com", "K3y");
+        org.queues.setUserTopics(QJsonArray{
+            QJsonObject{{"stream_id", 1}, {"topic_name", "lunch"}, {"visibility_policy", 1}}});
+        const auto hub = world.hub();
+        HubMessageEventSource source(hub);
+        QSignalSpy messages(&source, &MessageEventSource::messageEvent);
+        QSignalSpy flags(&source, &MessageEventSource::messageFlagsEvent);
+        QSignalSpy deletions(&source, &MessageEventSource::deleteMessageEvent);
+        QVERIFY(source.userTopics(org.id).isEmpty());
+        await(hub->init());
+        QCOMPARE(source.userTopics(org.id).size(), 1);
+        QCOMPARE(source.userTopics(org.id)[0].topicName, QStringLiteral("lunch"));
+        QVERIFY(source.userTopics(org.id + 1).isEmpty());
+
+        org.queues.push(messageEvent(4));
+        org.queues.push(QJsonObject{{"type", "update_message_flags"},
+                                    {"op", "add"},
+                                    {"flag", "read"},
+                                    {"messages", QJsonArray{4}},
+                                    {"all", false}});
+        org.queues.push(
+            QJsonObject{{"type", "delete_message"}, {"message_type", "stream"}, {"message_id", 4}});
+        QTRY_COMPARE_WITH_TIMEOUT(deletions.size(), 1, kWait);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(flags.size(), 1);
+        QCOMPARE(messages[0][0].value<MessageEventEntity>().organizationId, org.id);
+        QCOMPARE(deletions[0][0].value<DeleteMessageEventEntity>().messageId, 4);
+        await(hub->closeConnection(org.id));
     }
 
     // Two additions for one organization while the first still registers: one poller remains.
