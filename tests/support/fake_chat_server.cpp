@@ -109,6 +109,7 @@ struct FakeChatServer::Impl {
     mutable std::mutex mutex;
     QList<Route> routes;
     QList<RecordedRequest> requests;
+    QList<std::function<void()>> stopHooks;
     std::condition_variable holdEnded;
     quint64 releases = 0;  // counts releaseHeld() calls: a hold ends when it changes
     int held = 0;
@@ -200,6 +201,9 @@ FakeChatServer::FakeChatServer() : d(std::make_unique<Impl>()) {
     d->server.Patch(kAnyPath, handler);
     d->server.Delete(kAnyPath, handler);
     d->server.Options(kAnyPath, handler);
+    // Long polls hold a worker each, and the client keeps connections open: more workers than
+    // the default so waiting requests never starve the others.
+    d->server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     d->port = d->server.bind_to_any_port("127.0.0.1");
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     // stop() is ignored until the loop runs, so a server destroyed at once would never end.
@@ -207,6 +211,12 @@ FakeChatServer::FakeChatServer() : d(std::make_unique<Impl>()) {
 }
 
 FakeChatServer::~FakeChatServer() {
+    QList<std::function<void()>> hooks;
+    {
+        std::lock_guard lock(d->mutex);
+        hooks = d->stopHooks;
+    }
+    for (const auto& hook : hooks) hook();
     {
         std::lock_guard lock(d->mutex);
         d->stopping = true;
@@ -239,6 +249,11 @@ void FakeChatServer::onPattern(const QString& method, const QString& pattern, Fa
                       QRegularExpression(QRegularExpression::anchoredPattern(pattern),
                                          QRegularExpression::DotMatchesEverythingOption),
                       std::move(handler)});
+}
+
+void FakeChatServer::onStop(std::function<void()> hook) {
+    std::lock_guard lock(d->mutex);
+    d->stopHooks.append(std::move(hook));
 }
 
 void FakeChatServer::releaseHeld() {

@@ -81,6 +81,10 @@ public:
     // Answers `method` requests whose decoded path matches the regular expression.
     void onPattern(const QString& method, const QString& pattern, FakeHandler handler);
 
+    // Runs before the server stops (first thing in its destructor): handlers that wait must be
+    // woken there, or stopping would wait for them.
+    void onStop(std::function<void()> hook);
+
     // Lets the answers held now go out; later ones are held again.
     void releaseHeld();
     // Answers waiting in a hold now.

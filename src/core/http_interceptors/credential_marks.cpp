@@ -1,6 +1,7 @@
 #include "core/http_interceptors/credential_marks.h"
 
 #include "core/http/http_error.h"
+#include "core/http_interceptors/token_reader.h"
 #include "core/utils/async_guard.h"
 
 #include <QCryptographicHash>
@@ -60,4 +61,25 @@ QCoro::Task<std::optional<QString>> readCredential(QCoro::Task<std::optional<QSt
     }
     throw HttpError(HttpError::Kind::unknown,
                     QStringLiteral("The stored credentials could not be read"), request);
+}
+
+QCoro::Task<bool> sentCredentialsStillStored(std::shared_ptr<TokenReader> storage,
+                                             HttpRequest request, QString server) {
+    try {
+        const std::pair<CredentialKind,
+                        QCoro::Task<std::optional<QString>> (TokenReader::*)(QString)>
+            reads[] = {{CredentialKind::token, &TokenReader::getToken},
+                       {CredentialKind::sessionId, &TokenReader::getSessionId},
+                       {CredentialKind::csrfToken, &TokenReader::getCsrftoken}};
+        for (const auto& [kind, read] : reads) {
+            const QByteArray sent = sentCredentialDigest(request, kind);
+            if (sent.isEmpty()) continue;
+            const auto stored = co_await ((*storage).*read)(server);
+            if (!stored || credentialDigest(*stored) != sent) co_return false;
+        }
+    } catch (...) {
+        // Unreadable now: the rejection itself is the better evidence.
+        inspectError(std::current_exception(), "sentCredentialsStillStored");
+    }
+    co_return true;
 }

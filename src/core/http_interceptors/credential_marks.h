@@ -4,9 +4,12 @@
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
 
 #include "core/http/http_request.h"
+
+class TokenReader;
 
 // The credential interceptors note on the request which server's credential it carries, and a
 // digest of each value sent, so the reaction to a 401 knows whom it concerns and whether the
@@ -31,3 +34,8 @@ QStringList baseCookies(const HttpRequest& request);
 // credential, it would come back rejected and sign the user out.
 QCoro::Task<std::optional<QString>> readCredential(QCoro::Task<std::optional<QString>> read,
                                                    const HttpRequest& request, const char* where);
+
+// Whether every credential the request carried is still the one stored for the server: a
+// rejection of a credential deleted or replaced meanwhile concerns nobody.
+QCoro::Task<bool> sentCredentialsStillStored(std::shared_ptr<TokenReader> storage,
+                                             HttpRequest request, QString server);

@@ -15,26 +15,6 @@ bool isSignInPath(const QString& path) {
 }
 }  // namespace
 
-QCoro::Task<bool> TokenInterceptor::stillStored(const HttpRequest& request, QString server) {
-    try {
-        const std::pair<CredentialKind,
-                        QCoro::Task<std::optional<QString>> (TokenReader::*)(QString)>
-            reads[] = {{CredentialKind::token, &TokenReader::getToken},
-                       {CredentialKind::sessionId, &TokenReader::getSessionId},
-                       {CredentialKind::csrfToken, &TokenReader::getCsrftoken}};
-        for (const auto& [kind, read] : reads) {
-            const QByteArray sent = sentCredentialDigest(request, kind);
-            if (sent.isEmpty()) continue;
-            const auto stored = co_await ((*m_storage).*read)(server);
-            if (!stored || credentialDigest(*stored) != sent) co_return false;
-        }
-    } catch (...) {
-        // Unreadable now: the rejection itself is the better evidence.
-        inspectError(std::current_exception(), "TokenInterceptor.stillStored");
-    }
-    co_return true;
-}
-
 TokenInterceptor::TokenInterceptor(std::shared_ptr<TokenReader> storage,
                                    RejectedCredentialLookup onRejected)
     : m_storage(std::move(storage)), m_onRejected(std::move(onRejected)) {}
@@ -61,7 +41,7 @@ QCoro::Task<> TokenInterceptor::onError(HttpError& error) {
     // A rejection of a credential that has since been deleted or replaced (by an earlier
     // logout, or a new sign-in while the request was under way) signs nobody out.
     s_logoutRunning = true;
-    const bool current = co_await stillStored(request, server);
+    const bool current = co_await sentCredentialsStillStored(m_storage, request, server);
     if (!current) {
         s_logoutRunning = false;
         co_return;

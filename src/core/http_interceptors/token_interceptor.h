@@ -19,9 +19,6 @@ public:
     static bool logoutRunning() { return s_logoutRunning; }
 
 private:
-    // Whether every credential the request carried is still the one stored for the server.
-    QCoro::Task<bool> stillStored(const HttpRequest& request, QString server);
-
     std::shared_ptr<TokenReader> m_storage;
     RejectedCredentialLookup m_onRejected;
     static inline bool s_logoutRunning = false;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "data/real_time_events/dto/event_dto.h"
+#include "data/real_time_events/dto/event_queue_dtos.h"
 #include "test_registry.h"
 
 namespace {
@@ -108,6 +109,23 @@ QString outcome(const QByteArray& json) {
         return QStringLiteral("fails at %1: %2").arg(error.key(), error.actual());
     } catch (const std::invalid_argument& error) {
         return QStringLiteral("fails: ") + QString::fromUtf8(error.what());
+    }
+}
+
+// A poll answer as the connection sees it: result, queue id, and each event's kind and id.
+QString answerOutcome(const QByteArray& json) {
+    try {
+        const EventsByQueueIdResponseEntity answer =
+            readJson<EventByQueueIdResponseDto>(json).toEntity();
+        QStringList events;
+        for (const AnyEventEntity& event : answer.events) {
+            const EventEntity& base = baseOf(event);
+            events.append(memberName(base.type) + QLatin1Char(' ') + QString::number(base.id));
+        }
+        return QStringLiteral("%1 queue=%2 [%3]")
+            .arg(answer.result, optionalText(answer.queueId), events.join(QStringLiteral(", ")));
+    } catch (const JsonFormatError& error) {
+        return QStringLiteral("fails at %1: %2").arg(error.key(), error.actual());
     }
 }
 
@@ -289,6 +307,45 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QString, expected);
         QCOMPARE(outcome(json), expected);
+    }
+
+    // One event that cannot be read neither stalls the queue nor takes its batch down: it stays
+    // as an unsupported record with its id, so the last event id still advances past it.
+    void answersReadEventByEvent_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("expected");
+        const QByteArray typing = R"({"type": "typing", "op": "start", "message_type": "direct",)"
+                                  R"( "sender": {"user_id": 10, "email": "a@b.c"}, "id": 3})";
+        QTest::newRow("an unreadable event between two good ones")
+            << QByteArray(R"({"result": "success", "msg": "", "events": [)"
+                          R"({"type": "message", "message": )" +
+                          kStreamMessage +
+                          R"(, "flags": [], "id": 1},)"
+                          R"( {"type": "subscription", "op": "peer_add", "stream_ids": [9],)"
+                          R"( "user_ids": [12], "id": 2}, )" +
+                          typing + "]}")
+            << "success queue=- [message 1, unsupported 2, typing 3]";
+        QTest::newRow("an element that is not an object")
+            << QByteArray(R"({"result": "success", "msg": "", "events": [5, )" + typing + "]}")
+            << "success queue=- [typing 3]";
+        QTest::newRow("an unreadable event without an id")
+            << QByteArray(R"({"result": "success", "msg": "", "events": [{"type": "typing"}]})")
+            << "success queue=- []";
+        QTest::newRow("events null, with a queue id")
+            << QByteArray(R"({"result": "success", "msg": "", "events": null, "queue_id": "q2"})")
+            << "success queue=q2 []";
+        QTest::newRow("no events")
+            << QByteArray(R"({"result": "success", "msg": ""})") << "success queue=- []";
+        QTest::newRow("no result")
+            << QByteArray(R"({"msg": "", "events": []})") << "fails at result: missing";
+        QTest::newRow("events that are not a list")
+            << QByteArray(R"({"result": "success", "msg": "", "events": {}})")
+            << "fails at events: object";
+    }
+    void answersReadEventByEvent() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, expected);
+        QCOMPARE(answerOutcome(json), expected);
     }
 
     // What the records write reads back as the same record.

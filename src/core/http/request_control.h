@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "core/http/http_request.h"
+
+class CancelToken;
+
+// What a caller may ask of one request beyond its content: a way to cancel it, and a longer or
+// shorter wait for the answer than the client's own.
+struct RequestControl {
+    std::shared_ptr<CancelToken> cancelToken;
+    std::optional<std::chrono::milliseconds> receiveTimeout;
+
+    void applyTo(HttpRequest& request) const {
+        if (cancelToken) request.cancelToken = cancelToken;
+        if (receiveTimeout) request.receiveTimeout = receiveTimeout;
+    }
+};

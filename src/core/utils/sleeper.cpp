@@ -1,0 +1,27 @@
+#include "core/utils/sleeper.h"
+
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <QCoroSignal>
+
+#include "core/http/cancel_token.h"
+
+QCoro::Task<> TimerSleeper::sleep(std::chrono::milliseconds delay,
+                                  std::shared_ptr<CancelToken> wake) {
+    // The frame resumes through a queued signal, never inside the timer's own emission, so the
+    // timer it owns is not destroyed while it is still running its signal.
+    CancelToken alarm;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &alarm, &CancelToken::cancel);
+    if (wake) {
+        QObject::connect(wake.get(), &CancelToken::cancelled, &timer, [&timer] { timer.start(0); });
+    }
+    timer.start(wake && wake->isCancelled() ? std::chrono::milliseconds(0) : delay);
+    co_await qCoro(&alarm, &CancelToken::cancelled);
+}
+
+int SystemRandomSource::bounded(int bound) {
+    return static_cast<int>(QRandomGenerator::global()->bounded(bound));
+}

@@ -1,0 +1,179 @@
+#include "services/real_time/multi_polling_service.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include "data/real_time_events/real_time_logging.h"
+#include "domain/organizations/organizations_use_cases.h"
+#include "features/authentication/domain/use_cases/token_use_cases.h"
+#include "services/real_time/real_time_connection_factory.h"
+
+MultiPollingService::MultiPollingService(
+    std::shared_ptr<GetAllOrganizationsUseCase> getAllOrganizations,
+    std::shared_ptr<GetTokenUseCase> getToken, std::shared_ptr<GetCsrftokenUseCase> getCsrftoken,
+    std::shared_ptr<GetSessionIdUseCase> getSessionId,
+    std::shared_ptr<RealTimeConnectionFactory> connectionFactory,
+    std::shared_ptr<UpdateOrganizationMeetingUrlUseCase> updateMeetingUrl,
+    std::shared_ptr<UpdateStreamSettingsUseCase> updateStreamSettings,
+    std::shared_ptr<Sleeper> sleeper, std::shared_ptr<RandomSource> random, QObject* parent)
+    : QObject(parent)
+    , m_getAllOrganizations(std::move(getAllOrganizations))
+    , m_getToken(std::move(getToken))
+    , m_getCsrftoken(std::move(getCsrftoken))
+    , m_getSessionId(std::move(getSessionId))
+    , m_connectionFactory(std::move(connectionFactory))
+    , m_updateMeetingUrl(std::move(updateMeetingUrl))
+    , m_updateStreamSettings(std::move(updateStreamSettings))
+    , m_sleeper(std::move(sleeper))
+    , m_random(std::move(random)) {}
+
+MultiPollingService::~MultiPollingService() = default;
+
+std::shared_ptr<RealTimeConnection> MultiPollingService::connection(qint64 organizationId) const {
+    for (const auto& connection : m_connections) {
+        if (connection->organizationId() == organizationId) return connection;
+    }
+    return nullptr;
+}
+
+QCoro::Task<> MultiPollingService::init() {
+    const QPointer<MultiPollingService> self(this);
+    const QList<OrganizationEntity> organizations = co_await fetchAuthorizedOrganizations();
+    for (const OrganizationEntity& organization : organizations) {
+        if (!self) co_return;
+        co_await addConnection(organization.id, organization.baseUrl);
+    }
+}
+
+std::shared_ptr<RealTimeConnection> MultiPollingService::createConnection(qint64 organizationId,
+                                                                          const QString& baseUrl) {
+    auto connection = std::make_shared<RealTimeConnection>(
+        organizationId, baseUrl, m_connectionFactory->createRegisterQueueUseCase(baseUrl),
+        m_connectionFactory->createGetEventsByQueueIdUseCase(baseUrl),
+        m_connectionFactory->createDeleteQueueUseCase(baseUrl), m_updateMeetingUrl,
+        m_updateStreamSettings, m_sleeper, m_random);
+    // The connection emits its events on a later turn of the event loop already; its statuses
+    // it emits at once, and they are queued here, so a listener never runs inside the
+    // connection's own work and still hears what a connection said just before it went away.
+    connect(connection.get(), &RealTimeConnection::connectionStatusStream, this,
+            &MultiPollingService::connectionStatusStream, Qt::QueuedConnection);
+    const auto relay = [&](auto source, auto target) {
+        connect(connection.get(), source, this, target);
+    };
+    relay(&RealTimeConnection::typingEventsStream, &MultiPollingService::typingEventsStream);
+    relay(&RealTimeConnection::messageEventsStream, &MultiPollingService::messageEventsStream);
+    relay(&RealTimeConnection::messageFlagsEventsStream,
+          &MultiPollingService::messageFlagsEventsStream);
+    relay(&RealTimeConnection::reactionEventsStream, &MultiPollingService::reactionEventsStream);
+    relay(&RealTimeConnection::presenceEventsStream, &MultiPollingService::presenceEventsStream);
+    relay(&RealTimeConnection::deleteMessageEventsStream,
+          &MultiPollingService::deleteMessageEventsStream);
+    relay(&RealTimeConnection::updateMessageEventsStream,
+          &MultiPollingService::updateMessageEventsStream);
+    relay(&RealTimeConnection::subscriptionEventsStream,
+          &MultiPollingService::subscriptionEventsStream);
+    relay(&RealTimeConnection::userTopicEventsStream, &MultiPollingService::userTopicEventsStream);
+    return connection;
+}
+
+void MultiPollingService::put(std::shared_ptr<RealTimeConnection> connection) {
+    for (auto& existing : m_connections) {
+        if (existing->organizationId() == connection->organizationId()) {
+            existing = std::move(connection);
+            return;
+        }
+    }
+    m_connections.append(std::move(connection));
+}
+
+QCoro::Task<> MultiPollingService::addConnection(qint64 organizationId, QString baseUrl) {
+    const auto replaced = connection(organizationId);
+    if (replaced && replaced->isActive()) co_return;
+    const auto fresh = createConnection(organizationId, baseUrl);
+    put(fresh);
+    if (replaced) co_await replaced->stop();
+    // A later addConnection may have replaced this one meanwhile; a stopped connection does not
+    // start.
+    co_await fresh->start();
+}
+
+QCoro::Task<> MultiPollingService::ensureConnection(qint64 organizationId, QString baseUrl) {
+    const QPointer<MultiPollingService> self(this);
+    const auto existing = connection(organizationId);
+    if (existing) {
+        if (existing->isStarting()) co_return;
+        const bool alive = co_await existing->checkConnection();
+        if (alive || !self) co_return;
+        baseUrl = existing->baseUrl();
+        co_await closeConnection(organizationId);
+        if (!self) co_return;
+    }
+    co_await addConnection(organizationId, baseUrl);
+}
+
+QCoro::Task<> MultiPollingService::ensureAllConnections() {
+    const QPointer<MultiPollingService> self(this);
+    const QList<OrganizationEntity> organizations = co_await fetchAuthorizedOrganizations();
+    if (!self) co_return;
+    QSet<qint64> signedIn;
+    for (const OrganizationEntity& organization : organizations) signedIn.insert(organization.id);
+    QList<qint64> signedOut;
+    for (const auto& existing : std::as_const(m_connections)) {
+        if (!signedIn.contains(existing->organizationId()))
+            signedOut.append(existing->organizationId());
+    }
+    for (qint64 organizationId : signedOut) {
+        qCDebug(lcRealTime) << "Closing the connection of signed-out organization"
+                            << organizationId;
+        co_await closeConnection(organizationId);
+        if (!self) co_return;
+    }
+    for (const OrganizationEntity& organization : organizations) {
+        co_await ensureConnection(organization.id, organization.baseUrl);
+        if (!self) co_return;
+    }
+}
+
+QCoro::Task<> MultiPollingService::closeConnection(qint64 organizationId) {
+    std::shared_ptr<RealTimeConnection> removed;
+    for (qsizetype i = 0; i < m_connections.size(); ++i) {
+        if (m_connections[i]->organizationId() == organizationId) {
+            removed = m_connections.takeAt(i);
+            break;
+        }
+    }
+    // The local keeps the connection alive until its stop has ended.
+    if (removed) co_await removed->stop();
+}
+
+QCoro::Task<> MultiPollingService::deleteConnection(qint64 organizationId) {
+    const auto existing = connection(organizationId);
+    if (existing) co_await existing->stop();
+}
+
+QCoro::Task<QList<OrganizationEntity>> MultiPollingService::fetchAuthorizedOrganizations() {
+    const QPointer<MultiPollingService> self(this);
+    const auto getAll = m_getAllOrganizations;
+    auto read = getAll->call();
+    const QList<OrganizationEntity> organizations = co_await read;
+    QList<OrganizationEntity> authorized;
+    for (const OrganizationEntity& organization : organizations) {
+        if (!self) co_return authorized;
+        if (co_await isAuthorized(organization.baseUrl)) authorized.append(organization);
+    }
+    co_return authorized;
+}
+
+QCoro::Task<bool> MultiPollingService::isAuthorized(QString baseUrl) {
+    const auto getToken = m_getToken;
+    const auto getCsrftoken = m_getCsrftoken;
+    const auto getSessionId = m_getSessionId;
+    auto tokenRead = getToken->call(baseUrl);
+    const std::optional<QString> token = co_await tokenRead;
+    auto csrfRead = getCsrftoken->call(baseUrl);
+    const std::optional<QString> csrftoken = co_await csrfRead;
+    auto sessionRead = getSessionId->call(baseUrl);
+    const std::optional<QString> sessionId = co_await sessionRead;
+    if (token && !token->trimmed().isEmpty()) co_return true;
+    co_return csrftoken && !csrftoken->isEmpty() && sessionId && !sessionId->isEmpty();
+}
