@@ -1,12 +1,11 @@
 #include "core/config/app_constants.h"
 
-#include "services/preferences/preferences_store.h"
+#include "core/config/preferences_reader.h"
 
-QCoro::Task<> AppConstants::init() {
-    const auto preferences = PreferencesStore::shared();
-    const QString stored = preferences->getString(QStringLiteral("baseUrl")).value_or(QString());
+QCoro::Task<> AppConstants::init(const PreferencesReader& preferences) {
+    const QString stored = preferences.getString(QStringLiteral("baseUrl")).value_or(QString());
     baseUrl = stored.trimmed();
     appVersion = QStringLiteral(CORVALUND_VERSION "+" CORVALUND_BUILD_NUMBER);
-    selectedOrganizationId = preferences->getInt(QStringLiteral("selectedOrganizationId"));
+    selectedOrganizationId = preferences.getInt(QStringLiteral("selectedOrganizationId"));
     co_return;
 }

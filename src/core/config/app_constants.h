@@ -8,6 +8,8 @@
 
 #include "core/config/popular_emojis.h"
 
+class PreferencesReader;
+
 // Values every layer reads without a view context or the registry. Start-up loads them; an
 // organization switch and a sign-in change the first two while the program runs.
 struct AppConstants {
@@ -21,6 +23,7 @@ struct AppConstants {
     // The quick-reaction emoji.
     static const QList<UnicodeEmojiDisplay>& popularEmojis() { return ::popularEmojis(); }
 
-    // Reloads the three values from the shared preferences store and the build information.
-    static QCoro::Task<> init();
+    // Reloads the three values from the preferences (start-up passes the shared store, before
+    // the registry exists) and the build information.
+    static QCoro::Task<> init(const PreferencesReader& preferences);
 };

@@ -4,6 +4,7 @@
 #include "core/dependency_injection/service_locator.h"
 #include "core/dependency_injection/service_registrations.h"
 #include "features/messenger/messenger_cubit.h"
+#include "services/preferences/preferences_store.h"
 
 namespace {
 // A type registered at the end: once it is registered, set-up has run.
@@ -11,7 +12,7 @@ using SetUpMarker = MessengerCubit;
 }  // namespace
 
 QCoro::Task<> ensureDependenciesInitialized(ServiceLocator& locator) {
-    co_await AppConstants::init();
+    co_await AppConstants::init(*PreferencesStore::shared());
     if (locator.isRegistered<SetUpMarker>()) co_return;
     co_await configureDependencies(locator);
 }

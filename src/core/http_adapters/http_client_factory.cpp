@@ -1,6 +1,7 @@
 #include "core/http_adapters/http_client_factory.h"
 
 #include "core/config/app_constants.h"
+#include "core/config/preferences_reader.h"
 #include "core/http/http_client.h"
 #include "core/http_interceptors/base_url_interceptor.h"
 #include "core/http_interceptors/csrf_cookie_interceptor.h"
@@ -8,13 +9,12 @@
 #include "core/http_interceptors/request_logger.h"
 #include "core/http_interceptors/session_id_interceptor.h"
 #include "core/http_interceptors/token_interceptor.h"
-#include "services/preferences/preferences_store.h"
 
 using namespace std::chrono_literals;
 
 std::shared_ptr<HttpClient> HttpClientFactory::build(const QString& baseUrl,
-                                                     std::shared_ptr<PreferencesStore> preferences,
-                                                     std::shared_ptr<TokenStorage> storage,
+                                                     std::shared_ptr<PreferencesReader> preferences,
+                                                     std::shared_ptr<TokenReader> storage,
                                                      std::shared_ptr<AppLogger> logger,
                                                      RejectedCredentialLookup onRejected) const {
     HttpClientOptions options;
@@ -33,6 +33,6 @@ std::shared_ptr<HttpClient> HttpClientFactory::build(const QString& baseUrl,
     return client;
 }
 
-QString HttpClientFactory::storedBaseUrl(const PreferencesStore& preferences) {
+QString HttpClientFactory::storedBaseUrl(const PreferencesReader& preferences) {
     return preferences.getString(QStringLiteral("baseUrl")).value_or(QString()).trimmed();
 }

@@ -8,8 +8,8 @@
 
 class AppLogger;
 class HttpClient;
-class PreferencesStore;
-class TokenStorage;
+class PreferencesReader;
+class TokenReader;
 
 // Builds the main HTTP client: base address, User-Agent, the 10 s receive time-out and the
 // interceptor chain that follows the selected organization.
@@ -19,11 +19,11 @@ public:
     static constexpr auto kPlaceholderBaseUrl = "https://server-not-chosen.invalid/api/v1";
 
     std::shared_ptr<HttpClient> build(const QString& baseUrl,
-                                      std::shared_ptr<PreferencesStore> preferences,
-                                      std::shared_ptr<TokenStorage> storage,
+                                      std::shared_ptr<PreferencesReader> preferences,
+                                      std::shared_ptr<TokenReader> storage,
                                       std::shared_ptr<AppLogger> logger,
                                       RejectedCredentialLookup onRejected) const;
 
     // The address the main client is built with: the trimmed `baseUrl` preference, or "".
-    static QString storedBaseUrl(const PreferencesStore& preferences);
+    static QString storedBaseUrl(const PreferencesReader& preferences);
 };

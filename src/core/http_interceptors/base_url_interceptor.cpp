@@ -1,8 +1,8 @@
 #include "core/http_interceptors/base_url_interceptor.h"
 
-#include "services/preferences/preferences_store.h"
+#include "core/config/preferences_reader.h"
 
-BaseUrlInterceptor::BaseUrlInterceptor(std::shared_ptr<PreferencesStore> preferences)
+BaseUrlInterceptor::BaseUrlInterceptor(std::shared_ptr<PreferencesReader> preferences)
     : m_preferences(std::move(preferences)) {}
 
 QCoro::Task<> BaseUrlInterceptor::onRequest(HttpRequest& request) {

@@ -3,9 +3,9 @@
 #include "core/config/app_constants.h"
 #include "core/http/origin.h"
 #include "core/http_interceptors/credential_marks.h"
-#include "services/token_storage/token_storage.h"
+#include "core/http_interceptors/token_reader.h"
 
-CsrfCookieInterceptor::CsrfCookieInterceptor(std::shared_ptr<TokenStorage> storage)
+CsrfCookieInterceptor::CsrfCookieInterceptor(std::shared_ptr<TokenReader> storage)
     : m_storage(std::move(storage)) {}
 
 QCoro::Task<> CsrfCookieInterceptor::onRequest(HttpRequest& request) {

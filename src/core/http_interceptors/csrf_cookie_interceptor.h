@@ -4,14 +4,14 @@
 
 #include "core/http/interceptor.h"
 
-class TokenStorage;
+class TokenReader;
 
 // Adds the CSRF cookie and header of a browser sign-in, with the selected server as Referer.
 class CsrfCookieInterceptor : public Interceptor {
 public:
-    explicit CsrfCookieInterceptor(std::shared_ptr<TokenStorage> storage);
+    explicit CsrfCookieInterceptor(std::shared_ptr<TokenReader> storage);
     QCoro::Task<> onRequest(HttpRequest& request) override;
 
 private:
-    std::shared_ptr<TokenStorage> m_storage;
+    std::shared_ptr<TokenReader> m_storage;
 };

@@ -3,9 +3,9 @@
 #include "core/config/app_constants.h"
 #include "core/http/origin.h"
 #include "core/http_interceptors/credential_marks.h"
-#include "services/token_storage/token_storage.h"
+#include "core/http_interceptors/token_reader.h"
 
-SessionIdInterceptor::SessionIdInterceptor(std::shared_ptr<TokenStorage> storage)
+SessionIdInterceptor::SessionIdInterceptor(std::shared_ptr<TokenReader> storage)
     : m_storage(std::move(storage)) {}
 
 QCoro::Task<> SessionIdInterceptor::onRequest(HttpRequest& request) {

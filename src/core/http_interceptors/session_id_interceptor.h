@@ -4,15 +4,15 @@
 
 #include "core/http/interceptor.h"
 
-class TokenStorage;
+class TokenReader;
 
 // Adds the session cookie of a browser sign-in and moves the request to the server's
 // session-authenticated "/json" paths.
 class SessionIdInterceptor : public Interceptor {
 public:
-    explicit SessionIdInterceptor(std::shared_ptr<TokenStorage> storage);
+    explicit SessionIdInterceptor(std::shared_ptr<TokenReader> storage);
     QCoro::Task<> onRequest(HttpRequest& request) override;
 
 private:
-    std::shared_ptr<TokenStorage> m_storage;
+    std::shared_ptr<TokenReader> m_storage;
 };

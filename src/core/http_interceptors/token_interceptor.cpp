@@ -3,8 +3,8 @@
 #include "core/config/app_constants.h"
 #include "core/http/origin.h"
 #include "core/http_interceptors/credential_marks.h"
+#include "core/http_interceptors/token_reader.h"
 #include "core/utils/async_guard.h"
-#include "services/token_storage/token_storage.h"
 
 namespace {
 bool isSignInPath(const QString& path) {
@@ -18,10 +18,10 @@ bool isSignInPath(const QString& path) {
 QCoro::Task<bool> TokenInterceptor::stillStored(const HttpRequest& request, QString server) {
     try {
         const std::pair<CredentialKind,
-                        QCoro::Task<std::optional<QString>> (TokenStorage::*)(QString)>
-            reads[] = {{CredentialKind::token, &TokenStorage::getToken},
-                       {CredentialKind::sessionId, &TokenStorage::getSessionId},
-                       {CredentialKind::csrfToken, &TokenStorage::getCsrftoken}};
+                        QCoro::Task<std::optional<QString>> (TokenReader::*)(QString)>
+            reads[] = {{CredentialKind::token, &TokenReader::getToken},
+                       {CredentialKind::sessionId, &TokenReader::getSessionId},
+                       {CredentialKind::csrfToken, &TokenReader::getCsrftoken}};
         for (const auto& [kind, read] : reads) {
             const QByteArray sent = sentCredentialDigest(request, kind);
             if (sent.isEmpty()) continue;
@@ -35,7 +35,7 @@ QCoro::Task<bool> TokenInterceptor::stillStored(const HttpRequest& request, QStr
     co_return true;
 }
 
-TokenInterceptor::TokenInterceptor(std::shared_ptr<TokenStorage> storage,
+TokenInterceptor::TokenInterceptor(std::shared_ptr<TokenReader> storage,
                                    RejectedCredentialLookup onRejected)
     : m_storage(std::move(storage)), m_onRejected(std::move(onRejected)) {}
 

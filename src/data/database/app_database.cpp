@@ -32,11 +32,16 @@ AppDatabase::AppDatabase(QString filePath, QObject* parent)
 }
 
 AppDatabase::~AppDatabase() {
-    QtConcurrent::run(&m_pool, [this] {
+    // The close is queued behind every statement asked for so far and runs on the worker, the
+    // connection's owner. Not through a future: waiting on one runs a task that has not started
+    // yet on the waiting thread, which would close the connection under a running statement.
+    m_pool.start([this] {
+        m_openError = std::make_exception_ptr(DatabaseError("the database is closed"));
+        m_opened = false;
         if (m_db.isValid()) m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
-    }).waitForFinished();
+    });
     m_pool.waitForDone();
 }
 

@@ -22,7 +22,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcDatabase)
 // queued to it, run in arrival order, and awaited on the GUI thread. The file is opened and
 // brought to the current schema before the first statement; if that fails, every statement
 // fails with the same error. After a write commits, tablesChanged names what it touched so
-// that change streams re-run their queries.
+// that change streams re-run their queries. Destruction waits for the statements queued before
+// it, then closes the connection on the worker; answers that arrive later reach their callers
+// only.
 class AppDatabase : public QObject {
     Q_OBJECT
 public:

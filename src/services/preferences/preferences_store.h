@@ -7,6 +7,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/config/preferences_reader.h"
+
 // A preference could not be written to disk.
 class PreferencesWriteError : public std::runtime_error {
 public:
@@ -15,7 +17,7 @@ public:
 
 // The key-value preferences store: an INI file in the application's config folder. Values are
 // texts, integers and flags under the keys the features name ("baseUrl", "locale", ...).
-class PreferencesStore {
+class PreferencesStore : public PreferencesReader {
 public:
     explicit PreferencesStore(const QString& filePath);
 
@@ -25,8 +27,8 @@ public:
     static void resetShared(const QString& filePath);
     static QString defaultFilePath();
 
-    std::optional<QString> getString(const QString& key) const;
-    std::optional<qint64> getInt(const QString& key) const;
+    std::optional<QString> getString(const QString& key) const override;
+    std::optional<qint64> getInt(const QString& key) const override;
     std::optional<bool> getBool(const QString& key) const;
     bool containsKey(const QString& key) const;
 

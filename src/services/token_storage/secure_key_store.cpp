@@ -44,7 +44,11 @@ SecureStoreError::SecureStoreError(QKeychain::Error code, const QString& message
 
 QCoro::Task<std::optional<QString>> SecureKeyStore::read(QString key) {
     if (const auto cached = m_cache.constFind(key); cached != m_cache.cend()) co_return *cached;
+    auto fresh = readFresh(std::move(key));
+    co_return co_await std::move(fresh);
+}
 
+QCoro::Task<std::optional<QString>> SecureKeyStore::readFresh(QString key) {
     const quint64 version = m_versions.value(key);
     const auto job = makeJob<QKeychain::ReadPasswordJob>(key);
     co_await run(job.get());

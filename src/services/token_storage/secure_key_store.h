@@ -27,12 +27,14 @@ private:
 
 // Text entries in the desktop's secret service, all under one service name, never in plaintext.
 // Reads go through a write-through cache: the credential interceptors read on every request and
-// each keychain access is a D-Bus round trip. Known-absent entries are cached too. The cache
-// assumes this process is the only writer of its entries.
+// each keychain access is a D-Bus round trip. Known-absent entries are cached too. Another
+// process may write the same entries, so a read that a change will be based on uses readFresh.
 class SecureKeyStore {
 public:
     // Absent when the entry does not exist; an empty text is a stored value.
     QCoro::Task<std::optional<QString>> read(QString key);
+    // The same, asked of the keychain whatever the cache holds; the answer refreshes the cache.
+    QCoro::Task<std::optional<QString>> readFresh(QString key);
     QCoro::Task<> write(QString key, QString value);
     // Removing an entry that does not exist succeeds.
     QCoro::Task<> remove(QString key);

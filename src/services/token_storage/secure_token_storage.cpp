@@ -104,7 +104,9 @@ QCoro::Task<> SecureTokenStorage::pruneScope(QString baseUrl) {
 }
 
 QCoro::Task<QStringList> SecureTokenStorage::loadScopes() {
-    const std::optional<QString> text = co_await m_store->read(kScopesKey);
+    // The list is changed from what it holds now: a cached copy may miss what another process
+    // registered since.
+    const std::optional<QString> text = co_await m_store->readFresh(kScopesKey);
     if (isMissing(text)) co_return {};
 
     QStringList scopes;

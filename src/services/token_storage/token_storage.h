@@ -6,23 +6,20 @@
 
 #include <optional>
 
-// The credentials of each server: the API credential of a password sign-in ("email:apiKey") and
-// the session id and CSRF token of a browser sign-in. A value is present when not absent; an
-// empty text is stored like any other. Arguments are taken by value: the tasks may outlive the
-// caller's temporaries.
-class TokenStorage {
-public:
-    virtual ~TokenStorage() = default;
+#include "core/http_interceptors/token_reader.h"
 
-    virtual QCoro::Task<std::optional<QString>> getToken(QString baseUrl) = 0;
+// The credentials of each server: the API credential of a password sign-in ("email:apiKey") and
+// the session id and CSRF token of a browser sign-in, read through TokenReader. A value is
+// present when not absent; an empty text is stored like any other. Arguments are taken by
+// value: the tasks may outlive the caller's temporaries.
+class TokenStorage : public TokenReader {
+public:
     virtual QCoro::Task<> saveToken(QString baseUrl, QString email, QString apiKey) = 0;
     virtual QCoro::Task<> deleteToken(QString baseUrl) = 0;
 
-    virtual QCoro::Task<std::optional<QString>> getSessionId(QString baseUrl) = 0;
     virtual QCoro::Task<> saveSessionIdCookie(QString baseUrl, QString value) = 0;
     virtual QCoro::Task<> deleteSessionId(QString baseUrl) = 0;
 
-    virtual QCoro::Task<std::optional<QString>> getCsrftoken(QString baseUrl) = 0;
     virtual QCoro::Task<> saveCsrfTokenCookie(QString baseUrl, QString value) = 0;
     virtual QCoro::Task<> deleteCsrfToken(QString baseUrl) = 0;
 };

@@ -33,7 +33,7 @@ private Q_SLOTS:
         if (storedBaseUrl.isValid()) preferences->setString("baseUrl", storedBaseUrl.toString());
         if (storedId.isValid())
             preferences->setInt("selectedOrganizationId", storedId.toLongLong());
-        test_support::await(AppConstants::init());
+        test_support::await(AppConstants::init(*preferences));
         QCOMPARE(AppConstants::baseUrl, baseUrl);
         QCOMPARE(AppConstants::selectedOrganizationId.has_value(), id.isValid());
         if (id.isValid()) QCOMPARE(*AppConstants::selectedOrganizationId, id.toLongLong());
@@ -46,10 +46,10 @@ private Q_SLOTS:
         auto preferences = PreferencesStore::shared();
         preferences->setString("baseUrl", "https://a.example.com");
         preferences->setInt("selectedOrganizationId", 1);
-        test_support::await(AppConstants::init());
+        test_support::await(AppConstants::init(*preferences));
         preferences->setString("baseUrl", "https://b.example.com");
         preferences->remove("selectedOrganizationId");
-        test_support::await(AppConstants::init());
+        test_support::await(AppConstants::init(*preferences));
         QCOMPARE(AppConstants::baseUrl, QStringLiteral("https://b.example.com"));
         QVERIFY(!AppConstants::selectedOrganizationId);
     }

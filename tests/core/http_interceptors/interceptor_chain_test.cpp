@@ -74,7 +74,7 @@ struct Chain {
     explicit Chain(std::shared_ptr<TokenStorage> store = nullptr) {
         storage = store ? store : std::make_shared<SecureTokenStorage>(keys);
         logout = std::make_shared<CountingLogout>(storage);
-        await(AppConstants::init());
+        await(AppConstants::init(*PreferencesStore::shared()));
         env.selectServer(home.baseUrl());
         client = HttpClientFactory().build(home.baseUrl(), PreferencesStore::shared(), storage,
                                            logger, [this] { return logout; });

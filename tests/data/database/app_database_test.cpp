@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -291,9 +292,49 @@ private Q_SLOTS:
     // The program may end before the file has finished opening.
     void destroyedWhileOpening() {
         QTemporaryDir dir;
-        for (int i = 0; i < 20; ++i) AppDatabase database(dir.filePath(QString("db%1.sqlite").arg(i)));
+        for (int i = 0; i < 20; ++i)
+            AppDatabase database(dir.filePath(QString("db%1.sqlite").arg(i)));
         AppDatabase database(dir.filePath("db0.sqlite"));
         QCOMPARE(userVersion(database), qint64(19));
+    }
+
+    // Destroyed while the worker is inside a statement, with more queued behind it: every
+    // statement queued before the end still runs on the open connection, and the answers
+    // arriving after the object is gone reach their callers and nobody else.
+    void destroyedDuringAStatement() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("db.sqlite");
+        auto database = std::make_unique<AppDatabase>(path);
+        QSemaphore started;
+        auto sum = database->run([&started](QSqlDatabase& db) {
+            started.release();
+            // Long enough that the destruction below meets it running.
+            QSqlQuery query = execSql(db,
+                                      "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                      "FROM n WHERE x < 2000000) SELECT SUM(x) FROM n;");
+            query.next();
+            return query.value(0).toLongLong();
+        });
+        started.acquire();
+        auto insert = database->run(
+            [](QSqlDatabase& db) {
+                execSql(db,
+                        "INSERT INTO organizations (name, icon, base_url) VALUES ('A', '', "
+                        "'https://a');");
+            },
+            {"organizations"});
+        auto rows = database->run([](QSqlDatabase& db) {
+            QSqlQuery query = execSql(db, "SELECT COUNT(*) FROM organizations;");
+            query.next();
+            return query.value(0).toLongLong();
+        });
+        database.reset();
+
+        QCOMPARE(await(std::move(sum)), qint64(2000001000000));
+        await(std::move(insert));
+        QCOMPARE(await(std::move(rows)), qint64(1));
+        AppDatabase again(path);
+        QCOMPARE(countOf(again, "organizations"), qint64(1));
     }
 
     void writesInATransactionAreAllOrNothing() {

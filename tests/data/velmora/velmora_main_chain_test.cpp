@@ -27,7 +27,7 @@ private Q_SLOTS:
     void vendorRequestsKeepTheirAddressAndCarryCredentials() {
         TestEnvironment env;
         FakeChatServer server;
-        await(AppConstants::init());
+        await(AppConstants::init(*PreferencesStore::shared()));
         env.selectServer(server.baseUrl());
         const auto storage =
             std::make_shared<SecureTokenStorage>(std::make_shared<SecureKeyStore>());

@@ -152,6 +152,31 @@ private Q_SLOTS:
         }
     }
 
+    // Each storage stands for a process of its own, with its own cache: a registration or a
+    // pruning starts from the list as stored, keeping what the other one wrote meanwhile.
+    void scopesWrittenByAnotherProcessAreKept() {
+        const QString first = uniqueAddress();
+        const QString second = uniqueAddress();
+        const QString third = uniqueAddress();
+        SecureTokenStorage here(std::make_shared<SecureKeyStore>());
+        SecureTokenStorage there(std::make_shared<SecureKeyStore>());
+
+        save(here, QStringLiteral("csrf"), first, QStringLiteral("a"));  // cached here
+        save(there, QStringLiteral("csrf"), second, QStringLiteral("b"));
+        save(here, QStringLiteral("csrf"), third, QStringLiteral("c"));
+        QStringList registered = registeredAddresses();
+        for (const QString& address : {first, second, third})
+            QVERIFY2(registered.count(address) == 1, qPrintable(address));
+
+        remove(there, QStringLiteral("csrf"), second);  // the list cached there lacks the third
+        remove(here, QStringLiteral("csrf"), first);
+        registered = registeredAddresses();
+        QCOMPARE(registered.count(first), 0);
+        QCOMPARE(registered.count(second), 0);
+        QCOMPARE(registered.count(third), 1);
+        remove(here, QStringLiteral("csrf"), third);
+    }
+
     void damagedScopesAreReplacedByAFreshList_data() {
         QTest::addColumn<QString>("damaged");
         QTest::newRow("not JSON") << QStringLiteral("[\"https://a.example\"");

@@ -1,0 +1,286 @@
+#include "data/real_time_events/dto/event_dto.h"
+
+#include <QJsonArray>
+
+namespace {
+EventDto readBase(const JsonReader& r) {
+    return {r.required<qint64>("id"), r.required<EventType>("type")};
+}
+
+QJsonObject baseJson(const EventDto& dto) {
+    return {{QStringLiteral("id"), dto.id}, {QStringLiteral("type"), toWire(dto.type)}};
+}
+
+template <typename T>
+QJsonValue optionalJson(const std::optional<T>& value) {
+    return value ? QJsonValue(*value) : QJsonValue();
+}
+
+EventEntity baseEntity(const EventDto& dto) {
+    return {dto.id, dto.type, -1};
+}
+
+template <typename Dto>
+AnyEventDto read(const JsonValue& value) {
+    return Dto::fromJson(value);
+}
+}  // namespace
+
+SenderDto SenderDto::fromJson(const JsonValue& value) {
+    const JsonReader r(value);
+    return {r.required<qint64>("user_id"), r.required<QString>("email")};
+}
+
+QJsonObject SenderDto::toJson() const {
+    return {{QStringLiteral("user_id"), userId}, {QStringLiteral("email"), email}};
+}
+
+TypingEventDto TypingEventDto::fromJson(const JsonValue& value) {
+    const JsonReader r(value);
+    TypingEventDto dto;
+    static_cast<EventDto&>(dto) = readBase(r);
+    dto.messageType = r.required<TypingMessageType>("message_type");
+    dto.op = r.required<TypingEventOp>("op");
+    dto.sender = r.required<SenderDto>("sender");
+    dto.recipients = r.optional<QList<RecipientDto>>("recipients");
+    dto.streamId = r.optional<qint64>("stream_id");
+    dto.topic = r.optional<QString>("topic");
+    return dto;
+}
+
+QJsonObject TypingEventDto::toJson() const {
+    QJsonObject json = baseJson(*this);
+    json.insert(QStringLiteral("message_type"), toWire(messageType));
+    json.insert(QStringLiteral("op"), toWire(op));
+    json.insert(QStringLiteral("sender"), sender.toJson());
+    QJsonValue people;
+    if (recipients) {
+        QJsonArray list;
+        for (const RecipientDto& person : *recipients) list.append(person.toJson());
+        people = list;
+    }
+    json.insert(QStringLiteral("recipients"), people);
+    json.insert(QStringLiteral("stream_id"), optionalJson(streamId));
+    json.insert(QStringLiteral("topic"), optionalJson(topic));
+    return json;
+}
+
+TypingEventEntity TypingEventDto::toEntity() const {
+    return {baseEntity(*this), op, sender.toEntity()};
+}
+
+MessageEventDto MessageEventDto::fromJson(const JsonValue& value) {
+    const JsonReader r(value);
+    MessageEventDto dto;
+    static_cast<EventDto&>(dto) = readBase(r);
+    dto.message = r.required<MessageDto>("message");
+    dto.flags = r.required<QList<QString>>("flags");
+    return dto;
+}
+
+QJsonObject MessageEventDto::toJson() const {
+    QJsonObject json = baseJson(*this);
+    json.insert(QStringLiteral("message"), message.toJson());
+    json.insert(QStringLiteral("flags"), QJsonArray::fromStringList(flags));
+    return json;
+}
+
+MessageEventEntity MessageEventDto::toEntity() const& {
+    return MessageEventDto(*this).toEntity();
+}
+
+MessageEventEntity MessageEventDto::toEntity() && {
+    return {baseEntity(*this), std::move(message).toEntity(), std::move(flags)};
+}
+
+PresenceEventDto PresenceEventDto::fromJson(const JsonValue& value) {
+    const JsonReader r(value);
+    PresenceEventDto dto;
+    static_cast<EventDto&>(dto) = readBase(r);
+    dto.userId = r.required<qint64>("user_id");
+    dto.email = r.required<QString>("email");
+    dto.serverTimestamp = r.required<double>("server_timestamp");
+    dto.presence = r.required<PresenceDto>("presence");
+    return dto;
+}
+
+PresenceEventEntity PresenceEventDto::toEntity() const {
+    return {baseEntity(*this), userId, presence.toEntity()};
+}
+
+UpdateMessageFlagsEventDto UpdateMessageFlagsEventDto::fromJson(const JsonValue& value) {
+    const JsonReader r(value);
+    UpdateMessageFlagsEventDto dto;
+    static_cast<EventDto&>(dto) = readBase(r);
+    dto.op = r.required<UpdateMessageFlagsOp>("op");
+    dto.flag = r.required<MessageFlag>("flag");
+    dto.messages = r.required<QList<qint64>>("messages");
+    dto.all = r.required<bool>("all");
+    return dto;
+}
+
+QJsonObject UpdateMessageFlagsEventDto::toJson() const {
+    QJsonObject json = baseJson(*this);
+    QJsonArray ids;
+    for (qint64 id : messages) ids.append(id);
+    json.insert(QStringLiteral("op"), toWire(op));
+    json.insert(QStringLiteral("flag"), toWire(flag));
+    json.insert(QStringLiteral("messages"), ids);
+    json.insert(QStringLiteral("all"), all);
+    return json;
+}
+
+UpdateMessageFlagsEventEntity UpdateMessageFlagsEventDto::toEntity() const {
+    return {baseEntity(*this), op, flag, messages, all};
+}
+
+ReactionEventDto ReactionEventDto::fromJson(const JsonValue& value) {
+    const JsonReader r(value);
+    ReactionEventDto dto;
+    static_cast<EventDto&>(dto) = readBase(r);
+    dto.op = r.required<ReactionOp>("op");
+    dto.userId = r.required<qint64>("user_id");
+    dto.messageId = r.required<qint64>("message_id");
+    dto.emojiName = r.required<QString>("emoji_name");
+    dto.emojiCode = r.required<QString>("emoji_code");
+    dto.reactionType = r.required<ReactionType>("reaction_type");
+    return dto;
+}
+
+QJsonObject ReactionEventDto::toJson() const {
+    QJsonObject json = baseJson(*this);
+    json.insert(QStringLiteral("op"), toWire(op));
+    json.insert(QStringLiteral("user_id"), userId);
+    json.insert(QStringLiteral("message_id"), messageId);
+    json.insert(QStringLiteral("emoji_name"), emojiName);
+    json.insert(QStringLiteral("emoji_code"), emojiCode);
+    json.insert(QStringLiteral("reaction_type"), toWire(reactionType));
+    return json;
+}
+
+ReactionEventEntity ReactionEventDto::toEntity() const {
+    return {baseEntity(*this), op, userId, messageId, emojiName, emojiCode, reactionType};
+}
+
+DeleteMessageEventDto DeleteMessageEventDto::fromJson(const JsonValue& value) {
+    const JsonReader r(value);
+    DeleteMessageEventDto dto;
+    static_cast<EventDto&>(dto) = readBase(r);
+    dto.messageType = r.required<MessageType>("message_type");
+    dto.messageId = r.required<qint64>("message_id");
+    dto.streamId = r.optional<qint64>("stream_id");
+    dto.topic = r.optional<QString>("topic");
+    return dto;
+}
+
+DeleteMessageEventEntity DeleteMessageEventDto::toEntity() const {
+    return {baseEntity(*this), messageId, streamId, topic};
+}
+
+UpdateMessageEventDto UpdateMessageEventDto::fromJson(const JsonValue& value) {
+    const JsonReader r(value);
+    UpdateMessageEventDto dto;
+    static_cast<EventDto&>(dto) = readBase(r);
+    dto.content = r.required<QString>("content");
+    dto.renderedContent = r.required<QString>("rendered_content");
+    dto.messageId = r.required<qint64>("message_id");
+    return dto;
+}
+
+QJsonObject UpdateMessageEventDto::toJson() const {
+    QJsonObject json = baseJson(*this);
+    json.insert(QStringLiteral("content"), content);
+    json.insert(QStringLiteral("rendered_content"), renderedContent);
+    json.insert(QStringLiteral("message_id"), messageId);
+    return json;
+}
+
+UpdateMessageEventEntity UpdateMessageEventDto::toEntity() const {
+    return {baseEntity(*this), content, renderedContent, messageId};
+}
+
+SubscriptionEventDto SubscriptionEventDto::fromJson(const JsonValue& value) {
+    const JsonReader r(value);
+    SubscriptionEventDto dto;
+    static_cast<EventDto&>(dto) = readBase(r);
+    dto.op = r.required<SubscriptionOp>("op");
+    dto.streamId = r.optionalOr<qint64>("stream_id", -1);
+    dto.property = r.required<SubscriptionProperty>("property");
+    dto.value = SubscriptionValue::fromJson(r.required<JsonValue>("value"));
+    return dto;
+}
+
+SubscriptionEventEntity SubscriptionEventDto::toEntity() const {
+    return {baseEntity(*this), op, streamId, property, value};
+}
+
+UserTopicEventDto UserTopicEventDto::fromJson(const JsonValue& value) {
+    const JsonReader r(value);
+    UserTopicEventDto dto;
+    static_cast<EventDto&>(dto) = readBase(r);
+    dto.streamId = r.required<qint64>("stream_id");
+    dto.topicName = r.required<QString>("topic_name");
+    dto.visibilityPolicy = r.required<TopicVisibilityPolicy>("visibility_policy");
+    return dto;
+}
+
+UserTopicEventEntity UserTopicEventDto::toEntity() const {
+    return {baseEntity(*this), streamId, topicName, visibilityPolicy};
+}
+
+UnsupportedEventDto UnsupportedEventDto::fromJson(const JsonValue& value) {
+    const JsonReader r(value);
+    const JsonValue id = r.required<JsonValue>("id");
+    // 7.0 is a JSON number but not an integer; simdjson keeps the two apart.
+    if (id.type() != simdjson::dom::element_type::INT64)
+        id.fail(QStringLiteral("integer"), id.typeName());
+    UnsupportedEventDto dto;
+    dto.id = id.element().get_int64().value_unsafe();
+    dto.type = EventType::unsupported;
+    return dto;
+}
+
+QJsonObject UnsupportedEventDto::toJson() const {
+    return baseJson(*this);
+}
+
+UnsupportedEventEntity UnsupportedEventDto::toEntity() const {
+    return {baseEntity(*this)};
+}
+
+AnyEventDto parseEventDto(const JsonValue& value) {
+    const JsonReader r(value);
+    const JsonValue typeValue = r.required<JsonValue>("type");
+    std::string_view typeName;
+    if (typeValue.element().get_string().get(typeName) != simdjson::SUCCESS)
+        typeValue.fail(QStringLiteral("string"));
+    switch (fromWire<EventType>(typeName).value_or(EventType::unsupported)) {
+        case EventType::typing:
+            return read<TypingEventDto>(value);
+        case EventType::message:
+            return read<MessageEventDto>(value);
+        case EventType::presence:
+            return read<PresenceEventDto>(value);
+        case EventType::updateMessageFlags:
+            return read<UpdateMessageFlagsEventDto>(value);
+        case EventType::reaction:
+            return read<ReactionEventDto>(value);
+        case EventType::deleteMessage:
+            return read<DeleteMessageEventDto>(value);
+        case EventType::updateMessage:
+            return read<UpdateMessageEventDto>(value);
+        case EventType::subscription:
+            return read<SubscriptionEventDto>(value);
+        case EventType::userTopic:
+            return read<UserTopicEventDto>(value);
+        case EventType::heartbeat:
+        case EventType::unsupported:
+            break;
+    }
+    return read<UnsupportedEventDto>(value);
+}
+
+AnyEventEntity toEntity(AnyEventDto&& dto) {
+    return std::visit([](auto&& event) -> AnyEventEntity { return std::move(event).toEntity(); },
+                      std::move(dto));
+}
