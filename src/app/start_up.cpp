@@ -66,6 +66,7 @@ StartUp::StartUp(std::vector<Step> steps, QObject* parent)
 QCoro::Task<> StartUp::startApp() {
     for (const Step& step : m_steps) {
         m_failedStep = QString::fromLatin1(step.name);
+        qCDebug(lcStartUp) << "start:" << step.name;
         QCoro::Task<> running = step.run();
         co_await running;
         qCDebug(lcStartUp) << "done:" << step.name;

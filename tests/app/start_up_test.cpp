@@ -20,6 +20,7 @@
 #include "features/logs/logs_cubit.h"
 #include "navigation/router.h"
 #include "services/localization/localization_service.h"
+#include "services/media/media_engine.h"
 #include "test_environment.h"
 #include "test_registry.h"
 
@@ -77,6 +78,22 @@ private Q_SLOTS:
         QCOMPARE(startUp.failedStep(), QStringLiteral("media engine"));
         QCOMPARE(log, QStringList{"start media engine"});
         QCOMPARE(finished.count(), 0);
+    }
+
+    void aMissingMediaEngineStopsBeforeTheWindowManager() {
+        QStringList log;
+        StartUp startUp({{"media engine",
+                          []() -> QCoro::Task<> {
+                              MediaEngine::ensureInitialized("corvalund-no-such-mpv");
+                              co_return;
+                          }},
+                         recording("window manager", log),
+                         recording("root view", log)});
+        QSignalSpy failed(&startUp, &StartUp::failed);
+        startUp.run();
+        QTRY_COMPARE(failed.count(), 1);
+        QVERIFY(failed.first().first().toString().startsWith("media engine: "));
+        QVERIFY(log.isEmpty());
     }
 
     // The failure is shown; closing the window is what ends the program.

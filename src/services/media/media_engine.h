@@ -15,13 +15,15 @@ public:
 
 // libmpv, the engine under video attachments and full-screen video.
 namespace MediaEngine {
-// Start-up's first step: libmpv parses numbers with the C locale only, so LC_NUMERIC is set to
-// "C" (after the application object, which resets it), then one engine handle is created and
-// dropped to prove the library works. Throws MediaEngineError when it does not.
-void ensureInitialized();
+// Start-up's first step: loads libmpv and checks that it speaks the client API this program
+// was built for; libmpv parses numbers with the C locale only, so LC_NUMERIC is set to "C"
+// (after the application object, which resets it). Throws MediaEngineError when the library
+// cannot be loaded or does not fit.
+void ensureInitialized(const QString& libraryName = QStringLiteral("mpv"));
 }  // namespace MediaEngine
 
 // The media player: one libmpv instance with its default configuration and our own title.
+// Needs the media engine initialised.
 class MediaPlayer {
 public:
     static constexpr auto kTitle = "Corvalund media";
