@@ -8,8 +8,12 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -105,6 +109,18 @@ struct FakeChatServer::Impl {
     mutable std::mutex mutex;
     QList<Route> routes;
     QList<RecordedRequest> requests;
+    std::condition_variable holdEnded;
+    quint64 releases = 0;  // counts releaseHeld() calls: a hold ends when it changes
+    int held = 0;
+    bool stopping = false;
+
+    void hold() {
+        std::unique_lock lock(mutex);
+        const quint64 entered = releases;
+        ++held;
+        holdEnded.wait(lock, [&] { return stopping || releases != entered; });
+        --held;
+    }
 
     void handle(const httplib::Request& request, httplib::Response& response) {
         RecordedRequest recorded;
@@ -149,12 +165,26 @@ struct FakeChatServer::Impl {
         const FakeResponse answer = handler ? handler(recorded)
                                             : FakeResponse::error(404, QStringLiteral("Not Found"),
                                                                   QStringLiteral("BAD_REQUEST"));
+        if (answer.held) hold();
         if (answer.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
         response.status = answer.status;
         for (const auto& [name, value] : answer.headers)
             response.set_header(name.toStdString(), value.toStdString());
-        response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+        if (answer.cutAfter < 0) {
+            response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+            return;
+        }
+        // A provider that stops early makes the server close the connection after the bytes
+        // written so far, with the full length already announced.
+        auto body = std::make_shared<std::string>(answer.body.toStdString());
+        const size_t kept = std::min(static_cast<size_t>(answer.cutAfter), body->size());
+        response.set_content_provider(body->size(), answer.contentType.toStdString(),
+                                      [body, kept](size_t offset, size_t, httplib::DataSink& sink) {
+                                          if (offset < kept)
+                                              sink.write(body->data() + offset, kept - offset);
+                                          return false;
+                                      });
     }
 };
 
@@ -177,6 +207,11 @@ FakeChatServer::FakeChatServer() : d(std::make_unique<Impl>()) {
 }
 
 FakeChatServer::~FakeChatServer() {
+    {
+        std::lock_guard lock(d->mutex);
+        d->stopping = true;
+    }
+    d->holdEnded.notify_all();
     d->server.stop();
     if (d->thread.joinable()) d->thread.join();
 }
@@ -204,6 +239,19 @@ void FakeChatServer::onPattern(const QString& method, const QString& pattern, Fa
                       QRegularExpression(QRegularExpression::anchoredPattern(pattern),
                                          QRegularExpression::DotMatchesEverythingOption),
                       std::move(handler)});
+}
+
+void FakeChatServer::releaseHeld() {
+    {
+        std::lock_guard lock(d->mutex);
+        ++d->releases;
+    }
+    d->holdEnded.notify_all();
+}
+
+int FakeChatServer::heldCount() const {
+    std::lock_guard lock(d->mutex);
+    return d->held;
 }
 
 QList<RecordedRequest> FakeChatServer::requests() const {

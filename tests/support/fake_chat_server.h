@@ -43,6 +43,12 @@ struct FakeResponse {
     QByteArray contentType = "application/json";
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;  // wait before answering
+    // Sends the headers announcing the whole body, then only this many bytes of it, then drops
+    // the connection: an answer cut off mid-way. Negative: the whole body.
+    qint64 cutAfter = -1;
+    // Waits, before answering, until the test calls releaseHeld() or the server is destroyed:
+    // an answer that stays open as long as the test needs (a long-poll, a stalled server).
+    bool held = false;
 
     static FakeResponse json(const QJsonValue& value, int status = 200);
     // {"result": "success", "msg": ""} plus the given fields.
@@ -74,6 +80,11 @@ public:
     void on(const QString& method, const QString& path, const FakeResponse& response);
     // Answers `method` requests whose decoded path matches the regular expression.
     void onPattern(const QString& method, const QString& pattern, FakeHandler handler);
+
+    // Lets the answers held now go out; later ones are held again.
+    void releaseHeld();
+    // Answers waiting in a hold now.
+    int heldCount() const;
 
     QList<RecordedRequest> requests() const;
     RecordedRequest lastRequest() const;

@@ -7,6 +7,8 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <QCoroSignal>
@@ -79,6 +81,21 @@ QHttpMultiPart* buildMultipart(const MultipartBody& body, const HttpRequest& req
     return multipart;
 }
 
+// Whether the reply failed in transit, not merely by its status (Qt makes an error of its own
+// out of a status of 400 or more): then whatever arrived is not the whole answer.
+bool failedInTransit(QNetworkReply::NetworkError error, int status) {
+    if (error == QNetworkReply::NoError) return false;
+    if (error >= QNetworkReply::ConnectionRefusedError &&
+        error <= QNetworkReply::UnknownNetworkError)
+        return true;
+    return status < 400;
+}
+
+HttpError clientClosed(const HttpRequest& request) {
+    return HttpError(HttpError::Kind::cancel,
+                     QStringLiteral("The request was cancelled: its client was closed"), request);
+}
+
 bool isCredentialHeader(const QByteArray& name) {
     for (const char* credential :
          {"authorization", "cookie", "x-csrftoken", "proxy-authorization"}) {
@@ -88,13 +105,41 @@ bool isCredentialHeader(const QByteArray& name) {
 }
 }  // namespace
 
+// One transfer's wait for its answer. It lives in the transfer's own frame, not with the reply
+// in the manager, so the wait can still end when the client, manager and reply are destroyed.
+class PendingTransfer : public QObject {
+    Q_OBJECT
+public:
+    bool clientGone = false;
+
+    void end() {
+        if (m_ended) return;
+        m_ended = true;
+        Q_EMIT ended();
+    }
+
+Q_SIGNALS:
+    void ended();
+
+private:
+    bool m_ended = false;
+};
+
 HttpClient::HttpClient(HttpClientOptions options, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_manager(new QNetworkAccessManager(this)) {
     m_manager->setCookieJar(new NoCookieJar(m_manager));
     m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-HttpClient::~HttpClient() = default;
+HttpClient::~HttpClient() {
+    // The waits resume on a later turn of the event loop (queued), never inside this destructor,
+    // and then touch nothing of this client.
+    const auto pending = std::exchange(m_pending, {});
+    for (PendingTransfer* transfer : pending) {
+        transfer->clientGone = true;
+        transfer->end();
+    }
+}
 
 void HttpClient::addInterceptor(std::shared_ptr<Interceptor> interceptor) {
     m_interceptors.push_back(std::move(interceptor));
@@ -107,7 +152,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
     }
     // The chain is copied so an interceptor added meanwhile does not shift a running request.
     const auto chain = m_interceptors;
+    const QPointer<HttpClient> self(this);
     for (const auto& interceptor : chain) co_await interceptor->onRequest(request);
+    if (!self) throw clientClosed(request);
 
     std::optional<HttpError> failure;
     try {
@@ -154,9 +201,6 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequest& request) {
                             request, std::move(response));
         }
         const QUrl next = url.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
-        if (!sameOrigin(next, url)) {
-            headers.removeIf([](const auto& h) { return isCredentialHeader(h.first); });
-        }
         // 303, and 301/302 after anything but GET or HEAD, continue as a GET without a body.
         if (response.status == 303 || ((response.status == 301 || response.status == 302) &&
                                        method != "GET" && method != "HEAD")) {
@@ -165,6 +209,17 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequest& request) {
             headers.removeIf([](const auto& h) {
                 return h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
             });
+        }
+        if (!sameOrigin(next, url)) {
+            // The others repeat the request as it was: its body (a password, a message) goes
+            // only where it was sent.
+            if (!body.isEmpty()) {
+                throw HttpError(HttpError::Kind::badResponse,
+                                QStringLiteral("Redirect to another origin refused: it would "
+                                               "send the request's body there"),
+                                request, std::move(response));
+            }
+            headers.removeIf([](const auto& h) { return isCredentialHeader(h.first); });
         }
         url = next;
     }
@@ -237,7 +292,15 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
     }
     if (first) idle.start(*first);
 
-    if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
+    PendingTransfer pending;
+    QObject::connect(reply, &QNetworkReply::finished, &pending, &PendingTransfer::end);
+    m_pending.insert(&pending);
+    const auto unregister = qScopeGuard([this, &pending] {
+        if (!pending.clientGone) m_pending.remove(&pending);
+    });
+    if (!reply->isFinished()) co_await qCoro(&pending, &PendingTransfer::ended);
+    // The manager took the reply with it: neither may be touched.
+    if (pending.clientGone) throw clientClosed(request);
     idle.stop();
     QObject::disconnect(onCancel);
     QObject::disconnect(reply, nullptr, nullptr, nullptr);
@@ -251,7 +314,8 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
                         QStringLiteral("No answer within %1 ms").arg(idle.interval()), request);
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
+    // A status followed by a failure is an answer cut off part-way: as good as none.
+    if (!status.isValid() || failedInTransit(reply->error(), status.toInt())) {
         throw HttpError(HttpError::Kind::connection, reply->errorString(), request);
     }
     HttpResponse response;
@@ -263,3 +327,5 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
     response.request = request;
     co_return response;
 }
+
+#include "http_client.moc"

@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 
 #include <QCoroTask>
 
@@ -30,10 +31,13 @@ struct HttpClientOptions {
     std::optional<std::chrono::milliseconds> connectTimeout;
 };
 
+class PendingTransfer;
+
 // The HTTP client under every REST client: runs a request through its interceptors, sends it
 // with QNetworkAccessManager and hands back the answer or throws HttpError. It keeps no cookies
 // (the cookie interceptors build the header) and follows redirects itself, at most five, never
-// carrying credentials to another origin.
+// carrying credentials to another origin, nor a body. Requests still under way when the client is
+// destroyed end with a cancellation.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -57,4 +61,5 @@ private:
     HttpClientOptions m_options;
     std::vector<std::shared_ptr<Interceptor>> m_interceptors;
     QNetworkAccessManager* m_manager;
+    QSet<PendingTransfer*> m_pending;
 };

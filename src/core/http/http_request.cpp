@@ -1,5 +1,7 @@
 #include "core/http/http_request.h"
 
+#include "core/http/http_error.h"
+
 namespace {
 QString queryText(const QueryValue& value) {
     return std::visit(
@@ -31,10 +33,18 @@ QString pathOf(std::initializer_list<PathSegment> segments) {
         if (const auto* number = std::get_if<qint64>(&segment)) {
             out += QString::number(*number);
         } else {
-            out += QString::fromLatin1(percentEncode(std::get<QString>(segment)));
+            out += pathSegment(std::get<QString>(segment));
         }
     }
     return out;
+}
+
+QString pathSegment(const QString& value, const HttpRequest& request) {
+    if (value.isEmpty() || value == QLatin1String(".") || value == QLatin1String("..")) {
+        throw HttpError(HttpError::Kind::unknown,
+                        QStringLiteral("\"%1\" cannot be a path segment").arg(value), request);
+    }
+    return QString::fromLatin1(percentEncode(value));
 }
 
 QByteArray HttpRequest::header(const QByteArray& name) const {

@@ -71,7 +71,8 @@ QString dispositionFileName(const QString& fileName);
 using PathSegment = std::variant<QString, qint64>;
 
 // "/a/b/c" with every segment percent-encoded on its own, so no value (a topic name, an id
-// read from an answer) can add segments, a query or a fragment.
+// read from an answer) can add segments, a query or a fragment, or climb a level: a text that
+// cannot be one segment throws as pathSegment does.
 QString pathOf(std::initializer_list<PathSegment> segments);
 
 // Percent-encodes everything outside the unreserved set ("+" and " " included).
@@ -103,6 +104,11 @@ struct HttpRequest {
     // The full address: base + path, then the encoded query.
     QUrl url() const;
 };
+
+// A value as one percent-encoded path segment. "", "." and ".." cannot be one: the transport
+// collapses dot segments (even percent-encoded ones) and an empty one names the level above.
+// They throw HttpError (kind unknown) about `request`, before anything is sent.
+QString pathSegment(const QString& value, const HttpRequest& request = {});
 
 // Marker of requests whose absolute address must not be rewritten to the selected server.
 inline constexpr auto kSkipBaseUrlInterceptor = "skipBaseUrlInterceptor";

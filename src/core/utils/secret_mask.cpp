@@ -16,14 +16,39 @@ QString truncated(QString text, qsizetype limit) {
     return text + QStringLiteral("… (%1 more characters)").arg(rest);
 }
 
-// name=value, "name": "value", name="x" value="y" (an HTML hidden input), in any case.
+// A secret's name, then what joins it to its value: name=value, "name": "value", or an HTML
+// input's name="x" ... value="y" (quotes single or double), in any case. The value is the
+// quoted text, or else the text up to the next delimiter.
 const QRegularExpression& secretInText() {
     static const QRegularExpression pattern(
-        QStringLiteral(
-            R"((csrfmiddlewaretoken|api_key|x-csrftoken|sessionid|csrftoken)("?\s*[:=]\s*"?|"\s+value\s*=\s*"))"
-            R"(([^"&;,\s<>]+))"),
+        QStringLiteral(R"re((?:csrfmiddlewaretoken|api_key|x-csrftoken|sessionid|csrftoken))re"
+                       R"re((?:['"]?\s*[:=]\s*|['"][^<>]{0,200}?\bvalue\s*=\s*))re"
+                       R"re((?:"([^"]*)"|'([^']*)'|['"]?([^"'&;,\s<>]+)))re"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
+}
+
+// The user-info of an address written in text: "scheme://user:password@".
+const QRegularExpression& userInfoInText() {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(\b[a-z][a-z0-9+.-]*://([^/?#@\s"'<>]+)@)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// Replaces, from the end, every non-empty captured group of every match with the mask.
+void maskCaptures(QString& text, const QRegularExpression& pattern) {
+    QList<QPair<qsizetype, qsizetype>> spans;
+    auto matches = pattern.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        for (int group = 1; group <= pattern.captureCount(); ++group) {
+            if (match.capturedLength(group) > 0)
+                spans.append({match.capturedStart(group), match.capturedLength(group)});
+        }
+    }
+    for (auto it = spans.crbegin(); it != spans.crend(); ++it)
+        text.replace(it->first, it->second, QLatin1String(kSecretMask));
 }
 }  // namespace
 
@@ -32,6 +57,14 @@ bool isSecretName(QStringView name) {
         if (name.compare(QLatin1String(secret), Qt::CaseInsensitive) == 0) return true;
     }
     return false;
+}
+
+QString maskText(QString text) {
+    // Both forms need one of these; most texts have neither.
+    if (!text.contains(QLatin1Char('=')) && !text.contains(QLatin1Char(':'))) return text;
+    maskCaptures(text, secretInText());
+    maskCaptures(text, userInfoInText());
+    return text;
 }
 
 QJsonValue maskJson(const QJsonValue& value) {
@@ -48,6 +81,8 @@ QJsonValue maskJson(const QJsonValue& value) {
         for (auto it = array.begin(); it != array.end(); ++it) *it = maskJson(*it);
         return array;
     }
+    // A string may hold a form, a cookie line or an address of its own.
+    if (value.isString()) return maskText(value.toString());
     return value;
 }
 
@@ -55,15 +90,16 @@ QJsonObject maskHeaders(const QList<QPair<QByteArray, QByteArray>>& headers) {
     QJsonObject object;
     for (const auto& [name, value] : headers) {
         const QString key = QString::fromLatin1(name);
-        object.insert(key,
-                      isSecretName(key) ? QLatin1String(kSecretMask) : QString::fromLatin1(value));
+        object.insert(key, isSecretName(key) ? QString::fromLatin1(kSecretMask)
+                                             : maskText(QString::fromLatin1(value)));
     }
     return object;
 }
 
 QString maskUrl(const QUrl& url) {
-    if (!url.hasQuery()) return url.toString(QUrl::FullyEncoded);
     QUrl copy(url);
+    if (!copy.userInfo().isEmpty()) copy.setUserInfo(QLatin1String(kSecretMask));
+    if (!url.hasQuery()) return copy.toString(QUrl::FullyEncoded);
     QUrlQuery query(url);
     auto items = query.queryItems(QUrl::FullyEncoded);
     for (auto& [key, value] : items) {
@@ -86,7 +122,5 @@ QString maskBody(const QByteArray& body, qsizetype limit) {
             masked.isArray() ? QJsonDocument(masked.toArray()) : QJsonDocument(masked.toObject());
         return truncated(QString::fromUtf8(out.toJson(QJsonDocument::Indented)), limit);
     }
-    QString text = QString::fromUtf8(body);
-    text.replace(secretInText(), QStringLiteral("\\1\\2") + QLatin1String(kSecretMask));
-    return truncated(text, limit);
+    return truncated(maskText(QString::fromUtf8(body)), limit);
 }

@@ -9,10 +9,13 @@
 #include <QUrl>
 
 // Masking of credentials before anything reaches a log: header values, JSON fields at any
-// depth, query values and `name=value` pairs in text, matched by name in any letter case.
+// depth, query values and `name=value` pairs in text (JSON strings included), matched by name
+// in any letter case, and the user-info of addresses.
 inline constexpr auto kSecretMask = "********";
 
 bool isSecretName(QStringView name);
+// Text with secret `name=value` pairs, hidden form inputs and addresses' user-info masked.
+QString maskText(QString text);
 QJsonValue maskJson(const QJsonValue& value);
 QJsonObject maskHeaders(const QList<QPair<QByteArray, QByteArray>>& headers);
 QString maskUrl(const QUrl& url);

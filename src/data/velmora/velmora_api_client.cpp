@@ -6,24 +6,14 @@
 #include "data/common/api_call.h"
 
 namespace {
-// An id as one path segment. Percent-encoding keeps "/", "?" and "#" inside the segment, but
-// "", "." and ".." cannot be carried at all: the transport normalises dot segments (even
-// encoded ones) and an empty id would name the collection itself.
-QString idSegment(const QString& id, const HttpRequest& request) {
-    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String("..")) {
-        throw HttpError(HttpError::Kind::unknown,
-                        QStringLiteral("\"%1\" is not a usable vendor API id").arg(id), request);
-    }
-    return QString::fromLatin1(percentEncode(id));
-}
-
+// Paths relative to the vendor base address, with each id kept to one segment.
 QString folderPath(const QString& folderUuid, const HttpRequest& request) {
-    return QStringLiteral("folders/") + idSegment(folderUuid, request);
+    return QStringLiteral("folders/") + pathSegment(folderUuid, request);
 }
 
 QString itemPath(const QString& folderUuid, const QString& itemUuid, const HttpRequest& request) {
     return folderPath(folderUuid, request) + QStringLiteral("/items/") +
-           idSegment(itemUuid, request);
+           pathSegment(itemUuid, request);
 }
 
 // An answer that must be a JSON array of T.

@@ -2,11 +2,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QCoroTimer>
+
 #include "await_task.h"
 #include "core/http/cancel_token.h"
 #include "core/http/http_client.h"
 #include "core/http/origin.h"
 #include "core/http_interceptors/enum_interceptor.h"
+#include "core/http_interceptors/request_logger.h"
+#include "core/utils/app_logger.h"
 #include "fake_chat_server.h"
 #include "test_registry.h"
 
@@ -33,14 +37,24 @@ HttpRequest requestTo(const QString& baseUrl, const QString& path, QByteArray me
     return request;
 }
 
-HttpError failureOf(HttpClient& client, HttpRequest request) {
+HttpError failureOf(QCoro::Task<HttpResponse> task) {
     try {
-        await(client.send(std::move(request)));
+        await(std::move(task));
     } catch (const HttpError& error) {
         return error;
     }
     throw std::runtime_error("the request did not fail");
 }
+
+HttpError failureOf(HttpClient& client, HttpRequest request) {
+    return failureOf(client.send(std::move(request)));
+}
+
+// Holds every request for a moment before it is sent, as an interceptor reading a store does.
+class SlowInterceptor : public Interceptor {
+public:
+    QCoro::Task<> onRequest(HttpRequest&) override { co_await QCoro::sleepFor(100ms); }
+};
 }  // namespace
 
 class HttpClientTest : public QObject {
@@ -226,6 +240,144 @@ private Q_SLOTS:
 
         const auto looping = failureOf(client, requestTo(server.baseUrl(), "/loop"));
         QCOMPARE(looping.kind(), HttpError::Kind::badResponse);
+    }
+
+    // An answer that stops short of its announced length is a dropped connection, not a
+    // success with half a body.
+    void cutOffAnswerIsAConnectionError_data() {
+        QTest::addColumn<qint64>("kept");
+        QTest::newRow("in the middle of the body") << qint64(9);
+        QTest::newRow("right after the headers") << qint64(0);
+    }
+
+    void cutOffAnswerIsAConnectionError() {
+        QFETCH(qint64, kept);
+        FakeChatServer server;
+        FakeResponse cut = FakeResponse::success({{"messages", QJsonArray{1, 2, 3}}});
+        cut.cutAfter = kept;
+        server.on("GET", "/messages", cut);
+        auto logger = std::make_shared<AppLogger>();
+        HttpClient client;
+        client.addInterceptor(std::make_shared<RequestLogger>(logger));
+
+        const auto error = failureOf(client, requestTo(server.baseUrl(), "/messages"));
+
+        QCOMPARE(error.kind(), HttpError::Kind::connection);
+        QCOMPARE(error.status(), 0);
+        QVERIFY(!error.response());
+        QVERIFY(!error.message().isEmpty());
+        const auto records = logger->history();
+        QVERIFY(!records.isEmpty());
+        QCOMPARE(records.last().kind, AppLogger::Kind::error);
+        QVERIFY2(records.last().text.contains(error.message()), qPrintable(records.last().text));
+    }
+
+    // A client destroyed with requests under way (an organization removed while its long-poll
+    // is open) ends each of them with a cancellation, wherever it waits.
+    void destroyingTheClientCancelsItsRequests() {
+        FakeChatServer server;
+        FakeResponse held = FakeResponse::success();
+        held.held = true;
+        server.on("GET", "/events", held);
+        auto logger = std::make_shared<AppLogger>();
+        auto client = std::make_unique<HttpClient>();
+        client->addInterceptor(std::make_shared<RequestLogger>(logger));
+        auto onTheWire = client->send(requestTo(server.baseUrl(), "/events"));
+        QTRY_COMPARE(server.heldCount(), 1);
+        client->addInterceptor(std::make_shared<SlowInterceptor>());
+        auto beforeSending = client->send(requestTo(server.baseUrl(), "/events"));
+
+        client.reset();
+
+        QCOMPARE(failureOf(std::move(onTheWire)).kind(), HttpError::Kind::cancel);
+        QCOMPARE(failureOf(std::move(beforeSending)).kind(), HttpError::Kind::cancel);
+        QCOMPARE(server.requestCount(), 1);
+        // The interceptors, which the client owned, still saw the failure.
+        const auto records = logger->history();
+        QVERIFY(std::any_of(records.begin(), records.end(), [](const AppLogger::Record& record) {
+            return record.kind == AppLogger::Kind::error;
+        }));
+        server.releaseHeld();
+    }
+
+    // A body goes only where it was sent: a redirect that would carry it to another origin is
+    // refused; one that drops it, or stays on the origin, is followed.
+    void redirectsOfABody_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("withBody");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::addColumn<QString>(
+            "arrived");  // "method body" as the target received it; "" when refused
+
+        QTest::newRow("307 with a form, other origin")
+            << 307 << QByteArray("POST") << true << true << "";
+        QTest::newRow("308 with a form, other origin")
+            << 308 << QByteArray("PATCH") << true << true << "";
+        QTest::newRow("307 with a form, same origin")
+            << 307 << QByteArray("POST") << true << false << "POST password=S3cret";
+        QTest::newRow("308 with a form, same origin")
+            << 308 << QByteArray("PUT") << true << false << "PUT password=S3cret";
+        QTest::newRow("307 without a body, other origin")
+            << 307 << QByteArray("POST") << false << true << "POST ";
+        QTest::newRow("302 drops the body, other origin")
+            << 302 << QByteArray("POST") << true << true << "GET ";
+    }
+
+    void redirectsOfABody() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, method);
+        QFETCH(bool, withBody);
+        QFETCH(bool, elsewhere);
+        QFETCH(QString, arrived);
+        FakeChatServer home;
+        FakeChatServer other;
+        for (FakeChatServer* server : {&home, &other}) {
+            server->onPattern(QString::fromLatin1(method), "/target",
+                              [](const RecordedRequest&) { return FakeResponse::success(); });
+            server->onPattern("GET", "/target",
+                              [](const RecordedRequest&) { return FakeResponse::success(); });
+        }
+        FakeChatServer& target = elsewhere ? other : home;
+        home.on(QString::fromLatin1(method), "/login",
+                FakeResponse::redirect(target.baseUrl() + "/target", status));
+        HttpClient client;
+        auto request = requestTo(home.baseUrl(), "/login", method);
+        if (withBody) request.body = FormBody{{{"password", "S3cret"}}};
+
+        if (arrived.isEmpty()) {
+            const auto error = failureOf(client, request);
+            QCOMPARE(error.kind(), HttpError::Kind::badResponse);
+            QCOMPARE(error.status(), status);
+            QVERIFY2(error.message().contains("another origin"), qPrintable(error.message()));
+            QCOMPARE(other.requestCount(), 0);
+        } else {
+            await(client.send(request));
+            const auto received = target.lastRequest();
+            QCOMPARE(received.path, QStringLiteral("/target"));
+            QCOMPARE(received.method + ' ' + QString::fromUtf8(received.body), arrived);
+        }
+    }
+
+    // Segments that the transport would collapse or that would name another level are refused
+    // before anything is sent.
+    void pathOfRefusesDotSegments_data() {
+        QTest::addColumn<QString>("segment");
+        QTest::newRow("dot") << ".";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("empty") << "";
+    }
+
+    void pathOfRefusesDotSegments() {
+        QFETCH(QString, segment);
+        try {
+            pathOf({QStringLiteral("messages"), segment, QStringLiteral("history")});
+            QFAIL("the segment was accepted");
+        } catch (const HttpError& error) {
+            QCOMPARE(error.kind(), HttpError::Kind::unknown);
+        }
+        QCOMPARE(pathOf({QStringLiteral("..."), QStringLiteral(".a"), QStringLiteral("a.."), 1}),
+                 QStringLiteral("/.../.a/a../1"));
     }
 
     void credentialOrigins_data() {

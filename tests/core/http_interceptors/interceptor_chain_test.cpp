@@ -9,6 +9,7 @@
 #include "core/config/app_constants.h"
 #include "core/http/http_client.h"
 #include "core/http_adapters/http_client_factory.h"
+#include "core/http_interceptors/token_interceptor.h"
 #include "core/utils/app_logger.h"
 #include "fake_chat_server.h"
 #include "features/authentication/domain/rejected_credential_logout.h"
@@ -58,6 +59,59 @@ public:
     QCoro::Task<std::optional<QString>> getCsrftoken(QString) override { return fail(); }
     QCoro::Task<> saveCsrfTokenCookie(QString, QString) override { co_return; }
     QCoro::Task<> deleteCsrfToken(QString) override { co_return; }
+};
+
+// The real store, but for the deletions named in `failing`, which fail (as they do when the
+// keyring is locked meanwhile), each only `times` times.
+class FailingDeletions : public TokenStorage {
+    static QCoro::Task<> fail(std::string what) {
+        throw std::runtime_error(what);
+        co_return;
+    }
+
+    bool failsNow(const QString& kind) {
+        if (!failing.contains(kind) || remaining.value(kind, times) <= 0) return false;
+        remaining[kind] = remaining.value(kind, times) - 1;
+        return true;
+    }
+
+public:
+    explicit FailingDeletions(QStringList failing, int times = 1)
+        : failing(std::move(failing)), times(times) {}
+
+    QCoro::Task<std::optional<QString>> getToken(QString url) override {
+        return real->getToken(url);
+    }
+    QCoro::Task<> saveToken(QString url, QString email, QString key) override {
+        return real->saveToken(url, email, key);
+    }
+    QCoro::Task<> deleteToken(QString url) override {
+        return failsNow("token") ? fail("token not deleted") : real->deleteToken(url);
+    }
+    QCoro::Task<std::optional<QString>> getSessionId(QString url) override {
+        return real->getSessionId(url);
+    }
+    QCoro::Task<> saveSessionIdCookie(QString url, QString value) override {
+        return real->saveSessionIdCookie(url, value);
+    }
+    QCoro::Task<> deleteSessionId(QString url) override {
+        return failsNow("session") ? fail("session id not deleted") : real->deleteSessionId(url);
+    }
+    QCoro::Task<std::optional<QString>> getCsrftoken(QString url) override {
+        return real->getCsrftoken(url);
+    }
+    QCoro::Task<> saveCsrfTokenCookie(QString url, QString value) override {
+        return real->saveCsrfTokenCookie(url, value);
+    }
+    QCoro::Task<> deleteCsrfToken(QString url) override {
+        return failsNow("csrf") ? fail("csrf token not deleted") : real->deleteCsrfToken(url);
+    }
+
+    std::shared_ptr<TokenStorage> real =
+        std::make_shared<SecureTokenStorage>(std::make_shared<SecureKeyStore>());
+    QStringList failing;
+    int times;
+    QHash<QString, int> remaining;
 };
 
 // The main client against two fake servers: `home`, the selected organization, and `other`.
@@ -380,6 +434,67 @@ private Q_SLOTS:
 
         QVERIFY(chain.logout->servers.isEmpty());
         QCOMPARE(await(chain.storage->getToken(chain.home.baseUrl())), "me@example.com:NewKey");
+    }
+
+    // A deletion that fails stops neither of the others; the first failure is the one raised.
+    void logoutWithAFailedDeletion_data() {
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<QString>("raised");
+        QTest::newRow("token") << QStringList{"token"} << "token not deleted";
+        QTest::newRow("session id") << QStringList{"session"} << "session id not deleted";
+        QTest::newRow("csrf token") << QStringList{"csrf"} << "csrf token not deleted";
+        QTest::newRow("token and csrf token")
+            << QStringList{"csrf", "token"} << "token not deleted";
+    }
+
+    void logoutWithAFailedDeletion() {
+        QFETCH(QStringList, failing);
+        QFETCH(QString, raised);
+        TestEnvironment env;
+        FakeChatServer home;
+        auto storage = std::make_shared<FailingDeletions>(failing);
+        const QString server = home.baseUrl();
+        await(storage->saveToken(server, "me@example.com", "K3y"));
+        await(storage->saveSessionIdCookie(server, kSession));
+        await(storage->saveCsrfTokenCookie(server, kCsrf));
+
+        RejectedCredentialLogout logout(storage);
+        try {
+            await(logout.logoutAfterRejection(server));
+            QFAIL("the failure was not raised");
+        } catch (const std::runtime_error& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), raised);
+        }
+
+        QCOMPARE(await(storage->real->getToken(server)).has_value(), failing.contains("token"));
+        QCOMPARE(await(storage->real->getSessionId(server)).has_value(),
+                 failing.contains("session"));
+        QCOMPARE(await(storage->real->getCsrftoken(server)).has_value(), failing.contains("csrf"));
+    }
+
+    // A sign-out that could not delete everything does not block the next one: the credential
+    // left behind is rejected again and removed then.
+    void laterRejectionSignsOutAfterAFailedDeletion() {
+        auto storage = std::make_shared<FailingDeletions>(QStringList{"session"});
+        Chain chain(storage);
+        chain.store(kToken, kSession, kCsrf);
+        chain.home.onPattern("GET", "/json/.*", [](const RecordedRequest&) {
+            return FakeResponse::error(401, "Session expired", "UNAUTHORIZED");
+        });
+
+        QCOMPARE(chain.failure("/messages").status(), 401);
+        QCOMPARE(chain.logout->servers.size(), 1);
+        QVERIFY(!TokenInterceptor::logoutRunning());
+        QCOMPARE(await(storage->getSessionId(chain.home.baseUrl())), kSession);
+        QCOMPARE(await(storage->getToken(chain.home.baseUrl())), std::nullopt);
+
+        QCOMPARE(chain.failure("/messages").status(), 401);
+        QCOMPARE(chain.home.lastRequest().header("cookie"),
+                 "django_language=ru; __Host-sessionid=" + kSession.toUtf8());
+        QCOMPARE(chain.logout->servers.size(), 2);
+        for (const auto& read :
+             {&TokenStorage::getToken, &TokenStorage::getSessionId, &TokenStorage::getCsrftoken})
+            QCOMPARE(await(((*storage).*read)(chain.home.baseUrl())), std::nullopt);
     }
 
     // Nothing the log keeps holds a credential: not the answers, not the error headers.

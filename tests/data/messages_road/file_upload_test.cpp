@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -53,7 +54,6 @@ struct TusServer {
         qint64 length;
     };
 
-    FakeChatServer server;
     std::mutex mutex;
     qint64 total = -1;
     qint64 offset = 0;
@@ -65,17 +65,13 @@ struct TusServer {
     qint64 keptOfDropped = 0;
     QJsonObject lastPatchAnswer;
     QJsonArray attachments;
+    // Last, so it is destroyed first: a handler still running after the client gave up (a
+    // cancelled chunk) must not outlive the state it writes.
+    FakeChatServer server;
 
     TusServer() {
-        server.on("POST", "/api/v1/tus", [this](const RecordedRequest& request) {
-            std::lock_guard lock(mutex);
-            total = request.header("upload-length").toLongLong();
-            FakeResponse created;
-            created.status = 201;
-            created.contentType = "text/plain";
-            created.headers.append({"Location", location});
-            return created;
-        });
+        server.on("POST", "/api/v1/tus",
+                  [this](const RecordedRequest& request) { return create(request); });
         server.on("HEAD", kUploadPath, [this](const RecordedRequest&) {
             std::lock_guard lock(mutex);
             FakeResponse answer;
@@ -110,6 +106,16 @@ struct TusServer {
         });
     }
 
+    FakeResponse create(const RecordedRequest& request) {
+        std::lock_guard lock(mutex);
+        total = request.header("upload-length").toLongLong();
+        FakeResponse created;
+        created.status = 201;
+        created.contentType = "text/plain";
+        created.headers.append({"Location", location});
+        return created;
+    }
+
     QList<RecordedRequest> requestsOf(const QString& method) const {
         QList<RecordedRequest> found;
         for (const RecordedRequest& request : server.requests())
@@ -141,6 +147,16 @@ UploadFileRequestDto diskFile(const QString& path, const QString& name) {
 
 QJsonObject attachment(const QString& name, qint64 size, const QString& pathId, qint64 time) {
     return QJsonObject{{"name", name}, {"size", size}, {"path_id", pathId}, {"create_time", time}};
+}
+
+// Whether this process holds the file open, read from its descriptor table.
+bool isOpenHere(const QString& path) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : descriptors.entryList(QDir::Files | QDir::System)) {
+        if (QFile::symLinkTarget(descriptors.filePath(fd)) == target) return true;
+    }
+    return false;
 }
 
 template <typename Error>
@@ -370,6 +386,156 @@ private Q_SLOTS:
             QVERIFY(QString::fromUtf8(error.what()).contains("organization's server"));
             QCOMPARE(tus.server.requestCount(), 1);
         }
+    }
+
+    // The upload address must be on the organization's own origin, even when the creation was
+    // redirected elsewhere and the address is relative to there.
+    void creationRedirect_data() {
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("within the organization") << false;
+        QTest::newRow("to another origin") << true;
+    }
+
+    void creationRedirect() {
+        QFETCH(bool, elsewhere);
+
+        QTemporaryDir dir;
+        const qint64 size = kLimit + 1;
+        const QString path = writePatternFile(dir, "f.bin", size);
+        TusServer tus;
+        TusServer other;
+        TusServer& creator = elsewhere ? other : tus;
+        creator.server.on("POST", "/api/v1/tus-moved", [&creator](const RecordedRequest& request) {
+            return creator.create(request);
+        });
+        tus.server.on("POST", "/api/v1/tus",
+                      FakeResponse::redirect(creator.server.baseUrl() + "/api/v1/tus-moved", 307));
+        for (TusServer* server : {&tus, &other})
+            server->attachments = QJsonArray{attachment("f.bin", size, "1/f/f.bin", 1)};
+        Uploader uploader(tus.server);
+
+        if (!elsewhere) {
+            await(uploader.dataSource.uploadFile(diskFile(path, "f.bin"), nullptr, nullptr));
+            QCOMPARE(tus.offset, size);
+            QVERIFY(tus.contentMatches);
+        } else {
+            const UploadStateError error = failureOf<UploadStateError>(
+                uploader.dataSource.uploadFile(diskFile(path, "f.bin"), nullptr, nullptr));
+            QVERIFY(QString::fromUtf8(error.what()).contains("organization's server"));
+            QCOMPARE(other.server.requestCount(), 1);
+            QVERIFY(tus.requestsOf("PATCH").isEmpty());
+        }
+    }
+
+    void serverOffsetMustBeADecimalWithinTheFile_data() {
+        QTest::addColumn<QByteArray>("offset");
+        QTest::newRow("letters") << QByteArray("abc");
+        QTest::newRow("trailing letters") << QByteArray("12abc");
+        QTest::newRow("hexadecimal") << QByteArray("0x10");
+        QTest::newRow("fraction") << QByteArray("1.5");
+        QTest::newRow("plus sign") << QByteArray("+5");
+        QTest::newRow("negative") << QByteArray("-1");
+        QTest::newRow("two numbers") << QByteArray("1, 2");
+        QTest::newRow("beyond 64 bits") << QByteArray("99999999999999999999");
+        QTest::newRow("one past the end") << QByteArray("16000001");
+    }
+
+    void serverOffsetMustBeADecimalWithinTheFile() {
+        QFETCH(QByteArray, offset);
+
+        QTemporaryDir dir;
+        const QString path = writePatternFile(dir, "a.bin", 16'000'000);
+        TusServer tus;
+        FakeResponse answer;
+        answer.contentType = "text/plain";
+        answer.headers.append({"Upload-Offset", offset});
+        tus.server.on("HEAD", kUploadPath, answer);
+        Uploader uploader(tus.server);
+
+        const UploadFormatError error = failureOf<UploadFormatError>(
+            uploader.dataSource.uploadFile(diskFile(path, "a.bin"), nullptr, nullptr));
+
+        QVERIFY2(QString::fromUtf8(error.what()).contains("Upload-Offset"), error.what());
+        QVERIFY(tus.requestsOf("PATCH").isEmpty());
+        QVERIFY(!isOpenHere(path));
+    }
+
+    // A picked file that is gone or cannot be read fails before anything is sent, whichever
+    // way it would have gone; the chunk reader says which file it could not read.
+    void unreadableFileFails_data() {
+        QTest::addColumn<bool>("directory");
+        QTest::newRow("removed after it was picked") << false;
+        QTest::newRow("a folder") << true;
+    }
+
+    void unreadableFileFails() {
+        QFETCH(bool, directory);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("gone.bin");
+        if (directory) QVERIFY(QDir(dir.path()).mkdir("gone.bin"));
+        TusServer tus;
+        Uploader uploader(tus.server);
+
+        QVERIFY_THROWS_EXCEPTION(
+            std::exception,
+            await(uploader.dataSource.uploadFile(diskFile(path, "gone.bin"), nullptr, nullptr)));
+        QCOMPARE(tus.server.requestCount(), 0);
+
+        IoChunkReader reader(path);
+        const auto fails = [&](QCoro::Task<> step) {
+            try {
+                await(std::move(step));
+            } catch (const UploadFileError& error) {
+                return QString::fromUtf8(error.what()).contains("gone.bin");
+            }
+            return false;
+        };
+        QVERIFY(fails(reader.open()));
+        QVERIFY(fails([&]() -> QCoro::Task<> { co_await reader.length(); }()));
+        QVERIFY(fails([&]() -> QCoro::Task<> { co_await reader.read(0, 10); }()));
+        await(reader.close());
+    }
+
+    // However the upload ends, the file is no longer held open.
+    void fileIsClosedAfterTheUpload_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("finished") << "finished";
+        QTest::newRow("chunk refused") << "refused";
+        QTest::newRow("cancelled") << "cancelled";
+        QTest::newRow("file changed size") << "resized";
+    }
+
+    void fileIsClosedAfterTheUpload() {
+        QFETCH(QString, ending);
+
+        QTemporaryDir dir;
+        const qint64 size = 16'000'000;
+        const QString path = writePatternFile(dir, "held.bin", size);
+        TusServer tus;
+        tus.attachments = QJsonArray{attachment("held.bin", size, "1/h/held.bin", 1)};
+        if (ending == "refused")
+            tus.server.on("PATCH", kUploadPath, FakeResponse::error(403, QStringLiteral("No")));
+        Uploader uploader(tus.server);
+        auto token = std::make_shared<CancelToken>();
+        bool openWhileRunning = false;
+
+        auto upload = uploader.dataSource.uploadFile(
+            diskFile(path, "held.bin"), token, [&](qint64 sent, qint64) {
+                openWhileRunning = openWhileRunning || isOpenHere(path);
+                if (sent < kChunk) return;
+                if (ending == "cancelled") token->cancel();
+                if (ending == "resized") QFile::resize(path, size - 1);
+            });
+        try {
+            await(std::move(upload));
+            QCOMPARE(ending, "finished");
+        } catch (const std::exception& error) {
+            QVERIFY2(ending != "finished", error.what());
+        }
+
+        QVERIFY(openWhileRunning || ending == "refused");
+        QVERIFY(!isOpenHere(path));
     }
 
     void missingLocationFails() {

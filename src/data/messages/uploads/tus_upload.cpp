@@ -132,11 +132,12 @@ QCoro::Task<QUrl> TusUpload::create(const QString& fileName, qint64 total) {
     QByteArray location = created.header("location");
     if (location.isEmpty()) location = created.header("Location");
     if (location.isEmpty()) throw UploadStateError("TUS: Location header is missing");
-    // Resolved against the address that answered, and kept on that origin: the PATCHes carry
-    // the organization's credentials.
+    // Resolved against the address that answered, but kept on the organization's own origin,
+    // where the creation was sent, whatever it was redirected to: the PATCHes carry the
+    // organization's credentials and the file.
     const QUrl uploadUrl =
         created.url.resolved(QUrl::fromEncoded(location.trimmed(), QUrl::StrictMode));
-    if (!uploadUrl.isValid() || !sameOrigin(uploadUrl, created.url))
+    if (!uploadUrl.isValid() || !sameOrigin(uploadUrl, created.request.url()))
         throw UploadStateError("TUS: upload address is not on the organization's server");
     co_return uploadUrl;
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+#include "services/notifications/sound_player.h"
+
+class QSoundEffect;
+
+// Plays the sounds shipped under ":/assets/" through one QSoundEffect. Without an audio device
+// QSoundEffect stays silent and reports nothing, which is what a notification wants.
+class SoundEffectPlayer : public SoundPlayer {
+public:
+    SoundEffectPlayer();
+    ~SoundEffectPlayer() override;
+
+    void play(const QString& assetPath) override;
+    void release() override;
+
+private:
+    std::unique_ptr<QSoundEffect> m_effect;
+};
