@@ -9,6 +9,7 @@
 #include "app/app_scope.h"
 #include "app/start_up.h"
 #include "app/state_holder_factory.h"
+#include "app/window_manager.h"
 #include "core/dependency_injection/service_locator.h"
 #include "core/utils/app_logger.h"
 #include "features/theme/theme.h"
@@ -54,6 +55,7 @@ void CorvalundApp::start(QQmlApplicationEngine& engine) {
     const auto roots = engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.last());
     if (!m_window) throw std::runtime_error("the main window could not be created");
+    WindowManager::instance()->attach(m_window);
     // Start-up's end as the user sees it; the start-up benchmark waits for this line.
     connect(
         m_window, &QQuickWindow::frameSwapped, this, [] { qCInfo(lcStartUp) << "first frame"; },

@@ -1,20 +1,21 @@
 #include "app/start_up.h"
 
-#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QScreen>
 
 #include <stdexcept>
 
 #include "app/corvalund_app.h"
+#include "app/window_manager.h"
 #include "core/dependency_injection/injection.h"
 #include "core/dependency_injection/service_locator.h"
 #include "core/utils/app_logger.h"
 #include "i18n/locale_settings.h"
+#include "services/firebase/firebase_service.h"
 #include "services/localization/localization_service.h"
 #include "services/media/media_engine.h"
+#include "services/notifications/local_notifications_service.h"
 
 Q_LOGGING_CATEGORY(lcStartUp, "corvalund.startup", QtInfoMsg)
 
@@ -32,21 +33,24 @@ std::vector<StartUp::Step> StartUp::programSteps(ServiceLocator& locator,
                          MediaEngine::ensureInitialized();
                          return done();
                      }});
-    // The application object brought the window system up; it is ready once it has a screen.
     steps.push_back({"window manager", [] {
-                         if (!QGuiApplication::primaryScreen())
-                             throw std::runtime_error("the window system has no screen");
+                         WindowManager::ensureInitialized();
                          return done();
                      }});
     // Push messaging never delivers on this platform.
-    steps.push_back({"push messaging", [] { return done(); }});
+    steps.push_back({"push messaging", [] { return FirebaseService::initialize(); }});
     steps.push_back(
         {"dependencies", [&locator] { return ensureDependenciesInitialized(locator); }});
     steps.push_back({"localization", [&locator]() -> QCoro::Task<> {
                          const auto localization = locator.get<LocalizationService>();
                          co_await localization->init();
                      }});
-    steps.push_back({"notifications", [] { return done(); }});
+    // A new instance: it sets up the desktop notification client with its click handler, which
+    // outlives it.
+    steps.push_back({"notifications", [&locator]() -> QCoro::Task<> {
+                         const auto notifications = locator.get<LocalNotificationsService>();
+                         co_await notifications->init();
+                     }});
     // Set-up has created it already (the log state holder holds it); this only makes sure.
     steps.push_back({"logger", [&locator] {
                          locator.get<AppLogger>();

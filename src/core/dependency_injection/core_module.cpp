@@ -7,6 +7,7 @@
 #include "features/authentication/domain/rejected_credential_logout.h"
 #include "navigation/app_shell_controller.h"
 #include "services/media/media_engine.h"
+#include "services/notifications/desktop_notification_client.h"
 #include "services/preferences/preferences_store.h"
 #include "services/token_storage/secure_key_store.h"
 #include "services/token_storage/secure_token_storage.h"
@@ -17,6 +18,10 @@ QCoro::Task<std::shared_ptr<PreferencesStore>> CoreModule::preferences() const {
 
 std::shared_ptr<SecureKeyStore> CoreModule::secureStorage() const {
     return std::make_shared<SecureKeyStore>();
+}
+
+std::shared_ptr<DesktopNotificationClient> CoreModule::notificationsPlugin() const {
+    return std::make_shared<DesktopNotificationClient>();
 }
 
 std::shared_ptr<AppLogger> CoreModule::logger() const {

@@ -7,6 +7,7 @@
 class AppDatabase;
 class AppLogger;
 class AppShellController;
+class DesktopNotificationClient;
 class HttpClient;
 class HttpClientFactory;
 class MediaPlayer;
@@ -23,6 +24,8 @@ struct CoreModule {
 
     QCoro::Task<std::shared_ptr<PreferencesStore>> preferences() const;
     std::shared_ptr<SecureKeyStore> secureStorage() const;
+    // The one client of the desktop's notification service, on the session bus.
+    std::shared_ptr<DesktopNotificationClient> notificationsPlugin() const;
     std::shared_ptr<AppLogger> logger() const;
     std::shared_ptr<AppDatabase> appDatabase() const;
     std::shared_ptr<TokenStorage> tokenStorage(std::shared_ptr<SecureKeyStore> store) const;

@@ -3,12 +3,12 @@
 #include "core/config/app_constants.h"
 #include "core/dependency_injection/service_locator.h"
 #include "core/dependency_injection/service_registrations.h"
-#include "features/messenger/messenger_cubit.h"
+#include "services/notifications/local_notifications_service.h"
 #include "services/preferences/preferences_store.h"
 
 namespace {
-// A type registered at the end: once it is registered, set-up has run.
-using SetUpMarker = MessengerCubit;
+// The last registration but one: once it is registered, set-up has run.
+using SetUpMarker = LocalNotificationsService;
 }  // namespace
 
 QCoro::Task<> ensureDependenciesInitialized(ServiceLocator& locator) {

@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "app/window_manager.h"
 #include "core/dependency_injection/core_module.h"
 #include "core/dependency_injection/service_locator.h"
 #include "core/http/http_client.h"
@@ -43,6 +44,7 @@
 #include "domain/drafts/use_cases/drafts_use_cases.h"
 #include "domain/messages/use_cases/messages_use_cases.h"
 #include "domain/organizations/organizations_use_cases.h"
+#include "domain/real_time_events/use_cases/push_token_use_cases.h"
 #include "domain/users/use_cases/recent_dm_use_cases.h"
 #include "domain/users/use_cases/users_use_cases.h"
 #include "domain/velmora/use_cases/velmora_use_cases.h"
@@ -83,6 +85,8 @@
 #include "services/download_files/download_files_service.h"
 #include "services/localization/localization_service.h"
 #include "services/media/media_engine.h"
+#include "services/notifications/desktop_notification_client.h"
+#include "services/notifications/local_notifications_service.h"
 #include "services/organizations/organization_switcher_service.h"
 #include "services/paste/paste_capture_service.h"
 #include "services/preferences/preferences_store.h"
@@ -141,6 +145,7 @@ void registerUpToTheLogger(ServiceLocator& l, const std::shared_ptr<CoreModule>&
 // Everything after the preferences store.
 void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core) {
     /* 14 */ lazy<SecureKeyStore>(l, [core] { return core->secureStorage(); });
+    /* 15 */ lazy<DesktopNotificationClient>(l, [core] { return core->notificationsPlugin(); });
     /* 16 */ lazy<MediaPlayer>(l, [core] { return core->mediaPlayer(); });
     /* 17 */ lazy<EmojiKeyboardCubit>(l, from<EmojiKeyboardCubit>(l));
     /* 18 */ lazy<LocalizationService>(l, from<LocalizationService>(l));
@@ -221,6 +226,8 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core)
     /* 90 */ lazy<AuthRepository>(l,
                                   from<AuthRepositoryImpl, AuthRemoteDataSource, TokenStorage>(l));
     /* 91 */ factory<CreateChatCubit>(l, from<CreateChatCubit, CreateChannelUseCase>(l));
+    /* 95 */ factory<RegisterApnsTokenUseCase>(l, from<RegisterApnsTokenUseCase>(l));
+    /* 96 */ factory<RegisterFcmTokenUseCase>(l, from<RegisterFcmTokenUseCase>(l));
     /* 98 */ factory<MuteCubit>(
         l, from<MuteCubit, UpdateSubscriptionSettingsUseCase, UpdateTopicMutingUseCase>(l));
     /* 99 */ factory<PinnedChatsLocalDataSource>(
@@ -318,6 +325,20 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core)
             l.get<UpdatePinnedChatOrderUseCase>(), l.get<ProfileCubit>(),
             l.get<GetSubscribedChannelsUseCase>(), l.get<GetAllFoldersItemsUseCase>(),
             l.get<UpdateMessagesFlagsNarrowUseCase>()});
+    });
+    /* 158 */ factory<LocalNotificationsService>(l, [&l] {
+        std::tuple<std::shared_ptr<DesktopNotificationClient>, std::shared_ptr<MessengerCubit>,
+                   std::shared_ptr<OrganizationsCubit>, std::shared_ptr<PreferencesStore>,
+                   std::shared_ptr<GetMessageByIdUseCase>>
+            args{l.get<DesktopNotificationClient>(), l.get<MessengerCubit>(),
+                 l.get<OrganizationsCubit>(), l.get<PreferencesStore>(),
+                 l.get<GetMessageByIdUseCase>()};
+        return std::apply(
+            [](auto&&... a) {
+                return std::make_shared<LocalNotificationsService>(std::move(a)...,
+                                                                   WindowManager::instance());
+            },
+            std::move(args));
     });
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "domain/chats/entities/chat_entity.h"
 #include "domain/messages/use_cases/messages_use_cases.h"
 #include "domain/users/use_cases/users_use_cases.h"
+#include "services/notifications/chat_list_access.h"
 
 class ProfileCubit;
 
@@ -18,11 +19,15 @@ struct MessengerState {
 public:
     // The chats of the selected organization.
     QList<ChatEntity> chats;
+    std::optional<ChatEntity> selectedChat;
+    std::optional<QString> selectedTopic;
+    std::optional<qint64> focusedMessageId;
 };
 
-// Provisional stand-in for the chat list state holder: its state and what it is built from.
-// The chat list feature brings everything else.
-class MessengerCubit : public QObject {
+// Provisional stand-in for the chat list state holder: its state, what it is built from, and
+// selecting a chat. The chat list feature brings loading the chats (until then there are none)
+// and adding a channel's chat.
+class MessengerCubit : public ChatListAccess {
     Q_OBJECT
     Q_PROPERTY(MessengerState state READ state NOTIFY stateChanged)
 
@@ -47,14 +52,23 @@ public:
     };
 
     explicit MessengerCubit(Dependencies dependencies, QObject* parent = nullptr)
-        : QObject(parent), m_dependencies(std::move(dependencies)) {}
+        : ChatListAccess(parent), m_dependencies(std::move(dependencies)) {}
 
     const MessengerState& state() const { return m_state; }
+
+    std::optional<qint64> chatsOrganizationId() const override { return std::nullopt; }
+    QList<ChatEntity> chats() const override { return m_state.chats; }
+    void selectChat(const ChatEntity& chat, std::optional<QString> selectedTopic,
+                    std::optional<qint64> focusedMessageId) override;
+    void openChatFromMessage(const MessageEntity& message) override;
+    QCoro::Task<> addChannelById(qint64 channelId) override;
 
 Q_SIGNALS:
     void stateChanged(const MessengerState& state);
 
 private:
+    void publish(MessengerState state);
+
     Dependencies m_dependencies;
     MessengerState m_state;
 };

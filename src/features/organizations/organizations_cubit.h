@@ -8,6 +8,7 @@
 
 #include "domain/organizations/entities/organization_entity.h"
 #include "domain/organizations/organizations_use_cases.h"
+#include "services/notifications/organizations_access.h"
 
 class OrganizationSwitcherService;
 class PreferencesStore;
@@ -23,9 +24,10 @@ public:
 };
 
 // Provisional stand-in for the organizations state holder: from its creation on it replaces
-// its list by the stored organizations each time the database reports them. The organizations
-// feature brings selecting, adding and removing.
-class OrganizationsCubit : public QObject {
+// its list by the stored organizations each time the database reports them, and it selects
+// one. The organizations feature brings adding and removing, and the profile reload of a
+// switch.
+class OrganizationsCubit : public QObject, public OrganizationsAccess {
     Q_OBJECT
     Q_PROPERTY(OrganizationsState state READ state NOTIFY stateChanged)
 
@@ -43,6 +45,11 @@ public:
     explicit OrganizationsCubit(Dependencies dependencies, QObject* parent = nullptr);
 
     const OrganizationsState& state() const { return m_state; }
+
+    QList<OrganizationEntity> organizations() const override { return m_state.organizations; }
+    // With another id than the selected one: publishes it, waits for the switch, and restores
+    // the previous id when the switch fails (and fails). The same id does nothing.
+    QCoro::Task<> selectOrganization(OrganizationEntity organization) override;
 
 Q_SIGNALS:
     void stateChanged(const OrganizationsState& state);

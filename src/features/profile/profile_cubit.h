@@ -7,6 +7,7 @@
 
 #include "domain/users/entities/user_entity.h"
 #include "domain/users/use_cases/users_use_cases.h"
+#include "services/notifications/own_profile_access.h"
 
 struct ProfileState {
     Q_GADGET
@@ -20,8 +21,9 @@ public:
 };
 
 // Provisional stand-in for the profile state holder: its state and what it is built from. The
-// profile feature brings loading the own user and reporting presence.
-class ProfileCubit : public QObject {
+// profile feature brings loading the own user (until then there is none) and reporting
+// presence.
+class ProfileCubit : public OwnProfileAccess {
     Q_OBJECT
     Q_PROPERTY(ProfileState state READ state NOTIFY stateChanged)
 
@@ -36,6 +38,7 @@ public:
         , m_updateMyStatus(std::move(updateMyStatus)) {}
 
     const ProfileState& state() const { return m_state; }
+    std::optional<OwnUser> ownUser() const override { return std::nullopt; }
 
 Q_SIGNALS:
     void stateChanged(const ProfileState& state);

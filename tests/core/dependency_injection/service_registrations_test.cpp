@@ -15,6 +15,7 @@
 #include "features/profile/profile_cubit.h"
 #include "features/theme/theme_cubit.h"
 #include "services/media/media_engine.h"
+#include "services/notifications/local_notifications_service.h"
 #include "services/preferences/preferences_store.h"
 #include "test_environment.h"
 #include "test_registry.h"
@@ -39,6 +40,7 @@ const QList<QPair<QString, K>>& expectedOrder() {
         {"AppLogger", K::lazy},
         {"PreferencesStore", K::async},
         {"SecureKeyStore", K::lazy},
+        {"DesktopNotificationClient", K::lazy},
         {"MediaPlayer", K::lazy},
         {"EmojiKeyboardCubit", K::lazy},
         {"LocalizationService", K::lazy},
@@ -111,6 +113,8 @@ const QList<QPair<QString, K>>& expectedOrder() {
         {"FolderMembershipLocalDataSource", K::factory},
         {"AuthRepository", K::lazy},
         {"CreateChatCubit", K::factory},
+        {"RegisterApnsTokenUseCase", K::factory},
+        {"RegisterFcmTokenUseCase", K::factory},
         {"MuteCubit", K::factory},
         {"PinnedChatsLocalDataSource", K::factory},
         {"RecentDmRepository", K::factory},
@@ -167,6 +171,7 @@ const QList<QPair<QString, K>>& expectedOrder() {
         {"OrganizationsCubit", K::lazy},
         {"AllChatsCubit", K::factory},
         {"MessengerCubit", K::lazy},
+        {"LocalNotificationsService", K::factory},
     };
     return order;
 }
@@ -261,7 +266,7 @@ private Q_SLOTS:
         test_support::await(ensureDependenciesInitialized(locator));
         QCOMPARE(AppConstants::baseUrl, QString());
         QVERIFY(!AppConstants::selectedOrganizationId);
-        QVERIFY(locator.isRegistered<MessengerCubit>());
+        QVERIFY(locator.isRegistered<LocalNotificationsService>());
     }
 };
 
