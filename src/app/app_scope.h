@@ -24,6 +24,7 @@
 #include "features/settings/settings_cubit.h"
 #include "features/theme/theme_cubit.h"
 #include "features/update/update_cubit.h"
+#include "navigation/log_history_model.h"
 #include "navigation/router.h"
 
 #include "app/state_holder_factory.h"
@@ -55,6 +56,8 @@ class AppScope : public QObject {
     Q_PROPERTY(MessagesSelectCubit* messagesSelectCubit READ messagesSelectCubit CONSTANT)
     Q_PROPERTY(Router* router READ router CONSTANT)
     Q_PROPERTY(StateHolderFactory* factory READ factory CONSTANT)
+    // The application log's history for its viewer, made on first read.
+    Q_PROPERTY(LogHistoryModel* logHistory READ logHistory CONSTANT)
 
 public:
     AppScope(ServiceLocator& locator, Router* router, StateHolderFactory* factory,
@@ -83,6 +86,7 @@ public:
     MessagesSelectCubit* messagesSelectCubit() const { return provide(m_messagesSelect); }
     Router* router() const { return m_router; }
     StateHolderFactory* factory() const { return m_factory; }
+    LogHistoryModel* logHistory() const;
 
     // The names of the state holders created so far, in the order they were created.
     const QStringList& created() const { return m_created; }
@@ -107,6 +111,7 @@ private:
     Router* m_router;
     StateHolderFactory* m_factory;
     mutable QStringList m_created;
+    mutable LogHistoryModel* m_logHistory = nullptr;
     // In the order the view tree offers them, the first outermost.
     mutable std::shared_ptr<UpdateCubit> m_update;
     mutable std::shared_ptr<AuthCubit> m_auth;

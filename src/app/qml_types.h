@@ -5,7 +5,7 @@
 // cannot include by bare name). The three app-wide objects are singletons: App (the state
 // holders and the router), Theme and Texts.
 
-#include <QtQmlIntegration/qqmlintegration.h>
+#include <QtQml/qqml.h>
 
 #include "app/app_scope.h"
 #include "app/state_holder_factory.h"
@@ -84,6 +84,7 @@ QML_NAMED_ELEMENT(InfoPanelStatuses)
     };
 
 CORVALUND_QML_PROVIDED(Router)
+CORVALUND_QML_PROVIDED(LogHistoryModel)
 CORVALUND_QML_PROVIDED(StateHolderFactory)
 CORVALUND_QML_PROVIDED(UpdateCubit)
 CORVALUND_QML_PROVIDED(AuthCubit)

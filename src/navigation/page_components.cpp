@@ -8,6 +8,8 @@ QString pageComponentUrl(const QString& page) {
          QStringLiteral("qrc:/Corvalund/navigation/qml/ScaffoldWithNestedNavigation.qml")},
         {QStringLiteral("RouteErrorPage"),
          QStringLiteral("qrc:/Corvalund/navigation/qml/RouteErrorPage.qml")},
+        {QStringLiteral("LoggerScreen"),
+         QStringLiteral("qrc:/Corvalund/navigation/qml/LoggerScreen.qml")},
     };
     return components.value(page);
 }

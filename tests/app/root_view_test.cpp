@@ -221,6 +221,13 @@ private Q_SLOTS:
         QCOMPARE(app.router()->location(), QStringLiteral("/profile-info"));
         QCOMPARE(window->property("locale").value<QLocale>().name(), QStringLiteral("en_US"));
 
+        // The application log's own viewer, over the history the route changes went into.
+        app.router()->pushNamed("/logger-screen");
+        QTRY_VERIFY(shownRoutes(window).isEmpty());
+        QVERIFY(app.scope()->logHistory()->rowCount() > 0);
+        app.router()->pop();
+        QTRY_COMPARE(shownRoutes(window), QStringList{"/profile-info"});
+
         // An unknown place shows the router's page with a way home.
         app.router()->go("/nowhere");
         QTRY_VERIFY(shownRoutes(window).isEmpty());
