@@ -137,10 +137,12 @@ JsonDocument JsonDocument::parse(QByteArrayView bytes) {
         document.m_parser = std::move(pool.back());
         pool.pop_back();
     }
-    const auto error = document.m_parser
-                           ->parse(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                   static_cast<size_t>(bytes.size()))
-                           .get(document.m_root);
+    // An empty body has no data pointer; the parser copies from it all the same.
+    const char* data = bytes.isEmpty() ? "" : bytes.data();
+    const auto error =
+        document.m_parser
+            ->parse(reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(bytes.size()))
+            .get(document.m_root);
     if (error != simdjson::SUCCESS) {
         throw JsonFormatError(QString(), QStringLiteral("a JSON document"),
                               QStringLiteral("invalid JSON (%1)")

@@ -134,6 +134,13 @@ public:
         return child.template as<T>();
     }
 
+    // A key that must be present but may be null (none).
+    template <typename T>
+    std::optional<T> nullable(std::string_view key) const {
+        if (!lookup(key)) m_value.failAt(key, QStringLiteral("a value"), QStringLiteral("missing"));
+        return optional<T>(key);
+    }
+
     // Like optional<T>, with a default in place of missing or null.
     template <typename T>
     T optionalOr(std::string_view key, T fallback) const {

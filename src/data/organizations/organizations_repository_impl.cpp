@@ -1,5 +1,6 @@
 #include "data/organizations/organizations_repository_impl.h"
 
+#include "data/database/query_value_stream.h"
 #include "data/organizations/organizations_data_source.h"
 #include "data/organizations/organizations_local_data_source.h"
 
@@ -31,8 +32,8 @@ QCoro::Task<QList<OrganizationEntity>> OrganizationsRepositoryImpl::getAllOrgani
     co_return toEntities(co_await m_local->getAllOrganizations());
 }
 
-QueryStream<QList<OrganizationEntity>> OrganizationsRepositoryImpl::watchOrganizations() {
-    return m_local->watchOrganizations().map(&toEntities);
+ValueStream<QList<OrganizationEntity>> OrganizationsRepositoryImpl::watchOrganizations() {
+    return toValueStream(m_local->watchOrganizations().map(&toEntities));
 }
 
 QCoro::Task<OrganizationEntity> OrganizationsRepositoryImpl::getOrganizationById(qint64 id) {

@@ -15,7 +15,7 @@ public:
     QCoro::Task<OrganizationEntity> addOrganization(OrganizationRequestEntity request) override;
     QCoro::Task<> removeOrganization(qint64 id) override;
     QCoro::Task<QList<OrganizationEntity>> getAllOrganizations() override;
-    QueryStream<QList<OrganizationEntity>> watchOrganizations() override;
+    ValueStream<QList<OrganizationEntity>> watchOrganizations() override;
     QCoro::Task<OrganizationEntity> getOrganizationById(qint64 id) override;
     QCoro::Task<std::optional<qint64>> getOrganizationIdByComparableUrl(QString url) override;
     QCoro::Task<ServerSettingsEntity> getOrganizationSettings(QString baseUrl) override;

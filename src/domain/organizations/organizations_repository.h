@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "data/database/query_stream.h"
+#include "domain/common/value_stream.h"
 #include "domain/organizations/entities/organization_entity.h"
 #include "features/authentication/domain/entities/server_settings_entity.h"
 
@@ -16,7 +16,7 @@ public:
     virtual QCoro::Task<OrganizationEntity> addOrganization(OrganizationRequestEntity request) = 0;
     virtual QCoro::Task<> removeOrganization(qint64 id) = 0;
     virtual QCoro::Task<QList<OrganizationEntity>> getAllOrganizations() = 0;
-    virtual QueryStream<QList<OrganizationEntity>> watchOrganizations() = 0;
+    virtual ValueStream<QList<OrganizationEntity>> watchOrganizations() = 0;
     virtual QCoro::Task<OrganizationEntity> getOrganizationById(qint64 id) = 0;
     virtual QCoro::Task<std::optional<qint64>> getOrganizationIdByComparableUrl(QString url) = 0;
     virtual QCoro::Task<ServerSettingsEntity> getOrganizationSettings(QString baseUrl) = 0;

@@ -42,7 +42,7 @@ class WatchOrganizationsUseCase {
 public:
     explicit WatchOrganizationsUseCase(std::shared_ptr<OrganizationsRepository> repository)
         : m_repository(std::move(repository)) {}
-    QueryStream<QList<OrganizationEntity>> call() { return m_repository->watchOrganizations(); }
+    ValueStream<QList<OrganizationEntity>> call() { return m_repository->watchOrganizations(); }
 
 private:
     std::shared_ptr<OrganizationsRepository> m_repository;

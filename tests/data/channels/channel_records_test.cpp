@@ -9,6 +9,7 @@
 #include "data/channels/dto/create_channel_dto.h"
 #include "data/channels/dto/stream_dto.h"
 #include "data/channels/dto/subscription_dto.h"
+#include "data/channels/dto/subscription_property_update_dto.h"
 #include "data/channels/dto/topic_dto.h"
 #include "data/channels/dto/update_subscription_settings_response_dto.h"
 #include "data/channels/dto/user_topic_dto.h"
@@ -291,13 +292,13 @@ private Q_SLOTS:
         QTest::addColumn<UpdateSubscriptionSettingsRequestDto>("request");
         QTest::addColumn<QString>("form");
         QTest::newRow("mute one channel")
-            << UpdateSubscriptionRequestEntity{{{12, true}}}.toDto()
+            << toDto(UpdateSubscriptionRequestEntity{{{12, true}}})
             << R"([{"stream_id":12,"property":"is_muted","value":true}])";
         QTest::newRow("updates in list order")
-            << UpdateSubscriptionRequestEntity{{{12, true}, {5, false}}}.toDto()
+            << toDto(UpdateSubscriptionRequestEntity{{{12, true}, {5, false}}})
             << R"([{"stream_id":12,"property":"is_muted","value":true},)"
                R"({"stream_id":5,"property":"is_muted","value":false}])";
-        QTest::newRow("nothing") << UpdateSubscriptionRequestEntity{}.toDto() << "[]";
+        QTest::newRow("nothing") << toDto(UpdateSubscriptionRequestEntity{}) << "[]";
         UpdateSubscriptionSettingsRequestDto colour;
         colour.subscriptionData = {
             {3, SubscriptionProperty::color, {StringSubscriptionValue{"#f00\"},{"}}}};

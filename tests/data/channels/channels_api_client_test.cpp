@@ -7,6 +7,8 @@
 #include "core/http/http_client.h"
 #include "core/http_interceptors/enum_interceptor.h"
 #include "data/channels/channels_api_client.h"
+#include "data/channels/dto/create_channel_dto.h"
+#include "data/channels/dto/update_topic_muting_request_dto.h"
 #include "domain/channels/entities/create_channel_entity.h"
 #include "domain/channels/entities/update_topic_muting_request_entity.h"
 #include "fake_chat_server.h"
@@ -25,7 +27,7 @@ QStringList pairs(const QList<QPair<QString, QString>>& items) {
 
 // What the channel data source does with a creation request: the subscriber ids as JSON text.
 QString create(ChannelsApiClient& client, const CreateChannelRequestEntity& request) {
-    const CreateChannelRequestDto dto = request.toDto();
+    const CreateChannelRequestDto dto = toDto(request);
     QStringList ids;
     for (qint64 id : dto.subscribers) ids.append(QString::number(id));
     const auto answer = await(client.createChannel(dto.name, "[" + ids.join(',') + "]",
@@ -34,7 +36,7 @@ QString create(ChannelsApiClient& client, const CreateChannelRequestEntity& requ
 }
 
 QString changePolicy(ChannelsApiClient& client, const UpdateTopicMutingRequestEntity& request) {
-    const UpdateTopicMutingRequestDto dto = request.toDto();
+    const UpdateTopicMutingRequestDto dto = toDto(request);
     await(client.changeTopicVisibilityPolicy(dto.streamId, dto.topicName,
                                              toWire(dto.visibilityPolicy).toLongLong()));
     return {};

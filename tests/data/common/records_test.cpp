@@ -52,6 +52,42 @@ private Q_SLOTS:
         QVERIFY(entity.externalAuthenticationMethods.isEmpty());
     }
 
+    // realm_url replaces the deprecated realm_uri; when both come, they agree.
+    void serverSettingsOrganizationAddress_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("realmUri");
+        QTest::newRow("realm_uri only") << kSettings << "https://acme.example.com";
+        QTest::newRow("realm_url only")
+            << QByteArray(kSettings).replace("\"realm_uri\"", "\"realm_url\"")
+            << "https://acme.example.com";
+        QTest::newRow("both") << QByteArray(kSettings).replace(
+                                     "\"realm_uri\"",
+                                     "\"realm_url\": \"https://acme.example.com\", \"realm_uri\"")
+                              << "https://acme.example.com";
+    }
+
+    void serverSettingsOrganizationAddress() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, realmUri);
+        QCOMPARE(readJson<ServerSettingsResponseDto>(json).toEntity().realmUri, realmUri);
+    }
+
+    // The root of a server that hosts several organizations answers without the organization's
+    // keys: that is no organization, which is not the same failure as a malformed answer.
+    void serverSettingsOfNoOrganization() {
+        const QByteArray root =
+            R"({"msg": "", "result": "success", "zulip_version": "9.0",)"
+            R"( "realm_web_public_access_enabled": false, "external_authentication_methods": []})";
+        try {
+            readJson<ServerSettingsResponseDto>(root);
+            QFAIL("no error raised");
+        } catch (const JsonFormatError&) {
+            QFAIL("read as a malformed answer");
+        } catch (const NotAnOrganizationError& error) {
+            QVERIFY(QString::fromUtf8(error.what()).contains("not an organization"));
+        }
+    }
+
     void malformedAnswersFailWhole_data() {
         QTest::addColumn<Reader>("reader");
         QTest::addColumn<QByteArray>("json");
@@ -70,6 +106,12 @@ private Q_SLOTS:
         iconNull.replace("\"https://acme.example.com/i.png\"", "null");
         QTest::newRow("settings realm_icon null") << settings << iconNull << "realm_icon"
                                                   << "null";
+        // Some organization keys but no address at all is a malformed answer.
+        QByteArray noAddress = kSettings;
+        noAddress.replace("\"realm_uri\": \"https://acme.example.com\",", "");
+        QTest::newRow("settings without realm_uri and realm_url")
+            << settings << noAddress << "realm_url"
+            << "missing";
 
         QTest::newRow("error code as number")
             << error << QByteArray(R"({"result": "error", "msg": "Too many", "code": 429})")
@@ -164,9 +206,9 @@ private Q_SLOTS:
                                                "Mockups",
                                                /*inviteOnly*/ false,
                                                /*announce*/ true};
-        QCOMPARE(request.toDto(), expected);
+        QCOMPARE(toDto(request), expected);
         const CreateChannelRequestEntity closed{"design", std::nullopt, {1}, false, true};
-        QCOMPARE(closed.toDto(),
+        QCOMPARE(toDto(closed),
                  (CreateChannelRequestDto{"design", {1}, std::nullopt, true, false}));
     }
 };

@@ -89,9 +89,8 @@ private Q_SLOTS:
         QTest::newRow("type direct")
             << list << listWithSecond(set("type", "direct")) << "drafts[1].type"
             << "\"direct\"";
-        // The server's unaddressed drafts have type "": they too fail the list.
-        QTest::newRow("type empty") << list << listWithSecond(set("type", "")) << "drafts[1].type"
-                                    << "\"\"";
+        QTest::newRow("type a number") << list << listWithSecond(set("type", 1)) << "drafts[1].type"
+                                       << "number";
         QTest::newRow("type missing") << list << listWithSecond(drop("type")) << "drafts[1].type"
                                       << "missing";
         QTest::newRow("to missing") << list << listWithSecond(drop("to")) << "drafts[1].to"
@@ -138,6 +137,31 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, actual);
         verifyJsonError([&] { reader(json); }, key, actual);
+    }
+
+    // A draft saved before its recipient was chosen has type "", no recipients and no topic.
+    // It stays out of the list; the others are read as usual, and errors still name a draft by
+    // its place in the server's list.
+    void draftWithoutRecipientIsLeftOut() {
+        QJsonObject unaddressed = secondDraft();
+        unaddressed.insert("type", "");
+        unaddressed.insert("to", QJsonArray{});
+        unaddressed.insert("topic", "");
+        QJsonObject answer{{"result", "success"},
+                           {"msg", ""},
+                           {"count", 3},
+                           {"drafts", QJsonArray{unaddressed, firstDraft(), secondDraft()}}};
+        const GetDraftsResponseEntity entity =
+            readJson<GetDraftsResponseDto>(QJsonDocument(answer).toJson()).toEntity();
+        QCOMPARE(entity.drafts.size(), 2);
+        QCOMPARE(entity.drafts[0].id, 1);
+        QCOMPARE(entity.drafts[1].id, 2);
+
+        QJsonObject broken = secondDraft();
+        broken.insert("type", "direct");
+        answer.insert("drafts", QJsonArray{unaddressed, broken});
+        verifyJsonError([&] { readJson<GetDraftsResponseDto>(QJsonDocument(answer).toJson()); },
+                        "drafts[1].type", "\"direct\"");
     }
 
     void optionalKeysReadFine_data() {

@@ -308,8 +308,8 @@ private Q_SLOTS:
             with(with(with(with(success, "first_processed_id", 35), "last_processed_id", 55),
                       "found_oldest", false),
                  "found_newest", true);
-        row("narrow first_processed_id null", narrow,
-            with(narrowBase, "first_processed_id", QJsonValue()), "first_processed_id", "null");
+        row("narrow first_processed_id as text", narrow,
+            with(narrowBase, "first_processed_id", "35"), "first_processed_id", "string");
         row("narrow last_processed_id missing", narrow,
             with(narrowBase, "last_processed_id", kMissing), "last_processed_id", "missing");
         row("narrow found_oldest missing", narrow, with(narrowBase, "found_oldest", kMissing),
@@ -334,6 +334,37 @@ private Q_SLOTS:
         row("readers id as text", readers, with(readersBase, "user_ids", QJsonArray{3, "7"}),
             "user_ids[1]", "string");
         row("readers msg missing", readers, with(readersBase, "msg", kMissing), "msg", "missing");
+    }
+
+    // Batches of read marks go on from the last processed id until the newest message is
+    // reached; a batch over an empty range (nothing left unread) ends them too.
+    void batchReadMarkSaysWhereTheNextBatchStarts_data() {
+        QTest::addColumn<QJsonValue>("first");
+        QTest::addColumn<QJsonValue>("last");
+        QTest::addColumn<bool>("foundNewest");
+        QTest::addColumn<std::optional<qint64>>("next");
+        QTest::newRow("more after this batch")
+            << QJsonValue(35) << QJsonValue(55) << false << std::optional<qint64>(55);
+        QTest::newRow("newest reached")
+            << QJsonValue(35) << QJsonValue(55) << true << std::optional<qint64>();
+        QTest::newRow("empty range, newest reached")
+            << QJsonValue() << QJsonValue() << true << std::optional<qint64>();
+        QTest::newRow("empty range, newest not reported")
+            << QJsonValue() << QJsonValue() << false << std::optional<qint64>();
+    }
+
+    void batchReadMarkSaysWhereTheNextBatchStarts() {
+        QFETCH(QJsonValue, first);
+        QFETCH(QJsonValue, last);
+        QFETCH(bool, foundNewest);
+        QFETCH(std::optional<qint64>, next);
+        const QJsonObject answer{{"result", "success"},         {"msg", ""},
+                                 {"processed_count", 0},        {"updated_count", 0},
+                                 {"first_processed_id", first}, {"last_processed_id", last},
+                                 {"found_oldest", true},        {"found_newest", foundNewest}};
+        const auto entity = readJson<UpdateMessagesFlagsNarrowResponseDto>(text(answer)).toEntity();
+        QCOMPARE(entity.lastProcessed, last.isNull() ? std::nullopt : std::optional<qint64>(55));
+        QCOMPARE(entity.nextAnchorId(), next);
     }
 
     void strictReads() {

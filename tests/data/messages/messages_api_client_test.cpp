@@ -9,6 +9,7 @@
 #include "await_task.h"
 #include "core/http/cancel_token.h"
 #include "core/http_interceptors/enum_interceptor.h"
+#include "data/messages/dto/messages_request_dto.h"
 #include "data/messages/messages_api_client.h"
 #include "domain/messages/entities/messages_request_entity.h"
 #include "fake_chat_server.h"
@@ -461,7 +462,7 @@ private Q_SLOTS:
         FakeChatServer server;
         server.on("GET", "/api/v1/messages", fixtureAnswer("messages_page.json"));
         MessagesApiClient client = clientFor(server);
-        const MessagesRequestDto dto = request.toDto();
+        const MessagesRequestDto dto = toDto(request);
         await(client.getMessages(dto.anchor, dto.narrowJson(), dto.numBefore, dto.numAfter,
                                  dto.renderHtml, dto.includeAnchor, dto.idListJson()));
         QCOMPARE(server.lastRequest().query, query);

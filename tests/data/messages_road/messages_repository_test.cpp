@@ -118,6 +118,10 @@ private Q_SLOTS:
         QTest::addColumn<Pairs>("form");
 
         const auto msgAnswer = FakeResponse::success({{"msg", "done"}});
+        const Pairs narrowQuery{{"anchor", "40"},    {"include_anchor", "false"},
+                                {"num_before", "0"}, {"num_after", "1000"},
+                                {"narrow", "[]"},    {"op", "add"},
+                                {"flag", "read"}};
 
         QTest::newRow("getMessages")
             << Call([](Road& road) {
@@ -194,12 +198,23 @@ private Q_SLOTS:
                                       {"found_oldest", false},
                                       {"found_newest", true}})
             << "POST"
-            << "/api/v1/messages/flags/narrow"
-            << Pairs{{"anchor", "40"},    {"include_anchor", "false"},
-                     {"num_before", "0"}, {"num_after", "1000"},
-                     {"narrow", "[]"},    {"op", "add"},
-                     {"flag", "read"}}
-            << Pairs{};
+            << "/api/v1/messages/flags/narrow" << narrowQuery << Pairs{};
+        // Marking a narrow that has nothing unread left: the server processes an empty range.
+        QTest::newRow("updateMessagesFlagsNarrow, nothing left")
+            << Call([](Road& road) {
+                   const auto answer = await(
+                       UpdateMessagesFlagsNarrowUseCase(road.repository).call(narrowRequest()));
+                   QCOMPARE(answer.lastProcessed, std::nullopt);
+                   QCOMPARE(answer.nextAnchorId(), std::nullopt);
+               })
+            << FakeResponse::success({{"processed_count", 0},
+                                      {"updated_count", 0},
+                                      {"first_processed_id", QJsonValue()},
+                                      {"last_processed_id", QJsonValue()},
+                                      {"found_oldest", true},
+                                      {"found_newest", true}})
+            << "POST"
+            << "/api/v1/messages/flags/narrow" << narrowQuery << Pairs{};
         QTest::newRow("addEmojiReaction") << Call([](Road& road) {
             const auto answer = await(
                 AddEmojiReactionUseCase(road.repository).call({9, QStringLiteral("octopus")}));
@@ -358,16 +373,16 @@ private Q_SLOTS:
     }
 
     void requestRecordsHaveTheirJsonForms() {
-        SendMessageRequestDto send = channelMessage(QString("")).toDto();
+        SendMessageRequestDto send = toDto(channelMessage(QString("")));
         QCOMPARE(send.toJson(), (QJsonObject{{"type", "stream"},
                                              {"to", QJsonArray{5}},
                                              {"content", "hello + world"},
                                              {"topic", ""},
                                              {"stream_id", 5}}));
-        QCOMPARE(EmojiReactionRequestEntity({9, QStringLiteral("octopus")}).toDto().toJson(),
+        QCOMPARE(toDto(EmojiReactionRequestEntity({9, QStringLiteral("octopus")})).toJson(),
                  (QJsonObject{{"message_id", 9}, {"emoji_name", "octopus"}}));
         QCOMPARE(
-            starRequest().toDto().toJson(),
+            toDto(starRequest()).toJson(),
             (QJsonObject{{"messages", QJsonArray{1, 2}}, {"op", "remove"}, {"flag", "starred"}}));
     }
 };

@@ -12,6 +12,7 @@
 #include "data/organizations/organizations_repository_impl.h"
 #include "domain/organizations/organizations_use_cases.h"
 #include "fake_chat_server.h"
+#include "features/authentication/domain/entities/not_an_organization_error.h"
 #include "test_registry.h"
 
 using namespace std::chrono_literals;
@@ -234,6 +235,47 @@ private Q_SLOTS:
         } catch (const HttpError& error) {
             QCOMPARE(error.kind(), HttpError::Kind::receiveTimeout);
         }
+    }
+
+    // What reaches the sign-in when the address does not answer with an organization's
+    // settings: each failure keeps its own type so the sign-in can tell them apart.
+    void serverSettingsFailures_data() {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("not found") << FakeResponse::error(404, "Not found") << "http 404";
+        QTest::newRow("server error") << FakeResponse::json(QJsonObject{}, 502) << "http 502";
+        QTest::newRow("array body") << FakeResponse::json(QJsonArray{1}) << "json: expected object";
+        FakeResponse page;
+        page.body = "<html><body>Welcome</body></html>";
+        page.contentType = "text/html";
+        QTest::newRow("web page") << page << "json: expected a JSON document";
+        QTest::newRow("root of a server hosting several organizations")
+            << FakeResponse::success({{"zulip_version", "9.0"},
+                                      {"realm_web_public_access_enabled", false},
+                                      {"external_authentication_methods", QJsonArray{}}})
+            << "not an organization";
+    }
+
+    void serverSettingsFailures() {
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, failure);
+        Store store;
+        FakeChatServer server;
+        server.on("GET", "/api/v1/server_settings", answer);
+        QString seen;
+        try {
+            await(GetOrganizationSettingsUseCase(store.repository).call(server.baseUrl()));
+            seen = "no error";
+        } catch (const HttpError& error) {
+            seen = error.kind() == HttpError::Kind::badResponse
+                       ? QStringLiteral("http %1").arg(error.status())
+                       : kindName(error.kind());
+        } catch (const JsonFormatError& error) {
+            seen = "json: expected " + error.expected();
+        } catch (const NotAnOrganizationError&) {
+            seen = "not an organization";
+        }
+        QCOMPARE(seen, failure);
     }
 };
 

@@ -1,3 +1,4 @@
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -53,6 +54,15 @@ QByteArray userWithout(const QString& key) {
     return QJsonDocument(user).toJson(QJsonDocument::Compact);
 }
 
+// The own-user answer of a bot: no profile_data, unless one is given.
+QByteArray ownUserWithoutProfile(const QJsonValue& profileData = QJsonValue::Undefined) {
+    QJsonObject own = QJsonDocument::fromJson(userFixture("own_user.json")).object();
+    own.remove("profile_data");
+    own.insert("is_bot", true);
+    if (!profileData.isUndefined()) own.insert("profile_data", profileData);
+    return QJsonDocument(own).toJson(QJsonDocument::Compact);
+}
+
 QByteArray presenceAnswer(const QByteArray& presence) {
     return R"({"result": "success", "msg": "", "presence": )" + presence + "}";
 }
@@ -96,9 +106,12 @@ private Q_SLOTS:
             << user << withUser(QByteArray(kUser).replace("\"user_id\": 8", "\"user_id\": \"8\""))
             << "user.user_id"
             << "string";
-        QTest::newRow("user without avatar_version")
-            << user << withUser(userWithout("avatar_version")) << "user.avatar_version"
-            << "missing";
+        QTest::newRow("user avatar_version as text")
+            << user
+            << withUser(
+                   QByteArray(kUser).replace("\"avatar_version\": 2", "\"avatar_version\": \"2\""))
+            << "user.avatar_version"
+            << "string";
         QTest::newRow("is_guest null")
             << user
             << withUser(QByteArray(kUser).replace("\"is_guest\": false", "\"is_guest\": null"))
@@ -129,10 +142,9 @@ private Q_SLOTS:
             << "string";
 
         const QByteArray ownUser = userFixture("own_user.json");
-        QTest::newRow("own user without profile_data")
-            << own << QByteArray(ownUser).replace("\"profile_data\"", "\"profile\"")
-            << "profile_data"
-            << "missing";
+        QTest::newRow("own user profile_data as list")
+            << own << ownUserWithoutProfile(QJsonArray{}) << "profile_data"
+            << "array";
         QTest::newRow("own user without result")
             << own << QByteArray(ownUser).replace("\"result\"", "\"outcome\"") << "result"
             << "missing";
@@ -299,6 +311,24 @@ private Q_SLOTS:
         QVERIFY(!entity.isOwner);
         QCOMPARE(entity.position, QStringLiteral("+1-234-567-8901"));
         QCOMPARE(entity.manager, QStringLiteral("Betrayer of Othello."));
+    }
+
+    // Bots have no profile_data; some servers send no avatar_version.
+    void keysSomeUsersLackAreOptional() {
+        const UserEntity bot = readJson<OwnUserResponseDto>(ownUserWithoutProfile()).toEntity();
+        QVERIFY(bot.isBot);
+        QCOMPARE(bot.fullName, QStringLiteral("Iago"));
+        QCOMPARE(bot.position, QString());
+        QCOMPARE(bot.manager, QString());
+        QVERIFY(!readJson<OwnUserResponseDto>(ownUserWithoutProfile())
+                     .toJson()
+                     .contains("profile_data"));
+
+        const UserEntity user =
+            readJson<UserByIdResponseDto>(withUser(userWithout("avatar_version"))).user.toEntity();
+        QCOMPARE(user.userId, 8);
+        QCOMPARE(user.avatarUrl, std::optional<QString>("/avatar/8"));
+        roundTrip<UserByIdResponseDto>(withUser(userWithout("avatar_version")));
     }
 
     void presenceEntries_data() {

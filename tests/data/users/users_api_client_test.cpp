@@ -6,6 +6,7 @@
 #include "await_task.h"
 #include "core/http/http_client.h"
 #include "core/http_interceptors/enum_interceptor.h"
+#include "data/channels/dto/subscription_property_update_dto.h"
 #include "data/users/dto/users_request_dto.h"
 #include "data/users/users_api_client.h"
 #include "domain/channels/entities/update_subscription_request_entity.h"
@@ -144,7 +145,7 @@ QString channelById(UsersApiClient& client) {
 
 QString muteChannel(UsersApiClient& client) {
     const UpdateSubscriptionRequestEntity request{{{12, true}}};
-    const auto answer = await(client.updateSubscriptionSettings(request.toDto().toForm()));
+    const auto answer = await(client.updateSubscriptionSettings(toDto(request).toForm()));
     return QStringLiteral("result=") + answer.result;
 }
 

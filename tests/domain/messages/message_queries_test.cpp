@@ -1,7 +1,9 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include "data/messages/dto/messages_request_dto.h"
 #include "data/messages/dto/narrow_to_json_converter.h"
+#include "data/messages/dto/update_messages_flags_narrow_request_dto.h"
 #include "domain/messages/entities/messages_request_entity.h"
 #include "domain/messages/entities/update_messages_flags_narrow_request_entity.h"
 #include "test_registry.h"
@@ -58,13 +60,13 @@ private Q_SLOTS:
         QFETCH(QList<MessageNarrowEntity>, narrow);
         QFETCH(QString, json);
         QList<MessageNarrowDto> dtos;
-        for (const auto& term : narrow) dtos.append(term.toDto());
+        for (const auto& term : narrow) dtos.append(toDto(term));
         QCOMPARE(NarrowToJsonConverter::toJson(dtos), json);
     }
 
     void narrowDto() {
         const MessageNarrowDto dto =
-            MessageNarrowEntity{NarrowOperator::isFilter, "mentioned"}.toDto();
+            toDto(MessageNarrowEntity{NarrowOperator::isFilter, "mentioned"});
         QCOMPARE(dto.operator_, QStringLiteral("is"));
         QCOMPARE(dto.operand, QJsonValue("mentioned"));
         QCOMPARE(dto.toJson(), (QJsonObject{{"operator", "is"}, {"operand", "mentioned"}}));
@@ -80,7 +82,7 @@ private Q_SLOTS:
         request.gravatarOnClient = true;
         request.includeAnchor = true;
         request.idList = QList<qint64>{10, 11};
-        const MessagesRequestDto dto = request.toDto();
+        const MessagesRequestDto dto = toDto(request);
         QCOMPARE(dto.anchor, std::optional<QString>("1234"));
         QCOMPARE(dto.narrow, std::optional(QList<MessageNarrowDto>{{"channel", "general"}}));
         QCOMPARE(dto.numBefore, 25);
@@ -92,19 +94,19 @@ private Q_SLOTS:
         QCOMPARE(dto.narrowJson(),
                  QStringLiteral(R"([{"operator":"channel","operand":"general"}])"));
 
-        const MessagesRequestDto bare = MessagesRequestEntity{}.toDto();
+        const MessagesRequestDto bare = toDto(MessagesRequestEntity{});
         QVERIFY(!bare.anchor);
         QVERIFY(!bare.narrow);
         QCOMPARE(bare.narrowJson(), QStringLiteral("null"));
         QVERIFY(!bare.idListJson());
         request.narrow = QList<MessageNarrowEntity>();
-        QCOMPARE(request.toDto().narrowJson(), QStringLiteral("[]"));
+        QCOMPARE(toDto(request).narrowJson(), QStringLiteral("[]"));
     }
 
     void batchReadMarkIsFixed() {
         const UpdateMessagesFlagsNarrowRequestEntity request{
             MessageAnchor::firstUnread(), {{NarrowOperator::dm, QJsonArray{5, 7}}}};
-        const UpdateMessagesFlagsNarrowRequestDto dto = request.toDto();
+        const UpdateMessagesFlagsNarrowRequestDto dto = toDto(request);
         QCOMPARE(dto.anchor, QStringLiteral("first_unread"));
         QCOMPARE(dto.narrowJson(), QStringLiteral(R"([{"operator":"dm","operand":[5,7]}])"));
         QCOMPARE(dto.includeAnchor, false);

@@ -1,7 +1,5 @@
 #include "data/channels/dto/create_channel_dto.h"
 
-#include "domain/channels/entities/create_channel_entity.h"
-
 CreateChannelResponseDto CreateChannelResponseDto::fromJson(const JsonValue& value) {
     return {JsonReader(value).required<qint64>("id")};
 }

@@ -6,8 +6,7 @@
 #include <optional>
 
 #include "core/utils/json_reader.h"
-
-struct CreateChannelResponseEntity;
+#include "domain/channels/entities/create_channel_entity.h"
 
 // The form fields of a channel creation. The server needs description, invite_only and
 // announce as well as the name and the subscribers, or the dialog's choices would be lost.
@@ -20,6 +19,11 @@ struct CreateChannelRequestDto {
 
     bool operator==(const CreateChannelRequestDto&) const = default;
 };
+
+inline CreateChannelRequestDto toDto(const CreateChannelRequestEntity& request) {
+    return {request.name, request.subscribers, request.description, request.inviteOnly,
+            request.announce};
+}
 
 struct CreateChannelResponseDto {
     qint64 id = 0;

@@ -22,3 +22,14 @@ QString UpdateSubscriptionSettingsRequestDto::toForm() const {
     }
     return text + QLatin1Char(']');
 }
+
+QList<SubscriptionPropertyUpdateDto> toDtoList(const SubscriptionUpdateEntity& update) {
+    return {
+        {update.streamId, SubscriptionProperty::isMuted, {BoolSubscriptionValue{update.isMuted}}}};
+}
+
+UpdateSubscriptionSettingsRequestDto toDto(const UpdateSubscriptionRequestEntity& request) {
+    UpdateSubscriptionSettingsRequestDto dto;
+    for (const auto& update : request.updates) dto.subscriptionData.append(toDtoList(update));
+    return dto;
+}

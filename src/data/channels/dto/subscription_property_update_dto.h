@@ -6,6 +6,7 @@
 
 #include "core/enums/subscription_property.h"
 #include "domain/channels/entities/subscription_value.h"
+#include "domain/channels/entities/update_subscription_request_entity.h"
 
 // One property change of one subscription.
 struct SubscriptionPropertyUpdateDto {
@@ -24,3 +25,8 @@ struct UpdateSubscriptionSettingsRequestDto {
     // {"stream_id":…,"property":…,"value":…}, keys in that order.
     QString toForm() const;
 };
+
+// The property changes of one update.
+QList<SubscriptionPropertyUpdateDto> toDtoList(const SubscriptionUpdateEntity& update);
+// The changes of all updates, in list order.
+UpdateSubscriptionSettingsRequestDto toDto(const UpdateSubscriptionRequestEntity& request);

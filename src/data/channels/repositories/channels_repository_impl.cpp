@@ -11,7 +11,7 @@ QCoro::Task<CreateChannelResponseEntity> ChannelsRepositoryImpl::createChannel(
     CreateChannelRequestEntity request) {
     try {
         const CreateChannelResponseDto answer =
-            co_await m_dataSource->createChannel(request.toDto());
+            co_await m_dataSource->createChannel(toDto(request));
         co_return answer.toEntity();
     } catch (const ServerExceptionDto& error) {
         throw error.toEntity();
@@ -19,5 +19,5 @@ QCoro::Task<CreateChannelResponseEntity> ChannelsRepositoryImpl::createChannel(
 }
 
 QCoro::Task<> ChannelsRepositoryImpl::updateTopicMuting(UpdateTopicMutingRequestEntity request) {
-    return m_dataSource->updateTopicMuting(request.toDto());
+    return m_dataSource->updateTopicMuting(toDto(request));
 }

@@ -10,6 +10,8 @@
 #include "core/enums/message_flag.h"
 #include "core/enums/send_message_type.h"
 #include "core/enums/update_message_flags_op.h"
+#include "domain/messages/entities/picked_file.h"
+#include "domain/messages/repositories/messages_request_entities.h"
 
 // The requests of the message operations in transfer form.
 
@@ -66,16 +68,6 @@ struct UpdateMessagesFlagsRequestDto {
     bool operator==(const UpdateMessagesFlagsRequestDto&) const = default;
 };
 
-// A file the user picked: from disk (path), from memory (bytes), or both.
-struct PickedFile {
-    std::optional<QString> path;
-    QString name;
-    qint64 size = 0;
-    std::optional<QByteArray> bytes;
-
-    bool operator==(const PickedFile&) const = default;
-};
-
 struct UploadFileRequestDto {
     PickedFile file;
 
@@ -84,3 +76,26 @@ struct UploadFileRequestDto {
 
 // The compact JSON text of a list of ids ("[1,2]").
 QString idsJson(const QList<qint64>& ids);
+
+// The requests of the messages repository in transfer form, field by field.
+inline SingleMessageRequestDto toDto(const SingleMessageRequestEntity& request) {
+    return {request.messageId, false};
+}
+inline SendMessageRequestDto toDto(const SendMessageRequestEntity& request) {
+    return {request.type, request.to, request.content, request.topicName, request.channelId};
+}
+inline UpdateMessageRequestDto toDto(const UpdateMessageRequestEntity& request) {
+    return {request.messageId, request.content};
+}
+inline DeleteMessageRequestDto toDto(const DeleteMessageRequestEntity& request) {
+    return {request.messageId};
+}
+inline EmojiReactionRequestDto toDto(const EmojiReactionRequestEntity& request) {
+    return {request.messageId, request.emoji};
+}
+inline UpdateMessagesFlagsRequestDto toDto(const UpdateMessagesFlagsRequestEntity& request) {
+    return {request.messages, request.op, request.flag};
+}
+inline UploadFileRequestDto toDto(const UploadFileRequestEntity& request) {
+    return {request.file};
+}

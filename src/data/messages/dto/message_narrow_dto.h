@@ -4,6 +4,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include "domain/messages/entities/message_narrow_entity.h"
+
 // One filter term as the server takes it.
 struct MessageNarrowDto {
     // The operator's wire word; `operator` is a C++ keyword.
@@ -17,3 +19,7 @@ struct MessageNarrowDto {
 
     bool operator==(const MessageNarrowDto&) const = default;
 };
+
+inline MessageNarrowDto toDto(const MessageNarrowEntity& term) {
+    return {toWire(term.operator_), term.operand};
+}

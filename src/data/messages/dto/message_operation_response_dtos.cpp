@@ -31,8 +31,8 @@ UpdateMessagesFlagsNarrowResponseDto UpdateMessagesFlagsNarrowResponseDto::fromJ
     const JsonValue& value) {
     const JsonReader r(value);
     auto dto = readMsgAndResult<UpdateMessagesFlagsNarrowResponseDto>(value);
-    dto.firstProcessed = r.required<qint64>("first_processed_id");
-    dto.lastProcessed = r.required<qint64>("last_processed_id");
+    dto.firstProcessed = r.nullable<qint64>("first_processed_id");
+    dto.lastProcessed = r.nullable<qint64>("last_processed_id");
     dto.reachedNewest = r.required<bool>("found_newest");
     dto.reachedOldest = r.required<bool>("found_oldest");
     return dto;

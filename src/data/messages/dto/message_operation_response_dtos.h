@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "core/utils/json_reader.h"
 #include "data/common/dto/response_dto.h"
 #include "domain/messages/entities/message_response_entities.h"
@@ -29,10 +31,11 @@ struct EmojiReactionResponseDto : ResponseDto {
     bool operator==(const EmojiReactionResponseDto&) const = default;
 };
 
-// The answer of a batch read mark.
+// The answer of a batch read mark. The processed ids are none when the range was empty (the
+// narrow had nothing after the anchor).
 struct UpdateMessagesFlagsNarrowResponseDto : ResponseDto {
-    qint64 firstProcessed = 0;
-    qint64 lastProcessed = 0;
+    std::optional<qint64> firstProcessed;
+    std::optional<qint64> lastProcessed;
     bool reachedNewest = false;
     bool reachedOldest = false;
 

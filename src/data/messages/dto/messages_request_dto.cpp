@@ -15,3 +15,20 @@ std::optional<QString> MessagesRequestDto::idListJson() const {
     for (const qint64 id : *idList) ids.append(id);
     return compactJson(ids);
 }
+
+MessagesRequestDto toDto(const MessagesRequestEntity& request) {
+    MessagesRequestDto dto;
+    if (request.anchor) dto.anchor = request.anchor->toJson();
+    if (request.narrow) {
+        dto.narrow = QList<MessageNarrowDto>();
+        dto.narrow->reserve(request.narrow->size());
+        for (const auto& term : *request.narrow) dto.narrow->append(toDto(term));
+    }
+    dto.numBefore = request.numBefore;
+    dto.numAfter = request.numAfter;
+    dto.renderHtml = request.renderHtml;
+    dto.gravatarOnClient = false;
+    dto.includeAnchor = request.includeAnchor;
+    dto.idList = request.idList;
+    return dto;
+}

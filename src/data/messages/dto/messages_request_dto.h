@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "data/messages/dto/message_narrow_dto.h"
+#include "domain/messages/entities/messages_request_entity.h"
 
 // A page request in transfer form.
 struct MessagesRequestDto {
@@ -27,3 +28,5 @@ struct MessagesRequestDto {
 
     bool operator==(const MessagesRequestDto&) const = default;
 };
+
+MessagesRequestDto toDto(const MessagesRequestEntity& request);

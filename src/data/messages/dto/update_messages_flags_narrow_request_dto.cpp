@@ -5,3 +5,11 @@
 QString UpdateMessagesFlagsNarrowRequestDto::narrowJson() const {
     return NarrowToJsonConverter::toJson(narrow);
 }
+
+UpdateMessagesFlagsNarrowRequestDto toDto(const UpdateMessagesFlagsNarrowRequestEntity& request) {
+    UpdateMessagesFlagsNarrowRequestDto dto;
+    dto.anchor = request.anchor.toJson();
+    dto.narrow.reserve(request.narrow.size());
+    for (const auto& term : request.narrow) dto.narrow.append(toDto(term));
+    return dto;
+}

@@ -6,6 +6,7 @@
 #include "core/enums/message_flag.h"
 #include "core/enums/update_message_flags_op.h"
 #include "data/messages/dto/message_narrow_dto.h"
+#include "domain/messages/entities/update_messages_flags_narrow_request_entity.h"
 
 // The batch read mark in transfer form. Only the anchor and the narrow vary: it always marks
 // as read up to 1000 messages after the anchor, the anchor excluded.
@@ -24,3 +25,5 @@ struct UpdateMessagesFlagsNarrowRequestDto {
 
     bool operator==(const UpdateMessagesFlagsNarrowRequestDto&) const = default;
 };
+
+UpdateMessagesFlagsNarrowRequestDto toDto(const UpdateMessagesFlagsNarrowRequestEntity& request);

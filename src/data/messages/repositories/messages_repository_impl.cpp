@@ -27,7 +27,7 @@ MessagesRepositoryImpl::MessagesRepositoryImpl(
 
 QCoro::Task<MessagesResponseEntity> MessagesRepositoryImpl::getMessages(
     MessagesRequestEntity request) {
-    auto dto = request.toDto();
+    auto dto = toDto(request);
     MessagesResponseDto page = co_await m_dataSource->getMessages(std::move(dto));
     // The organization is the one whose server answered, whatever is selected by now.
     QString organizationBaseUrl = extractOrganizationBaseUrl(page.baseUrl);
@@ -44,53 +44,53 @@ QCoro::Task<MessagesResponseEntity> MessagesRepositoryImpl::getMessages(
 
 QCoro::Task<SingleMessageResponseEntity> MessagesRepositoryImpl::getMessageById(
     SingleMessageRequestEntity request) {
-    auto dto = request.toDto();
+    auto dto = toDto(request);
     const auto answer = co_await m_dataSource->getMessageById(std::move(dto));
     co_return answer.toEntity();
 }
 
 QCoro::Task<> MessagesRepositoryImpl::sendMessage(SendMessageRequestEntity request) {
-    auto dto = request.toDto();
+    auto dto = toDto(request);
     co_await m_dataSource->sendMessage(std::move(dto));
 }
 
 QCoro::Task<UpdateMessageResponseEntity> MessagesRepositoryImpl::updateMessage(
     UpdateMessageRequestEntity request) {
-    auto dto = request.toDto();
+    auto dto = toDto(request);
     const auto answer = co_await m_dataSource->updateMessage(std::move(dto));
     co_return answer.toEntity();
 }
 
 QCoro::Task<DeleteMessageResponseEntity> MessagesRepositoryImpl::deleteMessage(
     DeleteMessageRequestEntity request) {
-    auto dto = request.toDto();
+    auto dto = toDto(request);
     const auto answer = co_await m_dataSource->deleteMessage(std::move(dto));
     co_return answer.toEntity();
 }
 
 QCoro::Task<> MessagesRepositoryImpl::updateMessagesFlags(
     UpdateMessagesFlagsRequestEntity request) {
-    auto dto = request.toDto();
+    auto dto = toDto(request);
     co_await m_dataSource->updateMessagesFlags(std::move(dto));
 }
 
 QCoro::Task<UpdateMessagesFlagsNarrowResponseEntity>
 MessagesRepositoryImpl::updateMessagesFlagsNarrow(UpdateMessagesFlagsNarrowRequestEntity request) {
-    auto dto = request.toDto();
+    auto dto = toDto(request);
     const auto answer = co_await m_dataSource->updateMessagesFlagsNarrow(std::move(dto));
     co_return answer.toEntity();
 }
 
 QCoro::Task<EmojiReactionResponseEntity> MessagesRepositoryImpl::addEmojiReaction(
     EmojiReactionRequestEntity request) {
-    auto dto = request.toDto();
+    auto dto = toDto(request);
     const auto answer = co_await m_dataSource->addEmojiReaction(std::move(dto));
     co_return answer.toEntity();
 }
 
 QCoro::Task<EmojiReactionResponseEntity> MessagesRepositoryImpl::removeEmojiReaction(
     EmojiReactionRequestEntity request) {
-    auto dto = request.toDto();
+    auto dto = toDto(request);
     const auto answer = co_await m_dataSource->removeEmojiReaction(std::move(dto));
     co_return answer.toEntity();
 }
@@ -98,7 +98,7 @@ QCoro::Task<EmojiReactionResponseEntity> MessagesRepositoryImpl::removeEmojiReac
 QCoro::Task<UploadFileResponseEntity> MessagesRepositoryImpl::uploadFile(
     UploadFileRequestEntity request, std::shared_ptr<CancelToken> cancelToken,
     UploadProgress onProgress) {
-    auto dto = request.toDto();
+    auto dto = toDto(request);
     const auto answer = co_await m_dataSource->uploadFile(std::move(dto), std::move(cancelToken),
                                                           std::move(onProgress));
     co_return answer.toEntity();

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "core/enums/presence_status.h"
+#include "domain/users/repositories/users_request_entities.h"
 
 struct UserStatusRequestDto {
     qint64 userId = 0;
@@ -42,3 +43,23 @@ struct ChannelMembersRequestDto {
     qint64 channelId = 0;
     bool operator==(const ChannelMembersRequestDto&) const = default;
 };
+
+// The requests of the users repository in transfer form, field by field.
+inline UserStatusRequestDto toDto(const UserStatusRequestEntity& request) {
+    return {request.userId};
+}
+inline UpdateMyStatusRequestDto toDto(const UpdateMyStatusRequestEntity& request) {
+    return {request.statusText, request.emojiCode, request.emojiName};
+}
+inline UserPresenceRequestDto toDto(const UserPresenceRequestEntity& request) {
+    return {request.userId};
+}
+inline UpdatePresenceRequestDto toDto(const UpdatePresenceRequestEntity& request) {
+    return {request.lastUpdateId, request.newUserInput, request.pingOnly, request.status};
+}
+inline ChannelByIdRequestDto toDto(const ChannelByIdRequestEntity& request) {
+    return {request.channelId};
+}
+inline ChannelMembersRequestDto toDto(const ChannelMembersRequestEntity& request) {
+    return {request.channelId};
+}

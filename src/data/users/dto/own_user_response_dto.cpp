@@ -15,25 +15,20 @@ OwnUserResponseDto OwnUserResponseDto::fromJson(const JsonValue& value) {
     dto.isOwner = r.required<bool>("is_owner");
     dto.isAdmin = r.required<bool>("is_admin");
     dto.isGuest = r.required<bool>("is_guest");
-    dto.profileData = r.required<ProfileDataDto>("profile_data");
+    dto.profileData = r.optional<ProfileDataDto>("profile_data");
     dto.avatarUrl = r.optional<QString>("avatar_url");
     return dto;
 }
 
 QJsonObject OwnUserResponseDto::toJson() const {
-    QJsonObject json{{QStringLiteral("result"), result},
-                     {QStringLiteral("msg"), msg},
-                     {QStringLiteral("user_id"), userId},
-                     {QStringLiteral("is_bot"), isBot},
-                     {QStringLiteral("full_name"), fullName},
-                     {QStringLiteral("timezone"), timezone},
-                     {QStringLiteral("email"), email},
-                     {QStringLiteral("role"), role},
-                     {QStringLiteral("is_active"), isActive},
-                     {QStringLiteral("is_owner"), isOwner},
-                     {QStringLiteral("is_admin"), isAdmin},
-                     {QStringLiteral("is_guest"), isGuest},
-                     {QStringLiteral("profile_data"), profileData.toJson()}};
+    QJsonObject json{
+        {QStringLiteral("result"), result},      {QStringLiteral("msg"), msg},
+        {QStringLiteral("user_id"), userId},     {QStringLiteral("is_bot"), isBot},
+        {QStringLiteral("full_name"), fullName}, {QStringLiteral("timezone"), timezone},
+        {QStringLiteral("email"), email},        {QStringLiteral("role"), role},
+        {QStringLiteral("is_active"), isActive}, {QStringLiteral("is_owner"), isOwner},
+        {QStringLiteral("is_admin"), isAdmin},   {QStringLiteral("is_guest"), isGuest}};
+    if (profileData) json.insert(QStringLiteral("profile_data"), profileData->toJson());
     if (avatarUrl) json.insert(QStringLiteral("avatar_url"), *avatarUrl);
     return json;
 }
@@ -51,7 +46,9 @@ UserEntity OwnUserResponseDto::toEntity() const {
     user.timezone = timezone;
     user.isActive = isActive;
     user.avatarUrl = avatarUrl;
-    user.position = profileData.textOf(kPositionProfileField);
-    user.manager = profileData.textOf(kManagerProfileField);
+    if (profileData) {
+        user.position = profileData->textOf(kPositionProfileField);
+        user.manager = profileData->textOf(kManagerProfileField);
+    }
     return user;
 }

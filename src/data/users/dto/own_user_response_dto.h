@@ -22,7 +22,8 @@ struct OwnUserResponseDto : ResponseDto {
     bool isOwner = false;
     bool isAdmin = false;
     bool isGuest = false;
-    ProfileDataDto profileData;
+    // Bots have none.
+    std::optional<ProfileDataDto> profileData;
     std::optional<QString> avatarUrl;
 
     static OwnUserResponseDto fromJson(const JsonValue& value);

@@ -5,7 +5,7 @@ UserDto UserDto::fromJson(const JsonValue& value) {
     UserDto dto;
     dto.email = r.required<QString>("email");
     dto.userId = r.required<qint64>("user_id");
-    dto.avatarVersion = r.required<qint64>("avatar_version");
+    dto.avatarVersion = r.optional<qint64>("avatar_version");
     dto.isAdmin = r.required<bool>("is_admin");
     dto.isOwner = r.required<bool>("is_owner");
     dto.isGuest = r.required<bool>("is_guest");
@@ -21,18 +21,14 @@ UserDto UserDto::fromJson(const JsonValue& value) {
 }
 
 QJsonObject UserDto::toJson() const {
-    QJsonObject json{{QStringLiteral("email"), email},
-                     {QStringLiteral("user_id"), userId},
-                     {QStringLiteral("avatar_version"), avatarVersion},
-                     {QStringLiteral("is_admin"), isAdmin},
-                     {QStringLiteral("is_owner"), isOwner},
-                     {QStringLiteral("is_guest"), isGuest},
-                     {QStringLiteral("role"), role},
-                     {QStringLiteral("is_bot"), isBot},
-                     {QStringLiteral("full_name"), fullName},
-                     {QStringLiteral("timezone"), timezone},
-                     {QStringLiteral("is_active"), isActive},
-                     {QStringLiteral("date_joined"), dateJoined}};
+    QJsonObject json{
+        {QStringLiteral("email"), email},           {QStringLiteral("user_id"), userId},
+        {QStringLiteral("is_admin"), isAdmin},      {QStringLiteral("is_owner"), isOwner},
+        {QStringLiteral("is_guest"), isGuest},      {QStringLiteral("role"), role},
+        {QStringLiteral("is_bot"), isBot},          {QStringLiteral("full_name"), fullName},
+        {QStringLiteral("timezone"), timezone},     {QStringLiteral("is_active"), isActive},
+        {QStringLiteral("date_joined"), dateJoined}};
+    if (avatarVersion) json.insert(QStringLiteral("avatar_version"), *avatarVersion);
     if (avatarUrl) json.insert(QStringLiteral("avatar_url"), *avatarUrl);
     if (profileData) json.insert(QStringLiteral("profile_data"), profileData->toJson());
     return json;

@@ -13,7 +13,8 @@
 struct UserDto {
     QString email;
     qint64 userId = 0;
-    qint64 avatarVersion = 0;
+    // Absent on some servers; only checked to be a number.
+    std::optional<qint64> avatarVersion;
     bool isAdmin = false;
     bool isOwner = false;
     bool isGuest = false;

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "domain/users/repositories/users_request_entities.h"
+
 // Which users GET /users should return; no list means all of them.
 struct UsersRequestDto {
     std::optional<QList<qint64>> userIds;
@@ -17,3 +19,7 @@ struct UsersRequestDto {
 private:
     static QString idsToCsv(const QList<qint64>& ids);
 };
+
+inline UsersRequestDto toDto(const UsersRequestEntity& request) {
+    return {request.userIds};
+}

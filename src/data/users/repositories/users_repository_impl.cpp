@@ -8,7 +8,7 @@ UsersRepositoryImpl::UsersRepositoryImpl(std::shared_ptr<UsersRemoteDataSource> 
     : m_dataSource(std::move(dataSource)) {}
 
 QCoro::Task<QList<UserEntity>> UsersRepositoryImpl::getUsers(UsersRequestEntity request) {
-    const UsersResponseDto answer = co_await m_dataSource->getUsers(request.toDto());
+    const UsersResponseDto answer = co_await m_dataSource->getUsers(toDto(request));
     QList<UserEntity> users;
     users.reserve(answer.members.size());
     for (const UserDto& member : answer.members) users.append(member.toEntity());
@@ -26,13 +26,13 @@ QCoro::Task<UserEntity> UsersRepositoryImpl::getOwnUser() {
 }
 
 QCoro::Task<UserStatusEntity> UsersRepositoryImpl::getUserStatus(UserStatusRequestEntity request) {
-    const UserStatusDto answer = co_await m_dataSource->getUserStatus(request.toDto());
+    const UserStatusDto answer = co_await m_dataSource->getUserStatus(toDto(request));
     co_return answer.toEntity();
 }
 
 QCoro::Task<> UsersRepositoryImpl::updateMyStatus(UpdateMyStatusRequestEntity request) {
     try {
-        co_await m_dataSource->updateMyStatus(request.toDto());
+        co_await m_dataSource->updateMyStatus(toDto(request));
     } catch (const ServerExceptionDto& error) {
         throw error.toEntity();
     }
@@ -40,7 +40,7 @@ QCoro::Task<> UsersRepositoryImpl::updateMyStatus(UpdateMyStatusRequestEntity re
 
 QCoro::Task<UserPresenceResponseEntity> UsersRepositoryImpl::getUserPresence(
     UserPresenceRequestEntity request) {
-    const UserPresenceResponseDto answer = co_await m_dataSource->getUserPresence(request.toDto());
+    const UserPresenceResponseDto answer = co_await m_dataSource->getUserPresence(toDto(request));
     co_return answer.toEntity();
 }
 
@@ -51,7 +51,7 @@ QCoro::Task<PresencesResponseEntity> UsersRepositoryImpl::getAllPresences() {
 
 QCoro::Task<UpdatePresenceResponseEntity> UsersRepositoryImpl::updatePresence(
     UpdatePresenceRequestEntity request) {
-    const UpdatePresenceResponseDto answer = co_await m_dataSource->updatePresence(request.toDto());
+    const UpdatePresenceResponseDto answer = co_await m_dataSource->updatePresence(toDto(request));
     co_return answer.toEntity();
 }
 
@@ -73,20 +73,20 @@ QCoro::Task<QList<TopicEntity>> UsersRepositoryImpl::getChannelTopics(qint64 cha
 
 QCoro::Task<ChannelByIdResponseEntity> UsersRepositoryImpl::getChannelById(
     ChannelByIdRequestEntity request) {
-    const ChannelByIdResponseDto answer = co_await m_dataSource->getChannelById(request.toDto());
+    const ChannelByIdResponseDto answer = co_await m_dataSource->getChannelById(toDto(request));
     co_return answer.toEntity();
 }
 
 QCoro::Task<ChannelMembersResponseEntity> UsersRepositoryImpl::getChannelMembers(
     ChannelMembersRequestEntity request) {
     const ChannelMembersResponseDto answer =
-        co_await m_dataSource->getChannelMembers(request.toDto());
+        co_await m_dataSource->getChannelMembers(toDto(request));
     co_return answer.toEntity();
 }
 
 QCoro::Task<UpdateSubscriptionResponseEntity> UsersRepositoryImpl::updateSubscriptionSettings(
     UpdateSubscriptionRequestEntity request) {
     const UpdateSubscriptionSettingsResponseDto answer =
-        co_await m_dataSource->updateSubscriptionSettings(request.toDto());
+        co_await m_dataSource->updateSubscriptionSettings(toDto(request));
     co_return answer.toEntity();
 }

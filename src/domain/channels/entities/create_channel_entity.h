@@ -5,8 +5,6 @@
 
 #include <optional>
 
-#include "data/channels/dto/create_channel_dto.h"
-
 // A new channel as the creation dialog fills it: trimmed name, trimmed description or none,
 // the chosen users with the user's own id.
 struct CreateChannelRequestEntity {
@@ -15,10 +13,6 @@ struct CreateChannelRequestEntity {
     QList<qint64> subscribers;
     bool announce = false;
     bool inviteOnly = false;
-
-    CreateChannelRequestDto toDto() const {
-        return {name, subscribers, description, inviteOnly, announce};
-    }
 
     bool operator==(const CreateChannelRequestEntity&) const = default;
 };

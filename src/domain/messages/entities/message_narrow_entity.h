@@ -2,7 +2,6 @@
 
 #include <QJsonValue>
 
-#include "data/messages/dto/message_narrow_dto.h"
 #include "domain/messages/entities/narrow_operator.h"
 
 // One filter term of a message query. The operand is whatever JSON the server expects for the
@@ -11,8 +10,6 @@ struct MessageNarrowEntity {
     // `operator` is a C++ keyword.
     NarrowOperator operator_ = NarrowOperator::channel;
     QJsonValue operand;
-
-    MessageNarrowDto toDto() const { return {toWire(operator_), operand}; }
 
     bool operator==(const MessageNarrowEntity&) const = default;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "domain/common/entities/response_entity.h"
 #include "domain/messages/entities/message_entity.h"
 
@@ -24,10 +26,16 @@ struct EmojiReactionResponseEntity : ResponseEntity {
 };
 
 struct UpdateMessagesFlagsNarrowResponseEntity : ResponseEntity {
-    // The server's last_processed_id.
-    qint64 lastProcessed = 0;
+    // The server's last_processed_id; none when the batch found nothing to mark.
+    std::optional<qint64> lastProcessed;
     // The server's found_newest.
     bool reachedNewest = false;
+
+    // Where the next batch starts: the last processed id, unless this batch reached the newest
+    // message or found nothing, which ends the batches.
+    std::optional<qint64> nextAnchorId() const {
+        return reachedNewest ? std::nullopt : lastProcessed;
+    }
 
     bool operator==(const UpdateMessagesFlagsNarrowResponseEntity&) const = default;
 };

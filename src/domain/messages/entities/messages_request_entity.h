@@ -4,7 +4,6 @@
 
 #include <optional>
 
-#include "data/messages/dto/messages_request_dto.h"
 #include "domain/messages/entities/message_anchor.h"
 #include "domain/messages/entities/message_narrow_entity.h"
 
@@ -22,8 +21,6 @@ struct MessagesRequestEntity {
     bool gravatarOnClient = false;
     bool includeAnchor = false;
     std::optional<QList<qint64>> idList;
-
-    MessagesRequestDto toDto() const;
 
     bool operator==(const MessagesRequestEntity&) const = default;
 };

@@ -2,7 +2,6 @@
 
 #include <QList>
 
-#include "data/messages/dto/update_messages_flags_narrow_request_dto.h"
 #include "domain/messages/entities/message_anchor.h"
 #include "domain/messages/entities/message_narrow_entity.h"
 
@@ -10,8 +9,6 @@
 struct UpdateMessagesFlagsNarrowRequestEntity {
     MessageAnchor anchor;
     QList<MessageNarrowEntity> narrow;
-
-    UpdateMessagesFlagsNarrowRequestDto toDto() const;
 
     bool operator==(const UpdateMessagesFlagsNarrowRequestEntity&) const = default;
 };

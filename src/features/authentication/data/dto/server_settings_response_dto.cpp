@@ -11,8 +11,13 @@ ServerSettingsResponseDto ServerSettingsResponseDto::fromJson(const JsonValue& v
     ServerSettingsResponseDto dto;
     dto.msg = r.required<QString>("msg");
     dto.result = r.required<QString>("result");
+    // The root of a server hosting several organizations answers without any of them.
+    if (!r.has("realm_name") && !r.has("realm_uri") && !r.has("realm_url") && !r.has("realm_icon"))
+        throw NotAnOrganizationError();
     dto.realmName = r.required<QString>("realm_name");
-    dto.realmUri = r.required<QString>("realm_uri");
+    // Newer servers may send only realm_url, which replaces the deprecated realm_uri.
+    dto.realmUri =
+        r.has("realm_uri") ? r.required<QString>("realm_uri") : r.required<QString>("realm_url");
     dto.realmIcon = r.required<QString>("realm_icon");
     dto.externalAuthenticationMethods =
         r.required<QList<ExternalAuthenticationMethodDto>>("external_authentication_methods");

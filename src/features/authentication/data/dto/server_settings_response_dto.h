@@ -5,6 +5,7 @@
 
 #include "core/utils/json_reader.h"
 #include "data/common/dto/response_dto.h"
+#include "features/authentication/domain/entities/not_an_organization_error.h"
 #include "features/authentication/domain/entities/server_settings_entity.h"
 
 struct ExternalAuthenticationMethodDto {
@@ -18,7 +19,8 @@ struct ExternalAuthenticationMethodDto {
     bool operator==(const ExternalAuthenticationMethodDto&) const = default;
 };
 
-// The answer of the server's public GET /server_settings.
+// The answer of the server's public GET /server_settings. An answer without any of the
+// organization's keys throws NotAnOrganizationError.
 struct ServerSettingsResponseDto : ResponseDto {
     QString realmName;
     QString realmUri;
