@@ -1,19 +1,13 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickStyle>
 
-#include <QCoroTask>
+#include <memory>
 
-#include "core/config/app_constants.h"
+#include "app/corvalund_app.h"
+#include "app/start_up.h"
+#include "core/dependency_injection/service_locator.h"
 #include "features/theme/app_fonts.h"
-#include "features/theme/theme.h"
-#include "features/theme/theme_cubit.h"
-#include "features/theme/theme_types.h"
-#include "i18n/locale_settings.h"
-#include "i18n/translations_object.h"
-#include "services/localization/localization_service.h"
-#include "services/preferences/preferences_store.h"
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
@@ -22,24 +16,23 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationVersion(QStringLiteral(CORVALUND_VERSION));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     registerApplicationFonts();
-    registerThemeTypes();
 
-    QCoro::waitFor(AppConstants::init(*PreferencesStore::shared()));
-    LocalizationService localization(LocaleSettings::instance());
-    QCoro::waitFor(localization.init());
-
-    // Until the root view and its scope land, the window reads the texts and the theme from
-    // these two context properties.
-    ThemeCubit themeCubit(PreferencesStore::shared());
-    Theme theme(&themeCubit);
-    TranslationsObject translations(LocaleSettings::instance());
-
-    QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("t"), &translations);
-    engine.rootContext()->setContextProperty(QStringLiteral("theme"), &theme);
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Corvalund/app/qml/Main.qml")));
-    return QGuiApplication::exec();
+    ServiceLocator& locator = ServiceLocator::instance();
+    int code = 0;
+    {
+        // Declared before the engine: the views hold on to what the root view offers.
+        std::unique_ptr<CorvalundApp> root;
+        QQmlApplicationEngine engine;
+        StartUp startUp(StartUp::programSteps(locator, engine, root));
+        QObject::connect(&startUp, &StartUp::failed, &app, [&engine](const QString& reason) {
+            // No invisible process: the reason is shown, and closing it ends the program.
+            const auto quit = [] { QCoreApplication::exit(1); };
+            if (!showStartUpError(engine, reason, quit)) quit();
+        });
+        startUp.run();
+        code = QGuiApplication::exec();
+    }
+    // Singletons go before the application object, newest first.
+    locator.reset();
+    return code;
 }

@@ -475,6 +475,25 @@ def object_source(root, base_suffix):
     return "\n".join(out)
 
 
+def object_qml_types(root):
+    out = ["#pragma once", "", HEADER_NOTE.rstrip(), "",
+           "#include <QtQml/qqml.h>", "",
+           '#include "i18n/translations_object.h"', "",
+           "// The section objects as the QML tools know them: types views reach through the",
+           "// texts' properties, never by name.", ""]
+    for section in root.walk():
+        if not section.path:
+            continue
+        name = object_name(section)
+        out.append(f"struct {name}Foreign {{")
+        out.append("    Q_GADGET")
+        out.append(f"    QML_FOREIGN({name})")
+        out.append("    QML_ANONYMOUS")
+        out.append("};")
+        out.append("")
+    return "\n".join(out)
+
+
 def load(path):
     try:
         with open(path, encoding="utf-8") as f:
@@ -528,6 +547,7 @@ def main():
               language_source(base_root, root, suffix, code, base_suffix, f"AppLocale::{code}"))
     write(out / "translations_object.h", object_header(base_root, base_suffix))
     write(out / "translations_object.cpp", object_source(base_root, base_suffix))
+    write(out / "translations_qml_types.h", object_qml_types(base_root))
     return 0
 
 

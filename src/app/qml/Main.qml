@@ -1,13 +1,27 @@
 import QtQuick
 import QtQuick.Controls
+import Corvalund
 
-// Placeholder window until the navigation shell lands; it already follows the theme.
 ApplicationWindow {
     id: window
+
     width: 1280
     height: 800
+    minimumWidth: 360
+    minimumHeight: 560
     visible: true
     title: "Corvalund"
-    color: theme.colorScheme.surface
-    font.family: theme.fontFamily
+    color: Theme.colorScheme.surface
+    font.family: Theme.fontFamily
+
+    Binding {
+        target: App.router
+        property: "windowWidth"
+        value: window.width
+    }
+
+    RouteStack {
+        anchors.fill: parent
+        navigator: -1
+    }
 }

@@ -1,13 +1,14 @@
 #include "core/utils/async_guard.h"
 
-Q_LOGGING_CATEGORY(lcSwallowed, "corvalund.swallowed", QtWarningMsg)
+// Info and above by default: a dropped failure is never silent.
+Q_LOGGING_CATEGORY(lcSwallowed, "corvalund.swallowed", QtInfoMsg)
 
 void inspectError(std::exception_ptr error, const char* where) {
     try {
         if (error) std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        qCDebug(lcSwallowed) << where << e.what();
+        qCInfo(lcSwallowed) << where << e.what();
     } catch (...) {
-        qCDebug(lcSwallowed) << where << "unknown error";
+        qCInfo(lcSwallowed) << where << "unknown error";
     }
 }

@@ -9,8 +9,8 @@
 Q_DECLARE_LOGGING_CATEGORY(lcSwallowed)
 
 // Hands an error that nothing above will handle to the debugger's inspection point: it is
-// logged under "corvalund.swallowed" (debug level, so silent by default) and dropped. Errors
-// that reach here never carry secrets in their text.
+// logged with its origin under "corvalund.swallowed" (info level, shown by default) and
+// dropped. Errors that reach here never carry secrets in their text.
 void inspectError(std::exception_ptr error, const char* where);
 
 // Runs a task to its end without anyone awaiting it; its failure goes to inspectError. Tasks

@@ -11,7 +11,7 @@
 #include "features/theme/app_fonts.h"
 #include "features/theme/theme.h"
 #include "features/theme/theme_cubit.h"
-#include "features/theme/theme_types.h"
+#include "app/qml_registration.h"
 #include "services/preferences/preferences_store.h"
 #include "test_environment.h"
 #include "test_registry.h"
@@ -43,7 +43,7 @@ class ThemeTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { registerThemeTypes(); }
+    void initTestCase() { registerQmlTypes(); }
 
     void viewsFollowThemeChanges() {
         TestEnvironment env;

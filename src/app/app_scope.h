@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+#include "core/dependency_injection/service_locator.h"
+#include "features/all_chats/all_chats_cubit.h"
+#include "features/authentication/presentation/auth_cubit.h"
+#include "features/call/call_cubit.h"
+#include "features/channel_chat/channel_chat_cubit.h"
+#include "features/chat/chat_cubit.h"
+#include "features/download_files/download_files_cubit.h"
+#include "features/drafts/drafts_cubit.h"
+#include "features/emoji_keyboard/emoji_keyboard_cubit.h"
+#include "features/logs/logs_cubit.h"
+#include "features/messages/messages_cubit.h"
+#include "features/messages/messages_select_cubit.h"
+#include "features/messenger/info_panel_cubit.h"
+#include "features/messenger/messenger_cubit.h"
+#include "features/messenger/mute_cubit.h"
+#include "features/organizations/organizations_cubit.h"
+#include "features/profile/profile_cubit.h"
+#include "features/settings/settings_cubit.h"
+#include "features/theme/theme_cubit.h"
+#include "features/update/update_cubit.h"
+#include "navigation/log_history_model.h"
+#include "navigation/router.h"
+
+#include "app/state_holder_factory.h"
+
+// What every view reads app-wide: the state holders, each taken from the registry the first
+// time a view reads it and kept for the life of the root view, and the router. A state holder
+// registered as a factory exists here once, as the app-wide instance; a view that needs one of
+// its own asks the factory.
+class AppScope : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(UpdateCubit* updateCubit READ updateCubit CONSTANT)
+    Q_PROPERTY(AuthCubit* authCubit READ authCubit CONSTANT)
+    Q_PROPERTY(ProfileCubit* profileCubit READ profileCubit CONSTANT)
+    Q_PROPERTY(MessagesCubit* messagesCubit READ messagesCubit CONSTANT)
+    Q_PROPERTY(EmojiKeyboardCubit* emojiKeyboardCubit READ emojiKeyboardCubit CONSTANT)
+    Q_PROPERTY(AllChatsCubit* allChatsCubit READ allChatsCubit CONSTANT)
+    Q_PROPERTY(OrganizationsCubit* organizationsCubit READ organizationsCubit CONSTANT)
+    Q_PROPERTY(SettingsCubit* settingsCubit READ settingsCubit CONSTANT)
+    Q_PROPERTY(ThemeCubit* themeCubit READ themeCubit CONSTANT)
+    Q_PROPERTY(DownloadFilesCubit* downloadFilesCubit READ downloadFilesCubit CONSTANT)
+    Q_PROPERTY(CallCubit* callCubit READ callCubit CONSTANT)
+    Q_PROPERTY(ChannelChatCubit* channelChatCubit READ channelChatCubit CONSTANT)
+    Q_PROPERTY(ChatCubit* chatCubit READ chatCubit CONSTANT)
+    Q_PROPERTY(InfoPanelCubit* infoPanelCubit READ infoPanelCubit CONSTANT)
+    Q_PROPERTY(LogsCubit* logsCubit READ logsCubit CONSTANT)
+    Q_PROPERTY(MessengerCubit* messengerCubit READ messengerCubit CONSTANT)
+    Q_PROPERTY(DraftsCubit* draftsCubit READ draftsCubit CONSTANT)
+    Q_PROPERTY(MuteCubit* muteCubit READ muteCubit CONSTANT)
+    Q_PROPERTY(MessagesSelectCubit* messagesSelectCubit READ messagesSelectCubit CONSTANT)
+    Q_PROPERTY(Router* router READ router CONSTANT)
+    Q_PROPERTY(StateHolderFactory* factory READ factory CONSTANT)
+    // The application log's history for its viewer, made on first read.
+    Q_PROPERTY(LogHistoryModel* logHistory READ logHistory CONSTANT)
+
+public:
+    AppScope(ServiceLocator& locator, Router* router, StateHolderFactory* factory,
+             QObject* parent = nullptr);
+    ~AppScope() override;
+
+    UpdateCubit* updateCubit() const { return provide(m_update); }
+    // The first read starts the check of the stored credentials, without waiting for it.
+    AuthCubit* authCubit() const;
+    ProfileCubit* profileCubit() const { return provide(m_profile); }
+    MessagesCubit* messagesCubit() const { return provide(m_messages); }
+    EmojiKeyboardCubit* emojiKeyboardCubit() const { return provide(m_emojiKeyboard); }
+    AllChatsCubit* allChatsCubit() const { return provide(m_allChats); }
+    OrganizationsCubit* organizationsCubit() const { return provide(m_organizations); }
+    SettingsCubit* settingsCubit() const { return provide(m_settings); }
+    ThemeCubit* themeCubit() const { return provide(m_theme); }
+    DownloadFilesCubit* downloadFilesCubit() const { return provide(m_downloadFiles); }
+    CallCubit* callCubit() const { return provide(m_call); }
+    ChannelChatCubit* channelChatCubit() const { return provide(m_channelChat); }
+    ChatCubit* chatCubit() const { return provide(m_chat); }
+    InfoPanelCubit* infoPanelCubit() const { return provide(m_infoPanel); }
+    LogsCubit* logsCubit() const { return provide(m_logs); }
+    MessengerCubit* messengerCubit() const { return provide(m_messenger); }
+    DraftsCubit* draftsCubit() const { return provide(m_drafts); }
+    MuteCubit* muteCubit() const { return provide(m_mute); }
+    MessagesSelectCubit* messagesSelectCubit() const { return provide(m_messagesSelect); }
+    Router* router() const { return m_router; }
+    StateHolderFactory* factory() const { return m_factory; }
+    LogHistoryModel* logHistory() const;
+
+    // The names of the state holders created so far, in the order they were created.
+    const QStringList& created() const { return m_created; }
+
+Q_SIGNALS:
+    // A state holder came into existence (its class name).
+    void holderCreated(const QString& name);
+
+private:
+    template <typename T>
+    T* provide(std::shared_ptr<T>& slot) const {
+        if (!slot) {
+            slot = m_locator.get<T>();
+            const QString name = QString::fromLatin1(T::staticMetaObject.className());
+            m_created.append(name);
+            Q_EMIT const_cast<AppScope*>(this)->holderCreated(name);
+        }
+        return slot.get();
+    }
+
+    ServiceLocator& m_locator;
+    Router* m_router;
+    StateHolderFactory* m_factory;
+    mutable QStringList m_created;
+    mutable LogHistoryModel* m_logHistory = nullptr;
+    // In the order the view tree offers them, the first outermost.
+    mutable std::shared_ptr<UpdateCubit> m_update;
+    mutable std::shared_ptr<AuthCubit> m_auth;
+    mutable std::shared_ptr<ProfileCubit> m_profile;
+    mutable std::shared_ptr<MessagesCubit> m_messages;
+    mutable std::shared_ptr<EmojiKeyboardCubit> m_emojiKeyboard;
+    mutable std::shared_ptr<AllChatsCubit> m_allChats;
+    mutable std::shared_ptr<OrganizationsCubit> m_organizations;
+    mutable std::shared_ptr<SettingsCubit> m_settings;
+    mutable std::shared_ptr<ThemeCubit> m_theme;
+    mutable std::shared_ptr<DownloadFilesCubit> m_downloadFiles;
+    mutable std::shared_ptr<CallCubit> m_call;
+    mutable std::shared_ptr<ChannelChatCubit> m_channelChat;
+    mutable std::shared_ptr<ChatCubit> m_chat;
+    mutable std::shared_ptr<InfoPanelCubit> m_infoPanel;
+    mutable std::shared_ptr<LogsCubit> m_logs;
+    mutable std::shared_ptr<MessengerCubit> m_messenger;
+    mutable std::shared_ptr<DraftsCubit> m_drafts;
+    mutable std::shared_ptr<MuteCubit> m_mute;
+    mutable std::shared_ptr<MessagesSelectCubit> m_messagesSelect;
+};

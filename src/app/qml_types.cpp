@@ -1,0 +1,26 @@
+#include "app/qml_types.h"
+
+#include <QQmlEngine>
+
+#include "app/corvalund_app.h"
+
+namespace {
+// The root view owns them; an engine must never delete them.
+template <typename T>
+T* owned(T* object) {
+    if (object) QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    return object;
+}
+}  // namespace
+
+AppScope* AppForeign::create(QQmlEngine*, QJSEngine*) {
+    return owned(CorvalundApp::current() ? CorvalundApp::current()->scope() : nullptr);
+}
+
+Theme* ThemeForeign::create(QQmlEngine*, QJSEngine*) {
+    return owned(CorvalundApp::current() ? CorvalundApp::current()->theme() : nullptr);
+}
+
+TranslationsObject* TextsForeign::create(QQmlEngine*, QJSEngine*) {
+    return owned(CorvalundApp::current() ? CorvalundApp::current()->texts() : nullptr);
+}

@@ -1,0 +1,121 @@
+#include "app/start_up.h"
+
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+#include <stdexcept>
+
+#include "app/corvalund_app.h"
+#include "app/window_manager.h"
+#include "core/dependency_injection/injection.h"
+#include "core/dependency_injection/service_locator.h"
+#include "core/utils/app_logger.h"
+#include "i18n/locale_settings.h"
+#include "services/firebase/firebase_service.h"
+#include "services/localization/localization_service.h"
+#include "services/media/media_engine.h"
+#include "services/notifications/local_notifications_service.h"
+
+Q_LOGGING_CATEGORY(lcStartUp, "corvalund.startup", QtInfoMsg)
+
+namespace {
+QCoro::Task<> done() {
+    co_return;
+}
+}  // namespace
+
+std::vector<StartUp::Step> StartUp::programSteps(ServiceLocator& locator,
+                                                 QQmlApplicationEngine& engine,
+                                                 std::unique_ptr<CorvalundApp>& root) {
+    std::vector<Step> steps;
+    steps.push_back({"media engine", [] {
+                         MediaEngine::ensureInitialized();
+                         return done();
+                     }});
+    steps.push_back({"window manager", [] {
+                         WindowManager::ensureInitialized();
+                         return done();
+                     }});
+    // Push messaging never delivers on this platform.
+    steps.push_back({"push messaging", [] { return FirebaseService::initialize(); }});
+    steps.push_back(
+        {"dependencies", [&locator] { return ensureDependenciesInitialized(locator); }});
+    steps.push_back({"localization", [&locator]() -> QCoro::Task<> {
+                         const auto localization = locator.get<LocalizationService>();
+                         co_await localization->init();
+                     }});
+    // A new instance: it sets up the desktop notification client with its click handler, which
+    // outlives it.
+    steps.push_back({"notifications", [&locator]() -> QCoro::Task<> {
+                         const auto notifications = locator.get<LocalNotificationsService>();
+                         co_await notifications->init();
+                     }});
+    // Set-up has created it already (the log state holder holds it); this only makes sure.
+    steps.push_back({"logger", [&locator] {
+                         locator.get<AppLogger>();
+                         return done();
+                     }});
+    steps.push_back({"root view", [&locator, &engine, &root] {
+                         root = std::make_unique<CorvalundApp>(locator, LocaleSettings::instance());
+                         root->start(engine);
+                         return done();
+                     }});
+    return steps;
+}
+
+StartUp::StartUp(std::vector<Step> steps, QObject* parent)
+    : QObject(parent), m_steps(std::move(steps)) {}
+
+QCoro::Task<> StartUp::startApp() {
+    for (const Step& step : m_steps) {
+        m_failedStep = QString::fromLatin1(step.name);
+        qCDebug(lcStartUp) << "start:" << step.name;
+        QCoro::Task<> running = step.run();
+        co_await running;
+        qCDebug(lcStartUp) << "done:" << step.name;
+    }
+    m_failedStep.clear();
+}
+
+void StartUp::run() {
+    [](QPointer<StartUp> self) -> QCoro::Task<> {
+        QString reason;
+        try {
+            QCoro::Task<> running = self->startApp();
+            co_await running;
+        } catch (const std::exception& e) {
+            reason = QString::fromUtf8(e.what());
+        } catch (...) {
+            reason = QStringLiteral("unknown error");
+        }
+        if (!self) co_return;
+        if (reason.isNull()) {
+            Q_EMIT self->finished();
+            co_return;
+        }
+        const QString message = self->m_failedStep + QStringLiteral(": ") + reason;
+        qCCritical(lcStartUp).noquote() << "start-up failed at" << message;
+        Q_EMIT self->failed(message);
+    }(QPointer<StartUp>(this));
+}
+
+QQuickWindow* showStartUpError(QQmlApplicationEngine& engine, const QString& reason,
+                               std::function<void()> onClosed) {
+    // Built-in texts: the translations may be what failed.
+    engine.setInitialProperties(
+        {{QStringLiteral("heading"), QStringLiteral("Corvalund could not start")},
+         {QStringLiteral("reason"), reason},
+         {QStringLiteral("closeText"), QStringLiteral("Close")}});
+    engine.load(QUrl(QStringLiteral("qrc:/Corvalund/app/qml/StartUpErrorWindow.qml")));
+    const auto roots = engine.rootObjects();
+    auto* window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.last());
+    if (!window) return nullptr;
+    auto once = std::make_shared<std::function<void()>>(std::move(onClosed));
+    QObject::connect(window, &QWindow::visibleChanged, window, [once](bool visible) {
+        if (visible || !*once) return;
+        const auto run = std::exchange(*once, nullptr);
+        run();
+    });
+    return window;
+}

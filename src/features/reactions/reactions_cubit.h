@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+#include "domain/messages/use_cases/messages_use_cases.h"
+
+// Provisional stand-in for the state holder of the reactions screen: what it is built from.
+class ReactionsCubit : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ReactionsCubit(std::shared_ptr<GetMessagesUseCase> getMessages)
+        : m_getMessages(std::move(getMessages)) {}
+
+private:
+    std::shared_ptr<GetMessagesUseCase> m_getMessages;
+};

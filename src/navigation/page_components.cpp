@@ -1,0 +1,15 @@
+#include "navigation/page_components.h"
+
+#include <QHash>
+
+QString pageComponentUrl(const QString& page) {
+    static const QHash<QString, QString> components = {
+        {QStringLiteral("ScaffoldWithNestedNavigation"),
+         QStringLiteral("qrc:/Corvalund/navigation/qml/ScaffoldWithNestedNavigation.qml")},
+        {QStringLiteral("RouteErrorPage"),
+         QStringLiteral("qrc:/Corvalund/navigation/qml/RouteErrorPage.qml")},
+        {QStringLiteral("LoggerScreen"),
+         QStringLiteral("qrc:/Corvalund/navigation/qml/LoggerScreen.qml")},
+    };
+    return components.value(page);
+}

@@ -1,0 +1,81 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvalund
+
+// The application log's own viewer: its in-memory history, newest first, always in the dark
+// scheme of the selected palette.
+Rectangle {
+    id: screen
+
+    readonly property var scheme: Theme.schemeOf(App.themeCubit.state.selectedPaletteId, true)
+    readonly property LogHistoryModel history: App.logHistory
+
+    color: screen.scheme.surface
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            Label {
+                Layout.fillWidth: true
+                text: screen.history.title
+                color: screen.scheme.onSurface
+                font: Theme.textTheme.titleMedium
+            }
+
+            Button {
+                text: Texts.general.close
+                onClicked: App.router.pop()
+            }
+        }
+
+        ListView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 8
+            model: screen.history
+
+            delegate: Column {
+                id: row
+
+                required property string time
+                required property string kind
+                required property string title
+                required property string text
+
+                width: ListView.view.width
+                spacing: 2
+
+                Label {
+                    text: row.time + "  " + row.kind
+                    color: screen.scheme.onSurface
+                    opacity: 0.6
+                }
+
+                Label {
+                    width: row.width
+                    text: row.title
+                    wrapMode: Text.WrapAnywhere
+                    color: screen.scheme.onSurface
+                }
+
+                Label {
+                    width: row.width
+                    visible: row.text !== ""
+                    text: row.text
+                    wrapMode: Text.WrapAnywhere
+                    color: screen.scheme.onSurface
+                    opacity: 0.8
+                }
+            }
+        }
+    }
+}

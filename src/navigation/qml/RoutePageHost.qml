@@ -1,0 +1,27 @@
+import QtQuick
+import Corvalund
+
+// Holds one page of a navigator: the route's view with the values the route gives it, a
+// placeholder with the route's name while that view does not exist, or nothing where the route
+// builds an empty box.
+Item {
+    id: host
+
+    // The router's description of the page (Router.pages).
+    required property var page
+    readonly property bool collapsed: host.page.empty || (host.page.collapsesOnWide && App.router.wideWindow)
+
+    Loader {
+        anchors.fill: parent
+        active: !host.collapsed
+
+        Component.onCompleted: {
+            if (host.page.component !== "")
+                setSource(host.page.component, host.page.properties);
+            else
+                setSource(Qt.resolvedUrl("PlaceholderPage.qml"), {
+                    "routeName": host.page.name
+                });
+        }
+    }
+}

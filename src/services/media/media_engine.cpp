@@ -1,0 +1,91 @@
+#include "services/media/media_engine.h"
+
+#include <QLibrary>
+
+#include <mpv/client.h>
+
+#include <clocale>
+#include <string>
+
+namespace {
+// The part of libmpv's client API this program calls, resolved when the library is loaded.
+struct MpvApi {
+    decltype(&mpv_client_api_version) clientApiVersion = nullptr;
+    decltype(&mpv_create) create = nullptr;
+    decltype(&mpv_set_option_string) setOptionString = nullptr;
+    decltype(&mpv_initialize) initialize = nullptr;
+    decltype(&mpv_terminate_destroy) terminateDestroy = nullptr;
+    decltype(&mpv_get_property_string) getPropertyString = nullptr;
+    decltype(&mpv_free) free = nullptr;
+    decltype(&mpv_error_string) errorString = nullptr;
+};
+
+MpvApi& api() {
+    static MpvApi instance;
+    return instance;
+}
+
+template <typename F>
+void resolve(QLibrary& library, const char* name, F& slot) {
+    slot = reinterpret_cast<F>(library.resolve(name));
+    if (!slot) throw MediaEngineError(std::string("libmpv lacks ") + name);
+}
+
+const MpvApi& loaded() {
+    if (!api().create) throw MediaEngineError("the media engine was not initialised");
+    return api();
+}
+}  // namespace
+
+void MediaEngine::ensureInitialized(const QString& libraryName) {
+    std::setlocale(LC_NUMERIC, "C");
+    static QString loadedName;
+    if (api().create && loadedName == libraryName) return;
+    // Loaded here rather than linked, so that a missing or broken library is a failure the
+    // program can report instead of a process that never starts. Never unloaded.
+    QLibrary library(libraryName, 2);
+    if (!library.load()) throw MediaEngineError(library.errorString().toStdString());
+    MpvApi resolved;
+    resolve(library, "mpv_client_api_version", resolved.clientApiVersion);
+    resolve(library, "mpv_create", resolved.create);
+    resolve(library, "mpv_set_option_string", resolved.setOptionString);
+    resolve(library, "mpv_initialize", resolved.initialize);
+    resolve(library, "mpv_terminate_destroy", resolved.terminateDestroy);
+    resolve(library, "mpv_get_property_string", resolved.getPropertyString);
+    resolve(library, "mpv_free", resolved.free);
+    resolve(library, "mpv_error_string", resolved.errorString);
+    const unsigned long running = resolved.clientApiVersion();
+    if ((running >> 16) != (MPV_CLIENT_API_VERSION >> 16)) {
+        throw MediaEngineError("libmpv " + std::to_string(running >> 16) + " found, " +
+                               std::to_string(MPV_CLIENT_API_VERSION >> 16) + " expected");
+    }
+    api() = resolved;
+    loadedName = libraryName;
+}
+
+MediaPlayer::MediaPlayer() {
+    const MpvApi& mpv = loaded();
+    m_handle = mpv.create();
+    if (!m_handle) throw MediaEngineError("libmpv could not create a player");
+    mpv.setOptionString(m_handle, "title", kTitle);
+    // Nothing plays before a view asks for it; no window of its own.
+    mpv.setOptionString(m_handle, "vo", "libmpv");
+    if (const int status = mpv.initialize(m_handle); status < 0) {
+        mpv.terminateDestroy(m_handle);
+        m_handle = nullptr;
+        throw MediaEngineError(std::string("libmpv could not start a player: ") +
+                               mpv.errorString(status));
+    }
+}
+
+MediaPlayer::~MediaPlayer() {
+    if (m_handle) loaded().terminateDestroy(m_handle);
+}
+
+QString MediaPlayer::title() const {
+    const MpvApi& mpv = loaded();
+    char* value = mpv.getPropertyString(m_handle, "title");
+    const QString title = value ? QString::fromUtf8(value) : QString();
+    mpv.free(value);
+    return title;
+}

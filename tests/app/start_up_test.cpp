@@ -1,0 +1,143 @@
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <QCoroTimer>
+
+#include <memory>
+#include <stdexcept>
+
+#include "app/corvalund_app.h"
+#include "app/qml_registration.h"
+#include "app/start_up.h"
+#include "await_task.h"
+#include "core/dependency_injection/service_locator.h"
+#include "core/utils/app_logger.h"
+#include "features/logs/logs_cubit.h"
+#include "navigation/router.h"
+#include "services/localization/localization_service.h"
+#include "services/media/media_engine.h"
+#include "test_environment.h"
+#include "test_registry.h"
+
+namespace {
+// A step that records its start and end, waiting on the event loop in between: a step that
+// did not wait for the one before it would show up interleaved.
+StartUp::Step recording(const char* name, QStringList& log, bool fail = false) {
+    return {name, [name, &log, fail]() -> QCoro::Task<> {
+                log.append(QStringLiteral("start ") + name);
+                QTimer timer;
+                timer.setSingleShot(true);
+                timer.start(5);
+                co_await timer;
+                if (fail) throw std::runtime_error("it broke");
+                log.append(QStringLiteral("end ") + name);
+            }};
+}
+}  // namespace
+
+class StartUpTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        // Once per process, before the first view loads.
+        if (QQuickStyle::name() != QLatin1String("Basic")) QQuickStyle::setStyle("Basic");
+        registerQmlTypes();
+    }
+
+    void stepsRunInOrderEachAwaited() {
+        QStringList log;
+        StartUp startUp({recording("media engine", log), recording("window manager", log),
+                         recording("dependencies", log), recording("root view", log)});
+        QSignalSpy finished(&startUp, &StartUp::finished);
+        QSignalSpy failed(&startUp, &StartUp::failed);
+        startUp.run();
+        // run() returns before start-up is done.
+        QCOMPARE(log, QStringList{"start media engine"});
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(log, (QStringList{"start media engine", "end media engine", "start window manager",
+                                   "end window manager", "start dependencies", "end dependencies",
+                                   "start root view", "end root view"}));
+    }
+
+    void aFailingStepEndsStartUpThere() {
+        QStringList log;
+        StartUp startUp({recording("media engine", log, true), recording("window manager", log),
+                         recording("root view", log)});
+        QSignalSpy finished(&startUp, &StartUp::finished);
+        QSignalSpy failed(&startUp, &StartUp::failed);
+        startUp.run();
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("media engine: it broke"));
+        QCOMPARE(startUp.failedStep(), QStringLiteral("media engine"));
+        QCOMPARE(log, QStringList{"start media engine"});
+        QCOMPARE(finished.count(), 0);
+    }
+
+    void aMissingMediaEngineStopsBeforeTheWindowManager() {
+        QStringList log;
+        StartUp startUp({{"media engine",
+                          []() -> QCoro::Task<> {
+                              MediaEngine::ensureInitialized("corvalund-no-such-mpv");
+                              co_return;
+                          }},
+                         recording("window manager", log),
+                         recording("root view", log)});
+        QSignalSpy failed(&startUp, &StartUp::failed);
+        startUp.run();
+        QTRY_COMPARE(failed.count(), 1);
+        QVERIFY(failed.first().first().toString().startsWith("media engine: "));
+        QVERIFY(log.isEmpty());
+    }
+
+    // The failure is shown; closing the window is what ends the program.
+    void theErrorWindowSaysWhyAndEndsOnClose() {
+        QQmlApplicationEngine engine;
+        int closed = 0;
+        QQuickWindow* window =
+            showStartUpError(engine, QStringLiteral("dependencies: disk full"), [&] { ++closed; });
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->property("reason").toString(), QStringLiteral("dependencies: disk full"));
+        QCOMPARE(closed, 0);
+        window->close();
+        QTRY_COMPARE(closed, 1);
+        window->show();
+        window->close();
+        QCOMPARE(closed, 1);
+    }
+
+    // The program's own steps, from an empty preferences store to the root view.
+    void programStepsReachTheRootView() {
+        QTest::failOnWarning(QRegularExpression(".*"));
+        TestEnvironment env;
+        ServiceLocator locator;
+        std::unique_ptr<CorvalundApp> root;
+        {
+            QQmlApplicationEngine engine;
+            StartUp startUp(StartUp::programSteps(locator, engine, root));
+            QSignalSpy finished(&startUp, &StartUp::finished);
+            startUp.run();
+            QTRY_COMPARE(finished.count(), 1);
+            QVERIFY(root);
+            QVERIFY(root->window());
+            QVERIFY(QTest::qWaitForWindowExposed(root->window()));
+            QVERIFY(locator.hasInstance<LocalizationService>());
+            QCOMPARE(locator.get<LogsCubit>()->logger(), locator.get<AppLogger>());
+            QCOMPARE(root->router()->location(), QStringLiteral("/"));
+            // The route change went into the application log.
+            QVERIFY(!locator.get<AppLogger>()->history().isEmpty());
+            QCOMPARE(locator.get<AppLogger>()->history().first().kind, AppLogger::Kind::route);
+        }
+        root.reset();
+    }
+};
+
+CORVALUND_TEST(StartUpTest)
+#include "start_up_test.moc"
