@@ -76,7 +76,7 @@ public:
     }
     QCoro::Task<> removeOrganization(qint64) override { co_return; }
     QCoro::Task<QList<OrganizationEntity>> getAllOrganizations() override { co_return {}; }
-    QueryStream<QList<OrganizationEntity>> watchOrganizations() override {
+    ValueStream<QList<OrganizationEntity>> watchOrganizations() override {
         throw std::logic_error("not watched");
     }
     QCoro::Task<OrganizationEntity> getOrganizationById(qint64) override { co_return {}; }
