@@ -402,8 +402,13 @@ QCoro::Task<ServiceLocator*> ServiceRegistrations::init(ServiceLocator& locator)
     const auto core = std::make_shared<CoreModule>();
     const auto realTime = std::make_shared<RealTimeModule>();
     registerUpToTheLogger(locator, core);
-    /* 13 */ co_await locator.registerSingletonAsync<PreferencesStore>(
-        [core] { return core->preferences(); });
+    // Named locals, not temporaries in the co_await expression (which g++ 12 miscompiles).
+    std::function<QCoro::Task<std::shared_ptr<PreferencesStore>>()> preferences = [core] {
+        return core->preferences();
+    };
+    /* 13 */ QCoro::Task<> registering =
+        locator.registerSingletonAsync<PreferencesStore>(std::move(preferences));
+    co_await registering;
     registerTheRest(locator, core, realTime);
     registerTheNotificationRules(locator);
     co_return &locator;
