@@ -1,6 +1,8 @@
 // Cold start of the real program to its first frame, beside a bare Qt Quick window, both
-// offscreen and each a fresh process with an empty home, alternating in the same run. Prints
-// the ratio of the medians.
+// offscreen, each run a fresh process, alternating in the same run. Each program keeps one home
+// across its runs, set up by an untimed first run: a start, not a first installation (which
+// also creates the database and writes the notification icon). Prints the ratio of the
+// medians.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -15,8 +17,7 @@ constexpr int kRuns = 7;
 constexpr int kTimeoutMs = 60000;
 
 // Milliseconds from the start of the process to its "first frame" line; -1 on failure.
-double timeToFirstFrame(const QString& program) {
-    QTemporaryDir home;
+double timeToFirstFrame(const QString& program, const QTemporaryDir& home) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("HOME", home.path());
@@ -58,12 +59,14 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     std::vector<double> program;
     std::vector<double> bare;
-    // One untimed round warms the file cache for both, so neither pays for the disk alone.
-    timeToFirstFrame(CORVALUND_PROGRAM);
-    timeToFirstFrame(CORVALUND_BARE_WINDOW);
+    const QTemporaryDir programHome;
+    const QTemporaryDir bareHome;
+    // One untimed round sets the homes up and warms the file cache for both.
+    timeToFirstFrame(CORVALUND_PROGRAM, programHome);
+    timeToFirstFrame(CORVALUND_BARE_WINDOW, bareHome);
     for (int i = 0; i < kRuns; ++i) {
-        const double a = timeToFirstFrame(CORVALUND_PROGRAM);
-        const double b = timeToFirstFrame(CORVALUND_BARE_WINDOW);
+        const double a = timeToFirstFrame(CORVALUND_PROGRAM, programHome);
+        const double b = timeToFirstFrame(CORVALUND_BARE_WINDOW, bareHome);
         if (a < 0 || b < 0) return 1;
         program.push_back(a);
         bare.push_back(b);

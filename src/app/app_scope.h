@@ -19,8 +19,10 @@
 #include "features/messenger/info_panel_cubit.h"
 #include "features/messenger/messenger_cubit.h"
 #include "features/messenger/mute_cubit.h"
+#include "features/notifications/notifications_cubit.h"
 #include "features/organizations/organizations_cubit.h"
 #include "features/profile/profile_cubit.h"
+#include "features/real_time/real_time_cubit.h"
 #include "features/settings/settings_cubit.h"
 #include "features/theme/theme_cubit.h"
 #include "features/update/update_cubit.h"
@@ -37,6 +39,7 @@ class AppScope : public QObject {
     Q_OBJECT
     Q_PROPERTY(UpdateCubit* updateCubit READ updateCubit CONSTANT)
     Q_PROPERTY(AuthCubit* authCubit READ authCubit CONSTANT)
+    Q_PROPERTY(RealTimeCubit* realTimeCubit READ realTimeCubit CONSTANT)
     Q_PROPERTY(ProfileCubit* profileCubit READ profileCubit CONSTANT)
     Q_PROPERTY(MessagesCubit* messagesCubit READ messagesCubit CONSTANT)
     Q_PROPERTY(EmojiKeyboardCubit* emojiKeyboardCubit READ emojiKeyboardCubit CONSTANT)
@@ -48,6 +51,7 @@ class AppScope : public QObject {
     Q_PROPERTY(CallCubit* callCubit READ callCubit CONSTANT)
     Q_PROPERTY(ChannelChatCubit* channelChatCubit READ channelChatCubit CONSTANT)
     Q_PROPERTY(ChatCubit* chatCubit READ chatCubit CONSTANT)
+    Q_PROPERTY(NotificationsCubit* notificationsCubit READ notificationsCubit CONSTANT)
     Q_PROPERTY(InfoPanelCubit* infoPanelCubit READ infoPanelCubit CONSTANT)
     Q_PROPERTY(LogsCubit* logsCubit READ logsCubit CONSTANT)
     Q_PROPERTY(MessengerCubit* messengerCubit READ messengerCubit CONSTANT)
@@ -67,6 +71,7 @@ public:
     UpdateCubit* updateCubit() const { return provide(m_update); }
     // The first read starts the check of the stored credentials, without waiting for it.
     AuthCubit* authCubit() const;
+    RealTimeCubit* realTimeCubit() const { return provide(m_realTime); }
     ProfileCubit* profileCubit() const { return provide(m_profile); }
     MessagesCubit* messagesCubit() const { return provide(m_messages); }
     EmojiKeyboardCubit* emojiKeyboardCubit() const { return provide(m_emojiKeyboard); }
@@ -78,6 +83,7 @@ public:
     CallCubit* callCubit() const { return provide(m_call); }
     ChannelChatCubit* channelChatCubit() const { return provide(m_channelChat); }
     ChatCubit* chatCubit() const { return provide(m_chat); }
+    NotificationsCubit* notificationsCubit() const { return provide(m_notifications); }
     InfoPanelCubit* infoPanelCubit() const { return provide(m_infoPanel); }
     LogsCubit* logsCubit() const { return provide(m_logs); }
     MessengerCubit* messengerCubit() const { return provide(m_messenger); }
@@ -115,6 +121,7 @@ private:
     // In the order the view tree offers them, the first outermost.
     mutable std::shared_ptr<UpdateCubit> m_update;
     mutable std::shared_ptr<AuthCubit> m_auth;
+    mutable std::shared_ptr<RealTimeCubit> m_realTime;
     mutable std::shared_ptr<ProfileCubit> m_profile;
     mutable std::shared_ptr<MessagesCubit> m_messages;
     mutable std::shared_ptr<EmojiKeyboardCubit> m_emojiKeyboard;
@@ -126,6 +133,7 @@ private:
     mutable std::shared_ptr<CallCubit> m_call;
     mutable std::shared_ptr<ChannelChatCubit> m_channelChat;
     mutable std::shared_ptr<ChatCubit> m_chat;
+    mutable std::shared_ptr<NotificationsCubit> m_notifications;
     mutable std::shared_ptr<InfoPanelCubit> m_infoPanel;
     mutable std::shared_ptr<LogsCubit> m_logs;
     mutable std::shared_ptr<MessengerCubit> m_messenger;

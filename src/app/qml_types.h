@@ -10,6 +10,7 @@
 #include "app/app_scope.h"
 #include "app/state_holder_factory.h"
 #include "core/config/screen_size.h"
+#include "core/enums/connection_status.h"
 #include "features/theme/screen_sizes.h"
 #include "features/theme/theme.h"
 #include "features/theme/theme_mode.h"
@@ -68,6 +69,12 @@ QML_FOREIGN_NAMESPACE(ScreenSizeClasses)
 QML_NAMED_ELEMENT(ScreenSizeClasses)
 }  // namespace ScreenSizeClassesForeign
 
+namespace ConnectionStatusesForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(ConnectionStatuses)
+QML_NAMED_ELEMENT(ConnectionStatuses)
+}  // namespace ConnectionStatusesForeign
+
 namespace InfoPanelStatusesForeign {
 Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(InfoPanelStatuses)
@@ -88,6 +95,8 @@ CORVALUND_QML_PROVIDED(LogHistoryModel)
 CORVALUND_QML_PROVIDED(StateHolderFactory)
 CORVALUND_QML_PROVIDED(UpdateCubit)
 CORVALUND_QML_PROVIDED(AuthCubit)
+CORVALUND_QML_PROVIDED(RealTimeCubit)
+CORVALUND_QML_PROVIDED(NotificationsCubit)
 CORVALUND_QML_PROVIDED(ProfileCubit)
 CORVALUND_QML_PROVIDED(MessagesCubit)
 CORVALUND_QML_PROVIDED(EmojiKeyboardCubit)
@@ -126,6 +135,8 @@ CORVALUND_QML_PROVIDED(CreateChatCubit)
 
 CORVALUND_QML_VALUE(UpdateState, updateState)
 CORVALUND_QML_VALUE(AuthState, authState)
+CORVALUND_QML_VALUE(RealTimeState, realTimeState)
+CORVALUND_QML_VALUE(NotificationsState, notificationsState)
 CORVALUND_QML_VALUE(ProfileState, profileState)
 CORVALUND_QML_VALUE(EmojiKeyboardState, emojiKeyboardState)
 CORVALUND_QML_VALUE(OrganizationsState, organizationsState)

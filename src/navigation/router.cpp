@@ -75,7 +75,7 @@ QList<RoutePage>& Router::mutableStack(int navigator) {
 }
 
 Router::Resolved Router::resolve(QString location) const {
-    Resolved resolved{location, matchLocation(location)};
+    Resolved resolved{location, matchLocation(location), {}};
     const int auth = routeIndexByName(QStringLiteral("/auth"));
     // "/auth" sends a signed-in user to the chat list; one hop, the target never redirects.
     if (resolved.match && resolved.match->chain.contains(auth) && m_signedIn && m_signedIn()) {
@@ -119,8 +119,11 @@ RoutePage Router::makeShellPage() {
 }
 
 QList<RoutePage> Router::pagesFor(const Resolved& resolved, const QVariant& extra) {
-    if (!resolved.match)
-        return {makeErrorPage(resolved.location, QStringLiteral("no route for this location"))};
+    if (!resolved.match) {
+        return {makeErrorPage(resolved.location, resolved.reason.isEmpty()
+                                                     ? QStringLiteral("no route for this location")
+                                                     : resolved.reason)};
+    }
     QList<RoutePage> pages;
     try {
         for (const int route : resolved.match->chain)
@@ -220,12 +223,23 @@ void Router::goResolved(const Resolved& resolved, const QVariant& extra) {
     flush();
 }
 
+Router::Resolved Router::resolveName(const QString& name, const QVariantMap& params) const {
+    try {
+        return resolve(::namedLocation(name, textParams(params)));
+    } catch (const RouteError& error) {
+        return {name, std::nullopt, QString::fromUtf8(error.what())};
+    }
+}
+
 void Router::goNamed(const QString& name, const QVariantMap& params, const QVariant& extra) {
-    go(namedLocation(name, params), extra);
+    goResolved(resolveName(name, params), extra);
 }
 
 void Router::push(const QString& location, const QVariant& extra) {
-    const Resolved resolved = resolve(location);
+    pushResolved(resolve(location), extra);
+}
+
+void Router::pushResolved(const Resolved& resolved, const QVariant& extra) {
     QList<RoutePage> chain = pagesFor(resolved, extra);
     RoutePage page = chain.last();
     const int branch = branchOf(page.route);
@@ -243,12 +257,12 @@ void Router::push(const QString& location, const QVariant& extra) {
 }
 
 void Router::pushNamed(const QString& name, const QVariantMap& params, const QVariant& extra) {
-    push(namedLocation(name, params), extra);
+    pushResolved(resolveName(name, params), extra);
 }
 
 void Router::pushReplacementNamed(const QString& name, const QVariantMap& params,
                                   const QVariant& extra) {
-    const Resolved resolved = resolve(namedLocation(name, params));
+    const Resolved resolved = resolveName(name, params);
     const RoutePage page = pagesFor(resolved, extra).last();
     const int branch = branchOf(page.route);
     if (branch >= 0) {

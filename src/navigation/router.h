@@ -96,9 +96,15 @@ private:
     struct Resolved {
         QString location;
         std::optional<RouteMatch> match;
+        // Why there is no match, when it is known.
+        QString reason;
     };
 
     Resolved resolve(QString location) const;
+    // The named route's location, resolved; no match (and the error page) for an unknown name
+    // or a missing parameter.
+    Resolved resolveName(const QString& name, const QVariantMap& params) const;
+    void pushResolved(const Resolved& resolved, const QVariant& extra);
     void goResolved(const Resolved& resolved, const QVariant& extra);
     RoutePage makePage(int route, const RouteMatch& match, const QVariant& extra);
     RoutePage makeErrorPage(const QString& location, const QString& reason);

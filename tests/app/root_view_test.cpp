@@ -87,6 +87,7 @@ private Q_SLOTS:
         const auto row = [](const char* name, Getter read) { QTest::newRow(name) << read << name; };
         row("UpdateCubit", [](AppScope& s) -> QObject* { return s.updateCubit(); });
         row("AuthCubit", [](AppScope& s) -> QObject* { return s.authCubit(); });
+        row("RealTimeCubit", [](AppScope& s) -> QObject* { return s.realTimeCubit(); });
         row("ProfileCubit", [](AppScope& s) -> QObject* { return s.profileCubit(); });
         row("MessagesCubit", [](AppScope& s) -> QObject* { return s.messagesCubit(); });
         row("EmojiKeyboardCubit", [](AppScope& s) -> QObject* { return s.emojiKeyboardCubit(); });
@@ -97,6 +98,7 @@ private Q_SLOTS:
         row("CallCubit", [](AppScope& s) -> QObject* { return s.callCubit(); });
         row("ChannelChatCubit", [](AppScope& s) -> QObject* { return s.channelChatCubit(); });
         row("ChatCubit", [](AppScope& s) -> QObject* { return s.chatCubit(); });
+        row("NotificationsCubit", [](AppScope& s) -> QObject* { return s.notificationsCubit(); });
         row("InfoPanelCubit", [](AppScope& s) -> QObject* { return s.infoPanelCubit(); });
         row("LogsCubit", [](AppScope& s) -> QObject* { return s.logsCubit(); });
         row("MessengerCubit", [](AppScope& s) -> QObject* { return s.messengerCubit(); });

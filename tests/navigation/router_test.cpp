@@ -201,6 +201,27 @@ private Q_SLOTS:
                  QStringList{QString::fromLatin1(Router::kErrorPage)});
     }
 
+    // A wrong name is a fault of the caller: it shows on the error page, never somewhere else.
+    void unknownNamesShowTheErrorPage() {
+        Router router;
+        router.go("/messenger");
+        router.pushNamed("/nowhere");
+        QCOMPARE(router.stack(Router::kRootNavigator).last().name,
+                 QString::fromLatin1(Router::kErrorPage));
+        router.pop();
+        router.pushReplacementNamed("/chat", {{"chatId", 1}});
+        QCOMPARE(router.stack(Router::kRootNavigator).last().name,
+                 QString::fromLatin1(Router::kErrorPage));
+        router.goNamed("/nowhere");
+        QCOMPARE(names(router.stack(Router::kRootNavigator)),
+                 QStringList{QString::fromLatin1(Router::kErrorPage)});
+        QVERIFY(router.stack(Router::kRootNavigator)
+                    .last()
+                    .spec.properties.value("reason")
+                    .toString()
+                    .contains("/nowhere"));
+    }
+
     void observerFeedsTheLogger() {
         auto logger = std::make_shared<AppLogger>();
         Router router;

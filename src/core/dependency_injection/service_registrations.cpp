@@ -6,6 +6,7 @@
 
 #include "app/window_manager.h"
 #include "core/dependency_injection/core_module.h"
+#include "core/dependency_injection/real_time_module.h"
 #include "core/dependency_injection/service_locator.h"
 #include "core/http/http_client.h"
 #include "core/http_adapters/http_client_factory.h"
@@ -45,6 +46,7 @@
 #include "domain/messages/use_cases/messages_use_cases.h"
 #include "domain/organizations/organizations_use_cases.h"
 #include "domain/real_time_events/use_cases/push_token_use_cases.h"
+#include "domain/real_time_events/use_cases/real_time_events_use_cases.h"
 #include "domain/users/use_cases/recent_dm_use_cases.h"
 #include "domain/users/use_cases/users_use_cases.h"
 #include "domain/velmora/use_cases/velmora_use_cases.h"
@@ -72,9 +74,11 @@
 #include "features/messenger/info_panel_cubit.h"
 #include "features/messenger/messenger_cubit.h"
 #include "features/messenger/mute_cubit.h"
+#include "features/notifications/notifications_cubit.h"
 #include "features/organizations/organizations_cubit.h"
 #include "features/profile/profile_cubit.h"
 #include "features/reactions/reactions_cubit.h"
+#include "features/real_time/real_time_cubit.h"
 #include "features/settings/settings_cubit.h"
 #include "features/starred/starred_cubit.h"
 #include "features/theme/theme_cubit.h"
@@ -87,9 +91,18 @@
 #include "services/media/media_engine.h"
 #include "services/notifications/desktop_notification_client.h"
 #include "services/notifications/local_notifications_service.h"
+#include "services/notifications/sound_player.h"
 #include "services/organizations/organization_switcher_service.h"
 #include "services/paste/paste_capture_service.h"
 #include "services/preferences/preferences_store.h"
+#include "services/real_time/hub_message_event_source.h"
+#include "services/real_time/multi_polling_service.h"
+#include "services/real_time/organization_auth_resolver.h"
+#include "services/real_time/per_organization_http_client_factory.h"
+#include "services/real_time/real_time_connection_factory.h"
+#include "services/real_time/real_time_repository_factory.h"
+#include "services/real_time/real_time_service.h"
+#include "services/real_time/real_time_service_backup.h"
 #include "services/token_storage/secure_key_store.h"
 #include "services/token_storage/token_storage.h"
 
@@ -143,7 +156,8 @@ void registerUpToTheLogger(ServiceLocator& l, const std::shared_ptr<CoreModule>&
 }
 
 // Everything after the preferences store.
-void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core) {
+void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
+                     const std::shared_ptr<RealTimeModule>& realTime) {
     /* 14 */ lazy<SecureKeyStore>(l, [core] { return core->secureStorage(); });
     /* 15 */ lazy<DesktopNotificationClient>(l, [core] { return core->notificationsPlugin(); });
     /* 16 */ lazy<MediaPlayer>(l, [core] { return core->mediaPlayer(); });
@@ -151,6 +165,10 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core)
     /* 18 */ lazy<LocalizationService>(l, from<LocalizationService>(l));
     /* 19 */ lazy<PasteCaptureService>(
         l, [] { return std::make_shared<PasteCaptureService>(QGuiApplication::clipboard()); });
+    /* 20 */ lazy<RealTimeRepositoryFactory>(
+        l, [realTime] { return realTime->realTimeRepositoryFactory(); });
+    /* 21 */ lazy<PerOrganizationHttpClientFactory>(
+        l, [realTime, &l] { return realTime->perOrganizationHttpClientFactory(l); });
     /* 22 */ factory<UsersRemoteDataSource>(l, from<UsersRemoteDataSourceImpl, HttpClient>(l));
     /* 23 */ factory<DraftsRemoteDataSource>(l, from<DraftsRemoteDataSourceImpl, HttpClient>(l));
     /* 24 */ factory<DraftsRepository>(l, from<DraftsRepositoryImpl, DraftsRemoteDataSource>(l));
@@ -194,8 +212,12 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core)
                            GetDraftsUseCase>(l, over<DraftsRepository>);
     /* 63 */ factory<FolderLocalDataSource>(l, from<FolderLocalDataSource, FolderDao>(l));
     /* 64 */ factory<GetTokenUseCase>(l, from<GetTokenUseCase, TokenStorage>(l));
+    /* 65 */ lazy<OrganizationAuthResolver>(l, from<OrganizationAuthResolver>(l));
     /* 66 */ lazy<VideoController>(
         l, [core, &l] { return core->videoController(l.get<MediaPlayer>()); });
+    /* 67 */ lazy<RealTimeConnectionFactory>(
+        l, from<RealTimeConnectionFactoryImpl, TokenStorage, PerOrganizationHttpClientFactory,
+                RealTimeRepositoryFactory>(l));
     /* 68 */ factory<OrganizationsRepository>(
         l, from<OrganizationsRepositoryImpl, OrganizationsLocalDataSource, OrganizationsDataSource>(
                l));
@@ -226,8 +248,13 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core)
     /* 90 */ lazy<AuthRepository>(l,
                                   from<AuthRepositoryImpl, AuthRemoteDataSource, TokenStorage>(l));
     /* 91 */ factory<CreateChatCubit>(l, from<CreateChatCubit, CreateChannelUseCase>(l));
+    /* 92 */ lazy<RealTimeEventsRepository>(
+        l, [&l] { return l.get<RealTimeRepositoryFactory>()->create(l.get<HttpClient>()); });
+    /* 93-94 */ useCasesOf<DeleteQueueUseCase, GetEventsByQueueIdUseCase>(
+        l, over<RealTimeEventsRepository>);
     /* 95 */ factory<RegisterApnsTokenUseCase>(l, from<RegisterApnsTokenUseCase>(l));
     /* 96 */ factory<RegisterFcmTokenUseCase>(l, from<RegisterFcmTokenUseCase>(l));
+    /* 97 */ useCasesOf<RegisterQueueUseCase>(l, over<RealTimeEventsRepository>);
     /* 98 */ factory<MuteCubit>(
         l, from<MuteCubit, UpdateSubscriptionSettingsUseCase, UpdateTopicMutingUseCase>(l));
     /* 99 */ factory<PinnedChatsLocalDataSource>(
@@ -268,64 +295,76 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core)
                                                                              over<AuthRepository>);
     /* 134 */ factory<GetServerSettingsUseCase>(l, from<GetServerSettingsUseCase>(l));
     /* 135-136 */ useCasesOf<SaveCsrftokenUseCase, SaveSessionIdUseCase>(l, over<AuthRepository>);
+    /* 137 */ lazy<RealTimeService>(l, from<RealTimeService>(l));
+    /* 138 */ lazy<RealTimeServiceBackup>(l, from<RealTimeServiceBackup>(l));
+    /* 139 */ lazy<MultiPollingService>(
+        l, from<MultiPollingService, GetAllOrganizationsUseCase, GetTokenUseCase,
+                GetCsrftokenUseCase, GetSessionIdUseCase, RealTimeConnectionFactory,
+                UpdateOrganizationMeetingUrlUseCase, UpdateStreamSettingsUseCase>(l));
     /* 140 */ lazy<AuthCubit>(l, [&l] {
         return std::make_shared<AuthCubit>(AuthCubit::Dependencies{
             l.get<PreferencesStore>(), l.get<FetchApiKeyUseCase>(), l.get<SaveTokenUseCase>(),
-            l.get<GetTokenUseCase>(), l.get<DeleteTokenUseCase>(), l.get<UpdatePresenceUseCase>(),
-            l.get<GetOrganizationSettingsUseCase>(), l.get<SaveSessionIdUseCase>(),
-            l.get<DeleteSessionIdUseCase>(), l.get<SaveCsrftokenUseCase>(),
-            l.get<GetCsrftokenUseCase>(), l.get<GetSessionIdUseCase>(),
-            l.get<DeleteCsrftokenUseCase>(), l.get<AddOrganizationUseCase>(),
-            l.get<GetOrganizationByIdUseCase>(), l.get<GetAllOrganizationsUseCase>()});
+            l.get<GetTokenUseCase>(), l.get<DeleteTokenUseCase>(), l.get<MultiPollingService>(),
+            l.get<UpdatePresenceUseCase>(), l.get<GetOrganizationSettingsUseCase>(),
+            l.get<SaveSessionIdUseCase>(), l.get<DeleteSessionIdUseCase>(),
+            l.get<SaveCsrftokenUseCase>(), l.get<GetCsrftokenUseCase>(),
+            l.get<GetSessionIdUseCase>(), l.get<DeleteCsrftokenUseCase>(),
+            l.get<AddOrganizationUseCase>(), l.get<GetOrganizationByIdUseCase>(),
+            l.get<GetAllOrganizationsUseCase>()});
     });
     /* 141 */ factory<DownloadFilesCubit>(l, from<DownloadFilesCubit, DownloadFilesService>(l));
     /* 142 */ factory<DirectMessagesCubit>(
-        l,
-        from<DirectMessagesCubit, GetAllPresencesUseCase, GetUsersUseCase, GetMessagesUseCase>(l));
-    /* 143 */ factory<StarredCubit>(l, from<StarredCubit, GetMessagesUseCase>(l));
+        l, from<DirectMessagesCubit, RealTimeService, GetAllPresencesUseCase, GetUsersUseCase,
+                GetMessagesUseCase>(l));
+    /* 143 */ factory<StarredCubit>(l,
+                                    from<StarredCubit, MultiPollingService, GetMessagesUseCase>(l));
     /* 144 */ factory<ChannelChatCubit>(l, [&l] {
         return std::make_shared<ChannelChatCubit>(ChannelChatCubit::Dependencies{
-            l.get<GetMessagesUseCase>(), l.get<UpdateMessagesFlagsUseCase>(),
-            l.get<SendMessageUseCase>(), l.get<GetChannelByIdUseCase>(), l.get<GetTopicsUseCase>(),
-            l.get<UploadFileUseCase>(), l.get<UpdateMessageUseCase>(), l.get<GetUsersUseCase>(),
+            l.get<MultiPollingService>(), l.get<GetMessagesUseCase>(),
+            l.get<UpdateMessagesFlagsUseCase>(), l.get<SendMessageUseCase>(),
+            l.get<GetChannelByIdUseCase>(), l.get<GetTopicsUseCase>(), l.get<UploadFileUseCase>(),
+            l.get<UpdateMessageUseCase>(), l.get<GetUsersUseCase>(),
             l.get<GetChannelMembersUseCase>()});
     });
-    /* 145 */ factory<ReactionsCubit>(l, from<ReactionsCubit, GetMessagesUseCase>(l));
+    /* 145 */ factory<ReactionsCubit>(l,
+                                      from<ReactionsCubit, RealTimeService, GetMessagesUseCase>(l));
     /* 146-149 */ useCasesOf<GetPinnedChatsUseCase, PinChatUseCase, UnpinChatUseCase,
                              UpdatePinnedChatOrderUseCase>(l, over<PinnedChatsRepository>);
-    /* 150 */ factory<MentionsCubit>(l, from<MentionsCubit, GetMessagesUseCase>(l));
+    /* 150 */ factory<MentionsCubit>(
+        l, from<MentionsCubit, GetMessagesUseCase, MultiPollingService>(l));
     /* 151 */ lazy<MessagesCubit>(l, [&l] {
         return std::make_shared<MessagesCubit>(MessagesCubit::Dependencies{
-            l.get<GetMessagesUseCase>(), l.get<AddEmojiReactionUseCase>(),
+            l.get<RealTimeService>(), l.get<GetMessagesUseCase>(), l.get<AddEmojiReactionUseCase>(),
             l.get<RemoveEmojiReactionUseCase>(), l.get<UpdateMessagesFlagsUseCase>(),
             l.get<DeleteMessageUseCase>(), l.get<GetMessageByIdUseCase>()});
     });
     /* 152 */ factory<ChatCubit>(l, [&l] {
         return std::make_shared<ChatCubit>(ChatCubit::Dependencies{
-            l.get<GetMessagesUseCase>(), l.get<SendMessageUseCase>(),
+            l.get<MultiPollingService>(), l.get<GetMessagesUseCase>(), l.get<SendMessageUseCase>(),
             l.get<UpdateMessagesFlagsUseCase>(), l.get<GetUserByIdUseCase>(),
             l.get<GetUserPresenceUseCase>(), l.get<UploadFileUseCase>(),
             l.get<UpdateMessageUseCase>(), l.get<GetUsersUseCase>()});
     });
-    /* 153 */ factory<ChannelsCubit>(l, from<ChannelsCubit>(l));
+    /* 153 */ factory<ChannelsCubit>(l, from<ChannelsCubit, RealTimeService>(l));
     /* 154 */ lazy<OrganizationsCubit>(l, [&l] {
         return std::make_shared<OrganizationsCubit>(OrganizationsCubit::Dependencies{
             l.get<WatchOrganizationsUseCase>(), l.get<AddOrganizationUseCase>(),
             l.get<GetOrganizationSettingsUseCase>(), l.get<RemoveOrganizationUseCase>(),
-            l.get<OrganizationSwitcherService>(), l.get<ProfileCubit>(),
-            l.get<PreferencesStore>()});
+            l.get<OrganizationSwitcherService>(), l.get<MultiPollingService>(),
+            l.get<ProfileCubit>(), l.get<PreferencesStore>()});
     });
     /* 155 */ factory<AllChatsCubit>(l, from<AllChatsCubit>(l));
     /* 156 */ lazy<MessengerCubit>(l, [&l] {
         return std::make_shared<MessengerCubit>(MessengerCubit::Dependencies{
             l.get<AddFolderUseCase>(), l.get<GetFoldersUseCase>(), l.get<UpdateFolderUseCase>(),
             l.get<DeleteFolderUseCase>(), l.get<GetMessagesUseCase>(), l.get<GetTopicsUseCase>(),
-            l.get<PinChatUseCase>(), l.get<UnpinChatUseCase>(), l.get<GetPinnedChatsUseCase>(),
-            l.get<SetFoldersForChatUseCase>(), l.get<GetFolderIdsForChatUseCase>(),
-            l.get<UpdatePinnedChatOrderUseCase>(), l.get<ProfileCubit>(),
-            l.get<GetSubscribedChannelsUseCase>(), l.get<GetAllFoldersItemsUseCase>(),
-            l.get<UpdateMessagesFlagsNarrowUseCase>()});
+            l.get<MultiPollingService>(), l.get<PinChatUseCase>(), l.get<UnpinChatUseCase>(),
+            l.get<GetPinnedChatsUseCase>(), l.get<SetFoldersForChatUseCase>(),
+            l.get<GetFolderIdsForChatUseCase>(), l.get<UpdatePinnedChatOrderUseCase>(),
+            l.get<ProfileCubit>(), l.get<GetSubscribedChannelsUseCase>(),
+            l.get<GetAllFoldersItemsUseCase>(), l.get<UpdateMessagesFlagsNarrowUseCase>()});
     });
+    /* 157 */ lazy<RealTimeCubit>(l, from<RealTimeCubit, MultiPollingService, RealTimeService>(l));
     /* 158 */ factory<LocalNotificationsService>(l, [&l] {
         std::tuple<std::shared_ptr<DesktopNotificationClient>, std::shared_ptr<MessengerCubit>,
                    std::shared_ptr<OrganizationsCubit>, std::shared_ptr<PreferencesStore>,
@@ -341,14 +380,36 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core)
             std::move(args));
     });
 }
+
+// The last registration, built at once with a notification service of its own; its
+// construction brings every singleton on its way into existence.
+void registerTheNotificationRules(ServiceLocator& l) {
+    /* 159 */ l.registerSingleton<NotificationsCubit>([&l] {
+        std::tuple<std::shared_ptr<MultiPollingService>, std::shared_ptr<ProfileCubit>,
+                   std::shared_ptr<MessengerCubit>, std::shared_ptr<PreferencesStore>,
+                   std::shared_ptr<LocalNotificationsService>>
+            args{l.get<MultiPollingService>(), l.get<ProfileCubit>(), l.get<MessengerCubit>(),
+                 l.get<PreferencesStore>(), l.get<LocalNotificationsService>()};
+        auto& [hub, profile, messenger, preferences, notifications] = args;
+        return std::make_shared<NotificationsCubit>(std::make_shared<HubMessageEventSource>(hub),
+                                                    profile, messenger, preferences, notifications);
+    });
+}
 }  // namespace
 
 QCoro::Task<ServiceLocator*> ServiceRegistrations::init(ServiceLocator& locator) {
-    // The recipes keep it.
+    // The recipes keep them.
     const auto core = std::make_shared<CoreModule>();
+    const auto realTime = std::make_shared<RealTimeModule>();
     registerUpToTheLogger(locator, core);
-    /* 13 */ co_await locator.registerSingletonAsync<PreferencesStore>(
-        [core] { return core->preferences(); });
-    registerTheRest(locator, core);
+    // Named locals, not temporaries in the co_await expression (which g++ 12 miscompiles).
+    std::function<QCoro::Task<std::shared_ptr<PreferencesStore>>()> preferences = [core] {
+        return core->preferences();
+    };
+    /* 13 */ QCoro::Task<> registering =
+        locator.registerSingletonAsync<PreferencesStore>(std::move(preferences));
+    co_await registering;
+    registerTheRest(locator, core, realTime);
+    registerTheNotificationRules(locator);
     co_return &locator;
 }

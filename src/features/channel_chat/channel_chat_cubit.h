@@ -7,6 +7,8 @@
 #include "domain/messages/use_cases/messages_use_cases.h"
 #include "domain/users/use_cases/users_use_cases.h"
 
+class MultiPollingService;
+
 // Provisional stand-in for the state holder of a channel conversation: what it is built from.
 // The conversation feature brings everything else.
 class ChannelChatCubit : public QObject {
@@ -14,6 +16,7 @@ class ChannelChatCubit : public QObject {
 
 public:
     struct Dependencies {
+        std::shared_ptr<MultiPollingService> multiPollingService;
         std::shared_ptr<GetMessagesUseCase> getMessages;
         std::shared_ptr<UpdateMessagesFlagsUseCase> updateMessagesFlags;
         std::shared_ptr<SendMessageUseCase> sendMessage;

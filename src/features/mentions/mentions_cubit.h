@@ -6,14 +6,19 @@
 
 #include "domain/messages/use_cases/messages_use_cases.h"
 
+class MultiPollingService;
+
 // Provisional stand-in for the state holder of the mentions screen: what it is built from.
 class MentionsCubit : public QObject {
     Q_OBJECT
 
 public:
-    explicit MentionsCubit(std::shared_ptr<GetMessagesUseCase> getMessages)
-        : m_getMessages(std::move(getMessages)) {}
+    MentionsCubit(std::shared_ptr<GetMessagesUseCase> getMessages,
+                  std::shared_ptr<MultiPollingService> multiPollingService)
+        : m_getMessages(std::move(getMessages))
+        , m_multiPollingService(std::move(multiPollingService)) {}
 
 private:
     std::shared_ptr<GetMessagesUseCase> m_getMessages;
+    std::shared_ptr<MultiPollingService> m_multiPollingService;
 };

@@ -6,12 +6,15 @@
 
 #include "domain/messages/use_cases/messages_use_cases.h"
 
+class RealTimeService;
+
 // Provisional stand-in for the app-wide message actions: what they are built from.
 class MessagesCubit : public QObject {
     Q_OBJECT
 
 public:
     struct Dependencies {
+        std::shared_ptr<RealTimeService> realTimeService;
         std::shared_ptr<GetMessagesUseCase> getMessages;
         std::shared_ptr<AddEmojiReactionUseCase> addEmojiReaction;
         std::shared_ptr<RemoveEmojiReactionUseCase> removeEmojiReaction;

@@ -11,6 +11,7 @@
 #include "domain/users/use_cases/users_use_cases.h"
 #include "services/notifications/chat_list_access.h"
 
+class MultiPollingService;
 class ProfileCubit;
 
 struct MessengerState {
@@ -39,6 +40,7 @@ public:
         std::shared_ptr<DeleteFolderUseCase> deleteFolder;
         std::shared_ptr<GetMessagesUseCase> getMessages;
         std::shared_ptr<GetTopicsUseCase> getTopics;
+        std::shared_ptr<MultiPollingService> multiPollingService;
         std::shared_ptr<PinChatUseCase> pinChat;
         std::shared_ptr<UnpinChatUseCase> unpinChat;
         std::shared_ptr<GetPinnedChatsUseCase> getPinnedChats;

@@ -10,6 +10,7 @@
 #include "domain/organizations/organizations_use_cases.h"
 #include "services/notifications/organizations_access.h"
 
+class MultiPollingService;
 class OrganizationSwitcherService;
 class PreferencesStore;
 class ProfileCubit;
@@ -38,6 +39,7 @@ public:
         std::shared_ptr<GetOrganizationSettingsUseCase> getOrganizationSettings;
         std::shared_ptr<RemoveOrganizationUseCase> removeOrganization;
         std::shared_ptr<OrganizationSwitcherService> organizationSwitcher;
+        std::shared_ptr<MultiPollingService> multiPollingService;
         std::shared_ptr<ProfileCubit> profileCubit;
         std::shared_ptr<PreferencesStore> preferences;
     };

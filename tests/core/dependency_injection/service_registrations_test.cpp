@@ -6,17 +6,32 @@
 #include "core/dependency_injection/service_locator.h"
 #include "core/http/http_client.h"
 #include "core/utils/app_logger.h"
+#include "data/database/app_database.h"
+#include "domain/all_chats/repositories/pinned_chats_repository.h"
 #include "domain/messages/use_cases/messages_use_cases.h"
+#include "domain/real_time_events/repositories/real_time_events_repository.h"
 #include "features/authentication/presentation/auth_cubit.h"
 #include "features/chat/chat_cubit.h"
 #include "features/logs/logs_cubit.h"
 #include "features/messenger/messenger_cubit.h"
+#include "features/notifications/notifications_cubit.h"
 #include "features/organizations/organizations_cubit.h"
 #include "features/profile/profile_cubit.h"
+#include "features/real_time/real_time_cubit.h"
 #include "features/theme/theme_cubit.h"
+#include "features/update/update_cubit.h"
+#include "services/localization/localization_service.h"
 #include "services/media/media_engine.h"
+#include "services/notifications/desktop_notification_client.h"
 #include "services/notifications/local_notifications_service.h"
+#include "services/organizations/organization_switcher_service.h"
 #include "services/preferences/preferences_store.h"
+#include "services/real_time/multi_polling_service.h"
+#include "services/real_time/per_organization_http_client_factory.h"
+#include "services/real_time/real_time_connection_factory.h"
+#include "services/real_time/real_time_repository_factory.h"
+#include "services/token_storage/secure_key_store.h"
+#include "services/token_storage/token_storage.h"
 #include "test_environment.h"
 #include "test_registry.h"
 
@@ -45,6 +60,8 @@ const QList<QPair<QString, K>>& expectedOrder() {
         {"EmojiKeyboardCubit", K::lazy},
         {"LocalizationService", K::lazy},
         {"PasteCaptureService", K::lazy},
+        {"RealTimeRepositoryFactory", K::lazy},
+        {"PerOrganizationHttpClientFactory", K::lazy},
         {"UsersRemoteDataSource", K::factory},
         {"DraftsRemoteDataSource", K::factory},
         {"DraftsRepository", K::factory},
@@ -88,7 +105,9 @@ const QList<QPair<QString, K>>& expectedOrder() {
         {"GetDraftsUseCase", K::factory},
         {"FolderLocalDataSource", K::factory},
         {"GetTokenUseCase", K::factory},
+        {"OrganizationAuthResolver", K::lazy},
         {"VideoController", K::lazy},
+        {"RealTimeConnectionFactory", K::lazy},
         {"OrganizationsRepository", K::factory},
         {"GetUserStatusUseCase", K::factory},
         {"UpdateMyStatusUseCase", K::factory},
@@ -113,8 +132,12 @@ const QList<QPair<QString, K>>& expectedOrder() {
         {"FolderMembershipLocalDataSource", K::factory},
         {"AuthRepository", K::lazy},
         {"CreateChatCubit", K::factory},
+        {"RealTimeEventsRepository", K::lazy},
+        {"DeleteQueueUseCase", K::factory},
+        {"GetEventsByQueueIdUseCase", K::factory},
         {"RegisterApnsTokenUseCase", K::factory},
         {"RegisterFcmTokenUseCase", K::factory},
+        {"RegisterQueueUseCase", K::factory},
         {"MuteCubit", K::factory},
         {"PinnedChatsLocalDataSource", K::factory},
         {"RecentDmRepository", K::factory},
@@ -154,6 +177,9 @@ const QList<QPair<QString, K>>& expectedOrder() {
         {"GetServerSettingsUseCase", K::factory},
         {"SaveCsrftokenUseCase", K::factory},
         {"SaveSessionIdUseCase", K::factory},
+        {"RealTimeService", K::lazy},
+        {"RealTimeServiceBackup", K::lazy},
+        {"MultiPollingService", K::lazy},
         {"AuthCubit", K::lazy},
         {"DownloadFilesCubit", K::factory},
         {"DirectMessagesCubit", K::factory},
@@ -171,7 +197,9 @@ const QList<QPair<QString, K>>& expectedOrder() {
         {"OrganizationsCubit", K::lazy},
         {"AllChatsCubit", K::factory},
         {"MessengerCubit", K::lazy},
+        {"RealTimeCubit", K::lazy},
         {"LocalNotificationsService", K::factory},
+        {"NotificationsCubit", K::eager},
     };
     return order;
 }
@@ -195,6 +223,13 @@ private Q_SLOTS:
         for (const auto& [name, kind] : expectedOrder())
             expected.append(name + " " + QString::number(int(kind)));
         QCOMPARE(actual, expected);
+        QHash<K, int> kinds;
+        for (const auto& registration : registrations) ++kinds[registration.kind];
+        QCOMPARE(registrations.size(), 159);
+        QCOMPARE(kinds.value(K::factory), 125);
+        QCOMPARE(kinds.value(K::lazy), 31);
+        QCOMPARE(kinds.value(K::eager), 2);
+        QCOMPARE(kinds.value(K::async), 1);
     }
 
     // Every recipe finds what it needs: a missing registration shows here, not at run time.
@@ -222,8 +257,30 @@ private Q_SLOTS:
         QVERIFY(locator.hasInstance<AppLogger>());
         // The logger start-up fetches is the one the log state holder holds.
         QCOMPARE(locator.get<LogsCubit>()->logger(), locator.get<AppLogger>());
+        // The notification rules' holder and everything on its way, so that their
+        // subscriptions run before the first view.
+        QVERIFY(locator.hasInstance<NotificationsCubit>());
+        QVERIFY(locator.hasInstance<AppDatabase>());
+        QVERIFY(locator.hasInstance<SecureKeyStore>());
+        QVERIFY(locator.hasInstance<TokenStorage>());
+        QVERIFY(locator.hasInstance<PerOrganizationHttpClientFactory>());
+        QVERIFY(locator.hasInstance<RealTimeRepositoryFactory>());
+        QVERIFY(locator.hasInstance<RealTimeConnectionFactory>());
+        QVERIFY(locator.hasInstance<MultiPollingService>());
+        QVERIFY(locator.hasInstance<HttpClient>());
+        QVERIFY(locator.hasInstance<ProfileCubit>());
+        QVERIFY(locator.hasInstance<PinnedChatsRepository>());
+        QVERIFY(locator.hasInstance<MessengerCubit>());
+        QVERIFY(locator.hasInstance<DesktopNotificationClient>());
+        QVERIFY(locator.hasInstance<OrganizationSwitcherService>());
+        QVERIFY(locator.hasInstance<OrganizationsCubit>());
+        // The rest come with their first lookup.
         QVERIFY(!locator.hasInstance<AuthCubit>());
-        QVERIFY(!locator.hasInstance<HttpClient>());
+        QVERIFY(!locator.hasInstance<RealTimeCubit>());
+        QVERIFY(!locator.hasInstance<UpdateCubit>());
+        QVERIFY(!locator.hasInstance<MediaPlayer>());
+        QVERIFY(!locator.hasInstance<RealTimeEventsRepository>());
+        QVERIFY(!locator.hasInstance<LocalizationService>());
     }
 
     void lookupsFollowTheKind() {

@@ -12,6 +12,7 @@
 #include "features/authentication/domain/use_cases/auth_use_cases.h"
 #include "features/authentication/domain/use_cases/token_use_cases.h"
 
+class MultiPollingService;
 class PreferencesStore;
 
 struct AuthState {
@@ -43,6 +44,7 @@ public:
         std::shared_ptr<SaveTokenUseCase> saveToken;
         std::shared_ptr<GetTokenUseCase> getToken;
         std::shared_ptr<DeleteTokenUseCase> deleteToken;
+        std::shared_ptr<MultiPollingService> multiPollingService;
         std::shared_ptr<UpdatePresenceUseCase> updatePresence;
         std::shared_ptr<GetOrganizationSettingsUseCase> getOrganizationSettings;
         std::shared_ptr<SaveSessionIdUseCase> saveSessionId;
