@@ -391,6 +391,29 @@ private Q_SLOTS:
         QCOMPARE(spies.status.size(), afterStop);
     }
 
+    // An answer may move the queue without bringing events; the last event id stays.
+    void answerWithoutEventsKeepsTheLastEventId() {
+        Setup s;
+        const auto connection = s.connection();
+        EventsByQueueIdResponseEntity answer;
+        answer.result = QStringLiteral("success");
+        answer.queueId = QStringLiteral("moved");
+        connection->applyAnswer(answer);
+        QCOMPARE(connection->queueId(), QString("moved"));
+        QCOMPARE(connection->lastEventId(), -1);
+
+        UnsupportedEventEntity heartbeat;
+        heartbeat.id = 12;
+        answer.queueId.reset();
+        answer.events = {heartbeat};
+        Spies spies(connection.get());
+        connection->applyAnswer(answer);
+        QCOMPARE(connection->lastEventId(), 12);
+        QCOMPARE(connection->queueId(), QString("moved"));
+        QTest::qWait(20);
+        QCOMPARE(spies.events(), 0);
+    }
+
     void registrationWithoutOptionalStateUsesDefaults() {
         Setup s;
         s.queues.setRealmState({std::nullopt, std::nullopt, std::nullopt, std::nullopt});

@@ -21,8 +21,8 @@ EventEntity baseEntity(const EventDto& dto) {
 }
 
 template <typename Dto>
-AnyEventDto read(const JsonValue& value) {
-    return Dto::fromJson(value);
+AnyEventDto read(const JsonReader& r) {
+    return Dto::read(r);
 }
 }  // namespace
 
@@ -36,7 +36,10 @@ QJsonObject SenderDto::toJson() const {
 }
 
 TypingEventDto TypingEventDto::fromJson(const JsonValue& value) {
-    const JsonReader r(value);
+    return read(JsonReader(value));
+}
+
+TypingEventDto TypingEventDto::read(const JsonReader& r) {
     TypingEventDto dto;
     static_cast<EventDto&>(dto) = readBase(r);
     dto.messageType = r.required<TypingMessageType>("message_type");
@@ -70,7 +73,10 @@ TypingEventEntity TypingEventDto::toEntity() const {
 }
 
 MessageEventDto MessageEventDto::fromJson(const JsonValue& value) {
-    const JsonReader r(value);
+    return read(JsonReader(value));
+}
+
+MessageEventDto MessageEventDto::read(const JsonReader& r) {
     MessageEventDto dto;
     static_cast<EventDto&>(dto) = readBase(r);
     dto.message = r.required<MessageDto>("message");
@@ -94,7 +100,10 @@ MessageEventEntity MessageEventDto::toEntity() && {
 }
 
 PresenceEventDto PresenceEventDto::fromJson(const JsonValue& value) {
-    const JsonReader r(value);
+    return read(JsonReader(value));
+}
+
+PresenceEventDto PresenceEventDto::read(const JsonReader& r) {
     PresenceEventDto dto;
     static_cast<EventDto&>(dto) = readBase(r);
     dto.userId = r.required<qint64>("user_id");
@@ -109,7 +118,10 @@ PresenceEventEntity PresenceEventDto::toEntity() const {
 }
 
 UpdateMessageFlagsEventDto UpdateMessageFlagsEventDto::fromJson(const JsonValue& value) {
-    const JsonReader r(value);
+    return read(JsonReader(value));
+}
+
+UpdateMessageFlagsEventDto UpdateMessageFlagsEventDto::read(const JsonReader& r) {
     UpdateMessageFlagsEventDto dto;
     static_cast<EventDto&>(dto) = readBase(r);
     dto.op = r.required<UpdateMessageFlagsOp>("op");
@@ -135,7 +147,10 @@ UpdateMessageFlagsEventEntity UpdateMessageFlagsEventDto::toEntity() const {
 }
 
 ReactionEventDto ReactionEventDto::fromJson(const JsonValue& value) {
-    const JsonReader r(value);
+    return read(JsonReader(value));
+}
+
+ReactionEventDto ReactionEventDto::read(const JsonReader& r) {
     ReactionEventDto dto;
     static_cast<EventDto&>(dto) = readBase(r);
     dto.op = r.required<ReactionOp>("op");
@@ -163,7 +178,10 @@ ReactionEventEntity ReactionEventDto::toEntity() const {
 }
 
 DeleteMessageEventDto DeleteMessageEventDto::fromJson(const JsonValue& value) {
-    const JsonReader r(value);
+    return read(JsonReader(value));
+}
+
+DeleteMessageEventDto DeleteMessageEventDto::read(const JsonReader& r) {
     DeleteMessageEventDto dto;
     static_cast<EventDto&>(dto) = readBase(r);
     dto.messageType = r.required<MessageType>("message_type");
@@ -178,7 +196,10 @@ DeleteMessageEventEntity DeleteMessageEventDto::toEntity() const {
 }
 
 UpdateMessageEventDto UpdateMessageEventDto::fromJson(const JsonValue& value) {
-    const JsonReader r(value);
+    return read(JsonReader(value));
+}
+
+UpdateMessageEventDto UpdateMessageEventDto::read(const JsonReader& r) {
     UpdateMessageEventDto dto;
     static_cast<EventDto&>(dto) = readBase(r);
     dto.content = r.required<QString>("content");
@@ -200,7 +221,10 @@ UpdateMessageEventEntity UpdateMessageEventDto::toEntity() const {
 }
 
 SubscriptionEventDto SubscriptionEventDto::fromJson(const JsonValue& value) {
-    const JsonReader r(value);
+    return read(JsonReader(value));
+}
+
+SubscriptionEventDto SubscriptionEventDto::read(const JsonReader& r) {
     SubscriptionEventDto dto;
     static_cast<EventDto&>(dto) = readBase(r);
     dto.op = r.required<SubscriptionOp>("op");
@@ -215,7 +239,10 @@ SubscriptionEventEntity SubscriptionEventDto::toEntity() const {
 }
 
 UserTopicEventDto UserTopicEventDto::fromJson(const JsonValue& value) {
-    const JsonReader r(value);
+    return read(JsonReader(value));
+}
+
+UserTopicEventDto UserTopicEventDto::read(const JsonReader& r) {
     UserTopicEventDto dto;
     static_cast<EventDto&>(dto) = readBase(r);
     dto.streamId = r.required<qint64>("stream_id");
@@ -229,7 +256,10 @@ UserTopicEventEntity UserTopicEventDto::toEntity() const {
 }
 
 UnsupportedEventDto UnsupportedEventDto::fromJson(const JsonValue& value) {
-    const JsonReader r(value);
+    return read(JsonReader(value));
+}
+
+UnsupportedEventDto UnsupportedEventDto::read(const JsonReader& r) {
     const JsonValue id = r.required<JsonValue>("id");
     // 7.0 is a JSON number but not an integer; simdjson keeps the two apart.
     if (id.type() != simdjson::dom::element_type::INT64)
@@ -256,28 +286,28 @@ AnyEventDto parseEventDto(const JsonValue& value) {
         typeValue.fail(QStringLiteral("string"));
     switch (fromWire<EventType>(typeName).value_or(EventType::unsupported)) {
         case EventType::typing:
-            return read<TypingEventDto>(value);
+            return read<TypingEventDto>(r);
         case EventType::message:
-            return read<MessageEventDto>(value);
+            return read<MessageEventDto>(r);
         case EventType::presence:
-            return read<PresenceEventDto>(value);
+            return read<PresenceEventDto>(r);
         case EventType::updateMessageFlags:
-            return read<UpdateMessageFlagsEventDto>(value);
+            return read<UpdateMessageFlagsEventDto>(r);
         case EventType::reaction:
-            return read<ReactionEventDto>(value);
+            return read<ReactionEventDto>(r);
         case EventType::deleteMessage:
-            return read<DeleteMessageEventDto>(value);
+            return read<DeleteMessageEventDto>(r);
         case EventType::updateMessage:
-            return read<UpdateMessageEventDto>(value);
+            return read<UpdateMessageEventDto>(r);
         case EventType::subscription:
-            return read<SubscriptionEventDto>(value);
+            return read<SubscriptionEventDto>(r);
         case EventType::userTopic:
-            return read<UserTopicEventDto>(value);
+            return read<UserTopicEventDto>(r);
         case EventType::heartbeat:
         case EventType::unsupported:
             break;
     }
-    return read<UnsupportedEventDto>(value);
+    return read<UnsupportedEventDto>(r);
 }
 
 AnyEventEntity toEntity(AnyEventDto&& dto) {

@@ -28,7 +28,8 @@
 // The server's event objects, read strictly: a missing key, a wrong JSON type or a value outside
 // an enumeration throws JsonFormatError (a subscription value that is neither a boolean nor a
 // text throws std::invalid_argument). Every typed record reads `id` as any number and `type` by
-// its JSON name. Records have no value equality.
+// its JSON name; `read` takes a reader already made for the object, so the decoder looks at each
+// event's keys once. Records have no value equality.
 
 struct EventDto {
     qint64 id = 0;
@@ -53,6 +54,7 @@ struct TypingEventDto : EventDto {
     std::optional<QString> topic;
 
     static TypingEventDto fromJson(const JsonValue& value);
+    static TypingEventDto read(const JsonReader& r);
     QJsonObject toJson() const;
     TypingEventEntity toEntity() const;
 };
@@ -62,6 +64,7 @@ struct MessageEventDto : EventDto {
     QStringList flags;
 
     static MessageEventDto fromJson(const JsonValue& value);
+    static MessageEventDto read(const JsonReader& r);
     QJsonObject toJson() const;
     MessageEventEntity toEntity() const&;
     MessageEventEntity toEntity() &&;
@@ -74,6 +77,7 @@ struct PresenceEventDto : EventDto {
     PresenceDto presence;
 
     static PresenceEventDto fromJson(const JsonValue& value);
+    static PresenceEventDto read(const JsonReader& r);
     PresenceEventEntity toEntity() const;
 };
 
@@ -84,6 +88,7 @@ struct UpdateMessageFlagsEventDto : EventDto {
     bool all = false;
 
     static UpdateMessageFlagsEventDto fromJson(const JsonValue& value);
+    static UpdateMessageFlagsEventDto read(const JsonReader& r);
     QJsonObject toJson() const;
     UpdateMessageFlagsEventEntity toEntity() const;
 };
@@ -97,6 +102,7 @@ struct ReactionEventDto : EventDto {
     ReactionType reactionType = ReactionType::unicode;
 
     static ReactionEventDto fromJson(const JsonValue& value);
+    static ReactionEventDto read(const JsonReader& r);
     QJsonObject toJson() const;
     ReactionEventEntity toEntity() const;
 };
@@ -108,6 +114,7 @@ struct DeleteMessageEventDto : EventDto {
     std::optional<QString> topic;
 
     static DeleteMessageEventDto fromJson(const JsonValue& value);
+    static DeleteMessageEventDto read(const JsonReader& r);
     DeleteMessageEventEntity toEntity() const;
 };
 
@@ -117,6 +124,7 @@ struct UpdateMessageEventDto : EventDto {
     qint64 messageId = 0;
 
     static UpdateMessageEventDto fromJson(const JsonValue& value);
+    static UpdateMessageEventDto read(const JsonReader& r);
     QJsonObject toJson() const;
     UpdateMessageEventEntity toEntity() const;
 };
@@ -128,6 +136,7 @@ struct SubscriptionEventDto : EventDto {
     SubscriptionValue value;
 
     static SubscriptionEventDto fromJson(const JsonValue& value);
+    static SubscriptionEventDto read(const JsonReader& r);
     SubscriptionEventEntity toEntity() const;
 };
 
@@ -137,6 +146,7 @@ struct UserTopicEventDto : EventDto {
     TopicVisibilityPolicy visibilityPolicy = TopicVisibilityPolicy::none;
 
     static UserTopicEventDto fromJson(const JsonValue& value);
+    static UserTopicEventDto read(const JsonReader& r);
     UserTopicEventEntity toEntity() const;
 };
 
@@ -144,6 +154,7 @@ struct UserTopicEventDto : EventDto {
 // a JSON integer.
 struct UnsupportedEventDto : EventDto {
     static UnsupportedEventDto fromJson(const JsonValue& value);
+    static UnsupportedEventDto read(const JsonReader& r);
     QJsonObject toJson() const;
     UnsupportedEventEntity toEntity() const;
 };
