@@ -14,6 +14,27 @@ QString extractOrganizationBaseUrl(const QString& url) {
     return out;
 }
 
+QString normalizeServerAddress(const QString& address) {
+    QString out = address.trimmed();
+    const QUrl url(out, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) return out;
+    // Only the part before the path changes case; the path is the server's own.
+    const qsizetype authorityEnd = out.indexOf(QLatin1Char('/'), url.scheme().size() + 3);
+    const qsizetype end = authorityEnd < 0 ? out.size() : authorityEnd;
+    const QString authority = out.left(end);
+    // User information is case-sensitive: lower only scheme and host.
+    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+    if (at < 0) {
+        out.replace(0, end, authority.toLower());
+    } else {
+        const qsizetype schemeEnd = url.scheme().size() + 3;
+        out.replace(0, schemeEnd, authority.left(schemeEnd).toLower());
+        out.replace(at + 1, end - at - 1, authority.mid(at + 1).toLower());
+    }
+    while (out.endsWith(QLatin1Char('/'))) out.chop(1);
+    return out;
+}
+
 QString b64(const QString& text) {
     return QString::fromLatin1(text.toUtf8().toBase64());
 }

@@ -17,6 +17,11 @@ public:
 // go.
 QString extractOrganizationBaseUrl(const QString& url);
 
+// The one form of a server address used for the stored organization, the credential scope and
+// every request: trimmed, scheme and host in lower case, without trailing "/". Path, port and
+// query stay as typed. A text that is no absolute address comes back trimmed only.
+QString normalizeServerAddress(const QString& address);
+
 // Standard Base64 (with padding) of the text's UTF-8 bytes.
 QString b64(const QString& text);
 

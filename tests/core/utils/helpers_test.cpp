@@ -29,6 +29,33 @@ private Q_SLOTS:
         QCOMPARE(::extractOrganizationBaseUrl(url), expected);
     }
 
+    void normalizeServerAddress_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("as stored") << "https://chat.example.com"
+                                   << "https://chat.example.com";
+        QTest::newRow("trailing slash") << "https://chat.example.com/"
+                                        << "https://chat.example.com";
+        QTest::newRow("blanks and slashes") << "  https://chat.example.com//\t"
+                                            << "https://chat.example.com";
+        QTest::newRow("scheme and host case") << "HTTPS://Chat.Example.COM/Team/"
+                                              << "https://chat.example.com/Team";
+        QTest::newRow("port kept") << "http://LOCALHOST:9991/"
+                                   << "http://localhost:9991";
+        QTest::newRow("user information keeps case") << "https://Ann@Chat.Example.com"
+                                                     << "https://Ann@chat.example.com";
+        QTest::newRow("no scheme") << " chat.example.com/ "
+                                   << "chat.example.com/";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void normalizeServerAddress() {
+        QFETCH(QString, address);
+        QFETCH(QString, expected);
+        QCOMPARE(::normalizeServerAddress(address), expected);
+    }
+
     void b64_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
