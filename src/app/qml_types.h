@@ -11,6 +11,8 @@
 #include "app/state_holder_factory.h"
 #include "core/config/screen_size.h"
 #include "core/enums/connection_status.h"
+#include "features/profile/notification_sound_setting.h"
+#include "features/profile/status_editor.h"
 #include "features/theme/screen_sizes.h"
 #include "features/theme/theme.h"
 #include "features/theme/theme_mode.h"
@@ -80,6 +82,19 @@ Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(InfoPanelStatuses)
 QML_NAMED_ELEMENT(InfoPanelStatuses)
 }  // namespace InfoPanelStatusesForeign
+
+// Object types the views create for themselves.
+struct StatusEditorForeign {
+    Q_GADGET
+    QML_FOREIGN(StatusEditor)
+    QML_NAMED_ELEMENT(StatusEditor)
+};
+
+struct NotificationSoundSettingForeign {
+    Q_GADGET
+    QML_FOREIGN(NotificationSoundSetting)
+    QML_NAMED_ELEMENT(NotificationSoundSetting)
+};
 
 // Object types the views receive but never create.
 #define CORVALUND_QML_PROVIDED(Type)                 \
