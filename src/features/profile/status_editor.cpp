@@ -95,7 +95,8 @@ QVariantList StatusEditor::pickerEmojis() const {
         item.insert(QStringLiteral("emojiName"), name);
         out.append(item);
     };
-    for (const StatusPreset& preset : defaultStatusPresets()) add(preset.emojiName, preset.emojiCode);
+    for (const StatusPreset& preset : defaultStatusPresets())
+        add(preset.emojiName, preset.emojiCode);
     for (const UnicodeEmojiDisplay& emoji : popularEmojis())
         add(QString(emoji.emojiName).remove(QLatin1Char(':')), emoji.emojiCode.toLower());
     return out;

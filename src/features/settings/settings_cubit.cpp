@@ -33,6 +33,7 @@ void SettingsCubit::publish(SettingsState state) {
 
 void SettingsCubit::saveChatSorting(bool prioritizePersonalUnread,
                                     bool prioritizeUnmutedUnreadChannels) {
-    fireAndForget(saveChatSortingSettings(prioritizePersonalUnread, prioritizeUnmutedUnreadChannels),
-                  "SettingsCubit.saveChatSorting");
+    fireAndForget(
+        saveChatSortingSettings(prioritizePersonalUnread, prioritizeUnmutedUnreadChannels),
+        "SettingsCubit.saveChatSorting");
 }

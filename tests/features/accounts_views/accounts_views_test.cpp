@@ -1,3 +1,5 @@
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -44,7 +46,21 @@ QList<QVariantMap> itemsOf(OrganizationsCubit* cubit) {
     return out;
 }
 
+QByteArray iconPng() {
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 void answerAsServer(FakeChatServer& server, const QString& name) {
+    FakeResponse icon;
+    icon.body = iconPng();
+    icon.contentType = "image/png";
+    server.on("GET", "/static/icon.png", icon);
     server.on("GET", "/api/v1/server_settings",
               FakeResponse::success({{"realm_name", name},
                                      {"realm_uri", server.baseUrl()},
@@ -80,12 +96,12 @@ private Q_SLOTS:
         QList<qint64> many;
         for (qint64 id = 1; id <= 1000; ++id) many.append(id);
         const auto first = harness.addOrganization("Acme");
-        const auto second = harness.addOrganization("Birch", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+        const auto second =
+            harness.addOrganization("Birch", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
         const auto third = harness.addOrganization("Cedar", many);
         for (const auto& organization : {first, second, third})
             answerAsServer(harness.serverOf(organization), organization.name);
         harness.storeCredentials(first);
-        AppConstants::selectedOrganizationId = first.id;
         OrganizationsCubit* cubit = harness.app().scope()->organizationsCubit();
         QVERIFY(harness.loadView(kViews + "organizations/views/OrganizationBar.qml", {},
                                  QSize(600, 80)));
@@ -98,23 +114,26 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(badgeOf(first), QString(), kWait);
         QCOMPARE(badgeOf(second), QStringLiteral("12"));
         QCOMPARE(badgeOf(third), QStringLiteral("999+"));
-        auto* firstIcon = harness.find("organization_" + QString::number(first.id));
-        QCOMPARE(firstIcon->property("selected").toBool(), true);
-
         // A tap selects.
+        click(harness, harness.find("organization_" + QString::number(first.id)));
+        QTRY_COMPARE_WITH_TIMEOUT(cubit->state().selectedId(), first.id, kWait);
         click(harness, harness.find("organization_" + QString::number(second.id)));
         QTRY_COMPARE_WITH_TIMEOUT(cubit->state().selectedId(), second.id, kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            harness.find("organization_" + QString::number(second.id))->property("selected").toBool(),
-            kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(harness.find("organization_" + QString::number(second.id))
+                                     ->property("selected")
+                                     .toBool(),
+                                 kWait);
 
         // Delete from the icon's menu.
-        click(harness, harness.find("organization_" + QString::number(third.id)), Qt::RightButton);
-        QObject* remove = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((remove = harness.find("deleteOrganization")) &&
-                                     remove->property("visible").toBool(),
-                                 kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QQuickItem*>(remove)->height() > 0, kWait);
+        QObject* thirdIcon = harness.find("organization_" + QString::number(third.id));
+        click(harness, thirdIcon, Qt::RightButton);
+        auto* menu = thirdIcon->findChild<QObject*>("organizationMenu");
+        QVERIFY(menu);
+        QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), kWait);
+        QQuickItem* remove = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, remove), Q_ARG(int, 0));
+        QVERIFY(remove);
+        QCOMPARE(remove->objectName(), QStringLiteral("deleteOrganization"));
         click(harness, remove);
         QTRY_COMPARE_WITH_TIMEOUT(itemsOf(cubit).size(), 2, kWait);
 
@@ -135,11 +154,16 @@ private Q_SLOTS:
     void settingsRowsAndRoutes_data() {
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("location");
-        QTest::newRow("personal information") << "rowPersonalInfo" << "/profile-info";
-        QTest::newRow("theme settings") << "rowThemeSettings" << "/theme-settings";
-        QTest::newRow("logs") << "rowLogs" << "/log-history";
-        QTest::newRow("connections") << "rowConnections" << "/logs";
-        QTest::newRow("browse builds") << "rowBrowseBuilds" << "/force-update";
+        QTest::newRow("personal information") << "rowPersonalInfo"
+                                              << "/profile-info";
+        QTest::newRow("theme settings") << "rowThemeSettings"
+                                        << "/theme-settings";
+        QTest::newRow("logs") << "rowLogs"
+                              << "/log-history";
+        QTest::newRow("connections") << "rowConnections"
+                                     << "/logs";
+        QTest::newRow("browse builds") << "rowBrowseBuilds"
+                                       << "/force-update";
     }
     // Narrow windows open the sub-pages as routes of the application.
     void settingsRowsAndRoutes() {

@@ -1,5 +1,4 @@
-pragma ComponentBehavior: Bound
-
+pragma ComponentBehavior
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -13,7 +12,7 @@ Rectangle {
     // The branch shown: 0 my activity, 1 messenger, 2 calendar, 3 mail, 4 profile.
     property int currentIndex: 1
     property string title: Texts.messenger
-    readonly property ProfileState profile: App.profileCubit.state
+    readonly property profileState profile: App.profileCubit.state
     readonly property var roleKeys: ["owner", "admin", "moderator", "member", "guest"]
 
     signal branchSelected(int index)
@@ -64,23 +63,19 @@ Rectangle {
                 spacing: 8
 
                 Repeater {
-                    model: [
-                        {
+                    model: [{
                             "index": 1,
                             "title": Texts.chats,
                             "glyph": "\u{1F4AC}"
-                        },
-                        {
+                        }, {
                             "index": 2,
                             "title": Texts.calendar,
                             "glyph": "\u{1F4C5}"
-                        },
-                        {
+                        }, {
                             "index": 3,
                             "title": Texts.email,
                             "glyph": "\u{2709}"
-                        }
-                    ]
+                        }]
 
                     Rectangle {
                         id: branch
@@ -149,7 +144,11 @@ Rectangle {
 
                     TapHandler {
                         cursorShape: Qt.PointingHandCursor
-                        onTapped: App.infoPanelCubit.toggleProfilePanel()
+                        onTapped: {
+                            // The panel's statuses: 0 closed, 3 the own profile.
+                            const panel = App.infoPanelCubit;
+                            panel.setInfoPanelState(panel.state.status === 3 ? 0 : 3);
+                        }
                     }
                 }
             }

@@ -1,5 +1,4 @@
-pragma ComponentBehavior: Bound
-
+pragma ComponentBehavior
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts

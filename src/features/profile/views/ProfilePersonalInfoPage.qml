@@ -9,7 +9,7 @@ Rectangle {
     id: page
 
     readonly property ProfileCubit cubit: App.profileCubit
-    readonly property ProfileState profile: cubit.state
+    readonly property profileState profile: cubit.state
     property bool wide: true
     property bool canClose: false
 

@@ -1,5 +1,4 @@
-pragma ComponentBehavior: Bound
-
+pragma ComponentBehavior
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -11,8 +10,8 @@ Rectangle {
     id: view
 
     property bool wide: true
-    readonly property ProfileState profile: App.profileCubit.state
-    readonly property UpdateState update: App.updateCubit.state
+    readonly property profileState profile: App.profileCubit.state
+    readonly property updateState update: App.updateCubit.state
 
     // Sub-pages of the view's own navigator (wide windows).
     signal openPage(string route)
@@ -102,16 +101,13 @@ Rectangle {
                 Layout.preferredWidth: 100
                 textRole: "label"
                 valueRole: "path"
-                model: [
-                    {
+                model: [{
                         "label": Texts.settings.soundPop,
                         "path": "audio/pop.wav"
-                    },
-                    {
+                    }, {
                         "label": Texts.settings.soundWhoop,
                         "path": "audio/whoop.wav"
-                    }
-                ]
+                    }]
                 currentIndex: indexOfValue(sound.selectedSound)
                 onActivated: sound.choose(currentValue)
             }
@@ -132,16 +128,13 @@ Rectangle {
                 Layout.preferredWidth: 140
                 textRole: "label"
                 valueRole: "code"
-                model: [
-                    {
+                model: [{
                         "label": Texts.profileView.english,
                         "code": "en"
-                    },
-                    {
+                    }, {
                         "label": Texts.profileView.russian,
                         "code": "ru"
-                    }
-                ]
+                    }]
                 currentIndex: indexOfValue(Texts.languageCode)
                 onActivated: App.setLanguage(currentValue)
             }
