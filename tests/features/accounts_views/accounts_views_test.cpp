@@ -61,6 +61,7 @@ void answerAsServer(FakeChatServer& server, const QString& name) {
     icon.body = iconPng();
     icon.contentType = "image/png";
     server.on("GET", "/static/icon.png", icon);
+    server.on("GET", "/icon.png", icon);
     server.on("GET", "/api/v1/server_settings",
               FakeResponse::success({{"realm_name", name},
                                      {"realm_uri", server.baseUrl()},
