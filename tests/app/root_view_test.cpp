@@ -148,9 +148,12 @@ private Q_SLOTS:
         await(f.locator.get<TokenStorage>()->saveToken("https://chat.acme.test", "me@acme.test",
                                                        "secret-key"));
         const auto auth = f.locator.get<AuthCubit>();
+        // Checks started: each turns the pending mark on once.
         int pending = 0;
+        bool wasPending = false;
         connect(auth.get(), &AuthCubit::stateChanged, this, [&](const AuthState& state) {
-            if (state.isPending) ++pending;
+            if (state.isPending && !wasPending) ++pending;
+            wasPending = state.isPending;
         });
         CorvalundApp app(f.locator, f.locale);
         QCOMPARE(pending, 0);
@@ -176,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(auth->state().isPending);
         QTRY_VERIFY(!auth->state().isPending);
         QVERIFY(!auth->state().isAuthorized);
-        QVERIFY(auth->state().error.isEmpty());
+        QVERIFY(!auth->state().errorMessage);
         app.router()->go("/auth");
         QCOMPARE(app.router()->location(), QStringLiteral("/auth"));
     }
