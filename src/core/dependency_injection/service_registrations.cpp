@@ -84,6 +84,7 @@
 #include "features/settings/settings_cubit.h"
 #include "features/starred/starred_cubit.h"
 #include "features/theme/theme_cubit.h"
+#include "features/update/data/repositories/version_config_repository_impl.h"
 #include "features/update/domain/use_cases/version_config_use_cases.h"
 #include "features/update/update_cubit.h"
 #include "features/velmora_services/velmora_services_cubit.h"
@@ -160,9 +161,13 @@ void registerUpToTheLogger(ServiceLocator& l, const std::shared_ptr<CoreModule>&
     /* 3 */ factory<FoldersRemoteDataSource>(l, from<FoldersRemoteDataSource, HttpClient>(l));
     /* 4 */ factory<OrganizationsDataSource>(l, from<OrganizationsDataSource>(l));
     /* 5 */ factory<GetVersionConfigShaUseCase>(l, [] {
-        return std::make_shared<GetVersionConfigShaUseCase>(std::make_shared<HttpClient>());
+        return std::make_shared<GetVersionConfigShaUseCase>(
+            std::make_shared<VersionConfigRepositoryImpl>());
     });
-    /* 6 */ factory<GetVersionConfigUseCase>(l, from<GetVersionConfigUseCase>(l));
+    /* 6 */ factory<GetVersionConfigUseCase>(l, [] {
+        return std::make_shared<GetVersionConfigUseCase>(
+            std::make_shared<VersionConfigRepositoryImpl>());
+    });
     /* 7 */ factory<CallCubit>(l, from<CallCubit>(l));
     /* 8 */ factory<MessagesSelectCubit>(l, from<MessagesSelectCubit>(l));
     /* 9 */ factory<InfoPanelCubit>(l, from<InfoPanelCubit>(l));
