@@ -128,6 +128,10 @@ void SignInForm::togglePasswordVisibility() {
     Q_EMIT changed();
 }
 
+void SignInForm::reloadServerSettings() {
+    if (m_auth) fireAndForget(m_auth->getServerSettings(), "SignInForm.reloadServerSettings");
+}
+
 void SignInForm::submit(const QString& email, const QString& password) {
     fireAndForget(submitAndWait(email, password), "SignInForm.submit");
 }
