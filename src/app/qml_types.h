@@ -11,6 +11,7 @@
 #include "app/state_holder_factory.h"
 #include "core/config/screen_size.h"
 #include "core/enums/connection_status.h"
+#include "features/authentication/presentation/sign_in_forms.h"
 #include "features/theme/screen_sizes.h"
 #include "features/theme/theme.h"
 #include "features/theme/theme_mode.h"
@@ -130,6 +131,20 @@ CORVALUND_QML_PROVIDED(DirectMessagesCubit)
 CORVALUND_QML_PROVIDED(CreateChatCubit)
 
 #undef CORVALUND_QML_PROVIDED
+
+// Objects a view creates for itself.
+#define CORVALUND_QML_CREATABLE(Type) \
+    struct Type##Foreign {            \
+        Q_GADGET                      \
+        QML_FOREIGN(Type)             \
+        QML_NAMED_ELEMENT(Type)       \
+    };
+
+CORVALUND_QML_CREATABLE(PasteBaseUrlForm)
+CORVALUND_QML_CREATABLE(PasteCodeForm)
+CORVALUND_QML_CREATABLE(SignInForm)
+
+#undef CORVALUND_QML_CREATABLE
 
 // Values the views read: states and theme values.
 #define CORVALUND_QML_VALUE(Type, name) \

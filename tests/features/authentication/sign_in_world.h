@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "await_task.h"
+#include "core/config/app_constants.h"
 #include "core/dependency_injection/injection.h"
 #include "core/dependency_injection/service_locator.h"
 #include "core/http/http_client.h"
