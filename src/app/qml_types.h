@@ -12,6 +12,8 @@
 #include "core/config/screen_size.h"
 #include "core/enums/connection_status.h"
 #include "features/authentication/presentation/sign_in_forms.h"
+#include "features/profile/notification_sound_setting.h"
+#include "features/profile/status_editor.h"
 #include "features/theme/screen_sizes.h"
 #include "features/theme/theme.h"
 #include "features/theme/theme_mode.h"
@@ -87,6 +89,19 @@ Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(InfoPanelStatuses)
 QML_NAMED_ELEMENT(InfoPanelStatuses)
 }  // namespace InfoPanelStatusesForeign
+
+// Object types the views create for themselves.
+struct StatusEditorForeign {
+    Q_GADGET
+    QML_FOREIGN(StatusEditor)
+    QML_NAMED_ELEMENT(StatusEditor)
+};
+
+struct NotificationSoundSettingForeign {
+    Q_GADGET
+    QML_FOREIGN(NotificationSoundSetting)
+    QML_NAMED_ELEMENT(NotificationSoundSetting)
+};
 
 // Object types the views receive but never create.
 #define CORVALUND_QML_PROVIDED(Type)                 \

@@ -10,11 +10,17 @@
 #include "domain/organizations/entities/organization_entity.h"
 #include "domain/users/entities/user_entity.h"
 
+// The text of an unread badge: "" at 0 (no badge), the count, "999+" above 999.
+inline QString unreadBadgeText(qsizetype count) {
+    if (count <= 0) return {};
+    return count > 999 ? QStringLiteral("999+") : QString::number(count);
+}
+
 // The stored organizations, the selected one and its signed-in user. No value equality: every
 // publish notifies.
 struct OrganizationsState {
     Q_GADGET
-    // One map per organization for the views: id, name, imageUrl, unreadCount, selected.
+    // One map per organization for the views: id, name, imageUrl, badge, selected.
     Q_PROPERTY(QVariantList items READ items)
     Q_PROPERTY(bool hasSelection READ hasSelection)
     Q_PROPERTY(qint64 selectedId READ selectedId)
@@ -46,8 +52,8 @@ public:
             item.insert(QStringLiteral("id"), organization.id);
             item.insert(QStringLiteral("name"), organization.name);
             item.insert(QStringLiteral("imageUrl"), organization.imageUrl());
-            item.insert(QStringLiteral("unreadCount"),
-                        static_cast<int>(organization.unreadMessages.size()));
+            item.insert(QStringLiteral("badge"),
+                        unreadBadgeText(organization.unreadMessages.size()));
             item.insert(QStringLiteral("selected"), selectedOrganizationId == organization.id);
             items.append(item);
         }

@@ -1,11 +1,16 @@
 #include "features/profile/profile_cubit.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonObject>
 #include <QPointer>
 
 #include "core/config/app_constants.h"
 #include "core/http/cancel_token.h"
+#include "core/http/http_error.h"
 #include "core/utils/async_guard.h"
 #include "core/utils/sleeper.h"
+#include "domain/common/entities/server_exception_entity.h"
 
 namespace {
 // The key of the selected organization's bookkeeping while none is selected.
@@ -200,4 +205,40 @@ QCoro::Task<> ProfileCubit::runPeriodicReports(std::shared_ptr<CancelToken> stop
         co_await reporting;
         if (!self || stop->isCancelled()) co_return;
     }
+}
+
+void ProfileCubit::saveStatus(const QString& statusText, const QString& emojiName,
+                              const QString& emojiCode) {
+    UpdateMyStatusRequestEntity request;
+    request.statusText = statusText;
+    request.emojiName = emojiName;
+    request.emojiCode = emojiCode;
+    QPointer<ProfileCubit> self(this);
+    fireAndForget(
+        [](QPointer<ProfileCubit> cubit, UpdateMyStatusRequestEntity sent) -> QCoro::Task<> {
+            QString message;
+            bool failed = false;
+            try {
+                QCoro::Task<> updating = cubit->updateStatus(std::move(sent));
+                co_await updating;
+            } catch (const ServerExceptionEntity& error) {
+                failed = true;
+                message = error.msg;
+            } catch (const HttpError& error) {
+                failed = true;
+                const auto body = error.jsonObjectBody();
+                message = body ? body->value(QStringLiteral("msg")).toString() : QString();
+                if (message.isEmpty()) message = error.message();
+            }
+            if (failed && cubit) Q_EMIT cubit->statusChangeFailed(message);
+        }(self, std::move(request)),
+        "ProfileCubit.saveStatus");
+}
+
+QString ProfileCubit::profileLink() const {
+    return AppConstants::baseUrl + QStringLiteral("/#user/") + QString::number(m_state.userId());
+}
+
+void ProfileCubit::copyProfileLink() const {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(profileLink());
 }

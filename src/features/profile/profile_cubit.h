@@ -55,8 +55,19 @@ public:
     // Stops the periodic reports.
     void close();
 
+    // For the status editor: updateStatus with the three values ("" clears a part); a refusal
+    // comes back as statusChangeFailed with the text to show.
+    Q_INVOKABLE void saveStatus(const QString& statusText, const QString& emojiName,
+                                const QString& emojiCode);
+    // The own user's profile address: the current server address, "/#user/" and the user id.
+    Q_INVOKABLE QString profileLink() const;
+    // Puts profileLink() on the clipboard.
+    Q_INVOKABLE void copyProfileLink() const;
+
 Q_SIGNALS:
     void stateChanged(const ProfileState& state);
+    // The server's message, else the error's own, else "" (the view shows its generic text).
+    void statusChangeFailed(const QString& message);
 
 private:
     struct Target {

@@ -8,6 +8,7 @@
 
 #include "core/enums/presence_status.h"
 #include "domain/users/entities/user_entity.h"
+#include "features/profile/status_editor.h"
 
 // What was last reported of the user's presence to one organization.
 struct PresenceBookkeeping {
@@ -33,6 +34,8 @@ struct ProfileState {
     Q_PROPERTY(QString statusText READ statusText)
     Q_PROPERTY(QString statusEmojiName READ statusEmojiName)
     Q_PROPERTY(QString statusEmojiCode READ statusEmojiCode)
+    // The status emoji as a character; "" without one.
+    Q_PROPERTY(QString statusEmoji READ statusEmoji)
 
 public:
     std::optional<UserEntity> user;
@@ -64,6 +67,7 @@ public:
     QString statusText() const { return statusPart(&UserStatusEntity::statusText).trimmed(); }
     QString statusEmojiName() const { return statusPart(&UserStatusEntity::emojiName).trimmed(); }
     QString statusEmojiCode() const { return statusPart(&UserStatusEntity::emojiCode).trimmed(); }
+    QString statusEmoji() const { return emojiFromCode(statusEmojiCode()); }
 
 private:
     QString statusPart(std::optional<QString> UserStatusEntity::*part) const {
