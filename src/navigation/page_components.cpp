@@ -10,6 +10,8 @@ QString pageComponentUrl(const QString& page) {
          QStringLiteral("qrc:/Corvalund/navigation/qml/RouteErrorPage.qml")},
         {QStringLiteral("LoggerScreen"),
          QStringLiteral("qrc:/Corvalund/navigation/qml/LoggerScreen.qml")},
+        {QStringLiteral("UpdateForce"),
+         QStringLiteral("qrc:/Corvalund/features/update/views/UpdateForce.qml")},
     };
     return components.value(page);
 }
