@@ -147,9 +147,7 @@ private Q_SLOTS:
         Screen s;
         const QByteArray bundle = makeBundle(goodBundleEntries());
         s.offer(bundle, sha256Of(bundle));
-        FakeResponse held{200, bundle, "application/gzip", {}};
-        held.held = true;
-        s.world.server.on("GET", "/bundles/b.tar.gz", held);
+        s.world.holdBundle("b.tar.gz", bundle);
         QVERIFY(QTest::qWaitForWindowExposed(&s.window));
 
         // The row is laid out on the next frame.
