@@ -160,6 +160,7 @@ private Q_SLOTS:
         QCOMPARE(s.cubit->state().selectedVersionText(), QStringLiteral("9.9.9-dev"));
         QVERIFY(!s.shown("updateVersionList"));
 
+        QTRY_COMPARE(s.world.server.heldCount(), 1);
         s.world.server.releaseHeld();
         QTRY_VERIFY(s.shown("updateRestartPanel"));
         QVERIFY(!s.shown("updateProgressPanel"));
