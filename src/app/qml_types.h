@@ -75,6 +75,12 @@ QML_FOREIGN_NAMESPACE(ConnectionStatuses)
 QML_NAMED_ELEMENT(ConnectionStatuses)
 }  // namespace ConnectionStatusesForeign
 
+namespace VelmoraServicesKindsForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(VelmoraServicesKinds)
+QML_NAMED_ELEMENT(VelmoraServicesKinds)
+}  // namespace VelmoraServicesKindsForeign
+
 namespace InfoPanelStatusesForeign {
 Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(InfoPanelStatuses)
@@ -143,6 +149,7 @@ CORVALUND_QML_VALUE(OrganizationsState, organizationsState)
 CORVALUND_QML_VALUE(SettingsState, settingsState)
 CORVALUND_QML_VALUE(ThemeState, themeState)
 CORVALUND_QML_VALUE(CallState, callState)
+CORVALUND_QML_VALUE(VelmoraServicesState, velmoraServicesState)
 CORVALUND_QML_VALUE(InfoPanelState, infoPanelState)
 CORVALUND_QML_VALUE(MessengerState, messengerState)
 CORVALUND_QML_VALUE(DraftsState, draftsState)
