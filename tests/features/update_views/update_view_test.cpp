@@ -1,67 +1,37 @@
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <memory>
 
 #include "../update/update_fixtures.h"
-#include "app/corvalund_app.h"
-#include "app/qml_registration.h"
 #include "await_task.h"
-#include "core/dependency_injection/injection.h"
-#include "core/dependency_injection/service_locator.h"
-#include "i18n/locale_settings.h"
-#include "test_environment.h"
 #include "test_registry.h"
+#include "view_harness.h"
 
 using test_support::await;
 
 namespace {
-// The update screen over a cubit of the test's own update host, in an offscreen window; the
-// root view provides the theme and the texts.
+// The update screen over a cubit of the test's own update host, loaded alone offscreen; the
+// harness's root view provides the theme and the texts.
 struct Screen {
-    TestEnvironment env;
-    ServiceLocator locator;
-    LocaleSettings locale{QLocale(QLocale::English, QLocale::UnitedKingdom)};
-    std::unique_ptr<CorvalundApp> app;
     UpdateWorld world;
     std::unique_ptr<UpdateCubit> cubit;
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> view;
+    // Destroyed first: the view goes before the cubit it shows.
+    ViewHarness harness;
+    QQuickItem* view = nullptr;
 
     Screen() {
-        await(configureDependencies(locator));
-        app = std::make_unique<CorvalundApp>(locator, locale);
         cubit = world.makeCubit();
-        QQmlComponent component(&engine,
-                                QUrl("qrc:/Corvalund/features/update/views/UpdateView.qml"));
-        QObject* created = component.createWithInitialProperties(
-            {{"cubit", QVariant::fromValue(static_cast<QObject*>(cubit.get()))}});
-        if (!created) qFatal("%s", qPrintable(component.errorString()));
-        view.reset(qobject_cast<QQuickItem*>(created));
-        view->setParentItem(window.contentItem());
-        window.resize(640, 560);
-        view->setSize(QSizeF(640, 560));
-        window.show();
+        view = harness.loadView(
+            "qrc:/Corvalund/features/update/views/UpdateView.qml",
+            {{"cubit", QVariant::fromValue(static_cast<QObject*>(cubit.get()))}}, QSize(640, 560));
+        if (!view) qFatal("the update view did not load");
     }
 
-    ~Screen() {
-        view.reset();
-        cubit.reset();
-    }
-
-    // Walks the drawn items: list rows are not QObject children of their list.
-    QQuickItem* item(const char* name) const { return find(view.get(), name); }
-    static QQuickItem* find(QQuickItem* from, const char* name) {
-        if (from->objectName() == QLatin1String(name)) return from;
-        for (QQuickItem* child : from->childItems()) {
-            if (QQuickItem* found = find(child, name)) return found;
-        }
-        return nullptr;
+    QQuickWindow& window() const { return *harness.window(); }
+    QQuickItem* item(const char* name) const {
+        return qobject_cast<QQuickItem*>(harness.find(QString::fromLatin1(name)));
     }
     bool shown(const char* name) const {
         const QQuickItem* found = item(name);
@@ -72,7 +42,7 @@ struct Screen {
     void click(const char* name) {
         QQuickItem* target = item(name);
         const QPointF point(target->width() / 2, target->height() / 2);
-        QTest::mouseClick(&window, Qt::LeftButton, {}, target->mapToScene(point).toPoint());
+        QTest::mouseClick(&window(), Qt::LeftButton, {}, target->mapToScene(point).toPoint());
     }
 
     void offer(const QByteArray& bundle, std::optional<QString> digest) {
@@ -89,10 +59,7 @@ class UpdateViewTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        if (QQuickStyle::name() != QLatin1String("Basic")) QQuickStyle::setStyle("Basic");
-        registerQmlTypes();
-    }
+    void initTestCase() { ViewHarness::prepareProcess(); }
 
     // A QML warning fails the test; the log lines of the failures a test provokes do not.
     void init() {
@@ -103,7 +70,6 @@ private Q_SLOTS:
         Screen s;
         const QByteArray bundle = makeBundle(goodBundleEntries());
         s.offer(bundle, sha256Of(bundle));
-        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
 
         QVERIFY(s.shown("updateBuilds"));
         QCOMPARE(s.item("updateChannelDev")->property("checked").toBool(), true);
@@ -119,7 +85,6 @@ private Q_SLOTS:
         Screen s;
         s.world.server.on("GET", "/velmora_corvalund/corvalund-index.json.sha256",
                           FakeResponse::error(503, "down"));
-        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
         await(s.cubit->checkUpdateNeed());
 
         QVERIFY(s.shown("updateEmptyText"));
@@ -131,7 +96,6 @@ private Q_SLOTS:
         Screen s;
         const QByteArray bundle = makeBundle(goodBundleEntries());
         s.offer(bundle, sha256Of("other bytes"));
-        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
         QVERIFY(!s.shown("updateErrorBanner"));
 
         await(s.cubit->installVersion({"9.9.9-dev", "9.9.9", {}}));
@@ -148,7 +112,6 @@ private Q_SLOTS:
         const QByteArray bundle = makeBundle(goodBundleEntries());
         s.offer(bundle, sha256Of(bundle));
         s.world.holdBundle("b.tar.gz", bundle);
-        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
 
         // The row is laid out on the next frame.
         QTRY_VERIFY(s.item("updateBuildRow")->width() > 0);
