@@ -36,7 +36,11 @@ struct UpdateState {
     Q_PROPERTY(QString selectedVersion READ selectedVersionText)
     Q_PROPERTY(QString updateError READ updateErrorText)
     Q_PROPERTY(bool isUpdateSecured MEMBER isUpdateSecured)
+    Q_PROPERTY(bool isChecking READ isChecking)
     Q_PROPERTY(bool isInstalling READ isInstalling)
+    Q_PROPERTY(bool isDownloading READ isDownloading)
+    Q_PROPERTY(bool isReadyToRestart READ isReadyToRestart)
+    Q_PROPERTY(bool hasInstallFailure READ hasInstallFailure)
     Q_PROPERTY(bool hasAnyBuilds READ hasAnyBuilds)
     Q_PROPERTY(double downloadProgress READ downloadProgress)
     Q_PROPERTY(QString downloadedSize READ downloadedSize)
@@ -64,6 +68,16 @@ public:
     QString updateErrorText() const { return updateError.value_or(QString()); }
     QString selectedVersionText() const {
         return selectedVersion ? selectedVersion->version : QString();
+    }
+    bool isChecking() const { return status == UpdateStatus::loading; }
+    bool isDownloading() const { return operationStatus == UpdateOperationStatus::downloading; }
+    bool isReadyToRestart() const {
+        return operationStatus == UpdateOperationStatus::readyToRestart;
+    }
+    // The last installation failed with a text to show.
+    bool hasInstallFailure() const {
+        return operationStatus == UpdateOperationStatus::failure && updateError.has_value() &&
+               !updateError->isEmpty();
     }
     // Downloading or installing: one installation at a time.
     bool isInstalling() const {

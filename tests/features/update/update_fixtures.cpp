@@ -171,6 +171,12 @@ QString UpdateWorld::serveBundle(const QString& name, const QByteArray& bytes) {
     return server.baseUrl() + QStringLiteral("/bundles/") + name;
 }
 
+void UpdateWorld::holdBundle(const QString& name, const QByteArray& bytes) {
+    FakeResponse held{200, bytes, "application/gzip", {}};
+    held.held = true;
+    server.on("GET", QStringLiteral("/bundles/") + name, held);
+}
+
 namespace {
 class StandInLauncher : public ProcessLauncher {
 public:

@@ -63,6 +63,8 @@ public:
     void publishIndex(const QByteArray& index, const std::optional<QString>& digest = {});
     // Serves a bundle at /bundles/<name> and gives its address.
     QString serveBundle(const QString& name, const QByteArray& bytes);
+    // The same, but the answer waits until server.releaseHeld(): a download that stays open.
+    void holdBundle(const QString& name, const QByteArray& bytes);
     QString indexUrl() const;
 
     std::unique_ptr<UpdateCubit> makeCubit(const QString& runningVersion = QStringLiteral("1.0.0"));

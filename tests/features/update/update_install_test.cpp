@@ -242,9 +242,7 @@ private Q_SLOTS:
         auto cubit = world.makeCubit();
         const QByteArray bundle = makeBundle(goodBundleEntries());
         offer(world, *cubit, bundle, sha256Of(bundle));
-        FakeResponse stalled{200, bundle, "application/gzip", {}};
-        stalled.held = true;
-        world.server.on("GET", "/bundles/b.tar.gz", stalled);
+        world.holdBundle("b.tar.gz", bundle);
         const auto before = snapshotOf(world.root());
 
         test_support::await(cubit->installVersion(entry()));
@@ -282,9 +280,7 @@ private Q_SLOTS:
         const QByteArray bundle = makeBundle(goodBundleEntries());
         world.serveBundle("other.tar.gz", bundle);
         offer(world, *cubit, bundle, sha256Of(bundle));
-        FakeResponse held{200, bundle, "application/gzip", {}};
-        held.held = true;
-        world.server.on("GET", "/bundles/b.tar.gz", held);
+        world.holdBundle("b.tar.gz", bundle);
 
         cubit->install("2.0.0");
         QTRY_COMPARE(world.server.heldCount(), 1);
@@ -364,9 +360,7 @@ private Q_SLOTS:
         auto cubit = world.makeCubit();
         const QByteArray bundle = makeBundle(goodBundleEntries());
         offer(world, *cubit, bundle, sha256Of(bundle));
-        FakeResponse held{200, bundle, "application/gzip", {}};
-        held.held = true;
-        world.server.on("GET", "/bundles/b.tar.gz", held);
+        world.holdBundle("b.tar.gz", bundle);
         const auto before = snapshotOf(world.installation());
         cubit->install("2.0.0");
         QTRY_COMPARE(world.server.heldCount(), 1);

@@ -40,6 +40,8 @@ QCoro::Task<DownloadedBundle> BundleDownloader::download(QUrl url, QString fileP
     qint64 received = 0;
     bool writeFailed = false;
     const auto drain = [&] {
+        // An aborted reply is closed: nothing more to read.
+        if (!reply->isOpen()) return;
         const QByteArray chunk = reply->readAll();
         if (chunk.isEmpty() || writeFailed) return;
         if (file.write(chunk) != chunk.size()) {
