@@ -11,6 +11,7 @@
 #include "app/state_holder_factory.h"
 #include "core/config/screen_size.h"
 #include "core/enums/connection_status.h"
+#include "features/authentication/presentation/sign_in_forms.h"
 #include "features/profile/notification_sound_setting.h"
 #include "features/profile/status_editor.h"
 #include "features/theme/screen_sizes.h"
@@ -77,6 +78,12 @@ QML_FOREIGN_NAMESPACE(ConnectionStatuses)
 QML_NAMED_ELEMENT(ConnectionStatuses)
 }  // namespace ConnectionStatusesForeign
 
+namespace VelmoraServicesKindsForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(VelmoraServicesKinds)
+QML_NAMED_ELEMENT(VelmoraServicesKinds)
+}  // namespace VelmoraServicesKindsForeign
+
 namespace InfoPanelStatusesForeign {
 Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(InfoPanelStatuses)
@@ -140,6 +147,20 @@ CORVALUND_QML_PROVIDED(CreateChatCubit)
 
 #undef CORVALUND_QML_PROVIDED
 
+// Objects a view creates for itself.
+#define CORVALUND_QML_CREATABLE(Type) \
+    struct Type##Foreign {            \
+        Q_GADGET                      \
+        QML_FOREIGN(Type)             \
+        QML_NAMED_ELEMENT(Type)       \
+    };
+
+CORVALUND_QML_CREATABLE(PasteBaseUrlForm)
+CORVALUND_QML_CREATABLE(PasteCodeForm)
+CORVALUND_QML_CREATABLE(SignInForm)
+
+#undef CORVALUND_QML_CREATABLE
+
 // Values the views read: states and theme values.
 #define CORVALUND_QML_VALUE(Type, name) \
     struct Type##Foreign {              \
@@ -158,6 +179,7 @@ CORVALUND_QML_VALUE(OrganizationsState, organizationsState)
 CORVALUND_QML_VALUE(SettingsState, settingsState)
 CORVALUND_QML_VALUE(ThemeState, themeState)
 CORVALUND_QML_VALUE(CallState, callState)
+CORVALUND_QML_VALUE(VelmoraServicesState, velmoraServicesState)
 CORVALUND_QML_VALUE(InfoPanelState, infoPanelState)
 CORVALUND_QML_VALUE(MessengerState, messengerState)
 CORVALUND_QML_VALUE(DraftsState, draftsState)

@@ -57,6 +57,7 @@
 #include "features/authentication/domain/use_cases/auth_use_cases.h"
 #include "features/authentication/domain/use_cases/token_use_cases.h"
 #include "features/authentication/presentation/auth_cubit.h"
+#include "features/authentication/presentation/sign_out_on_rejection.h"
 #include "features/call/call_cubit.h"
 #include "features/channel_chat/channel_chat_cubit.h"
 #include "features/channel_chat/channel_members_info_cubit.h"
@@ -83,6 +84,7 @@
 #include "features/settings/settings_cubit.h"
 #include "features/starred/starred_cubit.h"
 #include "features/theme/theme_cubit.h"
+#include "features/update/data/repositories/version_config_repository_impl.h"
 #include "features/update/domain/use_cases/version_config_use_cases.h"
 #include "features/update/update_cubit.h"
 #include "features/velmora_services/velmora_services_cubit.h"
@@ -159,9 +161,13 @@ void registerUpToTheLogger(ServiceLocator& l, const std::shared_ptr<CoreModule>&
     /* 3 */ factory<FoldersRemoteDataSource>(l, from<FoldersRemoteDataSource, HttpClient>(l));
     /* 4 */ factory<OrganizationsDataSource>(l, from<OrganizationsDataSource>(l));
     /* 5 */ factory<GetVersionConfigShaUseCase>(l, [] {
-        return std::make_shared<GetVersionConfigShaUseCase>(std::make_shared<HttpClient>());
+        return std::make_shared<GetVersionConfigShaUseCase>(
+            std::make_shared<VersionConfigRepositoryImpl>());
     });
-    /* 6 */ factory<GetVersionConfigUseCase>(l, from<GetVersionConfigUseCase>(l));
+    /* 6 */ factory<GetVersionConfigUseCase>(l, [] {
+        return std::make_shared<GetVersionConfigUseCase>(
+            std::make_shared<VersionConfigRepositoryImpl>());
+    });
     /* 7 */ factory<CallCubit>(l, from<CallCubit>(l));
     /* 8 */ factory<MessagesSelectCubit>(l, from<MessagesSelectCubit>(l));
     /* 9 */ factory<InfoPanelCubit>(l, from<InfoPanelCubit>(l));
@@ -248,10 +254,15 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
     /* 83 */ factory<MessageReadersCubit>(l,
                                           from<MessageReadersCubit, GetMessageReadersUseCase>(l));
     /* 84 */ lazy<HttpClient>(l, [core, &l] {
+        // The sign-in state holder is registered later; it is looked up when a rejection comes.
+        RejectedCredentialLookup onRejected = [&l]() -> std::shared_ptr<RejectedCredentialHandler> {
+            return std::make_shared<SignOutOnRejection>(l.get<AuthCubit>(), l.get<TokenStorage>());
+        };
         std::tuple<std::shared_ptr<PreferencesStore>, std::shared_ptr<TokenStorage>,
-                   std::shared_ptr<HttpClientFactory>, std::shared_ptr<AppLogger>>
+                   std::shared_ptr<HttpClientFactory>, std::shared_ptr<AppLogger>,
+                   RejectedCredentialLookup>
             args{l.get<PreferencesStore>(), l.get<TokenStorage>(), l.get<HttpClientFactory>(),
-                 l.get<AppLogger>()};
+                 l.get<AppLogger>(), std::move(onRejected)};
         return std::apply([&](auto&&... a) { return core->httpClient(std::move(a)...); },
                           std::move(args));
     });
@@ -326,15 +337,27 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
                 GetCsrftokenUseCase, GetSessionIdUseCase, RealTimeConnectionFactory,
                 UpdateOrganizationMeetingUrlUseCase, UpdateStreamSettingsUseCase>(l));
     /* 140 */ lazy<AuthCubit>(l, [&l] {
-        return std::make_shared<AuthCubit>(AuthCubit::Dependencies{
-            l.get<PreferencesStore>(), l.get<FetchApiKeyUseCase>(), l.get<SaveTokenUseCase>(),
-            l.get<GetTokenUseCase>(), l.get<DeleteTokenUseCase>(), l.get<MultiPollingService>(),
-            l.get<UpdatePresenceUseCase>(), l.get<GetOrganizationSettingsUseCase>(),
-            l.get<SaveSessionIdUseCase>(), l.get<DeleteSessionIdUseCase>(),
-            l.get<SaveCsrftokenUseCase>(), l.get<GetCsrftokenUseCase>(),
-            l.get<GetSessionIdUseCase>(), l.get<DeleteCsrftokenUseCase>(),
-            l.get<AddOrganizationUseCase>(), l.get<GetOrganizationByIdUseCase>(),
-            l.get<GetAllOrganizationsUseCase>()});
+        return std::make_shared<AuthCubit>(
+            AuthCubit::Dependencies{l.get<PreferencesStore>(),
+                                    l.get<FetchApiKeyUseCase>(),
+                                    l.get<SaveTokenUseCase>(),
+                                    l.get<GetTokenUseCase>(),
+                                    l.get<DeleteTokenUseCase>(),
+                                    l.get<MultiPollingService>(),
+                                    l.get<UpdatePresenceUseCase>(),
+                                    l.get<GetOrganizationSettingsUseCase>(),
+                                    l.get<SaveSessionIdUseCase>(),
+                                    l.get<DeleteSessionIdUseCase>(),
+                                    l.get<SaveCsrftokenUseCase>(),
+                                    l.get<GetCsrftokenUseCase>(),
+                                    l.get<GetSessionIdUseCase>(),
+                                    l.get<DeleteCsrftokenUseCase>(),
+                                    l.get<AddOrganizationUseCase>(),
+                                    l.get<GetOrganizationByIdUseCase>(),
+                                    l.get<GetAllOrganizationsUseCase>(),
+                                    l.get<HttpClient>(),
+                                    nullptr,
+                                    nullptr});
     });
     /* 141 */ factory<DownloadFilesCubit>(l, from<DownloadFilesCubit, DownloadFilesService>(l));
     /* 142 */ factory<DirectMessagesCubit>(

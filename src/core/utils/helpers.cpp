@@ -35,6 +35,23 @@ QString normalizeServerAddress(const QString& address) {
     return out;
 }
 
+std::optional<QString> validateEmail(const std::optional<QString>& text) {
+    if (!text || text->isEmpty()) return QStringLiteral("Please enter your email");
+    // ASCII word characters only, as in the server's own check.
+    static const QRegularExpression email(
+        QStringLiteral(R"(^[A-Za-z0-9_.+-]+@([A-Za-z0-9_-]+\.)+[A-Za-z0-9_-]{2,}$)"));
+    if (!email.match(*text).hasMatch()) return QStringLiteral("Enter a valid email address");
+    return std::nullopt;
+}
+
+bool isOrganizationLinkAcceptable(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return true;
+    const QUrl url(trimmed, QUrl::StrictMode);
+    return url.isValid() && !url.authority().isEmpty() && !url.host().isEmpty() &&
+           url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
 QString b64(const QString& text) {
     return QString::fromLatin1(text.toUtf8().toBase64());
 }

@@ -22,6 +22,13 @@ QString extractOrganizationBaseUrl(const QString& url);
 // query stay as typed. A text that is no absolute address comes back trimmed only.
 QString normalizeServerAddress(const QString& address);
 
+// The sign-in form's e-mail check: an error text, or none when the text is acceptable.
+std::optional<QString> validateEmail(const std::optional<QString>& text);
+
+// The organization link check of the address screen and dialog: after trimming, empty (nothing
+// to check yet) or an https address with a host.
+bool isOrganizationLinkAcceptable(const QString& text);
+
 // Standard Base64 (with padding) of the text's UTF-8 bytes.
 QString b64(const QString& text);
 

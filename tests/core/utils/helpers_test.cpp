@@ -56,6 +56,52 @@ private Q_SLOTS:
         QCOMPARE(::normalizeServerAddress(address), expected);
     }
 
+    void validateEmail_data() {
+        QTest::addColumn<QString>("text");   // null: no text at all
+        QTest::addColumn<QString>("error");  // null: accepted
+        const QString empty = "Please enter your email";
+        const QString invalid = "Enter a valid email address";
+        QTest::newRow("none") << QString() << empty;
+        QTest::newRow("empty") << "" << empty;
+        QTest::newRow("plain") << "ada@acme.test" << QString();
+        QTest::newRow("plus, dots, subdomains") << "a.b+c_d@mail.acme-1.co.uk" << QString();
+        QTest::newRow("leading space") << " ada@acme.test" << invalid;
+        QTest::newRow("trailing space") << "ada@acme.test " << invalid;
+        QTest::newRow("one-letter last part") << "ada@acme.t" << invalid;
+        QTest::newRow("no dot after the at sign") << "ada@localhost" << invalid;
+        QTest::newRow("no at sign") << "ada.acme.test" << invalid;
+        QTest::newRow("non-ASCII letter") << QStringLiteral("jos\u00e9@acme.test") << invalid;
+        QTest::newRow("capital letters") << "Ada@ACME.Test" << QString();
+    }
+
+    void validateEmail() {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        const std::optional<QString> input = text.isNull() ? std::nullopt : std::optional(text);
+        QCOMPARE(::validateEmail(input),
+                 error.isNull() ? std::nullopt : std::optional<QString>(error));
+    }
+
+    void isOrganizationLinkAcceptable_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("acceptable");
+        QTest::newRow("https with a host") << "https://chat.acme.test" << true;
+        QTest::newRow("capital scheme") << "HTTPS://chat.acme.test/" << true;
+        QTest::newRow("surrounding spaces") << "  https://chat.acme.test  " << true;
+        QTest::newRow("empty: nothing to check") << "   " << true;
+        QTest::newRow("http") << "http://chat.acme.test" << false;
+        QTest::newRow("no scheme") << "chat.acme.test" << false;
+        QTest::newRow("no host") << "https://" << false;
+        QTest::newRow("space inside") << "https://chat acme.test" << false;
+        QTest::newRow("other scheme") << "ftp://chat.acme.test" << false;
+    }
+
+    void isOrganizationLinkAcceptable() {
+        QFETCH(QString, text);
+        QFETCH(bool, acceptable);
+        QCOMPARE(::isOrganizationLinkAcceptable(text), acceptable);
+    }
+
     void b64_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");

@@ -1,0 +1,170 @@
+#include "features/authentication/presentation/sign_in_forms.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "core/utils/async_guard.h"
+#include "core/utils/helpers.h"
+#include "features/authentication/presentation/auth_cubit.h"
+
+namespace {
+QString trimmedClipboardText() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->text().trimmed() : QString();
+}
+}  // namespace
+
+QString PublicServerPreset::url() {
+    return QStringLiteral(CORVALUND_PUBLIC_SERVER_URL);
+}
+
+QString PublicServerPreset::label() {
+    return QStringLiteral(CORVALUND_PUBLIC_SERVER_LABEL);
+}
+
+void PasteBaseUrlForm::setAuth(AuthCubit* auth) {
+    m_auth = auth;
+    Q_EMIT changed();
+}
+
+void PasteBaseUrlForm::setText(const QString& text) {
+    m_text = text;
+    m_hasError = !isOrganizationLinkAcceptable(text);
+    Q_EMIT changed();
+}
+
+bool PasteBaseUrlForm::canSubmit() const {
+    const bool holderBusy = m_auth && m_auth->state().pasteBaseUrlPending;
+    return !m_text.trimmed().isEmpty() && !m_hasError && !m_submitting && !holderBusy;
+}
+
+void PasteBaseUrlForm::paste() {
+    const QString text = trimmedClipboardText();
+    if (!text.isEmpty()) setText(text);
+}
+
+void PasteBaseUrlForm::submit() {
+    fireAndForget(submitAndWait(), "PasteBaseUrlForm.submit");
+}
+
+void PasteBaseUrlForm::choosePublicServer() {
+    fireAndForget(choosePublicServerAndWait(), "PasteBaseUrlForm.choosePublicServer");
+}
+
+QCoro::Task<> PasteBaseUrlForm::submitAndWait() {
+    const QString address = m_text.trimmed();
+    if (m_submitting) co_return;
+    setText(m_text);
+    if (m_hasError || address.isEmpty()) co_return;
+    co_await registerAddress(address, QStringLiteral("/messenger"));
+}
+
+QCoro::Task<> PasteBaseUrlForm::choosePublicServerAndWait() {
+    co_await registerAddress(PublicServerPreset::url(), QStringLiteral("/auth"));
+}
+
+QCoro::Task<> PasteBaseUrlForm::registerAddress(QString address, QString next) {
+    QPointer<PasteBaseUrlForm> self(this);
+    const QPointer<AuthCubit> auth = m_auth;
+    if (!auth) co_return;
+    m_submitting = true;
+    Q_EMIT changed();
+    co_await auth->saveBaseUrl(address);
+    if (!self) co_return;
+    m_submitting = false;
+    Q_EMIT changed();
+    Q_EMIT finished(next);
+}
+
+void PasteCodeForm::setAuth(AuthCubit* auth) {
+    m_auth = auth;
+    Q_EMIT changed();
+}
+
+void PasteCodeForm::setText(const QString& text) {
+    m_text = text;
+    Q_EMIT changed();
+}
+
+void PasteCodeForm::paste() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return;
+    const QString text = clipboard->text().trimmed();
+    if (!text.isEmpty()) setText(text);
+    clipboard->setText(QString());
+}
+
+void PasteCodeForm::submit() {
+    fireAndForget(submitAndWait(), "PasteCodeForm.submit");
+}
+
+QCoro::Task<> PasteCodeForm::submitAndWait() {
+    QPointer<PasteCodeForm> self(this);
+    const QPointer<AuthCubit> auth = m_auth;
+    const QString code = m_text.trimmed();
+    if (code.isEmpty() || m_submitting || !auth) co_return;
+    m_submitting = true;
+    Q_EMIT changed();
+    std::exception_ptr failure;
+    try {
+        co_await auth->parsePastedZulipCode(code);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    m_submitting = false;
+    Q_EMIT changed();
+    if (auth && auth->state().isAuthorized) Q_EMIT finished(QStringLiteral("/messenger"));
+    if (failure) std::rethrow_exception(failure);
+}
+
+void SignInForm::setAuth(AuthCubit* auth) {
+    m_auth = auth;
+    Q_EMIT changed();
+}
+
+void SignInForm::togglePasswordVisibility() {
+    m_passwordHidden = !m_passwordHidden;
+    Q_EMIT changed();
+}
+
+void SignInForm::reloadServerSettings() {
+    if (m_auth) fireAndForget(m_auth->getServerSettings(), "SignInForm.reloadServerSettings");
+}
+
+void SignInForm::submit(const QString& email, const QString& password) {
+    fireAndForget(submitAndWait(email, password), "SignInForm.submit");
+}
+
+void SignInForm::loginWithMethod(const QString& loginUrl) {
+    fireAndForget(loginWithMethodAndWait(loginUrl), "SignInForm.loginWithMethod");
+}
+
+void SignInForm::logoutFromOrganization() {
+    QPointer<SignInForm> self(this);
+    const QPointer<AuthCubit> auth = m_auth;
+    if (!auth) return;
+    fireAndForget(auth->clearBaseUrl(), "SignInForm.logoutFromOrganization");
+    if (self) Q_EMIT finished(QStringLiteral("/paste-base-url"));
+}
+
+QCoro::Task<> SignInForm::submitAndWait(QString email, QString password) {
+    QPointer<SignInForm> self(this);
+    const QPointer<AuthCubit> auth = m_auth;
+    m_emailError = validateEmail(email).value_or(QString());
+    m_passwordError = password.isEmpty() ? QStringLiteral("Password can not be empty") : QString();
+    Q_EMIT changed();
+    if (!m_emailError.isEmpty() || !m_passwordError.isEmpty() || !auth) co_return;
+    auto signingIn = auth->login(email.trimmed(), std::move(password));
+    co_await signingIn;
+    if (self) Q_EMIT finished(QStringLiteral("/messenger"));
+}
+
+QCoro::Task<> SignInForm::loginWithMethodAndWait(QString loginUrl) {
+    QPointer<SignInForm> self(this);
+    const QPointer<AuthCubit> auth = m_auth;
+    if (!auth) co_return;
+    const QString realm = auth->state().realmUri();
+    const bool opened = co_await auth->startOidcMobileFlow(std::move(loginUrl), realm);
+    if (self && opened) Q_EMIT finished(QStringLiteral("/paste-token"));
+}

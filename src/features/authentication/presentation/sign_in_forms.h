@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <QCoroTask>
+
+class AuthCubit;
+
+// What the sign-in screens do besides drawing: the checks, the clipboard, and one submission at
+// a time. Each form is created by its view and asks the app-wide sign-in holder; `finished`
+// names the route the view goes to next.
+
+// The public server offered beside a typed address; settings of the build.
+struct PublicServerPreset {
+    static QString url();
+    static QString label();
+};
+
+class PasteBaseUrlForm : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(AuthCubit* auth READ auth WRITE setAuth NOTIFY changed)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
+    Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
+    Q_PROPERTY(bool submitting READ submitting NOTIFY changed)
+    Q_PROPERTY(QString publicServerUrl READ publicServerUrl CONSTANT)
+    Q_PROPERTY(QString publicServerLabel READ publicServerLabel CONSTANT)
+
+public:
+    explicit PasteBaseUrlForm(QObject* parent = nullptr) : QObject(parent) {}
+
+    AuthCubit* auth() const { return m_auth; }
+    void setAuth(AuthCubit* auth);
+    QString text() const { return m_text; }
+    // Every change is checked at once.
+    void setText(const QString& text);
+    bool hasError() const { return m_hasError; }
+    bool canSubmit() const;
+    bool submitting() const { return m_submitting; }
+    QString publicServerUrl() const { return PublicServerPreset::url(); }
+    QString publicServerLabel() const { return PublicServerPreset::label(); }
+
+    // The clipboard's text, trimmed, when it holds any; the clipboard stays as it was.
+    Q_INVOKABLE void paste();
+    Q_INVOKABLE void clear() { setText(QString()); }
+    // Registers the trimmed address once, unless a submission runs or the link is not valid;
+    // then "/messenger", whether the registration worked or not.
+    Q_INVOKABLE void submit();
+    // Registers the public server; then "/auth".
+    Q_INVOKABLE void choosePublicServer();
+
+    QCoro::Task<> submitAndWait();
+    QCoro::Task<> choosePublicServerAndWait();
+
+Q_SIGNALS:
+    void changed();
+    void finished(const QString& route);
+
+private:
+    QCoro::Task<> registerAddress(QString address, QString next);
+
+    QPointer<AuthCubit> m_auth;
+    QString m_text;
+    bool m_hasError = false;
+    bool m_submitting = false;
+};
+
+class PasteCodeForm : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(AuthCubit* auth READ auth WRITE setAuth NOTIFY changed)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
+    Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
+    Q_PROPERTY(bool submitting READ submitting NOTIFY changed)
+
+public:
+    explicit PasteCodeForm(QObject* parent = nullptr) : QObject(parent) {}
+
+    AuthCubit* auth() const { return m_auth; }
+    void setAuth(AuthCubit* auth);
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    bool canSubmit() const { return !m_text.trimmed().isEmpty() && !m_submitting; }
+    bool submitting() const { return m_submitting; }
+
+    // The clipboard's text, trimmed, when it holds any; the clipboard is emptied either way,
+    // so the code does not stay there.
+    Q_INVOKABLE void paste();
+    Q_INVOKABLE void clear() { setText(QString()); }
+    // Hands the trimmed code to the holder once at a time; "/messenger" once signed in.
+    Q_INVOKABLE void submit();
+    QCoro::Task<> submitAndWait();
+
+Q_SIGNALS:
+    void changed();
+    void finished(const QString& route);
+
+private:
+    QPointer<AuthCubit> m_auth;
+    QString m_text;
+    bool m_submitting = false;
+};
+
+class SignInForm : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(AuthCubit* auth READ auth WRITE setAuth NOTIFY changed)
+    Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY changed)
+    Q_PROPERTY(QString emailError READ emailError NOTIFY changed)
+    Q_PROPERTY(QString passwordError READ passwordError NOTIFY changed)
+
+public:
+    explicit SignInForm(QObject* parent = nullptr) : QObject(parent) {}
+
+    AuthCubit* auth() const { return m_auth; }
+    void setAuth(AuthCubit* auth);
+    bool passwordHidden() const { return m_passwordHidden; }
+    QString emailError() const { return m_emailError; }
+    QString passwordError() const { return m_passwordError; }
+
+    Q_INVOKABLE void togglePasswordVisibility();
+    // Fetches the current server's public settings again (its sign-in methods).
+    Q_INVOKABLE void reloadServerSettings();
+    // Checks both fields; when they pass, signs in with the e-mail trimmed and the password as
+    // typed, then "/messenger". A failed sign-in shows through the holder's message.
+    Q_INVOKABLE void submit(const QString& email, const QString& password);
+    // Opens the method's login page in the browser; then "/paste-token" (the paste-code page).
+    Q_INVOKABLE void loginWithMethod(const QString& loginUrl);
+    // Forgets the current server address; then "/paste-base-url".
+    Q_INVOKABLE void logoutFromOrganization();
+
+    QCoro::Task<> submitAndWait(QString email, QString password);
+    QCoro::Task<> loginWithMethodAndWait(QString loginUrl);
+
+Q_SIGNALS:
+    void changed();
+    void finished(const QString& route);
+
+private:
+    QPointer<AuthCubit> m_auth;
+    bool m_passwordHidden = true;
+    QString m_emailError;
+    QString m_passwordError;
+};
