@@ -11,6 +11,8 @@
 #include "app/state_holder_factory.h"
 #include "core/config/screen_size.h"
 #include "core/enums/connection_status.h"
+#include "core/views/round_image.h"
+#include "core/views/view_helpers.h"
 #include "features/theme/screen_sizes.h"
 #include "features/theme/theme.h"
 #include "features/theme/theme_mode.h"
@@ -48,6 +50,22 @@ struct TextsForeign {
 
 public:
     static TranslationsObject* create(QQmlEngine*, QJSEngine*);
+};
+
+struct ViewHelpersForeign {
+    Q_GADGET
+    QML_FOREIGN(ViewHelpers)
+    QML_NAMED_ELEMENT(ViewHelpers)
+    QML_SINGLETON
+
+public:
+    static ViewHelpers* create(QQmlEngine*, QJSEngine*);
+};
+
+struct RoundImageForeign {
+    Q_GADGET
+    QML_FOREIGN(RoundImage)
+    QML_NAMED_ELEMENT(RoundImage)
 };
 
 struct ScreenSizesForeign {
@@ -92,6 +110,9 @@ QML_NAMED_ELEMENT(InfoPanelStatuses)
 
 CORVALUND_QML_PROVIDED(Router)
 CORVALUND_QML_PROVIDED(LogHistoryModel)
+CORVALUND_QML_PROVIDED(ShellLifecycle)
+CORVALUND_QML_PROVIDED(SplashController)
+CORVALUND_QML_PROVIDED(DrawerOrganizationsModel)
 CORVALUND_QML_PROVIDED(StateHolderFactory)
 CORVALUND_QML_PROVIDED(UpdateCubit)
 CORVALUND_QML_PROVIDED(AuthCubit)

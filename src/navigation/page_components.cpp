@@ -10,6 +10,13 @@ QString pageComponentUrl(const QString& page) {
          QStringLiteral("qrc:/Corvalund/navigation/qml/RouteErrorPage.qml")},
         {QStringLiteral("LoggerScreen"),
          QStringLiteral("qrc:/Corvalund/navigation/qml/LoggerScreen.qml")},
+        {QStringLiteral("Splash"),
+         QStringLiteral("qrc:/Corvalund/features/splash/views/Splash.qml")},
+        {QStringLiteral("Lk"), QStringLiteral("qrc:/Corvalund/features/lk/views/Lk.qml")},
+        {QStringLiteral("MyActivity"),
+         QStringLiteral("qrc:/Corvalund/features/my_activity/views/MyActivity.qml")},
+        {QStringLiteral("ThemeSettings"),
+         QStringLiteral("qrc:/Corvalund/features/theme/views/ThemeSettings.qml")},
     };
     return components.value(page);
 }

@@ -12,6 +12,7 @@ OrganizationsCubit::OrganizationsCubit(Dependencies dependencies, QObject* paren
         this, [this](const QList<OrganizationEntity>& organizations) {
             OrganizationsState next = m_state;
             next.organizations = organizations;
+            next.loaded = true;
             publish(std::move(next));
         });
 }

@@ -22,6 +22,8 @@ public:
     // The stored organizations, in order.
     QList<OrganizationEntity> organizations;
     std::optional<qint64> selectedOrganizationId;
+    // The stored list has been delivered at least once.
+    bool loaded = false;
 };
 
 // Provisional stand-in for the organizations state holder: from its creation on it replaces

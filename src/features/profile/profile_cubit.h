@@ -5,6 +5,9 @@
 #include <memory>
 #include <optional>
 
+#include <QCoroTask>
+
+#include "core/utils/async_guard.h"
 #include "domain/users/entities/user_entity.h"
 #include "domain/users/use_cases/users_use_cases.h"
 #include "services/notifications/own_profile_access.h"
@@ -39,6 +42,20 @@ public:
 
     const ProfileState& state() const { return m_state; }
     std::optional<OwnUser> ownUser() const override { return std::nullopt; }
+
+    // Provisional until the profile feature: loads nothing.
+    QCoro::Task<> getOwnUser() { co_return; }
+    // Provisional until the profile feature (which keeps the last status and update id): sends
+    // the report; a failure is dropped.
+    QCoro::Task<> updatePresence(UpdatePresenceRequestEntity request) {
+        const std::shared_ptr<UpdatePresenceUseCase> useCase = m_updatePresence;
+        try {
+            auto report = useCase->call(std::move(request));
+            co_await report;
+        } catch (...) {
+            inspectError(std::current_exception(), "profile: presence");
+        }
+    }
 
 Q_SIGNALS:
     void stateChanged(const ProfileState& state);

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <QCoroTask>
+
 #include "features/update/domain/use_cases/version_config_use_cases.h"
 
 struct UpdateState {
@@ -28,6 +30,9 @@ public:
         , m_getVersionConfigSha(std::move(getVersionConfigSha)) {}
 
     const UpdateState& state() const { return m_state; }
+
+    // Provisional until the update feature: no update is ever required.
+    QCoro::Task<> checkUpdateNeed() { co_return; }
 
 Q_SIGNALS:
     void stateChanged(const UpdateState& state);
