@@ -24,14 +24,15 @@ RoundImage::RoundImage(QQuickItem* parent) : QQuickPaintedItem(parent) {
 }
 
 RoundImage::~RoundImage() {
-    if (m_reply) m_reply->abort();
+    // An answer already ended (an error included) must not be aborted again.
+    if (m_reply && m_reply->isRunning()) m_reply->abort();
 }
 
 void RoundImage::setSource(const QUrl& source) {
     if (source == m_source) return;
     m_source = source;
     Q_EMIT sourceChanged();
-    if (m_reply) m_reply->abort();
+    if (m_reply && m_reply->isRunning()) m_reply->abort();
     setImage({});
     if (source.isEmpty()) return;
     if (source.scheme() == QLatin1String("qrc") || source.isLocalFile()) {
