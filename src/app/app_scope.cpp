@@ -1,9 +1,14 @@
 #include "app/app_scope.h"
 
+#include <QQmlEngine>
+
 #include "core/utils/app_logger.h"
 #include "core/utils/async_guard.h"
 #include "i18n/app_locale.h"
 #include "services/localization/localization_service.h"
+#include "core/utils/sleeper.h"
+#include "navigation/app_shell_controller.h"
+#include "services/notifications/local_notifications_service.h"
 
 AppScope::AppScope(ServiceLocator& locator, Router* router, StateHolderFactory* factory,
                    QObject* parent)
@@ -27,4 +32,46 @@ LogHistoryModel* AppScope::logHistory() const {
 void AppScope::setLanguage(const QString& code) {
     const AppLocale locale = code == QLatin1String("ru") ? AppLocale::ru : AppLocale::en;
     fireAndForget(m_locator.get<LocalizationService>()->setLocale(locale), "AppScope.setLanguage");
+}
+
+namespace {
+// Its owner deletes it; the engine must not collect it earlier.
+template <typename T>
+T* keptByOwner(T* object) {
+    QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    return object;
+}
+}  // namespace
+
+ShellLifecycle* AppScope::shellLifecycle(QObject* owner) {
+    if (!owner) return nullptr;
+    ShellLifecycle::Dependencies dependencies;
+    dependencies.auth = authCubit();
+    dependencies.realTime = realTimeCubit();
+    dependencies.profile = profileCubit();
+    dependencies.update = updateCubit();
+    dependencies.drafts = draftsCubit();
+    dependencies.controller = m_locator.get<AppShellController>();
+    dependencies.router = m_router;
+    dependencies.sleeper = viewSleeper();
+    dependencies.processPendingTap = [this] {
+        if (m_locator.isRegistered<LocalNotificationsService>())
+            m_locator.get<LocalNotificationsService>()->processPendingBackgroundTapPayload();
+    };
+    return keptByOwner(new ShellLifecycle(std::move(dependencies), owner));
+}
+
+SplashController* AppScope::splashController(QObject* owner) {
+    if (!owner) return nullptr;
+    return keptByOwner(new SplashController(organizationsCubit(), m_router, viewSleeper(), owner));
+}
+
+std::shared_ptr<Sleeper> AppScope::viewSleeper() const {
+    // Tests register a clock of their own; the program waits on timers.
+    if (m_locator.isRegistered<Sleeper>()) return m_locator.get<Sleeper>();
+    return std::make_shared<TimerSleeper>();
+}
+
+DrawerOrganizationsModel* AppScope::drawerOrganizations(QObject* owner) {
+    return owner ? keptByOwner(new DrawerOrganizationsModel(organizationsCubit(), owner)) : nullptr;
 }

@@ -26,8 +26,11 @@
 #include "features/settings/settings_cubit.h"
 #include "features/theme/theme_cubit.h"
 #include "features/update/update_cubit.h"
+#include "navigation/drawer_organizations_model.h"
 #include "navigation/log_history_model.h"
 #include "navigation/router.h"
+#include "navigation/shell_lifecycle.h"
+#include "navigation/splash_controller.h"
 
 #include "app/state_holder_factory.h"
 
@@ -35,6 +38,8 @@
 // time a view reads it and kept for the life of the root view, and the router. A state holder
 // registered as a factory exists here once, as the app-wide instance; a view that needs one of
 // its own asks the factory.
+class Sleeper;
+
 class AppScope : public QObject {
     Q_OBJECT
     Q_PROPERTY(UpdateCubit* updateCubit READ updateCubit CONSTANT)
@@ -93,6 +98,10 @@ public:
     Router* router() const { return m_router; }
     StateHolderFactory* factory() const { return m_factory; }
     LogHistoryModel* logHistory() const;
+    // The navigation shell frame's lifecycle and the drawer's rows, owned by the view asking.
+    Q_INVOKABLE ShellLifecycle* shellLifecycle(QObject* owner);
+    Q_INVOKABLE DrawerOrganizationsModel* drawerOrganizations(QObject* owner);
+    Q_INVOKABLE SplashController* splashController(QObject* owner);
 
     // The settings' language choice by code ("en", "ru"), applied without waiting.
     Q_INVOKABLE void setLanguage(const QString& code);
@@ -105,6 +114,8 @@ Q_SIGNALS:
     void holderCreated(const QString& name);
 
 private:
+    std::shared_ptr<Sleeper> viewSleeper() const;
+
     template <typename T>
     T* provide(std::shared_ptr<T>& slot) const {
         if (!slot) {

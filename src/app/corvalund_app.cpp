@@ -12,6 +12,7 @@
 #include "app/window_manager.h"
 #include "core/dependency_injection/service_locator.h"
 #include "core/utils/app_logger.h"
+#include "core/views/icon_image_provider.h"
 #include "features/theme/theme.h"
 #include "i18n/locale_settings.h"
 #include "i18n/translations_object.h"
@@ -51,6 +52,7 @@ void CorvalundApp::start(QQmlApplicationEngine& engine) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_router->start();
     engine.addImportPath(QStringLiteral("qrc:/"));
+    installImageProviders(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Corvalund/app/qml/Main.qml")));
     const auto roots = engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.last());

@@ -21,6 +21,10 @@ Theme* ThemeForeign::create(QQmlEngine*, QJSEngine*) {
     return owned(CorvalundApp::current() ? CorvalundApp::current()->theme() : nullptr);
 }
 
+ViewHelpers* ViewHelpersForeign::create(QQmlEngine*, QJSEngine*) {
+    return owned(ViewHelpers::instance());
+}
+
 TranslationsObject* TextsForeign::create(QQmlEngine*, QJSEngine*) {
     return owned(CorvalundApp::current() ? CorvalundApp::current()->texts() : nullptr);
 }

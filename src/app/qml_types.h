@@ -14,6 +14,8 @@
 #include "features/authentication/presentation/sign_in_forms.h"
 #include "features/profile/notification_sound_setting.h"
 #include "features/profile/status_editor.h"
+#include "core/views/round_image.h"
+#include "core/views/view_helpers.h"
 #include "features/theme/screen_sizes.h"
 #include "features/theme/theme.h"
 #include "features/theme/theme_mode.h"
@@ -51,6 +53,22 @@ struct TextsForeign {
 
 public:
     static TranslationsObject* create(QQmlEngine*, QJSEngine*);
+};
+
+struct ViewHelpersForeign {
+    Q_GADGET
+    QML_FOREIGN(ViewHelpers)
+    QML_NAMED_ELEMENT(ViewHelpers)
+    QML_SINGLETON
+
+public:
+    static ViewHelpers* create(QQmlEngine*, QJSEngine*);
+};
+
+struct RoundImageForeign {
+    Q_GADGET
+    QML_FOREIGN(RoundImage)
+    QML_NAMED_ELEMENT(RoundImage)
 };
 
 struct ScreenSizesForeign {
@@ -114,6 +132,9 @@ struct NotificationSoundSettingForeign {
 
 CORVALUND_QML_PROVIDED(Router)
 CORVALUND_QML_PROVIDED(LogHistoryModel)
+CORVALUND_QML_PROVIDED(ShellLifecycle)
+CORVALUND_QML_PROVIDED(SplashController)
+CORVALUND_QML_PROVIDED(DrawerOrganizationsModel)
 CORVALUND_QML_PROVIDED(StateHolderFactory)
 CORVALUND_QML_PROVIDED(UpdateCubit)
 CORVALUND_QML_PROVIDED(AuthCubit)

@@ -18,6 +18,13 @@ QString pageComponentUrl(const QString& page) {
          QStringLiteral("qrc:/Corvalund/features/authentication/views/PasteCodeView.qml")},
         {QStringLiteral("UpdateForce"),
          QStringLiteral("qrc:/Corvalund/features/update/views/UpdateForce.qml")},
+        {QStringLiteral("Splash"),
+         QStringLiteral("qrc:/Corvalund/features/splash/views/Splash.qml")},
+        {QStringLiteral("Lk"), QStringLiteral("qrc:/Corvalund/features/lk/views/Lk.qml")},
+        {QStringLiteral("MyActivity"),
+         QStringLiteral("qrc:/Corvalund/features/my_activity/views/MyActivity.qml")},
+        {QStringLiteral("ThemeSettings"),
+         QStringLiteral("qrc:/Corvalund/features/theme/views/ThemeSettings.qml")},
     };
     return components.value(page);
 }

@@ -55,6 +55,14 @@ QStringList shownRoutes(QQuickWindow* window) {
     return routes;
 }
 
+bool splashShown(QQuickWindow* window) {
+    QList<QQuickItem*> items;
+    collect(window->contentItem(), items);
+    return std::any_of(items.begin(), items.end(), [](QQuickItem* item) {
+        return item->objectName() == QLatin1String("splashTitle") && item->isVisible();
+    });
+}
+
 QQuickItem* pageOf(QQuickWindow* window, const QString& route) {
     for (QQuickItem* page : placeholders(window)) {
         if (page->property("routeName").toString() == route) return page;
@@ -68,6 +76,13 @@ struct Fixture {
     ServiceLocator locator;
     LocaleSettings locale{QLocale(QLocale::English, QLocale::UnitedKingdom)};
     Fixture() { await(configureDependencies(locator)); }
+    void signIn() {
+        await(locator.get<AddOrganizationUseCase>()->call(
+            {"Acme", "/icon.png", "https://chat.acme.test", {}}));
+        await(locator.get<TokenStorage>()->saveToken("https://chat.acme.test", "me@acme.test",
+                                                     "secret-key"));
+    }
+    void signOut() { await(locator.get<TokenStorage>()->deleteToken("https://chat.acme.test")); }
 };
 }  // namespace
 
@@ -191,6 +206,8 @@ private Q_SLOTS:
         // Any warning, a QML one above all, fails the test.
         QTest::failOnWarning(QRegularExpression(".*"));
         Fixture f;
+        // Signed in, so the shell shows its branches.
+        f.signIn();
         CorvalundApp app(f.locator, f.locale);
         QQmlApplicationEngine engine;
         app.start(engine);
@@ -202,7 +219,9 @@ private Q_SLOTS:
         QCOMPARE(window->size(), QSize(CorvalundApp::kDefaultWidth, CorvalundApp::kDefaultHeight));
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(app.router()->windowWidth(), qreal(CorvalundApp::kDefaultWidth));
-        QTRY_COMPARE(shownRoutes(window), QStringList{"/"});
+        QTRY_VERIFY(splashShown(window));
+        QVERIFY(shownRoutes(window).isEmpty());
+        QTRY_VERIFY(app.scope()->authCubit()->state().isAuthorized);
 
         app.router()->go("/messenger");
         QTRY_COMPARE(shownRoutes(window), QStringList{"/messenger"});
@@ -240,12 +259,14 @@ private Q_SLOTS:
         app.router()->go("/nowhere");
         QTRY_VERIFY(shownRoutes(window).isEmpty());
         app.router()->go("/");
-        QTRY_COMPARE(shownRoutes(window), QStringList{"/"});
+        QTRY_VERIFY(splashShown(window));
+        f.signOut();
     }
 
     void chatPageCollapsesOnWideWindows() {
         QTest::failOnWarning(QRegularExpression(".*"));
         Fixture f;
+        f.signIn();
         CorvalundApp app(f.locator, f.locale);
         QQmlApplicationEngine engine;
         app.start(engine);
@@ -259,6 +280,7 @@ private Q_SLOTS:
         QTRY_VERIFY(shownRoutes(window).isEmpty());
         window->resize(700, 700);
         QTRY_COMPARE(shownRoutes(window), QStringList{"/chat"});
+        f.signOut();
     }
 };
 

@@ -12,6 +12,7 @@
 #include "app/qml_registration.h"
 #include "await_task.h"
 #include "core/dependency_injection/injection.h"
+#include "core/views/icon_image_provider.h"
 #include "data/database/app_database.h"
 #include "domain/organizations/organizations_use_cases.h"
 #include "features/theme/app_fonts.h"
@@ -120,6 +121,7 @@ QQuickWindow* ViewHarness::openWindow(QSize size) {
 QQuickItem* ViewHarness::loadView(const QString& url, const QVariantMap& properties, QSize size) {
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
+    installImageProviders(*m_engine);
     QQmlComponent component(m_engine.get(), QUrl(url));
     std::unique_ptr<QObject> created(component.createWithInitialProperties(properties));
     auto* item = qobject_cast<QQuickItem*>(created.get());

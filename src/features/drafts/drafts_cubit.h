@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <QCoroTask>
+
 #include "domain/drafts/entities/draft_entity.h"
 #include "domain/drafts/use_cases/drafts_use_cases.h"
 
@@ -32,6 +34,9 @@ public:
         , m_editDraft(std::move(editDraft)) {}
 
     const DraftsState& state() const { return m_state; }
+
+    // Provisional until the drafts feature: loads nothing.
+    QCoro::Task<> getDrafts() { co_return; }
 
 Q_SIGNALS:
     void stateChanged(const DraftsState& state);

@@ -80,6 +80,7 @@ void OrganizationsCubit::onOrganizationsUpdated(const QList<OrganizationEntity>&
     OrganizationsState next = m_state;
     next.organizations = withBadges(organizations);
     next.selectedOrganizationId = candidate;
+    next.loaded = true;
     publish(std::move(next));
 }
 

@@ -31,6 +31,8 @@ public:
     std::optional<qint64> selectedOrganizationId;
     // The signed-in user of the selected organization, as the profile loaded it.
     std::optional<UserEntity> selfUser;
+    // The stored list has been delivered at least once.
+    bool loaded = false;
 
     std::optional<OrganizationEntity> organization(qint64 id) const {
         for (const OrganizationEntity& organization : organizations) {

@@ -42,6 +42,11 @@ class Theme : public QObject {
     Q_PROPERTY(qreal listTileRadius READ listTileRadius NOTIFY changed)
     Q_PROPERTY(qreal menuRadius READ menuRadius NOTIFY changed)
     Q_PROPERTY(QColor pageBackground READ pageBackground NOTIFY changed)
+    // Colours some views name outright, the same in every palette and brightness.
+    Q_PROPERTY(QColor placeholderGrey READ placeholderGrey CONSTANT)
+    Q_PROPERTY(QColor white READ white CONSTANT)
+    Q_PROPERTY(QColor errorSnackBar READ errorSnackBar CONSTANT)
+    Q_PROPERTY(QColor previewBorder READ previewBorder CONSTANT)
 
 public:
     explicit Theme(ThemeCubit* cubit, QObject* parent = nullptr);
@@ -77,6 +82,12 @@ public:
     qreal listTileRadius() const { return m_current.listTileRadius; }
     qreal menuRadius() const { return m_current.menuRadius; }
     QColor pageBackground() const { return QColor::fromRgba(m_current.pageBackground); }
+    // Light grey (shade 200) behind a picture that is still loading.
+    static QColor placeholderGrey() { return QColor::fromRgba(0xFFEEEEEE); }
+    static QColor white() { return QColor::fromRgba(0xFFFFFFFF); }
+    static QColor errorSnackBar() { return QColor::fromRgba(0xFFF44336); }
+    // Black at 12 %: the ring of a palette preview's circles.
+    static QColor previewBorder() { return QColor::fromRgba(0x1F000000); }
 
     // A palette's colour scheme in either brightness, for palette previews.
     Q_INVOKABLE ColorSchemeValue schemeOf(const QString& paletteId, bool dark) const;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/utils/async_guard.h"
 #include "features/theme/theme_state.h"
 
 class PreferencesStore;
@@ -27,6 +28,14 @@ public:
     QCoro::Task<> setThemeMode(ThemeMode mode);
     // Does nothing for an id no palette has, or for the selected one.
     QCoro::Task<> setPalette(QString id);
+
+    // For the views: the two changes above, their failures dropped.
+    Q_INVOKABLE void setDark(bool dark) {
+        fireAndForget(setThemeMode(dark ? ThemeMode::dark : ThemeMode::light), "theme: mode");
+    }
+    Q_INVOKABLE void choosePalette(const QString& id) {
+        fireAndForget(setPalette(id), "theme: palette");
+    }
 
 Q_SIGNALS:
     void stateChanged(const ThemeState& state);

@@ -1,24 +1,98 @@
 pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Layouts
 import Corvalund
 
-// The navigation shell: the five branches side by side, each with its own navigator, only the
-// current one shown. The frame around them (bars, drawer, sign-in gating) comes with the shell.
-Item {
-    StackLayout {
+// The navigation shell's frame: the five branches, each with its own navigator, only the
+// current one shown; the desktop top bar on wide windows and the bottom bar on narrow ones;
+// the drawer on every width. Signed out, the sign-in view takes the branch's place; while the
+// first data loads and the sign-in check is pending, only a progress indicator shows.
+Rectangle {
+    id: frame
+
+    readonly property ShellLifecycle lifecycle: App.shellLifecycle(frame)
+    readonly property bool narrow: ScreenSizes.currentSize(frame.width) > ScreenSizeClasses.ScreenSize.lTablet
+    readonly property bool signedIn: App.authCubit.state.isAuthorized
+    readonly property bool progressOnly: frame.lifecycle.initialDataLoading && App.authCubit.state.isPending
+
+    objectName: "scaffold"
+    color: Theme.colorScheme.background
+
+    Component.onCompleted: frame.lifecycle.start()
+    Component.onDestruction: frame.lifecycle.stop()
+
+    Connections {
+        function onDrawerRequested() {
+            drawer.open();
+        }
+
+        target: frame.lifecycle
+    }
+
+    AppProgressIndicator {
+        objectName: "shellProgress"
         anchors.fill: parent
-        currentIndex: App.router.currentBranch
+        visible: frame.progressOnly
+    }
 
-        Repeater {
-            model: 5
+    ColumnLayout {
+        anchors.fill: parent
+        visible: !frame.progressOnly
+        spacing: 4
 
-            RouteStack {
-                required property int index
+        DesktopTopBar {
+            objectName: "desktopTopBar"
+            Layout.fillWidth: true
+            visible: !frame.narrow
+            currentIndex: App.router.currentBranch
+            onBranchSelected: index => frame.lifecycle.goBranch(index)
+        }
 
-                navigator: index
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            StackLayout {
+                objectName: "branches"
+                anchors.fill: parent
+                visible: frame.signedIn
+                currentIndex: App.router.currentBranch
+
+                Repeater {
+                    model: 5
+
+                    RouteStack {
+                        required property int index
+
+                        navigator: index
+                    }
+                }
+            }
+
+            Loader {
+                objectName: "signInView"
+                anchors.fill: parent
+                active: !frame.signedIn
+                source: "SignInStandIn.qml"
             }
         }
+
+        AppBottomNavBar {
+            objectName: "bottomBar"
+            Layout.fillWidth: true
+            visible: frame.narrow
+            currentIndex: App.router.currentBranch
+            onBranchSelected: index => frame.lifecycle.goBranch(index)
+        }
+    }
+
+    AppMobileDrawer {
+        id: drawer
+
+        objectName: "appMobileDrawer"
+    }
+
+    ErrorSnackBar {
+        objectName: "errorSnackBar"
     }
 }

@@ -1,0 +1,82 @@
+#include "core/views/round_image.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+QNetworkAccessManager& network() {
+    static QNetworkAccessManager* manager = [] {
+        auto* created = new QNetworkAccessManager;
+        // Nothing is stored from or sent with these answers.
+        created->setCookieJar(nullptr);
+        created->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        return created;
+    }();
+    return *manager;
+}
+}  // namespace
+
+RoundImage::RoundImage(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+}
+
+RoundImage::~RoundImage() {
+    // An answer already ended (an error included) must not be aborted again.
+    if (m_reply && m_reply->isRunning()) m_reply->abort();
+}
+
+void RoundImage::setSource(const QUrl& source) {
+    if (source == m_source) return;
+    m_source = source;
+    Q_EMIT sourceChanged();
+    if (m_reply && m_reply->isRunning()) m_reply->abort();
+    setImage({});
+    if (source.isEmpty()) return;
+    if (source.scheme() == QLatin1String("qrc") || source.isLocalFile()) {
+        const QString path = source.isLocalFile() ? source.toLocalFile() : ":" + source.path();
+        setImage(QImage(path));
+        return;
+    }
+    QNetworkRequest request(source);
+    QNetworkReply* reply = network().get(request);
+    m_reply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        if (reply != m_reply || reply->error() != QNetworkReply::NoError) return;
+        setImage(QImage::fromData(reply->readAll()));
+    });
+}
+
+void RoundImage::setFillColor(const QColor& color) {
+    if (color == m_fill) return;
+    m_fill = color;
+    Q_EMIT fillColorChanged();
+    update();
+}
+
+void RoundImage::setImage(QImage image) {
+    const bool wasLoaded = loaded();
+    m_image = std::move(image);
+    if (wasLoaded != loaded()) Q_EMIT loadedChanged();
+    update();
+}
+
+void RoundImage::paint(QPainter* painter) {
+    const QRectF bounds = boundingRect();
+    QPainterPath circle;
+    circle.addEllipse(bounds);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->fillPath(circle, m_fill);
+    if (m_image.isNull()) return;
+    painter->setClipPath(circle);
+    // Cover the circle, cropping the longer side.
+    QSizeF drawn = m_image.size();
+    drawn.scale(bounds.size(), Qt::KeepAspectRatioByExpanding);
+    const QRectF target(bounds.center().x() - drawn.width() / 2,
+                        bounds.center().y() - drawn.height() / 2, drawn.width(), drawn.height());
+    painter->drawImage(target, m_image);
+}

@@ -1,0 +1,80 @@
+#include "core/views/view_helpers.h"
+
+#include <QColor>
+#include <QJsonObject>
+#include <QMetaProperty>
+
+#include "core/config/app_constants.h"
+#include "core/http/http_error.h"
+#include "domain/common/entities/server_exception_entity.h"
+#include "i18n/locale_settings.h"
+
+QString unicodeEmojiText(const QString& code) {
+    static const QString replacement(QChar(0xFFFD));
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty()) return replacement;
+    QString text;
+    for (const QString& group : trimmed.split(QLatin1Char('-'))) {
+        bool ok = false;
+        const uint point = group.toUInt(&ok, 16);
+        // toUInt accepts a sign and "0x"; a code is hexadecimal digits only.
+        for (QChar c : group) {
+            if (!std::isxdigit(static_cast<unsigned char>(c.toLatin1())) || c.unicode() > 0x7F)
+                ok = false;
+        }
+        if (!ok || group.isEmpty() || point > 0x10FFFF || QChar::isSurrogate(point))
+            return replacement;
+        const char32_t character = point;
+        text += QString::fromUcs4(&character, 1);
+    }
+    return text;
+}
+
+QString avatarSource(const QString& url) {
+    if (url.isEmpty()) return {};
+    if (url.startsWith(QLatin1String("http"))) return url;
+    return AppConstants::baseUrl + url;
+}
+
+QString errorSnackBarText(std::exception_ptr error, const Translations& texts) {
+    QString text = texts.error();
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const HttpError& http) {
+        const std::optional<QJsonObject> body = http.jsonObjectBody();
+        if (body && body->value(QLatin1String("msg")).isString())
+            text = body->value(QLatin1String("msg")).toString();
+        else if (!http.message().trimmed().isEmpty())
+            text = http.message();
+    } catch (const ServerExceptionEntity& server) {
+        text = server.msg;
+    } catch (...) {
+    }
+    return text;
+}
+
+QObject* maybeRead(QQuickItem* item, const char* className) {
+    for (QQuickItem* at = item; at; at = at->parentItem()) {
+        const QMetaObject* meta = at->metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (!(property.metaType().flags() & QMetaType::PointerToQObject)) continue;
+            QObject* value = property.read(at).value<QObject*>();
+            if (value && value->inherits(className)) return value;
+        }
+    }
+    return nullptr;
+}
+
+ViewHelpers* ViewHelpers::instance() {
+    static ViewHelpers* helpers = new ViewHelpers;
+    return helpers;
+}
+
+QString ViewHelpers::iconSource(const QString& name, const QColor& color) const {
+    return QStringLiteral("image://icon/%1/%2").arg(name, color.name(QColor::HexArgb));
+}
+
+void ViewHelpers::showErrorSnackBar(std::exception_ptr error) {
+    Q_EMIT errorSnackBarRequested(errorSnackBarText(std::move(error), t()));
+}

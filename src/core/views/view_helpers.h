@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QQuickItem>
+#include <QString>
+
+#include <exception>
+
+class Translations;
+
+// What the shared views compute, kept out of QML so it can be tested without a window.
+
+// The characters of an emoji's code: hexadecimal digits are one code point, groups of them
+// joined by "-" one code point each; anything else gives U+FFFD.
+QString unicodeEmojiText(const QString& code);
+
+// Where an avatar loads from: a server-relative address gets the current organization's base
+// address in front; "" when there is no address.
+QString avatarSource(const QString& url);
+
+// The text of the error snackbar: the server's "msg" of an HTTP error's JSON body, else the
+// HTTP error's own message; a server error record's message; anything else "Error".
+QString errorSnackBarText(std::exception_ptr error, const Translations& texts);
+
+// The nearest state holder of the class (or a subclass) that an item up the tree offers as
+// an object property, starting at `item`; null when none does.
+QObject* maybeRead(QQuickItem* item, const char* className);
+
+// The shared views' C++ side, one per process (the QML singleton ViewHelpers).
+class ViewHelpers : public QObject {
+    Q_OBJECT
+
+public:
+    static ViewHelpers* instance();
+
+    Q_INVOKABLE QString emojiText(const QString& code) const { return unicodeEmojiText(code); }
+    Q_INVOKABLE QString avatarSource(const QString& url) const { return ::avatarSource(url); }
+    // "image://icon/<name>/<colour>": a shipped icon, tinted.
+    Q_INVOKABLE QString iconSource(const QString& name, const QColor& color) const;
+    Q_INVOKABLE QObject* maybeRead(QQuickItem* item, const QString& className) const {
+        return ::maybeRead(item, className.toLatin1().constData());
+    }
+
+    // Shows the error's text in the error snackbar of the shown page; nothing happens while
+    // no snackbar host is shown.
+    void showErrorSnackBar(std::exception_ptr error);
+    Q_INVOKABLE void showErrorText(const QString& text) { Q_EMIT errorSnackBarRequested(text); }
+
+Q_SIGNALS:
+    void errorSnackBarRequested(const QString& text);
+};

@@ -1,0 +1,231 @@
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <exception>
+#include <memory>
+
+#include "app/app_scope.h"
+#include "await_task.h"
+#include "core/http/http_error.h"
+#include "core/views/view_helpers.h"
+#include "domain/common/entities/server_exception_entity.h"
+#include "fake_clock.h"
+#include "features/authentication/presentation/auth_cubit.h"
+#include "features/organizations/organizations_cubit.h"
+#include "navigation/app_shell_controller.h"
+#include "navigation/router.h"
+#include "navigation/shell_lifecycle.h"
+#include "test_registry.h"
+#include "view_harness.h"
+
+using ErrorMaker = std::exception_ptr (*)();
+
+namespace {
+// A signed-in user with one organization, the program's window at the given size on branch 0,
+// and a clock whose 120 s idle wait ends only when the test says so.
+struct SignedInShell {
+    ViewHarness harness;
+    std::shared_ptr<FakeSleeper> sleeper = std::make_shared<FakeSleeper>();
+    OrganizationEntity organization;
+
+    explicit SignedInShell(QSize size) {
+        sleeper->setHolding(true);
+        harness.locator().registerLazySingleton<Sleeper>([s = sleeper] { return s; });
+        organization = harness.addOrganization(QStringLiteral("Acme"), {1, 2, 3});
+        harness.serverOf(organization)
+            .on("POST", "/api/v1/users/me/presence", FakeResponse::success());
+        harness.storeCredentials(organization);
+        harness.openWindow(size);
+        harness.app().router()->go(QStringLiteral("/my-activity"));
+    }
+
+    QQuickItem* item(const char* name) { return qobject_cast<QQuickItem*>(harness.find(name)); }
+    ShellLifecycle* lifecycle() {
+        QObject* frame = harness.find(QStringLiteral("scaffold"));
+        return frame ? frame->property("lifecycle").value<ShellLifecycle*>() : nullptr;
+    }
+    QStringList presenceReports() {
+        QStringList statuses;
+        for (const RecordedRequest& request : harness.serverOf(organization).requests()) {
+            if (request.path == QLatin1String("/api/v1/users/me/presence"))
+                statuses.append(request.queryValue("status") + request.formValue("status"));
+        }
+        return statuses;
+    }
+};
+}  // namespace
+
+class ShellViewTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { ViewHarness::prepareProcess(); }
+    void init() { ViewHarness::failOnWarnings(); }
+
+    void goToBranchSwitchesTheShownBranch_data() {
+        QTest::addColumn<int>("branch");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("messenger") << 1 << "/messenger";
+        QTest::newRow("calendar") << 2 << "/calendar";
+        QTest::newRow("mail") << 3 << "/mail";
+        QTest::newRow("profile") << 4 << "/profile";
+    }
+
+    void goToBranchSwitchesTheShownBranch() {
+        QFETCH(int, branch);
+        QFETCH(QString, location);
+        SignedInShell shell({1440, 900});
+        QTRY_VERIFY(shell.item("branches") && shell.item("branches")->isVisible());
+        auto controller = shell.harness.locator().get<AppShellController>();
+        controller->goToBranch(branch);
+        QCOMPARE(shell.harness.app().router()->location(), location);
+        QTRY_COMPARE(shell.item("branches")->property("currentIndex").toInt(), branch);
+
+        // Without a frame shown, switching does nothing.
+        shell.harness.app().router()->go(QStringLiteral("/theme-settings"));
+        QTRY_VERIFY(!shell.harness.find(QStringLiteral("scaffold")));
+        QVERIFY(!controller->attached());
+        controller->goToBranch(0);
+        QCOMPARE(shell.harness.app().router()->location(), QStringLiteral("/theme-settings"));
+    }
+
+    void bottomBarOnlyOnNarrowWindows_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("narrow");
+        QTest::newRow("desktop") << 1500 << false;
+        QTest::newRow("laptop") << 1440 << false;
+        QTest::newRow("large tablet") << 1024 << false;
+        QTest::newRow("tablet") << 768 << true;
+        QTest::newRow("mobile") << 400 << true;
+    }
+
+    void bottomBarOnlyOnNarrowWindows() {
+        QFETCH(int, width);
+        QFETCH(bool, narrow);
+        SignedInShell shell({width, 800});
+        QTRY_VERIFY(shell.item("bottomBar"));
+        QTRY_COMPARE(shell.item("bottomBar")->isVisible(), narrow);
+        QTRY_COMPARE(shell.item("desktopTopBar")->isVisible(), !narrow);
+    }
+
+    void signInGateShowsTheStandInWhileSignedOut_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed in") << true;
+        QTest::newRow("signed out") << false;
+    }
+
+    void signInGateShowsTheStandInWhileSignedOut() {
+        QFETCH(bool, signedIn);
+        ViewHarness harness;
+        const OrganizationEntity organization = harness.addOrganization(QStringLiteral("Acme"));
+        if (signedIn) harness.storeCredentials(organization);
+        AuthCubit* auth = harness.app().scope()->authCubit();
+        // The progress indicator shows only while the sign-in check is pending.
+        QList<bool> progressWhileNotPending;
+        harness.openWindow({400, 800});
+        harness.app().router()->go(QStringLiteral("/my-activity"));
+        QTRY_VERIFY(harness.find(QStringLiteral("shellProgress")));
+        auto* progress = qobject_cast<QQuickItem*>(harness.find(QStringLiteral("shellProgress")));
+        connect(progress, &QQuickItem::visibleChanged, this, [&] {
+            if (progress->isVisible() && !auth->state().isPending)
+                progressWhileNotPending.append(true);
+        });
+        QTRY_VERIFY(!auth->state().isPending);
+        QTRY_VERIFY(!progress->isVisible());
+        QVERIFY(progressWhileNotPending.isEmpty());
+        QCOMPARE(auth->state().isAuthorized, signedIn);
+        auto* branches = qobject_cast<QQuickItem*>(harness.find(QStringLiteral("branches")));
+        auto* signIn = qobject_cast<QQuickItem*>(harness.find(QStringLiteral("signInView")));
+        QTRY_COMPARE(branches->isVisible(), signedIn);
+        QCOMPARE(signIn->property("active").toBool(), !signedIn);
+        // The bottom bar stays either way.
+        QVERIFY(harness.find(QStringLiteral("bottomBar"))->property("visible").toBool());
+    }
+
+    void presenceFollowsTheWindowAndIdleness() {
+        SignedInShell shell({1440, 900});
+        QTRY_VERIFY(shell.lifecycle());
+        ShellLifecycle* lifecycle = shell.lifecycle();
+        QTRY_VERIFY(!lifecycle->initialDataLoading());
+
+        lifecycle->handleApplicationState(Qt::ApplicationInactive);
+        QTRY_COMPARE(shell.presenceReports(), QStringList{"idle"});
+        lifecycle->handleApplicationState(Qt::ApplicationActive);
+        QTRY_COMPARE(shell.presenceReports(), (QStringList{"idle", "active"}));
+
+        // 120 s without input: idle; the next input: active again.
+        QVERIFY(shell.sleeper->pauses().contains(std::chrono::milliseconds(120000)));
+        shell.sleeper->releaseAll();
+        QTRY_VERIFY(lifecycle->idle());
+        QTRY_COMPARE(shell.presenceReports(), (QStringList{"idle", "active", "idle"}));
+        QTest::mouseMove(shell.harness.window(), QPoint(300, 300));
+        QTRY_VERIFY(!lifecycle->idle());
+        QTRY_COMPARE(shell.presenceReports(), (QStringList{"idle", "active", "idle", "active"}));
+    }
+
+    void drawerListsOrganizationsAndSelectingOneSwitches() {
+        SignedInShell shell({400, 800});
+        const OrganizationEntity second =
+            shell.harness.addOrganization(QStringLiteral("Northwind"));
+        QTRY_VERIFY(shell.harness.find(QStringLiteral("appMobileDrawer")));
+        QObject* drawer = shell.harness.find(QStringLiteral("appMobileDrawer"));
+        QVERIFY(QMetaObject::invokeMethod(drawer, "open"));
+        QTRY_VERIFY(drawer->property("opened").toBool());
+        QObject* list = shell.harness.find(QStringLiteral("drawerOrganizations"));
+        QTRY_COMPARE(list->property("count").toInt(), 2);
+        auto* first =
+            qobject_cast<QQuickItem*>(shell.harness.find(QStringLiteral("organizationRow0")));
+        auto* other =
+            qobject_cast<QQuickItem*>(shell.harness.find(QStringLiteral("organizationRow1")));
+        QVERIFY(first && other);
+        const auto badgeOf = [](QQuickItem* row) {
+            return row->findChild<QQuickItem*>(QStringLiteral("unreadBadge"));
+        };
+        QVERIFY(badgeOf(first)->isVisible());
+        QVERIFY(!badgeOf(other)->isVisible());
+
+        const QPointF centre = other->mapToScene(QPointF(other->width() / 2, other->height() / 2));
+        QTest::mouseClick(shell.harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        OrganizationsCubit* organizations = shell.harness.app().scope()->organizationsCubit();
+        QTRY_COMPARE(organizations->state().selectedOrganizationId,
+                     std::optional<qint64>(second.id));
+        QTRY_VERIFY(!drawer->property("opened").toBool());
+    }
+
+    void errorSnackBarShowsTheServersMessage_data() {
+        QTest::addColumn<ErrorMaker>("makeError");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("server msg") << ErrorMaker([] {
+            HttpResponse response;
+            response.status = 400;
+            response.body = R"({"result":"error","msg":"Stream does not exist","code":"BAD"})";
+            return std::make_exception_ptr(
+                HttpError(HttpError::Kind::badResponse, "status 400", {}, response));
+        }) << "Stream does not exist";
+        QTest::newRow("no body, no message") << ErrorMaker([] {
+            return std::make_exception_ptr(HttpError(HttpError::Kind::connection, "  ", {}));
+        }) << "Error";
+        QTest::newRow("server record") << ErrorMaker([] {
+            return std::make_exception_ptr(
+                ServerExceptionEntity("Name taken", QStringLiteral("CHANNEL_ALREADY_EXISTS")));
+        }) << "Name taken";
+        QTest::newRow("other") << ErrorMaker([] {
+            return std::make_exception_ptr(std::runtime_error("boom"));
+        }) << "Error";
+    }
+
+    void errorSnackBarShowsTheServersMessage() {
+        QFETCH(ErrorMaker, makeError);
+        QFETCH(QString, text);
+        SignedInShell shell({1440, 900});
+        QTRY_VERIFY(shell.harness.find(QStringLiteral("errorSnackBar")));
+        QObject* snackBar = shell.harness.find(QStringLiteral("errorSnackBar"));
+        ViewHelpers::instance()->showErrorSnackBar(makeError());
+        QTRY_VERIFY(snackBar->property("shown").toBool());
+        QCOMPARE(snackBar->property("text").toString(), text);
+    }
+};
+
+CORVALUND_TEST(ShellViewTest)
+#include "shell_view_test.moc"
