@@ -2,6 +2,8 @@
 
 #include "core/utils/app_logger.h"
 #include "core/utils/async_guard.h"
+#include "i18n/app_locale.h"
+#include "services/localization/localization_service.h"
 
 AppScope::AppScope(ServiceLocator& locator, Router* router, StateHolderFactory* factory,
                    QObject* parent)
@@ -20,4 +22,9 @@ LogHistoryModel* AppScope::logHistory() const {
     if (!m_logHistory)
         m_logHistory = new LogHistoryModel(m_locator.get<AppLogger>(), const_cast<AppScope*>(this));
     return m_logHistory;
+}
+
+void AppScope::setLanguage(const QString& code) {
+    const AppLocale locale = code == QLatin1String("ru") ? AppLocale::ru : AppLocale::en;
+    fireAndForget(m_locator.get<LocalizationService>()->setLocale(locale), "AppScope.setLanguage");
 }

@@ -94,6 +94,9 @@ public:
     StateHolderFactory* factory() const { return m_factory; }
     LogHistoryModel* logHistory() const;
 
+    // The settings' language choice by code ("en", "ru"), applied without waiting.
+    Q_INVOKABLE void setLanguage(const QString& code);
+
     // The names of the state holders created so far, in the order they were created.
     const QStringList& created() const { return m_created; }
 

@@ -12,6 +12,8 @@
 #include "core/config/screen_size.h"
 #include "core/enums/connection_status.h"
 #include "features/authentication/presentation/sign_in_forms.h"
+#include "features/profile/notification_sound_setting.h"
+#include "features/profile/status_editor.h"
 #include "features/theme/screen_sizes.h"
 #include "features/theme/theme.h"
 #include "features/theme/theme_mode.h"
@@ -76,11 +78,30 @@ QML_FOREIGN_NAMESPACE(ConnectionStatuses)
 QML_NAMED_ELEMENT(ConnectionStatuses)
 }  // namespace ConnectionStatusesForeign
 
+namespace VelmoraServicesKindsForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(VelmoraServicesKinds)
+QML_NAMED_ELEMENT(VelmoraServicesKinds)
+}  // namespace VelmoraServicesKindsForeign
+
 namespace InfoPanelStatusesForeign {
 Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(InfoPanelStatuses)
 QML_NAMED_ELEMENT(InfoPanelStatuses)
 }  // namespace InfoPanelStatusesForeign
+
+// Object types the views create for themselves.
+struct StatusEditorForeign {
+    Q_GADGET
+    QML_FOREIGN(StatusEditor)
+    QML_NAMED_ELEMENT(StatusEditor)
+};
+
+struct NotificationSoundSettingForeign {
+    Q_GADGET
+    QML_FOREIGN(NotificationSoundSetting)
+    QML_NAMED_ELEMENT(NotificationSoundSetting)
+};
 
 // Object types the views receive but never create.
 #define CORVALUND_QML_PROVIDED(Type)                 \
@@ -158,6 +179,7 @@ CORVALUND_QML_VALUE(OrganizationsState, organizationsState)
 CORVALUND_QML_VALUE(SettingsState, settingsState)
 CORVALUND_QML_VALUE(ThemeState, themeState)
 CORVALUND_QML_VALUE(CallState, callState)
+CORVALUND_QML_VALUE(VelmoraServicesState, velmoraServicesState)
 CORVALUND_QML_VALUE(InfoPanelState, infoPanelState)
 CORVALUND_QML_VALUE(MessengerState, messengerState)
 CORVALUND_QML_VALUE(DraftsState, draftsState)

@@ -16,6 +16,8 @@ QString pageComponentUrl(const QString& page) {
          QStringLiteral("qrc:/Corvalund/features/authentication/views/Auth.qml")},
         {QStringLiteral("PasteCodeView"),
          QStringLiteral("qrc:/Corvalund/features/authentication/views/PasteCodeView.qml")},
+        {QStringLiteral("UpdateForce"),
+         QStringLiteral("qrc:/Corvalund/features/update/views/UpdateForce.qml")},
     };
     return components.value(page);
 }

@@ -15,7 +15,8 @@ RequestLogger::RequestLogger(std::shared_ptr<AppLogger> logger) : m_logger(std::
 
 QCoro::Task<> RequestLogger::onRequest(HttpRequest& request) {
     try {
-        m_logger->add(AppLogger::Kind::request, titleOf(request, request.url()));
+        const QUrl url = request.url();
+        m_logger->add({{}, AppLogger::Kind::request, titleOf(request, url), {}, maskUrl(url), {}});
     } catch (...) {
     }
     co_return;
@@ -23,9 +24,13 @@ QCoro::Task<> RequestLogger::onRequest(HttpRequest& request) {
 
 QCoro::Task<> RequestLogger::onResponse(HttpResponse& response) {
     try {
-        m_logger->add(
-            AppLogger::Kind::response, titleOf(response.request, response.url),
-            QStringLiteral("Status: %1\n%2").arg(response.status).arg(maskBody(response.body)));
+        const QString body = maskBody(response.body);
+        m_logger->add({{},
+                       AppLogger::Kind::response,
+                       titleOf(response.request, response.url),
+                       QStringLiteral("Status: %1\n%2").arg(response.status).arg(body),
+                       maskUrl(response.url),
+                       body});
     } catch (...) {
     }
     co_return;
@@ -41,7 +46,8 @@ QCoro::Task<> RequestLogger::onError(HttpError& error) {
             text += QStringLiteral("\nHeaders: ") +
                     QString::fromUtf8(QJsonDocument(maskHeaders(response->headers)).toJson());
         }
-        m_logger->add(AppLogger::Kind::error, titleOf(error.request(), url), text);
+        m_logger->add(
+            {{}, AppLogger::Kind::error, titleOf(error.request(), url), text, maskUrl(url), {}});
     } catch (...) {
     }
     co_return;

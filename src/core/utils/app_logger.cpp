@@ -4,7 +4,11 @@ AppLogger::AppLogger(qsizetype maxHistory, QObject* parent)
     : QObject(parent), m_maxHistory(maxHistory) {}
 
 void AppLogger::add(Kind kind, QString title, QString text) {
-    Record record{QDateTime::currentDateTime(), kind, std::move(title), std::move(text)};
+    add(Record{{}, kind, std::move(title), std::move(text), {}, {}});
+}
+
+void AppLogger::add(Record record) {
+    record.time = QDateTime::currentDateTime();
     m_history.push_back(record);
     while (static_cast<qsizetype>(m_history.size()) > m_maxHistory) m_history.pop_front();
     Q_EMIT recorded(record);

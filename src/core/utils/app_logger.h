@@ -19,11 +19,18 @@ public:
         Kind kind = Kind::message;
         QString title;  // one line: "GET https://host/api/v1/messages"
         QString text;   // details: status, body, headers
+        // The line the log file keeps: the request's address for the HTTP kinds; for a route,
+        // "Open route named <name>" or "Close ...", then a line "Arguments: ..." when it has any.
+        QString message;
+        // An answer's body, masked and truncated ("" when it has none).
+        QString body;
     };
 
     explicit AppLogger(qsizetype maxHistory = 1000, QObject* parent = nullptr);
 
     void add(Kind kind, QString title, QString text = {});
+    // Stamps the record with the current time.
+    void add(Record record);
     QList<Record> history() const;
     qsizetype maxHistory() const { return m_maxHistory; }
 

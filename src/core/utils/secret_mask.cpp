@@ -16,6 +16,19 @@ QString truncated(QString text, qsizetype limit) {
     return text + QStringLiteral("… (%1 more characters)").arg(rest);
 }
 
+// Qt indents JSON by four spaces; the log reads better with two. Its strings hold no raw line
+// breaks, so every leading run of spaces is indentation. Its closing line break goes too.
+QString halvedIndent(const QString& json) {
+    QStringList lines = json.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (QString& line : lines) {
+        qsizetype spaces = 0;
+        while (spaces < line.size() && line.at(spaces) == QLatin1Char(' ')) ++spaces;
+        line.remove(0, spaces / 2);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 // A secret's name, then what joins it to its value: name=value, "name": "value", or an HTML
 // input's name="x" ... value="y" (quotes single or double), in any case. The value is the
 // quoted text, or else the text up to the next delimiter.
@@ -120,7 +133,8 @@ QString maskBody(const QByteArray& body, qsizetype limit) {
                                                               : QJsonValue(document.object()));
         const QJsonDocument out =
             masked.isArray() ? QJsonDocument(masked.toArray()) : QJsonDocument(masked.toObject());
-        return truncated(QString::fromUtf8(out.toJson(QJsonDocument::Indented)), limit);
+        return truncated(halvedIndent(QString::fromUtf8(out.toJson(QJsonDocument::Indented))),
+                         limit);
     }
     return truncated(maskText(QString::fromUtf8(body)), limit);
 }

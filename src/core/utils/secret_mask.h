@@ -19,5 +19,5 @@ QString maskText(QString text);
 QJsonValue maskJson(const QJsonValue& value);
 QJsonObject maskHeaders(const QList<QPair<QByteArray, QByteArray>>& headers);
 QString maskUrl(const QUrl& url);
-// A body for the log: indented JSON when it parses, else text; masked, at most `limit` chars.
+// A body for the log: JSON indented by two spaces when it parses, else text; masked, at most `limit` chars.
 QString maskBody(const QByteArray& body, qsizetype limit = 8000);

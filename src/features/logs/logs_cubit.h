@@ -1,21 +1,34 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
+#include <optional>
 
 #include "core/utils/app_logger.h"
+#include "features/logs/data/log_file_writer.h"
 
-// Provisional stand-in for the log state holder: built during set-up from the application
-// logger, which it brings into existence. The logs feature brings the log file.
+// Keeps the log file: every route change and HTTP record of the application logger from its
+// creation on is appended to it as it arrives. Built during start-up; publishes nothing.
 class LogsCubit : public QObject {
     Q_OBJECT
 
 public:
-    explicit LogsCubit(std::shared_ptr<AppLogger> logger) : m_logger(std::move(logger)) {}
+    explicit LogsCubit(std::shared_ptr<AppLogger> logger,
+                       std::shared_ptr<LogFileWriter> writer = buildLogFileWriter());
+    ~LogsCubit() override;
 
     const std::shared_ptr<AppLogger>& logger() const { return m_logger; }
+    // The file's path; none when it could not be set up.
+    std::optional<QString> getLogFilePath() const;
+    // Stops writing.
+    void close();
 
 private:
+    void write(const AppLogger::Record& record);
+
     std::shared_ptr<AppLogger> m_logger;
+    std::shared_ptr<LogFileWriter> m_writer;
+    QMetaObject::Connection m_subscription;
 };

@@ -1,5 +1,7 @@
 #include "features/settings/settings_cubit.h"
 
+#include "core/utils/async_guard.h"
+
 #include "services/preferences/preferences_store.h"
 
 namespace {
@@ -27,4 +29,11 @@ QCoro::Task<> SettingsCubit::saveChatSortingSettings(bool prioritizePersonalUnre
 void SettingsCubit::publish(SettingsState state) {
     m_state = state;
     Q_EMIT stateChanged(m_state);
+}
+
+void SettingsCubit::saveChatSorting(bool prioritizePersonalUnread,
+                                    bool prioritizeUnmutedUnreadChannels) {
+    fireAndForget(
+        saveChatSortingSettings(prioritizePersonalUnread, prioritizeUnmutedUnreadChannels),
+        "SettingsCubit.saveChatSorting");
 }

@@ -25,6 +25,9 @@ public:
     // Writes both keys and publishes, also when neither value changed.
     QCoro::Task<> saveChatSortingSettings(bool prioritizePersonalUnread,
                                           bool prioritizeUnmutedUnreadChannels);
+    // The same for the sorting dialog, left to finish; a failed write is logged.
+    Q_INVOKABLE void saveChatSorting(bool prioritizePersonalUnread,
+                                     bool prioritizeUnmutedUnreadChannels);
 
 Q_SIGNALS:
     void stateChanged(const SettingsState& state);

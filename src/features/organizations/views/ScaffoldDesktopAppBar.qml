@@ -1,0 +1,158 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvalund
+
+// The bar above the content on wide windows: a title strip, then the organizations on the left,
+// the branch buttons in the middle and the own profile on the right.
+Rectangle {
+    id: appBar
+
+    // The branch shown: 0 my activity, 1 messenger, 2 calendar, 3 mail, 4 profile.
+    property int currentIndex: 1
+    property string title: Texts.messenger
+    readonly property profileState profile: App.profileCubit.state
+    readonly property var roleKeys: ["owner", "admin", "moderator", "member", "guest"]
+
+    signal branchSelected(int index)
+
+    implicitHeight: column.implicitHeight + 16
+    color: Theme.colorScheme.surface
+
+    // A change of language shows the messenger title again.
+    Connections {
+        target: Texts
+        function onChanged() {
+            appBar.title = Texts.messenger;
+        }
+        ignoreUnknownSignals: true
+    }
+
+    ColumnLayout {
+        id: column
+
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 4
+
+        Label {
+            objectName: "appBarTitle"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: appBar.title
+            color: Theme.colorScheme.onSurface
+            font: Theme.textTheme.titleSmall
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 16
+
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                implicitHeight: organizations.implicitHeight
+
+                OrganizationBar {
+                    id: organizations
+                }
+            }
+
+            Row {
+                spacing: 8
+
+                Repeater {
+                    model: [{
+                            "index": 1,
+                            "title": Texts.chats,
+                            "glyph": "\u{1F4AC}"
+                        }, {
+                            "index": 2,
+                            "title": Texts.calendar,
+                            "glyph": "\u{1F4C5}"
+                        }, {
+                            "index": 3,
+                            "title": Texts.email,
+                            "glyph": "\u{2709}"
+                        }]
+
+                    Rectangle {
+                        id: branch
+
+                        required property var modelData
+                        readonly property bool selected: appBar.currentIndex === modelData.index
+
+                        objectName: "branch_" + modelData.index
+                        width: 48
+                        height: 48
+                        radius: 12
+                        color: selected ? Theme.iconColors.activeBackground : "transparent"
+
+                        Label {
+                            anchors.centerIn: parent
+                            text: branch.modelData.glyph
+                            color: branch.selected ? Theme.iconColors.active : Theme.iconColors.regular
+                            font: Theme.textTheme.titleLarge
+                        }
+
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: {
+                                appBar.title = branch.modelData.title;
+                                appBar.branchSelected(branch.modelData.index);
+                            }
+                        }
+                    }
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                implicitHeight: profileGroup.implicitHeight
+
+                RowLayout {
+                    id: profileGroup
+
+                    objectName: "profileGroup"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+
+                    UserAvatarImage {
+                        size: 40
+                        source: appBar.profile.avatarUrl
+                    }
+
+                    ColumnLayout {
+                        spacing: 0
+
+                        Label {
+                            text: appBar.profile.fullName
+                            color: Theme.colorScheme.onSurface
+                            font: Theme.textTheme.bodyMedium
+                        }
+
+                        Label {
+                            text: appBar.profile.hasUser ? Texts.roles[appBar.roleKeys[appBar.profile.role]] : ""
+                            color: Theme.textColors.secondary
+                            font: Theme.textTheme.bodySmall
+                        }
+                    }
+
+                    TapHandler {
+                        cursorShape: Qt.PointingHandCursor
+                        onTapped: {
+                            // The panel's statuses: 0 closed, 3 the own profile.
+                            const panel = App.infoPanelCubit;
+                            panel.setInfoPanelState(panel.state.status === 3 ? 0 : 3);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

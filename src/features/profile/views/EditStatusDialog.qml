@@ -1,0 +1,145 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvalund
+
+// The status editor: seven presets, an emoji choice and the text. Save hands the three values
+// on through `saved`; closing otherwise sends nothing.
+Dialog {
+    id: dialog
+
+    property string statusText
+    property string emojiName
+    property string emojiCode
+
+    signal saved(string statusText, string emojiName, string emojiCode)
+
+    function save() {
+        dialog.saved(editor.resultText(), editor.emojiName, editor.emojiCode);
+        dialog.accept();
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    title: Texts.status
+    standardButtons: Dialog.NoButton
+    Component.onCompleted: editor.start(statusText, emojiName, emojiCode)
+
+    StatusEditor {
+        id: editor
+
+        presetLabels: editor.presets.map(preset => Texts.profilePersonalInfo.statusDialog.presets[preset.key])
+    }
+
+    ScrollView {
+        implicitWidth: 460
+        implicitHeight: Math.min(content.implicitHeight, 520)
+
+        ColumnLayout {
+            id: content
+
+            width: 460
+            spacing: 8
+
+            Repeater {
+                model: editor.presets
+
+                Button {
+                    id: chip
+
+                    required property var modelData
+                    required property int index
+
+                    objectName: "preset_" + modelData.key
+                    highlighted: editor.selectedPreset === index
+                    text: modelData.emoji + "  " + (editor.presetLabels[index] ?? "")
+                    onClicked: editor.applyPreset(index)
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                Rectangle {
+                    objectName: "emojiButton"
+                    width: 40
+                    height: 40
+                    radius: 8
+                    color: Theme.colorScheme.surfaceContainer
+
+                    StatusEmoji {
+                        anchors.centerIn: parent
+                        emoji: editor.emoji
+                    }
+
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: picker.open()
+                    }
+
+                    Popup {
+                        id: picker
+
+                        objectName: "emojiPicker"
+                        y: parent.height
+
+                        Grid {
+                            columns: 10
+                            spacing: 4
+
+                            Repeater {
+                                model: editor.pickerEmojis
+
+                                Label {
+                                    id: choice
+
+                                    required property var modelData
+
+                                    text: modelData.emoji
+                                    font.pixelSize: 24
+
+                                    TapHandler {
+                                        onTapped: {
+                                            editor.chooseEmoji(choice.modelData.emoji, choice.modelData.emojiName);
+                                            picker.close();
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                TextField {
+                    objectName: "statusField"
+                    Layout.fillWidth: true
+                    text: editor.text
+                    placeholderText: Texts.profilePersonalInfo.statusDialog.title
+                    onTextEdited: editor.text = text
+                    onAccepted: dialog.save()
+                }
+            }
+
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+
+                Button {
+                    objectName: "statusCancel"
+                    text: Texts.profilePersonalInfo.statusDialog.cancel
+                    onClicked: dialog.reject()
+                }
+
+                Button {
+                    objectName: "statusSave"
+                    text: Texts.profilePersonalInfo.statusDialog.save
+                    onClicked: dialog.save()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,181 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvalund
+
+// The own user's details with the status and its editor; a refused status change shows the
+// red snackbar and the old status again.
+Rectangle {
+    id: page
+
+    readonly property ProfileCubit cubit: App.profileCubit
+    readonly property profileState profile: cubit.state
+    property bool wide: true
+    property bool canClose: false
+
+    signal back
+    signal closeRequested
+
+    function openStatusEditor() {
+        editorLoader.active = true;
+    }
+    function shareProfile() {
+        page.cubit.copyProfileLink();
+        snackbar.show(Texts.profilePersonalInfo.linkCopied, false);
+    }
+
+    color: Theme.colorScheme.surface
+
+    Connections {
+        target: page.cubit
+        function onStatusChangeFailed(message) {
+            snackbar.show(message !== "" ? message : Texts.error, true);
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 12
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            Button {
+                flat: true
+                text: "\u{2190}"
+                onClicked: page.back()
+            }
+
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: page.wide ? Text.AlignLeft : Text.AlignHCenter
+                text: Texts.profilePersonalInfo.title
+                color: Theme.colorScheme.onSurface
+                font: Theme.textTheme.titleMedium
+            }
+
+            Button {
+                flat: true
+                text: page.wide ? "\u{2715}" : "\u{1F517}"
+                enabled: page.wide ? page.canClose : page.profile.hasUser
+                onClicked: page.wide ? page.closeRequested() : page.shareProfile()
+            }
+        }
+
+        BusyIndicator {
+            Layout.alignment: Qt.AlignCenter
+            visible: !page.profile.hasUser
+            running: visible
+        }
+
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: page.profile.hasUser
+
+            ColumnLayout {
+                width: page.width - 24
+                spacing: 12
+
+                RowLayout {
+                    spacing: 12
+
+                    UserAvatarImage {
+                        size: 56
+                        source: page.profile.avatarUrl
+                    }
+
+                    ColumnLayout {
+                        Label {
+                            text: page.profile.fullName
+                            color: Theme.colorScheme.onSurface
+                            font: Theme.textTheme.titleMedium
+                        }
+
+                        Label {
+                            text: Texts.online
+                            color: Theme.noticeColors.accent
+                            font: Theme.textTheme.bodySmall
+                        }
+                    }
+                }
+
+                Button {
+                    visible: page.wide
+                    flat: true
+                    text: "\u{1F517}  " + Texts.profilePersonalInfo.shareProfile
+                    onClicked: page.shareProfile()
+                }
+
+                ProfileInfoTile {
+                    objectName: "statusTile"
+                    Layout.fillWidth: true
+                    title: Texts.status
+                    value: page.profile.statusText !== "" ? page.profile.statusText : Texts.profilePersonalInfo.noStatus
+                    leading: StatusEmoji {
+                        emoji: page.profile.statusEmoji
+                    }
+                    trailingText: "\u{270E}"
+                    onTrailingClicked: page.openStatusEditor()
+                }
+
+                ProfileInfoTile {
+                    Layout.fillWidth: true
+                    title: Texts.email
+                    value: page.profile.email
+                    glyph: "\u{2709}"
+                }
+
+                ProfileInfoTile {
+                    Layout.fillWidth: true
+                    title: Texts.profilePersonalInfo.userId
+                    value: String(page.profile.userId)
+                    glyph: "@"
+                }
+
+                ProfileInfoTile {
+                    Layout.fillWidth: true
+                    title: Texts.profilePersonalInfo.timeZone
+                    value: page.profile.timezone
+                    glyph: "\u{1F552}"
+                }
+
+                ProfileInfoTile {
+                    Layout.fillWidth: true
+                    title: Texts.profilePersonalInfo.position
+                    value: page.profile.position
+                    glyph: "\u{1F4BC}"
+                }
+
+                ProfileInfoTile {
+                    Layout.fillWidth: true
+                    title: Texts.profilePersonalInfo.manager
+                    value: page.profile.manager
+                    glyph: "\u{1F91D}"
+                }
+            }
+        }
+    }
+
+    Loader {
+        id: editorLoader
+
+        active: false
+        sourceComponent: EditStatusDialog {
+            objectName: "editStatusDialog"
+            statusText: page.profile.statusText
+            emojiName: page.profile.statusEmojiName
+            emojiCode: page.profile.statusEmojiCode
+            onSaved: (text, name, code) => page.cubit.saveStatus(text, name, code)
+            onClosed: editorLoader.active = false
+            Component.onCompleted: open()
+        }
+    }
+
+    ProfileSnackbar {
+        id: snackbar
+
+        objectName: "profileSnackbar"
+    }
+}

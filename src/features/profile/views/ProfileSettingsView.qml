@@ -1,0 +1,261 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvalund
+
+// The settings list of the profile branch: personal information, sound, language, theme, chat
+// sorting, logs, connections, logout, then the version block.
+Rectangle {
+    id: view
+
+    property bool wide: true
+    readonly property profileState profile: App.profileCubit.state
+    readonly property updateState update: App.updateCubit.state
+
+    // Sub-pages of the view's own navigator (wide windows).
+    signal openPage(string route)
+    signal closeRequested
+
+    // Narrow windows open sub-pages on the application's router.
+    function open(wideRoute, narrowRoute) {
+        if (view.wide)
+            view.openPage(wideRoute);
+        else
+            App.router.push(narrowRoute);
+    }
+
+    color: Theme.colorScheme.surface
+
+    NotificationSoundSetting {
+        id: sound
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 4
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: view.wide ? Text.AlignLeft : Text.AlignHCenter
+                text: Texts.profile
+                color: Theme.colorScheme.onSurface
+                font: Theme.textTheme.titleLarge
+            }
+
+            Button {
+                visible: view.wide
+                flat: true
+                text: "\u{2715}"
+                onClicked: view.closeRequested()
+            }
+        }
+
+        RowLayout {
+            visible: !view.wide
+            spacing: 12
+
+            UserAvatarImage {
+                size: 64
+                source: view.profile.avatarUrl
+            }
+
+            Label {
+                text: view.profile.fullName
+                color: Theme.colorScheme.onSurface
+                font: Theme.textTheme.titleMedium
+            }
+        }
+
+        ItemDelegate {
+            objectName: "rowPersonalInfo"
+            Layout.fillWidth: true
+            text: Texts.profilePersonalInfo.title + (view.wide ? "" : "  \u{203A}")
+            onClicked: view.open("/personal-info", "/profile-info")
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            Button {
+                objectName: "soundPreview"
+                flat: true
+                text: "\u{1F50A}"
+                onClicked: sound.playSelected()
+            }
+
+            Label {
+                Layout.fillWidth: true
+                text: Texts.settings.notificationSound
+                color: Theme.colorScheme.onSurface
+            }
+
+            ComboBox {
+                id: soundChoice
+
+                objectName: "soundChoice"
+                Layout.preferredWidth: 100
+                textRole: "label"
+                valueRole: "path"
+                model: [{
+                        "label": Texts.settings.soundPop,
+                        "path": "audio/pop.wav"
+                    }, {
+                        "label": Texts.settings.soundWhoop,
+                        "path": "audio/whoop.wav"
+                    }]
+                currentIndex: indexOfValue(sound.selectedSound)
+                onActivated: sound.choose(currentValue)
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            Label {
+                Layout.fillWidth: true
+                leftPadding: 12
+                text: Texts.settings.language
+                color: Theme.colorScheme.onSurface
+            }
+
+            ComboBox {
+                objectName: "languageChoice"
+                Layout.preferredWidth: 140
+                textRole: "label"
+                valueRole: "code"
+                model: [{
+                        "label": Texts.profileView.english,
+                        "code": "en"
+                    }, {
+                        "label": Texts.profileView.russian,
+                        "code": "ru"
+                    }]
+                currentIndex: indexOfValue(Texts.languageCode)
+                onActivated: App.setLanguage(currentValue)
+            }
+        }
+
+        ItemDelegate {
+            objectName: "rowThemeSettings"
+            Layout.fillWidth: true
+            text: Texts.settings.themeSettings
+            onClicked: view.open("/theme-settings", "/theme-settings")
+        }
+
+        ItemDelegate {
+            objectName: "rowChatSorting"
+            Layout.fillWidth: true
+            text: Texts.settings.chatSorting
+            onClicked: sortingLoader.active = true
+        }
+
+        ItemDelegate {
+            objectName: "rowLogs"
+            Layout.fillWidth: true
+            text: Texts.settings.logs
+            onClicked: App.router.push("/log-history")
+        }
+
+        ItemDelegate {
+            objectName: "rowConnections"
+            Layout.fillWidth: true
+            text: Texts.settings.connections
+            onClicked: App.router.push("/logs")
+        }
+
+        ItemDelegate {
+            objectName: "rowLogout"
+            Layout.fillWidth: true
+            text: Texts.settings.logout
+            palette.text: Theme.colorScheme.error
+            palette.windowText: Theme.colorScheme.error
+            onClicked: App.authCubit.logout()
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.dividerColor
+        }
+
+        Label {
+            leftPadding: 12
+            text: "\u{2139}  " + Texts.settings.appVersion + "\n" + (view.update.currentVersion ?? "")
+            color: Theme.colorScheme.onSurface
+        }
+
+        Label {
+            visible: view.update.isNewUpdateAvailable === true
+            leftPadding: 12
+            text: Texts.updateView.newVersion + "\n" + Texts.updateView.downloadNow
+            color: Theme.colorScheme.primary
+        }
+
+        ItemDelegate {
+            objectName: "rowBrowseBuilds"
+            Layout.fillWidth: true
+            text: Texts.updateView.browseBuilds + "\n" + Texts.updateView.browseBuildsHint
+            onClicked: view.open("/version-choose", "/force-update")
+        }
+
+        Item {
+            Layout.fillHeight: true
+        }
+    }
+
+    Loader {
+        id: sortingLoader
+
+        active: false
+        sourceComponent: Dialog {
+            id: sorting
+
+            property bool personalFirst: App.settingsCubit.state.prioritizePersonalUnread
+            property bool unmutedFirst: App.settingsCubit.state.prioritizeUnmutedUnreadChannels
+
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            modal: true
+            title: Texts.settings.chatSortingTitle
+            onClosed: sortingLoader.active = false
+            Component.onCompleted: open()
+
+            ColumnLayout {
+                CheckBox {
+                    text: Texts.settings.prioritizePersonalUnread
+                    checked: sorting.personalFirst
+                    onToggled: sorting.personalFirst = checked
+                }
+
+                CheckBox {
+                    text: Texts.settings.prioritizeUnmutedUnreadChannels
+                    checked: sorting.unmutedFirst
+                    onToggled: sorting.unmutedFirst = checked
+                }
+
+                RowLayout {
+                    Layout.alignment: Qt.AlignRight
+
+                    Button {
+                        text: Texts.general.cancel
+                        onClicked: sorting.reject()
+                    }
+
+                    Button {
+                        text: Texts.profilePersonalInfo.statusDialog.save
+                        onClicked: {
+                            App.settingsCubit.saveChatSorting(sorting.personalFirst, sorting.unmutedFirst);
+                            sorting.accept();
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

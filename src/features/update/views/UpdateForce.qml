@@ -1,0 +1,7 @@
+import QtQuick
+import Corvalund
+
+// The page of the routes that show the version choice.
+UpdateView {
+    cubit: App.updateCubit
+}
