@@ -129,7 +129,14 @@ void SignInForm::togglePasswordVisibility() {
 }
 
 void SignInForm::reloadServerSettings() {
-    if (m_auth) fireAndForget(m_auth->getServerSettings(), "SignInForm.reloadServerSettings");
+    // Later on the event loop: the view asks from inside a change of the state it reads.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_auth)
+                fireAndForget(m_auth->getServerSettings(), "SignInForm.reloadServerSettings");
+        },
+        Qt::QueuedConnection);
 }
 
 void SignInForm::submit(const QString& email, const QString& password) {

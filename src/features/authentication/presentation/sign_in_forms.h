@@ -119,7 +119,8 @@ public:
     QString passwordError() const { return m_passwordError; }
 
     Q_INVOKABLE void togglePasswordVisibility();
-    // Fetches the current server's public settings again (its sign-in methods).
+    // Fetches the current server's public settings again (its sign-in methods), on a later
+    // turn of the event loop.
     Q_INVOKABLE void reloadServerSettings();
     // Checks both fields; when they pass, signs in with the e-mail trimmed and the password as
     // typed, then "/messenger". A failed sign-in shows through the holder's message.

@@ -16,6 +16,17 @@ Rectangle {
 
     Component.onCompleted: form.reloadServerSettings()
 
+    // The organization resolved after the form appeared, or another one chosen: its methods.
+    Connections {
+        function onCurrentServerChanged() {
+            form.reloadServerSettings();
+        }
+
+        target: view
+    }
+
+    readonly property string currentServer: view.current.currentServer
+
     SignInForm {
         id: form
 
@@ -42,17 +53,6 @@ Rectangle {
                 Layout.preferredHeight: 20
                 running: view.current.serverSettingsPending
                 opacity: running ? 1 : 0
-            }
-
-            Image {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: 90
-                Layout.preferredHeight: 90
-                sourceSize.width: 90
-                sourceSize.height: 90
-                asynchronous: true
-                source: view.current.organizationImageUrl
-                visible: status === Image.Ready
             }
 
             RowLayout {
