@@ -11,6 +11,8 @@
 #include "app/state_holder_factory.h"
 #include "core/config/screen_size.h"
 #include "core/enums/connection_status.h"
+#include "features/call/call_links.h"
+#include "features/call/call_window_layout.h"
 #include "features/theme/screen_sizes.h"
 #include "features/theme/theme.h"
 #include "features/theme/theme_mode.h"
@@ -55,6 +57,25 @@ struct ScreenSizesForeign {
     QML_FOREIGN(ScreenSizes)
     QML_NAMED_ELEMENT(ScreenSizes)
     QML_SINGLETON
+};
+
+// Made by the call views for their own lifetime.
+struct CallWindowLayoutForeign {
+    Q_GADGET
+    QML_FOREIGN(CallWindowLayout)
+    QML_NAMED_ELEMENT(CallWindowLayout)
+};
+
+struct CallWebViewPolicyForeign {
+    Q_GADGET
+    QML_FOREIGN(CallWebViewPolicy)
+    QML_NAMED_ELEMENT(CallWebViewPolicy)
+};
+
+struct CreateCallDialogStateForeign {
+    Q_GADGET
+    QML_FOREIGN(CreateCallDialogState)
+    QML_NAMED_ELEMENT(CreateCallDialogState)
 };
 
 namespace ThemeModesForeign {
