@@ -19,6 +19,7 @@
 #include "i18n/translations_object.h"
 #include "navigation/router.h"
 #include "services/media/media_engine.h"
+#include "services/preferences/preferences_store.h"
 #include "services/token_storage/token_storage.h"
 #include "test_environment.h"
 #include "test_registry.h"
@@ -147,10 +148,15 @@ private Q_SLOTS:
             {"Acme", "/icon.png", "https://chat.acme.test", {}}));
         await(f.locator.get<TokenStorage>()->saveToken("https://chat.acme.test", "me@acme.test",
                                                        "secret-key"));
+        // The database is shared by the test programs of a run: name the organization.
+        f.locator.get<PreferencesStore>()->setInt("selectedOrganizationId", organization.id);
         const auto auth = f.locator.get<AuthCubit>();
+        // Checks started: each turns the pending mark on once.
         int pending = 0;
+        bool wasPending = false;
         connect(auth.get(), &AuthCubit::stateChanged, this, [&](const AuthState& state) {
-            if (state.isPending) ++pending;
+            if (state.isPending && !wasPending) ++pending;
+            wasPending = state.isPending;
         });
         CorvalundApp app(f.locator, f.locale);
         QCOMPARE(pending, 0);
@@ -176,7 +182,7 @@ private Q_SLOTS:
         QVERIFY(auth->state().isPending);
         QTRY_VERIFY(!auth->state().isPending);
         QVERIFY(!auth->state().isAuthorized);
-        QVERIFY(auth->state().error.isEmpty());
+        QVERIFY(!auth->state().errorMessage);
         app.router()->go("/auth");
         QCOMPARE(app.router()->location(), QStringLiteral("/auth"));
     }

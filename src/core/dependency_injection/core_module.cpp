@@ -40,14 +40,14 @@ std::shared_ptr<TokenStorage> CoreModule::tokenStorage(
 std::shared_ptr<HttpClient> CoreModule::httpClient(std::shared_ptr<PreferencesStore> preferences,
                                                    std::shared_ptr<TokenStorage> storage,
                                                    std::shared_ptr<HttpClientFactory> factory,
-                                                   std::shared_ptr<AppLogger> logger) const {
+                                                   std::shared_ptr<AppLogger> logger,
+                                                   RejectedCredentialLookup onRejected) const {
     const QString baseUrl = HttpClientFactory::storedBaseUrl(*preferences);
-    // Until the sign-in state holder signs out a rejected server itself, its credentials are
-    // deleted directly.
-    RejectedCredentialLookup onRejected =
-        [storage]() -> std::shared_ptr<RejectedCredentialHandler> {
-        return std::make_shared<RejectedCredentialLogout>(storage);
-    };
+    if (!onRejected) {
+        onRejected = [storage]() -> std::shared_ptr<RejectedCredentialHandler> {
+            return std::make_shared<RejectedCredentialLogout>(storage);
+        };
+    }
     return factory->build(baseUrl, std::move(preferences), storage, std::move(logger),
                           std::move(onRejected));
 }

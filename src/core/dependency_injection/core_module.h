@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/http_interceptors/rejected_credential_handler.h"
+
 #include <QCoroTask>
 
 #include <memory>
@@ -30,11 +32,13 @@ struct CoreModule {
     std::shared_ptr<AppDatabase> appDatabase() const;
     std::shared_ptr<TokenStorage> tokenStorage(std::shared_ptr<SecureKeyStore> store) const;
     // The main HTTP client for the stored `baseUrl` (trimmed; blank gives ""), with the
-    // interceptor chain that follows the selected organization.
+    // interceptor chain that follows the selected organization. `onRejected` finds who signs
+    // out a server that rejected its credential (without one, its credentials are deleted).
     std::shared_ptr<HttpClient> httpClient(std::shared_ptr<PreferencesStore> preferences,
                                            std::shared_ptr<TokenStorage> storage,
                                            std::shared_ptr<HttpClientFactory> factory,
-                                           std::shared_ptr<AppLogger> logger) const;
+                                           std::shared_ptr<AppLogger> logger,
+                                           RejectedCredentialLookup onRejected = {}) const;
     std::shared_ptr<MediaPlayer> mediaPlayer() const;
     std::shared_ptr<VideoController> videoController(std::shared_ptr<MediaPlayer> player) const;
     std::shared_ptr<AppShellController> provideAppShellController() const;

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "app/window_manager.h"
+#include "core/config/app_constants.h"
 #include "core/dependency_injection/core_module.h"
 #include "core/dependency_injection/real_time_module.h"
 #include "core/dependency_injection/service_locator.h"
@@ -56,6 +57,7 @@
 #include "features/authentication/domain/use_cases/auth_use_cases.h"
 #include "features/authentication/domain/use_cases/token_use_cases.h"
 #include "features/authentication/presentation/auth_cubit.h"
+#include "features/authentication/presentation/sign_out_on_rejection.h"
 #include "features/call/call_cubit.h"
 #include "features/channel_chat/channel_chat_cubit.h"
 #include "features/channel_chat/channel_members_info_cubit.h"
@@ -82,6 +84,7 @@
 #include "features/settings/settings_cubit.h"
 #include "features/starred/starred_cubit.h"
 #include "features/theme/theme_cubit.h"
+#include "features/update/data/repositories/version_config_repository_impl.h"
 #include "features/update/domain/use_cases/version_config_use_cases.h"
 #include "features/update/update_cubit.h"
 #include "features/velmora_services/velmora_services_cubit.h"
@@ -96,6 +99,7 @@
 #include "services/paste/paste_capture_service.h"
 #include "services/preferences/preferences_store.h"
 #include "services/real_time/hub_message_event_source.h"
+#include "services/real_time/hub_presence_targets.h"
 #include "services/real_time/multi_polling_service.h"
 #include "services/real_time/organization_auth_resolver.h"
 #include "services/real_time/per_organization_http_client_factory.h"
@@ -136,6 +140,19 @@ void useCasesOf(ServiceLocator& l, std::type_identity<Repository>) {
 template <typename Repository>
 constexpr std::type_identity<Repository> over{};
 
+// Provisional: the sign-in re-check after a switch, until the sign-in holder offers its own.
+// The stored-credential check of the newly current organization, then its live connection.
+QCoro::Task<> refreshSignInOfCurrentOrganization(ServiceLocator& l) {
+    const auto auth = l.get<AuthCubit>();
+    const auto hub = l.get<MultiPollingService>();
+    QCoro::Task<> checking = auth->checkToken();
+    co_await checking;
+    const std::optional<qint64> id = AppConstants::selectedOrganizationId;
+    if (!auth->state().isAuthorized || !id) co_return;
+    QCoro::Task<> connecting = hub->ensureConnection(*id, AppConstants::baseUrl.trimmed());
+    co_await connecting;
+}
+
 // The numbers give each registration's place in the order.
 void registerUpToTheLogger(ServiceLocator& l, const std::shared_ptr<CoreModule>& core) {
     /* 1 */ factory<HttpClientFactory>(l, from<HttpClientFactory>(l));
@@ -144,9 +161,13 @@ void registerUpToTheLogger(ServiceLocator& l, const std::shared_ptr<CoreModule>&
     /* 3 */ factory<FoldersRemoteDataSource>(l, from<FoldersRemoteDataSource, HttpClient>(l));
     /* 4 */ factory<OrganizationsDataSource>(l, from<OrganizationsDataSource>(l));
     /* 5 */ factory<GetVersionConfigShaUseCase>(l, [] {
-        return std::make_shared<GetVersionConfigShaUseCase>(std::make_shared<HttpClient>());
+        return std::make_shared<GetVersionConfigShaUseCase>(
+            std::make_shared<VersionConfigRepositoryImpl>());
     });
-    /* 6 */ factory<GetVersionConfigUseCase>(l, from<GetVersionConfigUseCase>(l));
+    /* 6 */ factory<GetVersionConfigUseCase>(l, [] {
+        return std::make_shared<GetVersionConfigUseCase>(
+            std::make_shared<VersionConfigRepositoryImpl>());
+    });
     /* 7 */ factory<CallCubit>(l, from<CallCubit>(l));
     /* 8 */ factory<MessagesSelectCubit>(l, from<MessagesSelectCubit>(l));
     /* 9 */ factory<InfoPanelCubit>(l, from<InfoPanelCubit>(l));
@@ -206,8 +227,10 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
         l, from<OrganizationsLocalDataSource, OrganizationsDao>(l));
     /* 56-57 */ useCasesOf<GetServiceByIdUseCase, GetServicesUseCase>(
         l, over<VelmoraServicesRepository>);
-    /* 58 */ lazy<OrganizationSwitcherService>(
-        l, from<OrganizationSwitcherService, PreferencesStore>(l));
+    /* 58 */ lazy<OrganizationSwitcherService>(l, [&l] {
+        return std::make_shared<OrganizationSwitcherService>(
+            l.get<PreferencesStore>(), [&l] { return refreshSignInOfCurrentOrganization(l); });
+    });
     /* 59-62 */ useCasesOf<CreateDraftsUseCase, DeleteDraftUseCase, EditDraftUseCase,
                            GetDraftsUseCase>(l, over<DraftsRepository>);
     /* 63 */ factory<FolderLocalDataSource>(l, from<FolderLocalDataSource, FolderDao>(l));
@@ -231,10 +254,15 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
     /* 83 */ factory<MessageReadersCubit>(l,
                                           from<MessageReadersCubit, GetMessageReadersUseCase>(l));
     /* 84 */ lazy<HttpClient>(l, [core, &l] {
+        // The sign-in state holder is registered later; it is looked up when a rejection comes.
+        RejectedCredentialLookup onRejected = [&l]() -> std::shared_ptr<RejectedCredentialHandler> {
+            return std::make_shared<SignOutOnRejection>(l.get<AuthCubit>(), l.get<TokenStorage>());
+        };
         std::tuple<std::shared_ptr<PreferencesStore>, std::shared_ptr<TokenStorage>,
-                   std::shared_ptr<HttpClientFactory>, std::shared_ptr<AppLogger>>
+                   std::shared_ptr<HttpClientFactory>, std::shared_ptr<AppLogger>,
+                   RejectedCredentialLookup>
             args{l.get<PreferencesStore>(), l.get<TokenStorage>(), l.get<HttpClientFactory>(),
-                 l.get<AppLogger>()};
+                 l.get<AppLogger>(), std::move(onRejected)};
         return std::apply([&](auto&&... a) { return core->httpClient(std::move(a)...); },
                           std::move(args));
     });
@@ -278,8 +306,15 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
     /* 116-119 */ useCasesOf<AddFolderUseCase, DeleteFolderUseCase, GetFoldersUseCase,
                              UpdateFolderUseCase>(l, over<FolderRepository>);
     /* 120 */ factory<SettingsCubit>(l, from<SettingsCubit, PreferencesStore>(l));
-    /* 121 */ lazy<ProfileCubit>(l, from<ProfileCubit, GetOwnUserUseCase, UpdatePresenceUseCase,
-                                         GetUserStatusUseCase, UpdateMyStatusUseCase>(l));
+    /* 121 */ lazy<ProfileCubit>(l, [&l] {
+        auto otherOrganizations = std::make_shared<HubPresenceTargets>(
+            [&l] { return l.get<MultiPollingService>(); },
+            l.get<PerOrganizationHttpClientFactory>(), l.get<TokenStorage>());
+        return std::make_shared<ProfileCubit>(
+            l.get<GetOwnUserUseCase>(), l.get<UpdatePresenceUseCase>(),
+            l.get<GetUserStatusUseCase>(), l.get<UpdateMyStatusUseCase>(),
+            std::move(otherOrganizations));
+    });
     /* 122 */ lazy<DownloadFilesService>(
         l, from<DownloadFilesService, HttpClient, PreferencesStore>(l));
     /* 123-124 */ useCasesOf<GetAllFoldersItemsUseCase, GetFolderIdsForChatUseCase>(
@@ -302,15 +337,27 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
                 GetCsrftokenUseCase, GetSessionIdUseCase, RealTimeConnectionFactory,
                 UpdateOrganizationMeetingUrlUseCase, UpdateStreamSettingsUseCase>(l));
     /* 140 */ lazy<AuthCubit>(l, [&l] {
-        return std::make_shared<AuthCubit>(AuthCubit::Dependencies{
-            l.get<PreferencesStore>(), l.get<FetchApiKeyUseCase>(), l.get<SaveTokenUseCase>(),
-            l.get<GetTokenUseCase>(), l.get<DeleteTokenUseCase>(), l.get<MultiPollingService>(),
-            l.get<UpdatePresenceUseCase>(), l.get<GetOrganizationSettingsUseCase>(),
-            l.get<SaveSessionIdUseCase>(), l.get<DeleteSessionIdUseCase>(),
-            l.get<SaveCsrftokenUseCase>(), l.get<GetCsrftokenUseCase>(),
-            l.get<GetSessionIdUseCase>(), l.get<DeleteCsrftokenUseCase>(),
-            l.get<AddOrganizationUseCase>(), l.get<GetOrganizationByIdUseCase>(),
-            l.get<GetAllOrganizationsUseCase>()});
+        return std::make_shared<AuthCubit>(
+            AuthCubit::Dependencies{l.get<PreferencesStore>(),
+                                    l.get<FetchApiKeyUseCase>(),
+                                    l.get<SaveTokenUseCase>(),
+                                    l.get<GetTokenUseCase>(),
+                                    l.get<DeleteTokenUseCase>(),
+                                    l.get<MultiPollingService>(),
+                                    l.get<UpdatePresenceUseCase>(),
+                                    l.get<GetOrganizationSettingsUseCase>(),
+                                    l.get<SaveSessionIdUseCase>(),
+                                    l.get<DeleteSessionIdUseCase>(),
+                                    l.get<SaveCsrftokenUseCase>(),
+                                    l.get<GetCsrftokenUseCase>(),
+                                    l.get<GetSessionIdUseCase>(),
+                                    l.get<DeleteCsrftokenUseCase>(),
+                                    l.get<AddOrganizationUseCase>(),
+                                    l.get<GetOrganizationByIdUseCase>(),
+                                    l.get<GetAllOrganizationsUseCase>(),
+                                    l.get<HttpClient>(),
+                                    nullptr,
+                                    nullptr});
     });
     /* 141 */ factory<DownloadFilesCubit>(l, from<DownloadFilesCubit, DownloadFilesService>(l));
     /* 142 */ factory<DirectMessagesCubit>(
@@ -351,7 +398,7 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
             l.get<WatchOrganizationsUseCase>(), l.get<AddOrganizationUseCase>(),
             l.get<GetOrganizationSettingsUseCase>(), l.get<RemoveOrganizationUseCase>(),
             l.get<OrganizationSwitcherService>(), l.get<MultiPollingService>(),
-            l.get<ProfileCubit>(), l.get<PreferencesStore>()});
+            l.get<ProfileCubit>(), l.get<PreferencesStore>(), l.get<TokenStorage>()});
     });
     /* 155 */ factory<AllChatsCubit>(l, from<AllChatsCubit>(l));
     /* 156 */ lazy<MessengerCubit>(l, [&l] {

@@ -184,11 +184,13 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequest& request) {
     for (int hop = 0;; ++hop) {
         HttpResponse response = co_await transfer(request, url, method, body, headers);
         const QByteArray location = response.header("Location");
-        const bool redirect = response.status >= 300 && response.status < 400 &&
-                              response.status != 304 && !location.isEmpty() &&
+        const bool redirect = m_options.followRedirects && response.status >= 300 &&
+                              response.status < 400 && response.status != 304 &&
+                              !location.isEmpty() &&
                               !std::holds_alternative<MultipartBody>(request.body);
         if (!redirect) {
-            if (response.status < 200 || response.status >= 300) {
+            const int lastSuccess = m_options.followRedirects ? 299 : 399;
+            if (response.status < 200 || response.status > lastSuccess) {
                 throw HttpError(
                     HttpError::Kind::badResponse,
                     QStringLiteral("The server answered with status %1").arg(response.status),

@@ -29,6 +29,8 @@ struct HttpClientOptions {
     std::optional<std::chrono::milliseconds> receiveTimeout;
     // Longest wait for an answer to start arriving after sending began.
     std::optional<std::chrono::milliseconds> connectTimeout;
+    // Off: a 3xx answer is handed back as it is (a success), its Location not followed.
+    bool followRedirects = true;
 };
 
 class PendingTransfer;

@@ -2,18 +2,45 @@
 
 #include <QPointer>
 
-#include "core/config/app_constants.h"
+#include "core/enums/message_flag.h"
+#include "core/enums/update_message_flags_op.h"
+#include "core/utils/async_guard.h"
+#include "core/utils/helpers.h"
+#include "features/profile/profile_cubit.h"
 #include "services/organizations/organization_switcher_service.h"
+#include "services/preferences/preferences_store.h"
+#include "services/real_time/multi_polling_service.h"
+#include "services/token_storage/token_storage.h"
+
+#include "core/config/app_constants.h"
 
 OrganizationsCubit::OrganizationsCubit(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_dependencies(std::move(dependencies)) {
-    m_state.selectedOrganizationId = AppConstants::selectedOrganizationId;
+    m_listSubscription = new QObject(this);
     m_dependencies.watchOrganizations->call().listen(
-        this, [this](const QList<OrganizationEntity>& organizations) {
-            OrganizationsState next = m_state;
-            next.organizations = organizations;
-            publish(std::move(next));
+        m_listSubscription, [this](const QList<OrganizationEntity>& organizations) {
+            onOrganizationsUpdated(organizations);
         });
+    MultiPollingService* hub = m_dependencies.multiPollingService.get();
+    m_subscriptions << connect(hub, &MultiPollingService::messageEventsStream, this,
+                               &OrganizationsCubit::onMessageEvents);
+    m_subscriptions << connect(hub, &MultiPollingService::messageFlagsEventsStream, this,
+                               &OrganizationsCubit::onMessageFlagsEvents);
+    ProfileCubit* profile = m_dependencies.profileCubit.get();
+    m_subscriptions << connect(profile, &ProfileCubit::stateChanged, this,
+                               &OrganizationsCubit::onProfileStateChanged);
+    onProfileStateChanged();
+}
+
+OrganizationsCubit::~OrganizationsCubit() {
+    close();
+}
+
+void OrganizationsCubit::close() {
+    for (const auto& subscription : std::as_const(m_subscriptions)) disconnect(subscription);
+    m_subscriptions.clear();
+    delete m_listSubscription;
+    m_listSubscription = nullptr;
 }
 
 void OrganizationsCubit::publish(OrganizationsState state) {
@@ -21,22 +48,169 @@ void OrganizationsCubit::publish(OrganizationsState state) {
     Q_EMIT stateChanged(m_state);
 }
 
+QList<OrganizationEntity> OrganizationsCubit::withBadges(
+    QList<OrganizationEntity> organizations) const {
+    for (OrganizationEntity& organization : organizations) {
+        const auto kept = m_unread.constFind(organization.id);
+        if (kept != m_unread.cend()) organization.unreadMessages = *kept;
+    }
+    return organizations;
+}
+
+void OrganizationsCubit::onOrganizationsUpdated(const QList<OrganizationEntity>& organizations) {
+    std::optional<qint64> candidate = m_state.selectedOrganizationId;
+    if (!candidate) candidate = AppConstants::selectedOrganizationId;
+    if (candidate) {
+        const bool listed = std::any_of(
+            organizations.cbegin(), organizations.cend(),
+            [&](const OrganizationEntity& organization) { return organization.id == *candidate; });
+        if (!listed) {
+            candidate = organizations.isEmpty() ? std::nullopt
+                                                : std::optional<qint64>(organizations.first().id);
+        }
+    }
+    // Badges of listed organizations carry on (a stored set adds to them); others are dropped.
+    QHash<qint64, OrderedIdSet> unread;
+    for (const OrganizationEntity& organization : organizations) {
+        OrderedIdSet ids = m_unread.value(organization.id);
+        for (qint64 id : organization.unreadMessages) ids.insert(id);
+        unread.insert(organization.id, std::move(ids));
+    }
+    m_unread = std::move(unread);
+    OrganizationsState next = m_state;
+    next.organizations = withBadges(organizations);
+    next.selectedOrganizationId = candidate;
+    publish(std::move(next));
+}
+
+void OrganizationsCubit::onProfileStateChanged() {
+    const std::optional<OwnUser> own = m_dependencies.profileCubit->ownUser();
+    if (!own) {
+        // A profile cleared after a failed load: its user no longer stands for the selection.
+        if (m_state.selfUser && !m_dependencies.profileCubit->state().user) {
+            OrganizationsState next = m_state;
+            next.selfUser.reset();
+            publish(std::move(next));
+        }
+        return;
+    }
+    m_ownUserIds.insert(own->organizationId, own->user.userId);
+    if (m_state.selfUser && m_state.selfUser->userId == own->user.userId) return;
+    OrganizationsState next = m_state;
+    next.selfUser = own->user;
+    publish(std::move(next));
+}
+
+void OrganizationsCubit::onMessageEvents(const MessageEventEntity& event) {
+    const auto own = m_ownUserIds.constFind(event.organizationId);
+    if (own != m_ownUserIds.cend() && *own == event.message.senderId) return;
+    // Read already when it arrives (sent by the user from another device, say).
+    if (event.flags.contains(QStringLiteral("read"))) return;
+    if (!m_state.organization(event.organizationId)) return;
+    m_unread[event.organizationId].insert(event.message.id);
+    OrganizationsState next = m_state;
+    next.organizations = withBadges(m_state.organizations);
+    publish(std::move(next));
+}
+
+void OrganizationsCubit::onMessageFlagsEvents(const UpdateMessageFlagsEventEntity& event) {
+    if (event.flag == MessageFlag::read && event.op == UpdateMessageFlagsOp::add) {
+        const auto found = m_unread.find(event.organizationId);
+        if (found != m_unread.end()) {
+            if (event.all) {
+                *found = OrderedIdSet();
+            } else {
+                for (qint64 id : event.messages) found->remove(id);
+            }
+        }
+    }
+    OrganizationsState next = m_state;
+    next.organizations = withBadges(m_state.organizations);
+    publish(std::move(next));
+}
+
 QCoro::Task<> OrganizationsCubit::selectOrganization(OrganizationEntity organization) {
     if (m_state.selectedOrganizationId == organization.id) co_return;
     QPointer<OrganizationsCubit> self(this);
-    const std::optional<qint64> previous = m_state.selectedOrganizationId;
-    OrganizationsState next = m_state;
-    next.selectedOrganizationId = organization.id;
-    publish(std::move(next));
     const auto switcher = m_dependencies.organizationSwitcher;
+    const auto profile = m_dependencies.profileCubit;
+    const qint64 id = organization.id;
     try {
-        co_await switcher->switchTo(std::move(organization));
+        // The process follows the new organization before anyone hears of it, so listeners
+        // that reload on the new id reach its server with its credentials.
+        QCoro::Task<> switching = switcher->selectOrganization(std::move(organization));
+        co_await switching;
     } catch (...) {
-        if (self) {
-            OrganizationsState restored = self->m_state;
-            restored.selectedOrganizationId = previous;
-            self->publish(std::move(restored));
-        }
-        throw;
+        inspectError(std::current_exception(), "OrganizationsCubit.selectOrganization");
+        co_return;
     }
+    if (!self) co_return;
+    OrganizationsState next = self->m_state;
+    next.selectedOrganizationId = id;
+    self->publish(std::move(next));
+    QCoro::Task<> loading = profile->getOwnUser();
+    co_await loading;
+}
+
+QCoro::Task<> OrganizationsCubit::addOrganization(QString address) {
+    const Dependencies d = m_dependencies;
+    const QString baseUrl = normalizeServerAddress(address);
+    try {
+        const ServerSettingsEntity settings = co_await d.getOrganizationSettings->call(baseUrl);
+        OrganizationRequestEntity request;
+        request.name = settings.realmName;
+        request.icon = settings.realmIcon;
+        request.baseUrl = baseUrl;
+        co_await d.addOrganization->call(request);
+    } catch (...) {
+        inspectError(std::current_exception(), "OrganizationsCubit.addOrganization");
+    }
+}
+
+QCoro::Task<> OrganizationsCubit::removeOrganization(qint64 id) {
+    QPointer<OrganizationsCubit> self(this);
+    const Dependencies d = m_dependencies;
+    const std::optional<OrganizationEntity> removed = m_state.organization(id);
+    std::optional<OrganizationEntity> next;
+    if (m_state.organizations.size() >= 2) {
+        for (const OrganizationEntity& organization : std::as_const(m_state.organizations)) {
+            if (organization.id != id) {
+                next = organization;
+                break;
+            }
+        }
+    }
+    try {
+        if (next) {
+            QCoro::Task<> switching = selectOrganization(*next);
+            co_await switching;
+            // Still on the removed one: the switch failed, and the organization stays.
+            if (!self || self->m_state.selectedOrganizationId == id) co_return;
+        }
+        co_await d.removeOrganization->call(id);
+        d.preferences->remove(QStringLiteral("selectedOrganizationId"));
+        co_await d.multiPollingService->closeConnection(id);
+        if (removed && d.tokenStorage) {
+            const QString baseUrl = removed->baseUrl;
+            co_await d.tokenStorage->deleteToken(baseUrl);
+            co_await d.tokenStorage->deleteSessionId(baseUrl);
+            co_await d.tokenStorage->deleteCsrfToken(baseUrl);
+        }
+    } catch (...) {
+        inspectError(std::current_exception(), "OrganizationsCubit.removeOrganization");
+    }
+}
+
+void OrganizationsCubit::selectOrganizationById(qint64 id) {
+    const std::optional<OrganizationEntity> organization = m_state.organization(id);
+    if (organization)
+        fireAndForget(selectOrganization(*organization), "OrganizationsCubit.selectOrganization");
+}
+
+void OrganizationsCubit::addOrganizationAt(const QString& address) {
+    fireAndForget(addOrganization(address), "OrganizationsCubit.addOrganization");
+}
+
+void OrganizationsCubit::removeOrganizationById(qint64 id) {
+    fireAndForget(removeOrganization(id), "OrganizationsCubit.removeOrganization");
 }

@@ -2,51 +2,82 @@
 
 #include <QObject>
 
+#include <QCoroTask>
+
+#include <chrono>
 #include <memory>
 #include <optional>
 
 #include "domain/users/entities/user_entity.h"
+#include "domain/users/repositories/users_request_entities.h"
+#include "domain/users/use_cases/presence_targets.h"
 #include "domain/users/use_cases/users_use_cases.h"
+#include "features/profile/profile_state.h"
 #include "services/notifications/own_profile_access.h"
 
-struct ProfileState {
-    Q_GADGET
-    Q_PROPERTY(bool hasUser READ hasUser)
+class CancelToken;
+class Sleeper;
 
-public:
-    // The signed-in user of the selected organization, once loaded.
-    std::optional<UserEntity> user;
-
-    bool hasUser() const { return user.has_value(); }
-};
-
-// Provisional stand-in for the profile state holder: its state and what it is built from. The
-// profile feature brings loading the own user (until then there is none) and reporting
-// presence.
+// The app-wide holder of the signed-in user of the selected organization: loads it with its
+// status, changes the status, and reports the user's presence to every signed-in organization.
 class ProfileCubit : public OwnProfileAccess {
     Q_OBJECT
     Q_PROPERTY(ProfileState state READ state NOTIFY stateChanged)
 
 public:
+    // While the user is active the server must hear from the client about once a minute, or the
+    // user shows as offline.
+    static constexpr std::chrono::seconds kPresenceInterval{60};
+
     ProfileCubit(std::shared_ptr<GetOwnUserUseCase> getOwnUser,
                  std::shared_ptr<UpdatePresenceUseCase> updatePresence,
                  std::shared_ptr<GetUserStatusUseCase> getUserStatus,
-                 std::shared_ptr<UpdateMyStatusUseCase> updateMyStatus)
-        : m_getOwnUser(std::move(getOwnUser))
-        , m_updatePresence(std::move(updatePresence))
-        , m_getUserStatus(std::move(getUserStatus))
-        , m_updateMyStatus(std::move(updateMyStatus)) {}
+                 std::shared_ptr<UpdateMyStatusUseCase> updateMyStatus,
+                 std::shared_ptr<PresenceTargets> otherOrganizations = nullptr,
+                 std::shared_ptr<Sleeper> clock = nullptr);
+    ~ProfileCubit() override;
 
     const ProfileState& state() const { return m_state; }
-    std::optional<OwnUser> ownUser() const override { return std::nullopt; }
+    std::optional<OwnUser> ownUser() const override;
+
+    // Loads the own user of the selected organization, then its status. Never fails: a failure
+    // is logged and leaves what was published before it, except that a user of another
+    // organization is cleared rather than shown under this one.
+    QCoro::Task<> getOwnUser();
+    // Reports the status to the selected organization (through the main client) and to every
+    // other signed-in one, each skipped when that organization last recorded the same status.
+    // While the last report is "active", every kPresenceInterval the report goes out again to
+    // each of them. Never fails.
+    QCoro::Task<> updatePresence(UpdatePresenceRequestEntity request);
+    // Shows the new status at once; when the server refuses it the previous status comes back
+    // and the failure is passed on. Does nothing while no user is loaded.
+    QCoro::Task<> updateStatus(UpdateMyStatusRequestEntity request);
+    // Stops the periodic reports.
+    void close();
 
 Q_SIGNALS:
     void stateChanged(const ProfileState& state);
 
 private:
+    struct Target {
+        qint64 organizationId = 0;
+        std::shared_ptr<UpdatePresenceUseCase> updatePresence;
+    };
+
+    void publish(ProfileState state);
+    QList<Target> presenceTargets() const;
+    QCoro::Task<> reportTo(Target target, UpdatePresenceRequestEntity request, bool periodic);
+    QCoro::Task<> reportToAll(UpdatePresenceRequestEntity request, bool periodic);
+    void startPeriodicReports();
+    void stopPeriodicReports();
+    QCoro::Task<> runPeriodicReports(std::shared_ptr<CancelToken> stop);
+
     std::shared_ptr<GetOwnUserUseCase> m_getOwnUser;
     std::shared_ptr<UpdatePresenceUseCase> m_updatePresence;
     std::shared_ptr<GetUserStatusUseCase> m_getUserStatus;
     std::shared_ptr<UpdateMyStatusUseCase> m_updateMyStatus;
+    std::shared_ptr<PresenceTargets> m_otherOrganizations;
+    std::shared_ptr<Sleeper> m_clock;
+    std::shared_ptr<CancelToken> m_periodicStop;
     ProfileState m_state;
 };

@@ -1,39 +1,85 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
 
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
 #include <memory>
 
+#include "features/update/data/installer/process_launcher.h"
+#include "features/update/domain/update_settings.h"
 #include "features/update/domain/use_cases/version_config_use_cases.h"
+#include "features/update/update_state.h"
 
-struct UpdateState {
-    Q_GADGET
-    Q_PROPERTY(bool isUpdateRequired MEMBER isUpdateRequired)
+class BundleDownloader;
 
-public:
-    // The running version is below the minimum the update index demands.
-    bool isUpdateRequired = false;
+// What an installation works on: the running program, where it may write, how it restarts.
+struct UpdateEnvironment {
+    // The running version without the build number.
+    QString runningVersion;
+    // The running executable, links resolved; its directory is the installation.
+    QString executablePath;
+    QStringList arguments;
+    QString workingDirectory;
+    // Where the working directory of an installation is made.
+    QString tempDirectory;
+    // A bundle transfer that receives nothing for this long ends as a failure.
+    std::chrono::milliseconds stallTimeout{std::chrono::seconds(30)};
+    std::shared_ptr<ProcessLauncher> launcher;
+    // Ends this process with exit code 0.
+    std::function<void()> quit;
+
+    static UpdateEnvironment ofThisProcess();
 };
 
-// Provisional stand-in for the update state holder: its state and what it is built from. The
-// update feature brings the check of the update index.
+// The version check of the update index and the installation of a build it lists.
 class UpdateCubit : public QObject {
     Q_OBJECT
     Q_PROPERTY(UpdateState state READ state NOTIFY stateChanged)
 
 public:
     UpdateCubit(std::shared_ptr<GetVersionConfigUseCase> getVersionConfig,
-                std::shared_ptr<GetVersionConfigShaUseCase> getVersionConfigSha)
-        : m_getVersionConfig(std::move(getVersionConfig))
-        , m_getVersionConfigSha(std::move(getVersionConfigSha)) {}
+                std::shared_ptr<GetVersionConfigShaUseCase> getVersionConfigSha,
+                UpdateSettings settings = {},
+                UpdateEnvironment environment = UpdateEnvironment::ofThisProcess(),
+                QObject* parent = nullptr);
+    ~UpdateCubit() override;
 
     const UpdateState& state() const { return m_state; }
+
+    // Reads the digest, then the index; publishes the result or a failure. Never throws.
+    QCoro::Task<> checkUpdateNeed();
+    // Downloads, verifies, unpacks and installs the build the index lists under the entry's
+    // version; ends with readyToRestart or failure. Never throws.
+    QCoro::Task<> installVersion(VersionEntryEntity entry);
+
+    // For the views: the same, started without waiting.
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void install(const QString& version);
+    // Starts the installed program and ends this one; only from readyToRestart.
+    Q_INVOKABLE void restartApplication();
 
 Q_SIGNALS:
     void stateChanged(const UpdateState& state);
 
+protected:
+    void publish(UpdateState state);
+
 private:
+    void fail(UpdateState state, const QString& error);
+    // The bundle's address must be https on the update host (plain http only when that host
+    // is this machine).
+    bool isOnUpdateHost(const QUrl& url) const;
+
     std::shared_ptr<GetVersionConfigUseCase> m_getVersionConfig;
     std::shared_ptr<GetVersionConfigShaUseCase> m_getVersionConfigSha;
+    UpdateSettings m_settings;
+    UpdateEnvironment m_environment;
+    std::shared_ptr<BundleDownloader> m_downloader;
     UpdateState m_state;
 };

@@ -1,38 +1,84 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
 #include <QCoroTask>
 
 #include <memory>
+#include <optional>
 
+#include "domain/organizations/entities/organization_entity.h"
 #include "domain/organizations/organizations_use_cases.h"
 #include "domain/users/use_cases/users_use_cases.h"
+#include "features/authentication/domain/entities/server_settings_entity.h"
 #include "features/authentication/domain/use_cases/auth_use_cases.h"
 #include "features/authentication/domain/use_cases/token_use_cases.h"
 
+class HttpClient;
 class MultiPollingService;
 class PreferencesStore;
+class UrlOpener;
+class WebSessionDataSource;
 
 struct AuthState {
     Q_GADGET
     Q_PROPERTY(bool isPending MEMBER isPending)
     Q_PROPERTY(bool isAuthorized MEMBER isAuthorized)
-    Q_PROPERTY(QString error MEMBER error)
+    Q_PROPERTY(QString errorMessage READ errorMessageText)
+    Q_PROPERTY(bool isParseTokenPending MEMBER isParseTokenPending)
+    Q_PROPERTY(QString parseTokenError READ parseTokenErrorText)
+    Q_PROPERTY(bool hasBaseUrl MEMBER hasBaseUrl)
+    Q_PROPERTY(bool pasteBaseUrlPending MEMBER pasteBaseUrlPending)
+    Q_PROPERTY(bool serverSettingsPending MEMBER serverSettingsPending)
+    Q_PROPERTY(bool hasServerSettings READ hasServerSettings)
+    Q_PROPERTY(QString realmUri READ realmUri)
+    Q_PROPERTY(QVariantList authenticationMethods READ authenticationMethods)
+    Q_PROPERTY(bool hasSelectedOrganization READ hasSelectedOrganization)
+    Q_PROPERTY(QString currentServer READ currentServer)
+    Q_PROPERTY(QString organizationImageUrl READ organizationImageUrl)
 
 public:
-    // The stored credentials of the selected organization are being examined.
+    // A start-up check, a password sign-in or a logout is running.
     bool isPending = false;
-    // Signed in to the selected organization.
+    // The current organization counts as signed in.
     bool isAuthorized = false;
-    // Why the last check failed; empty when it did not.
-    QString error;
+    // Why the last start-up check or password sign-in failed.
+    std::optional<QString> errorMessage;
+    // Public settings of the current organization's server.
+    std::optional<ServerSettingsEntity> serverSettings;
+    // The browser sign-in's key as lowercase hex, and the key itself; memory only.
+    std::optional<QString> otp;
+    std::optional<QByteArray> rawKey;
+    // A pasted login code is being processed; why the last one failed.
+    bool isParseTokenPending = false;
+    std::optional<QString> parseTokenError;
+    // A server address has been resolved to a stored organization.
+    bool hasBaseUrl = false;
+    bool pasteBaseUrlPending = false;
+    bool serverSettingsPending = false;
+    std::optional<OrganizationEntity> selectedOrganization;
+
+    QString errorMessageText() const { return errorMessage.value_or(QString()); }
+    QString parseTokenErrorText() const { return parseTokenError.value_or(QString()); }
+    bool hasServerSettings() const { return serverSettings.has_value(); }
+    QString realmUri() const { return serverSettings ? serverSettings->realmUri : QString(); }
+    // Each external method as {loginUrl, displayName}, in the server's order.
+    QVariantList authenticationMethods() const;
+    bool hasSelectedOrganization() const { return selectedOrganization.has_value(); }
+    QString currentServer() const {
+        return selectedOrganization ? selectedOrganization->baseUrl : QString();
+    }
+    // The organization's icon address, "" when it has none.
+    QString organizationImageUrl() const;
 };
 
-// Provisional stand-in for the sign-in state holder: its state, what it is built from, and the
-// check of the stored credentials that the root view starts. The sign-in feature brings
-// signing in and out.
+// The sign-in state of the current organization: the start-up check of its stored credentials,
+// registering a server address, the password and browser sign-ins, and logout. One per
+// application. Every address that enters is brought to one normal form first, so the stored
+// organization, its credentials and its requests all use the same text.
 class AuthCubit : public QObject {
     Q_OBJECT
     Q_PROPERTY(AuthState state READ state NOTIFY stateChanged)
@@ -56,22 +102,56 @@ public:
         std::shared_ptr<AddOrganizationUseCase> addOrganization;
         std::shared_ptr<GetOrganizationByIdUseCase> getOrganizationById;
         std::shared_ptr<GetAllOrganizationsUseCase> getAllOrganizations;
+        // The main client, whose default address follows a newly registered server.
+        std::shared_ptr<HttpClient> httpClient;
+        // Defaults: the desktop's browser and a fresh exchange client per sign-in.
+        std::shared_ptr<UrlOpener> urlOpener;
+        std::shared_ptr<WebSessionDataSource> webSession;
     };
 
     explicit AuthCubit(Dependencies dependencies, QObject* parent = nullptr);
+    ~AuthCubit() override;
 
     const AuthState& state() const { return m_state; }
 
-    // Marks the state pending, makes the stored selected organization (else the first stored
-    // one) current, decides from its stored credentials whether the user is signed in, and
-    // records the outcome with the pending mark cleared. A failure is recorded in the state.
+    // Signed in when the current organization has a non-empty stored credential, or a
+    // non-empty session id and CSRF token.
     QCoro::Task<> checkToken();
+    // Registers the address (in its normal form) as an organization and makes it current;
+    // a failure leaves no current organization and is not passed on.
+    QCoro::Task<> saveBaseUrl(QString address);
+    QCoro::Task<> clearBaseUrl();
+    // The failure is recorded as a message and passed on.
+    QCoro::Task<> login(QString username, QString password);
+    QCoro::Task<> refreshAuthorizationForCurrentOrganization();
+    QCoro::Task<> getServerSettings();
+    // Always ends signed out: the connection stopped and the three credentials deleted, whatever
+    // failed on the way; a failed deletion is passed on afterwards.
+    QCoro::Task<> logout();
+
+    // Opens the method's login page in the browser with a fresh one-time key; a login address
+    // that leaves the current server's origin is refused (returns false, nothing opened).
+    QCoro::Task<bool> startOidcMobileFlow(QString loginUrl, QString realmUri);
+    QCoro::Task<> parsePastedZulipCode(QString code);
+
+    // The current server address: the process-wide one, trimmed.
+    static QString currentAddress();
 
 Q_SIGNALS:
     void stateChanged(const AuthState& state);
 
 private:
     void publish(AuthState state);
+    template <typename Change>
+    void update(Change change) {
+        AuthState next = m_state;
+        change(next);
+        publish(std::move(next));
+    }
+    QCoro::Task<std::optional<OrganizationEntity>> loadSelectedOrganization();
+    QCoro::Task<> ensureRealTimeConnection(std::optional<OrganizationEntity> organization);
+    // Overwrites the one-time key and drops it and its text from the state.
+    void wipeKey();
 
     Dependencies m_dependencies;
     AuthState m_state;

@@ -1,32 +1,78 @@
 #pragma once
 
+#include <QString>
+
+#include <QCoroTask>
+
 #include <memory>
 #include <utility>
 
 #include "features/authentication/domain/repositories/auth_repository.h"
 
-// Provisional stand-ins for the sign-in use cases: each holds the sign-in repository. The
-// sign-in feature brings their operations.
+// One operation each, forwarded to the sign-in repository.
 
-#define CORVALUND_AUTH_USE_CASE(Name)                             \
-    class Name {                                                  \
-    public:                                                       \
-        explicit Name(std::shared_ptr<AuthRepository> repository) \
-            : m_repository(std::move(repository)) {}              \
-                                                                  \
-    private:                                                      \
-        std::shared_ptr<AuthRepository> m_repository;             \
-    };
+class AuthUseCase {
+public:
+    explicit AuthUseCase(std::shared_ptr<AuthRepository> repository)
+        : m_repository(std::move(repository)) {}
 
-CORVALUND_AUTH_USE_CASE(DeleteTokenUseCase)
-CORVALUND_AUTH_USE_CASE(FetchApiKeyUseCase)
-CORVALUND_AUTH_USE_CASE(SaveTokenUseCase)
-CORVALUND_AUTH_USE_CASE(DeleteCsrftokenUseCase)
-CORVALUND_AUTH_USE_CASE(DeleteSessionIdUseCase)
-CORVALUND_AUTH_USE_CASE(SaveCsrftokenUseCase)
-CORVALUND_AUTH_USE_CASE(SaveSessionIdUseCase)
+protected:
+    std::shared_ptr<AuthRepository> m_repository;
+};
 
-#undef CORVALUND_AUTH_USE_CASE
+class FetchApiKeyUseCase : public AuthUseCase {
+public:
+    using AuthUseCase::AuthUseCase;
+    QCoro::Task<ApiKeyEntity> call(QString username, QString password) {
+        return m_repository->fetchApiKey({std::move(username), std::move(password)});
+    }
+};
+
+class SaveTokenUseCase : public AuthUseCase {
+public:
+    using AuthUseCase::AuthUseCase;
+    QCoro::Task<> call(QString baseUrl, QString email, QString apiKey) {
+        return m_repository->saveToken(std::move(baseUrl), std::move(email), std::move(apiKey));
+    }
+};
+
+class SaveSessionIdUseCase : public AuthUseCase {
+public:
+    using AuthUseCase::AuthUseCase;
+    QCoro::Task<> call(QString baseUrl, QString sessionId) {
+        return m_repository->saveSessionId(std::move(baseUrl), std::move(sessionId));
+    }
+};
+
+class SaveCsrftokenUseCase : public AuthUseCase {
+public:
+    using AuthUseCase::AuthUseCase;
+    QCoro::Task<> call(QString baseUrl, QString csrfToken) {
+        return m_repository->saveCsrfToken(std::move(baseUrl), std::move(csrfToken));
+    }
+};
+
+class DeleteTokenUseCase : public AuthUseCase {
+public:
+    using AuthUseCase::AuthUseCase;
+    QCoro::Task<> call(QString baseUrl) { return m_repository->deleteToken(std::move(baseUrl)); }
+};
+
+class DeleteSessionIdUseCase : public AuthUseCase {
+public:
+    using AuthUseCase::AuthUseCase;
+    QCoro::Task<> call(QString baseUrl) {
+        return m_repository->deleteSessionId(std::move(baseUrl));
+    }
+};
+
+class DeleteCsrftokenUseCase : public AuthUseCase {
+public:
+    using AuthUseCase::AuthUseCase;
+    QCoro::Task<> call(QString baseUrl) {
+        return m_repository->deleteCsrfToken(std::move(baseUrl));
+    }
+};
 
 // Registered for the sign-in screens; nothing calls an operation of it.
 class GetServerSettingsUseCase {};

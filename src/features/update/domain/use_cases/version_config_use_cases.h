@@ -1,34 +1,35 @@
 #pragma once
 
-#include <chrono>
+#include <QString>
+
+#include <QCoroTask>
+
 #include <memory>
 
-#include "core/http/http_client.h"
+#include "features/update/domain/entities/version_config_entity.h"
+#include "features/update/domain/repositories/version_config_repository.h"
 
-// Provisional stand-ins: the readers of the update index and of its digest, each over a plain
-// client of its own. No operation yet: the update feature brings them.
-
-class GetVersionConfigUseCase {
-public:
-    // Connect, send and receive waits of 10 s.
-    GetVersionConfigUseCase() : m_client(std::make_shared<HttpClient>(options())) {}
-
-private:
-    static HttpClientOptions options() {
-        HttpClientOptions options;
-        options.connectTimeout = std::chrono::seconds(10);
-        options.receiveTimeout = std::chrono::seconds(10);
-        return options;
-    }
-
-    std::shared_ptr<HttpClient> m_client;
-};
-
+// The published digest of the update index, as text. A failure goes to the inspection hook and
+// is rethrown.
 class GetVersionConfigShaUseCase {
 public:
-    explicit GetVersionConfigShaUseCase(std::shared_ptr<HttpClient> client)
-        : m_client(std::move(client)) {}
+    explicit GetVersionConfigShaUseCase(std::shared_ptr<VersionConfigRepository> repository)
+        : m_repository(std::move(repository)) {}
+
+    QCoro::Task<QString> call();
 
 private:
-    std::shared_ptr<HttpClient> m_client;
+    std::shared_ptr<VersionConfigRepository> m_repository;
+};
+
+// The update index with the digest of its bytes.
+class GetVersionConfigUseCase {
+public:
+    explicit GetVersionConfigUseCase(std::shared_ptr<VersionConfigRepository> repository)
+        : m_repository(std::move(repository)) {}
+
+    QCoro::Task<VersionConfigEntity> call() { return m_repository->getVersionConfig(); }
+
+private:
+    std::shared_ptr<VersionConfigRepository> m_repository;
 };

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+#include "domain/organizations/entities/organization_entity.h"
+#include "domain/users/entities/user_entity.h"
+
+// The stored organizations, the selected one and its signed-in user. No value equality: every
+// publish notifies.
+struct OrganizationsState {
+    Q_GADGET
+    // One map per organization for the views: id, name, imageUrl, unreadCount, selected.
+    Q_PROPERTY(QVariantList items READ items)
+    Q_PROPERTY(bool hasSelection READ hasSelection)
+    Q_PROPERTY(qint64 selectedId READ selectedId)
+
+public:
+    // In the order of the stored list; each carries its unread ids (the badge).
+    QList<OrganizationEntity> organizations;
+    std::optional<qint64> selectedOrganizationId;
+    // The signed-in user of the selected organization, as the profile loaded it.
+    std::optional<UserEntity> selfUser;
+
+    std::optional<OrganizationEntity> organization(qint64 id) const {
+        for (const OrganizationEntity& organization : organizations) {
+            if (organization.id == id) return organization;
+        }
+        return std::nullopt;
+    }
+    std::optional<OrganizationEntity> selectedOrganization() const {
+        return selectedOrganizationId ? organization(*selectedOrganizationId) : std::nullopt;
+    }
+
+    bool hasSelection() const { return selectedOrganizationId.has_value(); }
+    // -1 when none is selected.
+    qint64 selectedId() const { return selectedOrganizationId.value_or(-1); }
+    QVariantList items() const {
+        QVariantList items;
+        for (const OrganizationEntity& organization : organizations) {
+            QVariantMap item;
+            item.insert(QStringLiteral("id"), organization.id);
+            item.insert(QStringLiteral("name"), organization.name);
+            item.insert(QStringLiteral("imageUrl"), organization.imageUrl());
+            item.insert(QStringLiteral("unreadCount"),
+                        static_cast<int>(organization.unreadMessages.size()));
+            item.insert(QStringLiteral("selected"), selectedOrganizationId == organization.id);
+            items.append(item);
+        }
+        return items;
+    }
+};

@@ -1,0 +1,80 @@
+#include "features/update/data/installer/bundle_downloader.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <QCoroSignal>
+
+#include "features/update/data/installer/update_install_error.h"
+
+BundleDownloader::BundleDownloader(std::chrono::milliseconds stallTimeout, QObject* parent)
+    : QObject(parent), m_stallTimeout(stallTimeout), m_manager(new QNetworkAccessManager(this)) {
+    m_manager->setCookieJar(nullptr);
+    m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+void BundleDownloader::abortLater() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_reply) m_reply->abort();
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<DownloadedBundle> BundleDownloader::download(QUrl url, QString filePath,
+                                                         Progress onProgress) {
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        throw UpdateInstallError(
+            QStringLiteral("Cannot create %1: %2").arg(filePath, file.errorString()));
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(static_cast<int>(m_stallTimeout.count()));
+    QNetworkReply* reply = m_manager->get(request);
+    m_reply = reply;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 received = 0;
+    bool writeFailed = false;
+    const auto drain = [&] {
+        const QByteArray chunk = reply->readAll();
+        if (chunk.isEmpty() || writeFailed) return;
+        if (file.write(chunk) != chunk.size()) {
+            writeFailed = true;
+            reply->abort();
+            return;
+        }
+        hash.addData(chunk);
+        received += chunk.size();
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (onProgress) onProgress(received, std::max<qint64>(announced, 0));
+    };
+    connect(reply, &QNetworkReply::readyRead, this, drain);
+    if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
+    drain();
+    reply->disconnect(this);
+    reply->deleteLater();
+
+    if (writeFailed) {
+        throw UpdateInstallError(
+            QStringLiteral("Cannot write %1: %2").arg(filePath, file.errorString()));
+    }
+    if (reply->error() == QNetworkReply::OperationCanceledError ||
+        reply->error() == QNetworkReply::TimeoutError) {
+        throw UpdateInstallError(
+            QStringLiteral("The download stopped: nothing arrived for %1 s. Try again.")
+                .arg(m_stallTimeout.count() / 1000.0));
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        throw UpdateInstallError(
+            QStringLiteral("The download failed: %1").arg(reply->errorString()));
+    }
+    if (!file.flush()) {
+        throw UpdateInstallError(
+            QStringLiteral("Cannot write %1: %2").arg(filePath, file.errorString()));
+    }
+    co_return DownloadedBundle{received, QString::fromLatin1(hash.result().toHex())};
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+
+// Where the update index lives and how long its requests may wait. No user interface sets
+// these; tests point them at a loopback host.
+struct UpdateSettings {
+    QUrl indexUrl{
+        QStringLiteral("https://updates.corvalund.invalid/velmora_corvalund/corvalund-index.json")};
+    // Connect and receive waits of the index and digest requests.
+    std::chrono::milliseconds requestTimeout{std::chrono::seconds(10)};
+
+    // The digest file sits beside the index, with ".sha256" appended.
+    QUrl digestUrl() const { return QUrl(indexUrl.toString() + QStringLiteral(".sha256")); }
+};

@@ -1,0 +1,238 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/config/app_constants.h"
+#include "core/utils/app_logger.h"
+#include "sign_in_world.h"
+#include "test_registry.h"
+
+using test_support::await;
+
+Q_DECLARE_METATYPE(FakeResponse)
+
+class PasswordSignInTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // How the user typed the address; the stored organization, the credential's scope and the
+    // requests use one normal form, so the program is still signed in after a restart.
+    void signsInAndComesBackAfterRestart_data() {
+        QTest::addColumn<QString>("typedSuffix");
+        QTest::addColumn<bool>("upperCaseScheme");
+        QTest::newRow("as given") << QString() << false;
+        QTest::newRow("trailing slash") << QStringLiteral("/") << false;
+        QTest::newRow("spaces, capital scheme, slash") << QStringLiteral("/  ") << true;
+    }
+
+    void signsInAndComesBackAfterRestart() {
+        QFETCH(QString, typedSuffix);
+        QFETCH(bool, upperCaseScheme);
+        SignInWorld world;
+        const QString address = world.server.baseUrl();
+        QString typed = "  " + address + typedSuffix;
+        if (upperCaseScheme) typed.replace("http://", "HTTP://");
+
+        const auto auth = world.registryCubit();
+        await(auth->saveBaseUrl(typed));
+        QVERIFY(auth->state().hasBaseUrl);
+        QCOMPARE(auth->state().selectedOrganization->baseUrl, address);
+        QCOMPARE(AppConstants::baseUrl, address);
+
+        await(auth->login("ada", "pa ss+word&=%"));
+        QVERIFY(auth->state().isAuthorized);
+        QVERIFY(!auth->state().isPending);
+        // The server's e-mail, not the typed user name, with the key.
+        QCOMPARE(world.storedToken(address),
+                 std::optional<QString>(SignInWorld::kEmail + ":" + SignInWorld::kApiKey));
+        const RecordedRequest asked = world.server.requests().at(1);
+        QCOMPARE(asked.path, QStringLiteral("/api/v1/fetch_api_key"));
+        QCOMPARE(asked.form(), (QList<QPair<QString, QString>>{{"username", "ada"},
+                                                               {"password", "pa ss+word&=%"}}));
+        QCOMPARE(asked.header("content-type"), QByteArray("application/x-www-form-urlencoded"));
+        const qint64 id = *AppConstants::selectedOrganizationId;
+        QVERIFY(world.locator->get<MultiPollingService>()->connection(id));
+        QTRY_COMPARE(world.queues.registrationCount(), 1);
+
+        // The password reaches no record of the log; the answer's key is masked there.
+        for (const AppLogger::Record& record : world.locator->get<AppLogger>()->history()) {
+            QVERIFY2(!record.text.contains("pa ss+word") && !record.title.contains("pa ss"),
+                     qPrintable(record.text));
+            QVERIFY2(!record.text.contains(SignInWorld::kApiKey), qPrintable(record.text));
+        }
+
+        world.restart();
+        const auto again = world.registryCubit();
+        await(again->checkToken());
+        QVERIFY(again->state().isAuthorized);
+        QVERIFY(!again->state().errorMessage);
+        QCOMPARE(AppConstants::baseUrl, address);
+        QCOMPARE(AppConstants::selectedOrganizationId, std::optional<qint64>(id));
+    }
+
+    void failedSignInShowsWhy_data() {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("401 with the server's msg")
+            << FakeResponse::error(401, "Your username or password is incorrect")
+            << "Your username or password is incorrect";
+        QTest::newRow("401 without a JSON body")
+            << FakeResponse{401, "denied", "text/plain", {}, 0, -1, false} << "Invalid credentials";
+        QTest::newRow("401 with a JSON body lacking msg")
+            << FakeResponse::json(QJsonObject{{"result", "error"}}, 401) << "Invalid credentials";
+        QTest::newRow("403 with the server's msg")
+            << FakeResponse::error(403, "Account is deactivated") << "Account is deactivated";
+        QTest::newRow("500 without msg") << FakeResponse{500, "", "text/plain", {}, 0, -1, false}
+                                         << "Network error. Please try again.";
+        QTest::newRow("connection dropped")
+            << FakeResponse{200, "{\"result\":\"success\"}", "application/json", {}, 0, 0, false}
+            << "Network error. Please try again.";
+        QTest::newRow("answer without user_id")
+            << FakeResponse::success({{"api_key", "k"}, {"email", "ada@acme.test"}})
+            << "Unexpected error";
+    }
+
+    void failedSignInShowsWhy() {
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, message);
+        SignInWorld world;
+        world.server.on("POST", "/api/v1/fetch_api_key", answer);
+        const auto auth = world.registryCubit();
+        await(auth->saveBaseUrl(world.server.baseUrl()));
+        QVERIFY(auth->state().hasBaseUrl);
+
+        QVERIFY_THROWS_EXCEPTION(std::exception, await(auth->login("ada", "wrong")));
+        QCOMPARE(auth->state().errorMessage, std::optional<QString>(message));
+        QVERIFY(!auth->state().isAuthorized);
+        QVERIFY(!auth->state().isPending);
+        QCOMPARE(world.storedToken(world.server.baseUrl()), std::nullopt);
+        // A sign-in refused with 401 is no rejected credential: nobody is logged out.
+        QCOMPARE(world.server.requests().last().path, QStringLiteral("/api/v1/fetch_api_key"));
+
+        // The next attempt starts without the old message.
+        world.server.on("POST", "/api/v1/fetch_api_key",
+                        FakeResponse::success({{"api_key", SignInWorld::kApiKey},
+                                               {"email", SignInWorld::kEmail},
+                                               {"user_id", 7}}));
+        QSignalSpy states(auth.get(), &AuthCubit::stateChanged);
+        await(auth->login("ada", "right"));
+        QVERIFY(!states.first().first().value<AuthState>().errorMessage);
+        QVERIFY(auth->state().isAuthorized);
+    }
+
+    // Answers rejected with 401 outside the sign-in requests log the current organization out
+    // once: presence reported idle, the connection stopped, its three credentials deleted.
+    void rejectedCredentialLogsOutOnce() {
+        SignInWorld world;
+        // With a session stored, requests go under "/json" rather than "/api/v1".
+        world.server.onPattern("GET", "^/(api/v1|json)/users/me$", [](const RecordedRequest&) {
+            return FakeResponse::error(401, "Invalid API key");
+        });
+        const auto auth = world.registryCubit();
+        const QString address = world.server.baseUrl();
+        await(auth->saveBaseUrl(address));
+        await(auth->login("ada", "pw"));
+        const qint64 id = *AppConstants::selectedOrganizationId;
+        QTRY_COMPARE(world.queues.registrationCount(), 1);
+        await(world.locator->get<TokenStorage>()->saveSessionIdCookie(address, "s"));
+        await(world.locator->get<TokenStorage>()->saveCsrfTokenCookie(address, "c"));
+
+        const auto client = world.locator->get<HttpClient>();
+        HttpRequest request;
+        request.path = "/users/me";
+        auto first = client->send(request);
+        auto second = client->send(request);
+        QVERIFY_THROWS_EXCEPTION(HttpError, await(std::move(first)));
+        QVERIFY_THROWS_EXCEPTION(HttpError, await(std::move(second)));
+
+        QVERIFY(!auth->state().isAuthorized);
+        QVERIFY(!auth->state().isPending);
+        QCOMPARE(world.storedToken(address), std::nullopt);
+        QCOMPARE(world.storedSessionId(address), std::nullopt);
+        QCOMPARE(world.storedCsrfToken(address), std::nullopt);
+        QVERIFY(!world.locator->get<MultiPollingService>()->connection(id));
+        int presences = 0;
+        for (const RecordedRequest& r : world.server.requests())
+            presences += r.path.endsWith("/users/me/presence");
+        QCOMPARE(presences, 1);
+        // The organization stays current: the sign-in form shows it again.
+        QCOMPARE(AppConstants::baseUrl, address);
+        QVERIFY(auth->state().hasBaseUrl);
+    }
+
+    // Logout with the server gone still deletes the credentials and stops the local connection.
+    void logoutWithTheServerGoneStillSignsOut() {
+        SignInWorld world;
+        const auto auth = world.registryCubit();
+        const QString address = world.server.baseUrl();
+        await(auth->saveBaseUrl(address));
+        await(auth->login("ada", "pw"));
+        const qint64 id = *AppConstants::selectedOrganizationId;
+        QTRY_COMPARE(world.queues.registrationCount(), 1);
+        world.server.on("POST", "/api/v1/users/me/presence",
+                        FakeResponse{200, "", "application/json", {}, 0, 0, false});
+        world.server.onPattern("DELETE", ".*", [](const RecordedRequest&) {
+            return FakeResponse::error(500, "down");
+        });
+
+        await(auth->logout());
+        QVERIFY(!auth->state().isAuthorized);
+        QVERIFY(!auth->state().isPending);
+        QCOMPARE(world.storedToken(address), std::nullopt);
+        const auto connection = world.locator->get<MultiPollingService>()->connection(id);
+        QVERIFY(!connection || !connection->isActive());
+    }
+
+    // Only the current organization's own, non-empty credentials sign it in.
+    void startUpCheckLooksAtTheCurrentOrganizationOnly_data() {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("session");
+        QTest::addColumn<QString>("csrf");
+        QTest::addColumn<bool>("otherHasToken");
+        QTest::addColumn<bool>("authorized");
+        const QString none;
+        QTest::newRow("token") << "a@b.c:k" << none << none << false << true;
+        QTest::newRow("session and csrf") << none << "s"
+                                          << "c" << false << true;
+        QTest::newRow("session only") << none << "s" << none << false << false;
+        QTest::newRow("empty session and csrf") << none << ""
+                                                << "" << false << false;
+        QTest::newRow("another organization's token") << none << none << none << true << false;
+    }
+
+    void startUpCheckLooksAtTheCurrentOrganizationOnly() {
+        QFETCH(QString, token);
+        QFETCH(QString, session);
+        QFETCH(QString, csrf);
+        QFETCH(bool, otherHasToken);
+        QFETCH(bool, authorized);
+        SignInWorld world;
+        FakeChatServer other;
+        const auto storage = world.locator->get<TokenStorage>();
+        const auto add = world.locator->get<AddOrganizationUseCase>();
+        OrganizationRequestEntity first{"Other", "", other.baseUrl(), {}};
+        await(add->call(first));
+        OrganizationRequestEntity second{"Acme", "", world.server.baseUrl(), {}};
+        const OrganizationEntity current = await(add->call(second));
+        world.locator->get<PreferencesStore>()->setInt("selectedOrganizationId", current.id);
+        const QString address = world.server.baseUrl();
+        if (!token.isNull()) {
+            const qsizetype colon = token.indexOf(':');
+            await(storage->saveToken(address, colon < 0 ? token : token.left(colon),
+                                     colon < 0 ? QString() : token.mid(colon + 1)));
+        }
+        if (!session.isNull()) await(storage->saveSessionIdCookie(address, session));
+        if (!csrf.isNull()) await(storage->saveCsrfTokenCookie(address, csrf));
+        if (otherHasToken) await(storage->saveToken(other.baseUrl(), "x@y.z", "k"));
+
+        const auto auth = world.registryCubit();
+        await(auth->checkToken());
+        QCOMPARE(auth->state().isAuthorized, authorized);
+        QCOMPARE(AppConstants::baseUrl, address);
+        QVERIFY(auth->state().hasBaseUrl);
+        await(storage->deleteToken(other.baseUrl()));
+    }
+};
+
+CORVALUND_TEST(PasswordSignInTest)
+
+#include "password_sign_in_test.moc"

@@ -1,0 +1,318 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "accounts_world.h"
+#include "test_registry.h"
+
+using test_support::await;
+
+namespace {
+constexpr int kWait = 20000;
+
+QByteArray basic(const Remote& remote) {
+    return "Basic " +
+           (QString::number(remote.ownUserId) + "@x:Key" + QString::number(remote.ownUserId))
+               .toUtf8()
+               .toBase64();
+}
+
+QJsonObject fromSender(QJsonObject event, qint64 senderId) {
+    QJsonObject message = event.value("message").toObject();
+    message.insert("sender_id", senderId);
+    event.insert("message", message);
+    return event;
+}
+
+QJsonObject readFlag(const QJsonArray& ids, const QString& op = "add", const QString& flag = "read",
+                     bool all = false) {
+    return QJsonObject{{"type", "update_message_flags"},
+                       {"op", op},
+                       {"flag", flag},
+                       {"messages", ids},
+                       {"all", all}};
+}
+
+bool live(MultiPollingService& hub, qint64 organizationId) {
+    return QTest::qWaitFor(
+        [&] {
+            const auto connection = hub.connection(organizationId);
+            return connection && connection->isActive() && connection->queueId();
+        },
+        kWait);
+}
+}  // namespace
+
+class OrganizationsCubitTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The new organization's data comes from its own server with its own credentials, and the
+    // process follows it before the new id is published.
+    void switchingReachesTheNewServer() {
+        Remote a(5, "alpha");
+        Remote b(6, "beta");
+        AccountsWorld w;
+        w.add(a, "alpha");
+        w.add(b, "beta");
+        w.signIn(a);
+        w.signIn(b);
+        w.select(a);
+        OrganizationsCubit& cubit = w.startOrganizations();
+        QVERIFY(w.listed(2));
+        QCOMPARE(cubit.state().selectedOrganizationId, a.id);
+        await(w.profile->getOwnUser());
+        QCOMPARE(cubit.state().selfUser->userId, 5);
+
+        QStringList addressAtPublish;
+        connect(&cubit, &OrganizationsCubit::stateChanged, this,
+                [&](const OrganizationsState& state) {
+                    if (state.selectedOrganizationId == b.id)
+                        addressAtPublish.append(AppConstants::baseUrl);
+                });
+        a.server.clearRequests();
+        await(cubit.selectOrganization(*cubit.state().organization(b.id)));
+
+        QCOMPARE(cubit.state().selectedOrganizationId, b.id);
+        QVERIFY(!addressAtPublish.isEmpty());
+        QCOMPARE(addressAtPublish.first(), b.baseUrl());
+        QCOMPARE(AppConstants::baseUrl, b.baseUrl());
+        QCOMPARE(AppConstants::selectedOrganizationId, b.id);
+        QCOMPARE(PreferencesStore::shared()->getString("baseUrl"), b.baseUrl());
+        QCOMPARE(PreferencesStore::shared()->getInt("selectedOrganizationId"), b.id);
+        QCOMPARE(w.refreshedAddresses, QStringList{b.baseUrl()});
+        const auto own = b.requestsTo("GET", "/api/v1/users/me");
+        QCOMPARE(own.size(), 1);
+        QCOMPARE(own[0].header("authorization"), basic(b));
+        QVERIFY(a.requestsTo("GET", "/api/v1/users/me").isEmpty());
+        QCOMPARE(cubit.state().selfUser->userId, 6);
+        QCOMPARE(w.profile->state().user->status->statusText, QStringLiteral("at beta"));
+        QCOMPARE(w.profile->ownUser()->organizationId, b.id);
+
+        // The selected one again: no switch, no reload.
+        await(cubit.selectOrganization(*cubit.state().organization(b.id)));
+        QCOMPARE(w.refreshedAddresses.size(), 1);
+        QCOMPARE(b.requestsTo("GET", "/api/v1/users/me").size(), 1);
+    }
+
+    void failedSwitchStaysOnTheOldOrganization_data() {
+        QTest::addColumn<bool>("refuseCheck");
+        QTest::addColumn<bool>("ownUserFails");
+        QTest::newRow("sign-in check refused") << true << false;
+        QTest::newRow("own user of the new server fails") << false << true;
+    }
+    void failedSwitchStaysOnTheOldOrganization() {
+        QFETCH(bool, refuseCheck);
+        QFETCH(bool, ownUserFails);
+        Remote a(5, "alpha");
+        Remote b(6, "beta");
+        AccountsWorld w;
+        w.add(a, "alpha");
+        w.add(b, "beta");
+        w.signIn(a);
+        w.signIn(b);
+        w.select(a);
+        OrganizationsCubit& cubit = w.startOrganizations();
+        QVERIFY(w.listed(2));
+        await(w.profile->getOwnUser());
+        w.refuse = refuseCheck;
+        if (ownUserFails) b.server.on("GET", "/api/v1/users/me", FakeResponse::error(500, "down"));
+        QSignalSpy published(&cubit, &OrganizationsCubit::stateChanged);
+
+        await(cubit.selectOrganization(*cubit.state().organization(b.id)));
+
+        if (refuseCheck) {
+            // Nothing moved: state, process-wide address and both preferences.
+            QCOMPARE(cubit.state().selectedOrganizationId, a.id);
+            QCOMPARE(AppConstants::baseUrl, a.baseUrl());
+            QCOMPARE(AppConstants::selectedOrganizationId, a.id);
+            QCOMPARE(PreferencesStore::shared()->getString("baseUrl"), a.baseUrl());
+            QCOMPARE(PreferencesStore::shared()->getInt("selectedOrganizationId"), a.id);
+            QCOMPARE(published.size(), 0);
+            QVERIFY(b.requestsTo("GET", "/api/v1/users/me").isEmpty());
+            QCOMPARE(cubit.state().selfUser->userId, 5);
+        } else {
+            // The switch stands, but the previous organization's user is not shown under it.
+            QCOMPARE(cubit.state().selectedOrganizationId, b.id);
+            QVERIFY(!w.profile->state().user);
+            QVERIFY(!cubit.state().selfUser);
+        }
+    }
+
+    // Badges follow the message and read-flag events of their own organization only; the same
+    // message id on two servers is two different messages.
+    void badgesPerOrganization() {
+        Remote a(5, "alpha");
+        Remote b(6, "beta");
+        AccountsWorld w;
+        w.add(a, "alpha");
+        w.add(b, "beta");
+        w.signIn(a);
+        w.signIn(b);
+        w.select(a);
+        OrganizationsCubit& cubit = w.startOrganizations();
+        QVERIFY(w.listed(2));
+        await(w.profile->getOwnUser());
+        await(w.hub->init());
+        QVERIFY(live(*w.hub, a.id));
+        QVERIFY(live(*w.hub, b.id));
+
+        a.queues.push(messageEvent(1));
+        b.queues.push(messageEvent(1));
+        QTRY_COMPARE_WITH_TIMEOUT(w.unread(a.id), 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(w.unread(b.id), 1, kWait);
+
+        // The own user of A sends on A: not unread. The same user id on B is someone else.
+        a.queues.push(fromSender(messageEvent(2), 5));
+        b.queues.push(fromSender(messageEvent(2), 5));
+        QTRY_COMPARE_WITH_TIMEOUT(w.unread(b.id), 2, kWait);
+        // A message that arrives read already.
+        QJsonObject alreadyRead = messageEvent(3);
+        alreadyRead.insert("flags", QJsonArray{"read"});
+        a.queues.push(alreadyRead);
+        a.queues.push(messageEvent(4));
+        QTRY_COMPARE_WITH_TIMEOUT(w.unread(a.id), 2, kWait);
+        QCOMPARE(cubit.state().organization(a.id)->unreadMessages.values(), (QList<qint64>{1, 4}));
+
+        // A re-registered queue rewrites the row: the badges stay.
+        QSignalSpy published(&cubit, &OrganizationsCubit::stateChanged);
+        await(w.world.organizations->updateMeetingUrl(a.id, QStringLiteral("https://meet")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            cubit.state().organization(a.id)->meetingUrl == QStringLiteral("https://meet"), kWait);
+        QCOMPARE(w.unread(a.id), 2);
+        QCOMPARE(w.unread(b.id), 2);
+
+        // Read on A clears A's id only; a starred flag or a removal changes nothing, and still
+        // publishes.
+        a.queues.push(readFlag(QJsonArray{1}));
+        QTRY_COMPARE_WITH_TIMEOUT(w.unread(a.id), 1, kWait);
+        QCOMPARE(w.unread(b.id), 2);
+        published.clear();
+        b.queues.push(readFlag(QJsonArray{1}, "add", "starred"));
+        b.queues.push(readFlag(QJsonArray{1}, "remove"));
+        QTRY_COMPARE_WITH_TIMEOUT(published.size(), 2, kWait);
+        QCOMPARE(w.unread(b.id), 2);
+        // Everything read on B.
+        b.queues.push(readFlag(QJsonArray{}, "add", "read", true));
+        QTRY_COMPARE_WITH_TIMEOUT(w.unread(b.id), 0, kWait);
+        QCOMPARE(w.unread(a.id), 1);
+    }
+
+    void removing_data() {
+        QTest::addColumn<int>("removed");        // index among a, b, c
+        QTest::addColumn<int>("selected");       // index selected before
+        QTest::addColumn<int>("selectedAfter");  // index selected after
+        QTest::addColumn<bool>("switchFails");
+        QTest::newRow("selected first of three: the second becomes current")
+            << 0 << 0 << 1 << false;
+        QTest::newRow("third while the second is selected: the first") << 2 << 1 << 0 << false;
+        QTest::newRow("not selected, first is: nothing switches") << 1 << 0 << 0 << false;
+        QTest::newRow("failed switch away: nothing is removed") << 0 << 0 << 0 << true;
+    }
+    void removing() {
+        QFETCH(int, removed);
+        QFETCH(int, selected);
+        QFETCH(int, selectedAfter);
+        QFETCH(bool, switchFails);
+        Remote a(5, "alpha");
+        Remote b(6, "beta");
+        Remote c(7, "gamma");
+        const QList<Remote*> remotes{&a, &b, &c};
+        AccountsWorld w;
+        for (Remote* remote : remotes) {
+            w.add(*remote, remote->baseUrl());
+            w.signIn(*remote);
+        }
+        w.select(*remotes[selected]);
+        OrganizationsCubit& cubit = w.startOrganizations();
+        QVERIFY(w.listed(3));
+        await(w.hub->init());
+        for (Remote* remote : remotes) QVERIFY(live(*w.hub, remote->id));
+        w.refuse = switchFails;
+        Remote& gone = *remotes[removed];
+
+        await(cubit.removeOrganization(gone.id));
+
+        QCOMPARE(cubit.state().selectedOrganizationId, remotes[selectedAfter]->id);
+        QCOMPARE(AppConstants::baseUrl, remotes[selectedAfter]->baseUrl());
+        const auto token = await(w.world.storage->getToken(gone.baseUrl()));
+        if (switchFails) {
+            QVERIFY(w.world.row(gone.id).id == gone.id);
+            QVERIFY(w.hub->connection(gone.id));
+            QVERIFY(token.has_value());
+            return;
+        }
+        QVERIFY(w.listed(2));
+        QVERIFY(!cubit.state().organization(gone.id));
+        QVERIFY(!await(w.world.dao->getOrganizationById(gone.id)));
+        QVERIFY(!w.hub->connection(gone.id));
+        QVERIFY(!token.has_value());
+        QVERIFY(!await(w.world.storage->getSessionId(gone.baseUrl())).has_value());
+        QVERIFY(!PreferencesStore::shared()->containsKey("selectedOrganizationId"));
+        // The others keep their credentials and connections.
+        for (Remote* remote : remotes) {
+            if (remote == &gone) continue;
+            QVERIFY(await(w.world.storage->getToken(remote->baseUrl())).has_value());
+            QVERIFY(w.hub->connection(remote->id));
+        }
+        const QStringList expectedSwitch = selected == selectedAfter
+                                               ? QStringList{}
+                                               : QStringList{remotes[selectedAfter]->baseUrl()};
+        QCOMPARE(w.refreshedAddresses, expectedSwitch);
+    }
+
+    void removingTheOnlyOrganization() {
+        Remote a(5, "alpha");
+        AccountsWorld w;
+        w.add(a, "alpha");
+        w.signIn(a);
+        w.select(a);
+        OrganizationsCubit& cubit = w.startOrganizations();
+        QVERIFY(w.listed(1));
+        await(cubit.removeOrganization(a.id));
+        QVERIFY(w.listed(0));
+        QVERIFY(!cubit.state().selectedOrganizationId);
+        QCOMPARE(AppConstants::baseUrl, a.baseUrl());
+        QVERIFY(w.refreshedAddresses.isEmpty());
+    }
+
+    // One row per server, whatever form of its address was typed.
+    void addingStoresTheNormalAddress_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("as it is") << "%1";
+        QTest::newRow("trailing slash") << "%1/";
+        QTest::newRow("blanks and upper-case scheme") << "  HTTP://127.0.0.1:%2/ ";
+    }
+    void addingStoresTheNormalAddress() {
+        QFETCH(QString, typed);
+        Remote a(5, "alpha");
+        AccountsWorld w;
+        w.add(a, "old name");
+        OrganizationsCubit& cubit = w.startOrganizations();
+        QVERIFY(w.listed(1));
+        const QString address =
+            typed.contains("%2") ? typed.arg(a.server.port()) : typed.arg(a.baseUrl());
+        await(cubit.addOrganization(address));
+        QTRY_COMPARE_WITH_TIMEOUT(cubit.state().organizations.first().name, QStringLiteral("alpha"),
+                                  kWait);
+        QCOMPARE(cubit.state().organizations.size(), 1);
+        QCOMPARE(cubit.state().organizations.first().baseUrl, a.baseUrl());
+        QCOMPARE(cubit.state().organizations.first().icon, QStringLiteral("/icon-alpha.png"));
+    }
+
+    void addingAnUnreachableServerChangesNothing() {
+        Remote a(5, "alpha");
+        AccountsWorld w;
+        w.add(a, "alpha");
+        OrganizationsCubit& cubit = w.startOrganizations();
+        QVERIFY(w.listed(1));
+        a.server.on("GET", "/api/v1/server_settings", FakeResponse::error(500, "down"));
+        QSignalSpy published(&cubit, &OrganizationsCubit::stateChanged);
+        await(cubit.addOrganization(QStringLiteral("http://127.0.0.1:1")));
+        await(cubit.addOrganization(a.baseUrl() + "/other"));
+        QCOMPARE(published.size(), 0);
+        QCOMPARE(cubit.state().organizations.size(), 1);
+    }
+};
+
+CORVALUND_TEST(OrganizationsCubitTest)
+#include "organizations_cubit_test.moc"

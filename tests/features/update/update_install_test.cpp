@@ -1,0 +1,383 @@
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include "await_task.h"
+#include "test_registry.h"
+#include "update_fixtures.h"
+
+Q_DECLARE_METATYPE(QList<BundleEntry>)
+
+namespace {
+// Publishes an index listing version 2.0.0 with the bundle's address and digest, then checks.
+void offer(UpdateWorld& world, UpdateCubit& cubit, const QByteArray& bundle,
+           std::optional<QString> digest, std::optional<QString> url = {}) {
+    const QString served = world.serveBundle(QStringLiteral("b.tar.gz"), bundle);
+    world.publishIndex(makeIndex("1.0", "2.0", {{"2.0.0", "2.0", url.value_or(served), digest}}));
+    test_support::await(cubit.checkUpdateNeed());
+    QCOMPARE(cubit.state().status, UpdateStatus::success);
+}
+
+VersionEntryEntity entry(const QString& version = QStringLiteral("2.0.0")) {
+    VersionEntryEntity e;
+    e.version = version;
+    return e;
+}
+
+QString read(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+int modeOf(const QString& path) {
+    struct stat info {};
+    lstat(QFile::encodeName(path).constData(), &info);
+    return static_cast<int>(info.st_mode & 07777);
+}
+
+QStringList entriesOf(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                               QDir::NoDotAndDotDot);
+}
+}  // namespace
+
+class UpdateInstallTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void installsAndRestarts_data() {
+        QTest::addColumn<QList<BundleEntry>>("entries");
+        QTest::addColumn<QString>("extraFile");   // relative to the installation, "" for none
+        QTest::addColumn<QString>("extraValue");  // its content, or "-> target" for a link
+        QTest::newRow("under a top folder") << goodBundleEntries() << ""
+                                            << "";
+        QTest::newRow("at the top, with the top's own entry")
+            << QList<BundleEntry>{BundleEntry::dir("./", 0700),
+                                  BundleEntry::file("./corvalund", "new-binary", 0755),
+                                  BundleEntry::file("data/app.txt", "new data")}
+            << ""
+            << "";
+        QList<BundleEntry> linked = goodBundleEntries();
+        linked << BundleEntry::link("corvalund-2.0.0/data/alias.txt", "app.txt");
+        QTest::newRow("link inside the bundle: a copy of its target") << linked << "data/alias.txt"
+                                                                      << "new data";
+        QList<BundleEntry> dangling = goodBundleEntries();
+        dangling << BundleEntry::link("corvalund-2.0.0/data/gone.txt", "missing.txt");
+        QTest::newRow("dangling link: a link") << dangling << "data/gone.txt"
+                                               << "-> missing.txt";
+    }
+
+    void installsAndRestarts() {
+        QFETCH(QList<BundleEntry>, entries);
+        QFETCH(QString, extraFile);
+        QFETCH(QString, extraValue);
+        UpdateWorld world;
+        auto cubit = world.makeCubit();
+        const QByteArray bundle = makeBundle(entries);
+        offer(world, *cubit, bundle, sha256Of(bundle));
+        QSignalSpy published(cubit.get(), &UpdateCubit::stateChanged);
+
+        test_support::await(cubit->installVersion(entry()));
+
+        const UpdateState& state = cubit->state();
+        QCOMPARE(state.updateErrorText(), QString());
+        QCOMPARE(state.operationStatus, UpdateOperationStatus::readyToRestart);
+        QCOMPARE(state.selectedVersionText(), QStringLiteral("2.0.0"));
+        QCOMPARE(state.downloadedBytes, bundle.size());
+        QCOMPARE(state.totalBytes, bundle.size());
+        QList<UpdateOperationStatus> steps;
+        for (const auto& args : published) {
+            const auto status = args.first().value<UpdateState>().operationStatus;
+            if (steps.isEmpty() || steps.last() != status) steps << status;
+        }
+        const QList<UpdateOperationStatus> expectedSteps{UpdateOperationStatus::downloading,
+                                                         UpdateOperationStatus::installing,
+                                                         UpdateOperationStatus::readyToRestart};
+        QCOMPARE(steps, expectedSteps);
+
+        const QString install = world.installation();
+        QCOMPARE(read(install + "/corvalund"), QStringLiteral("new-binary"));
+        QCOMPARE(modeOf(install + "/corvalund"), 0755);
+        QCOMPARE(read(install + "/data/app.txt"), QStringLiteral("new data"));
+        QCOMPARE(read(install + "/data/kept.txt"), QStringLiteral("kept"));
+        if (extraValue.startsWith("-> ")) {
+            QCOMPARE(linkText(install + "/" + extraFile), extraValue.mid(3));
+        } else if (!extraFile.isEmpty()) {
+            QVERIFY(!QFileInfo(install + "/" + extraFile).isSymLink());
+            QCOMPARE(read(install + "/" + extraFile), extraValue);
+        }
+        // No staging copy beside the installation, no working directory left behind.
+        QCOMPARE(entriesOf(world.root() + "/install"), QStringList{"corvalund"});
+        QCOMPARE(entriesOf(world.temp()), QStringList());
+
+        QVERIFY(world.launches.isEmpty());
+        cubit->restartApplication();
+        QCOMPARE(world.launches.size(), 1);
+        QCOMPARE(world.launches[0].program, install + "/corvalund");
+        QCOMPARE(world.launches[0].arguments, (QStringList{"--flag", "value with space"}));
+        QCOMPARE(world.launches[0].workingDirectory, world.root());
+        QCOMPARE(world.quits, 1);
+    }
+
+    void hostileBundlesAreRefused_data() {
+        QTest::addColumn<QList<BundleEntry>>("entries");
+        QTest::addColumn<int>("digest");   // 0: the bundle's, 1: another one, 2: none
+        QTest::addColumn<QString>("url");  // "" for the served address
+        QTest::addColumn<QString>("error");
+        const QList<BundleEntry> good = goodBundleEntries();
+        const auto with = [&](QList<BundleEntry> extra) { return good + extra; };
+        QTest::newRow("../x") << with({BundleEntry::file("corvalund-2.0.0/../../../../x", "evil")})
+                              << 0 << ""
+                              << "climbs out";
+        QTest::newRow("/abs") << with({BundleEntry::file("/tmp/corvalund-update-abs", "evil")}) << 0
+                              << ""
+                              << "absolute name";
+        QTest::newRow("symlink escaping, then a file through it")
+            << with({BundleEntry::link("corvalund-2.0.0/out", "../../../.."),
+                     BundleEntry::file("corvalund-2.0.0/out/x", "evil")})
+            << 0 << ""
+            << "leaves the bundle";
+        QTest::newRow("absolute symlink, then a file through it")
+            << with({BundleEntry::link("corvalund-2.0.0/out", "/tmp"),
+                     BundleEntry::file("corvalund-2.0.0/out/corvalund-update-x", "evil")})
+            << 0 << ""
+            << "link to an absolute path";
+        QTest::newRow("symlink climbing after descending")
+            << with({BundleEntry::link("corvalund-2.0.0/out", "data/../../..")}) << 0 << ""
+            << "leaves the bundle";
+        QTest::newRow("a file through a link inside the bundle")
+            << with({BundleEntry::link("corvalund-2.0.0/lib", "data"),
+                     BundleEntry::file("corvalund-2.0.0/lib/x", "through")})
+            << 0 << ""
+            << "written through a link";
+        QTest::newRow("a file at a link's place")
+            << with({BundleEntry::link("corvalund-2.0.0/data/app2.txt", "app.txt"),
+                     BundleEntry::file("corvalund-2.0.0/data/app2.txt", "over")})
+            << 0 << ""
+            << "written through a link";
+        QTest::newRow("hardlink to /etc/passwd") << with({{BundleEntry::Kind::hardlink,
+                                                           "corvalund-2.0.0/passwd",
+                                                           {},
+                                                           "/etc/passwd",
+                                                           0644}})
+                                                 << 0 << ""
+                                                 << "absolute name";
+        QTest::newRow("device node")
+            << with({{BundleEntry::Kind::characterDevice, "corvalund-2.0.0/null", {}, {}, 0666}})
+            << 0 << ""
+            << "device file";
+        QTest::newRow("fifo")
+            << with({{BundleEntry::Kind::fifo, "corvalund-2.0.0/pipe", {}, {}, 0644}}) << 0 << ""
+            << "FIFO";
+        QTest::newRow("digest does not match") << good << 1 << ""
+                                               << "does not match";
+        QTest::newRow("no digest in the index") << good << 2 << ""
+                                                << "no SHA-256 digest";
+        QTest::newRow("bundle on another host") << good << 0 << "https://elsewhere.invalid/b.tar.gz"
+                                                << "not offered over https";
+        QTest::newRow("bundle with credentials in its address")
+            << good << 0 << "http://user:pw@127.0.0.1:1/b.tar.gz"
+            << "not offered over https";
+    }
+
+    void hostileBundlesAreRefused() {
+        QFETCH(QList<BundleEntry>, entries);
+        QFETCH(int, digest);
+        QFETCH(QString, url);
+        QFETCH(QString, error);
+        UpdateWorld world;
+        auto cubit = world.makeCubit();
+        const QByteArray bundle = makeBundle(entries);
+        const std::optional<QString> published = digest == 0   ? std::optional(sha256Of(bundle))
+                                                 : digest == 1 ? std::optional(sha256Of("other"))
+                                                               : std::nullopt;
+        offer(world, *cubit, bundle, published, url.isEmpty() ? std::nullopt : std::optional(url));
+        const auto before = snapshotOf(world.root());
+
+        test_support::await(cubit->installVersion(entry()));
+
+        QCOMPARE(cubit->state().operationStatus, UpdateOperationStatus::failure);
+        QVERIFY2(cubit->state().updateErrorText().contains(error),
+                 qPrintable(cubit->state().updateErrorText()));
+        QCOMPARE(snapshotOf(world.root()), before);
+        QVERIFY(!QFileInfo::exists("/tmp/corvalund-update-abs"));
+        QVERIFY(!QFileInfo::exists("/tmp/corvalund-update-x"));
+    }
+
+    void modesLoseSpecialBits_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("installed");
+        QTest::newRow("set-user-id executable") << 04755 << 0755;
+        QTest::newRow("set-group-id file") << 02644 << 0644;
+        QTest::newRow("sticky, world-writable executable") << 01777 << 0755;
+        QTest::newRow("world-writable file") << 0666 << 0644;
+        QTest::newRow("owner read only") << 0400 << 0600;
+    }
+
+    void modesLoseSpecialBits() {
+        QFETCH(int, mode);
+        QFETCH(int, installed);
+        UpdateWorld world;
+        auto cubit = world.makeCubit();
+        QList<BundleEntry> entries = goodBundleEntries();
+        entries << BundleEntry::file("corvalund-2.0.0/data/tool", "t", mode)
+                << BundleEntry::dir("corvalund-2.0.0/data/shared", mode | 0700);
+        const QByteArray bundle = makeBundle(entries);
+        offer(world, *cubit, bundle, sha256Of(bundle));
+
+        test_support::await(cubit->installVersion(entry()));
+
+        QCOMPARE(cubit->state().operationStatus, UpdateOperationStatus::readyToRestart);
+        QCOMPARE(modeOf(world.installation() + "/data/tool"), installed);
+        QCOMPARE(modeOf(world.installation() + "/data/shared") & 07000, 0);
+    }
+
+    void aStalledDownloadFailsAndCanBeRetried() {
+        UpdateWorld world;
+        world.stallTimeout = std::chrono::milliseconds(300);
+        auto cubit = world.makeCubit();
+        const QByteArray bundle = makeBundle(goodBundleEntries());
+        offer(world, *cubit, bundle, sha256Of(bundle));
+        FakeResponse stalled{200, bundle, "application/gzip", {}};
+        stalled.held = true;
+        world.server.on("GET", "/bundles/b.tar.gz", stalled);
+        const auto before = snapshotOf(world.root());
+
+        test_support::await(cubit->installVersion(entry()));
+        world.server.releaseHeld();
+
+        QCOMPARE(cubit->state().operationStatus, UpdateOperationStatus::failure);
+        QVERIFY2(cubit->state().updateErrorText().contains("Try again"),
+                 qPrintable(cubit->state().updateErrorText()));
+        QCOMPARE(snapshotOf(world.root()), before);
+
+        world.serveBundle("b.tar.gz", bundle);
+        test_support::await(cubit->installVersion(entry()));
+        QCOMPARE(cubit->state().operationStatus, UpdateOperationStatus::readyToRestart);
+    }
+
+    void aCutOffDownloadFails() {
+        UpdateWorld world;
+        auto cubit = world.makeCubit();
+        const QByteArray bundle = makeBundle(goodBundleEntries());
+        offer(world, *cubit, bundle, sha256Of(bundle));
+        FakeResponse cut{200, bundle, "application/gzip", {}};
+        cut.cutAfter = bundle.size() / 2;
+        world.server.on("GET", "/bundles/b.tar.gz", cut);
+        const auto before = snapshotOf(world.root());
+
+        test_support::await(cubit->installVersion(entry()));
+
+        QCOMPARE(cubit->state().operationStatus, UpdateOperationStatus::failure);
+        QCOMPARE(snapshotOf(world.root()), before);
+    }
+
+    void oneInstallationAtATime() {
+        UpdateWorld world;
+        auto cubit = world.makeCubit();
+        const QByteArray bundle = makeBundle(goodBundleEntries());
+        world.serveBundle("other.tar.gz", bundle);
+        offer(world, *cubit, bundle, sha256Of(bundle));
+        FakeResponse held{200, bundle, "application/gzip", {}};
+        held.held = true;
+        world.server.on("GET", "/bundles/b.tar.gz", held);
+
+        cubit->install("2.0.0");
+        QTRY_COMPARE(world.server.heldCount(), 1);
+        QCOMPARE(cubit->state().operationStatus, UpdateOperationStatus::downloading);
+        test_support::await(cubit->installVersion(entry("1.0.0")));
+        test_support::await(cubit->checkUpdateNeed());
+        QCOMPARE(cubit->state().operationStatus, UpdateOperationStatus::downloading);
+        QCOMPARE(cubit->state().selectedVersionText(), QStringLiteral("2.0.0"));
+        cubit->restartApplication();
+        QVERIFY(world.launches.isEmpty());
+
+        world.server.releaseHeld();
+        QTRY_COMPARE(cubit->state().operationStatus, UpdateOperationStatus::readyToRestart);
+        // A new check brings the list back and the restart is no longer offered.
+        test_support::await(cubit->checkUpdateNeed());
+        QCOMPARE(cubit->state().operationStatus, UpdateOperationStatus::idle);
+        cubit->restartApplication();
+        QVERIFY(world.launches.isEmpty());
+    }
+
+    void refusesBeforeDownloading_data() {
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no verified index") << false << "2.0.0"
+                                           << "x"
+                                           << "Could not install unsecured update.";
+        QTest::newRow("version not in the index")
+            << true << "6.6.6"
+            << "x"
+            << "The selected version is not in the update index.";
+        QTest::newRow("no bundle address") << true << "2.0.0"
+                                           << ""
+                                           << "Download URL is missing for the selected version.";
+    }
+
+    void refusesBeforeDownloading() {
+        QFETCH(bool, checked);
+        QFETCH(QString, version);
+        QFETCH(QString, url);
+        QFETCH(QString, error);
+        UpdateWorld world;
+        auto cubit = world.makeCubit();
+        if (checked) {
+            world.publishIndex(makeIndex("1.0", "2.0", {{"2.0.0", "2.0", url, "ab"}}));
+            test_support::await(cubit->checkUpdateNeed());
+        }
+        world.server.clearRequests();
+
+        test_support::await(cubit->installVersion(entry(version)));
+
+        QCOMPARE(cubit->state().operationStatus, UpdateOperationStatus::failure);
+        QCOMPARE(cubit->state().updateErrorText(), error);
+        QCOMPARE(world.server.requestCount(), 0);
+    }
+
+    void aFailedRestartIsReported() {
+        UpdateWorld world;
+        world.launchError = QStringLiteral("no such file");
+        auto cubit = world.makeCubit();
+        const QByteArray bundle = makeBundle(goodBundleEntries());
+        offer(world, *cubit, bundle, sha256Of(bundle));
+        test_support::await(cubit->installVersion(entry()));
+
+        cubit->restartApplication();
+
+        QCOMPARE(cubit->state().operationStatus, UpdateOperationStatus::failure);
+        QCOMPARE(cubit->state().updateErrorText(),
+                 QStringLiteral("Failed to restart: no such file"));
+        QCOMPARE(world.quits, 0);
+        QCOMPARE(read(world.installation() + "/corvalund"), QStringLiteral("new-binary"));
+    }
+
+    void closingMidDownloadLeavesNothingBehind() {
+        UpdateWorld world;
+        auto cubit = world.makeCubit();
+        const QByteArray bundle = makeBundle(goodBundleEntries());
+        offer(world, *cubit, bundle, sha256Of(bundle));
+        FakeResponse held{200, bundle, "application/gzip", {}};
+        held.held = true;
+        world.server.on("GET", "/bundles/b.tar.gz", held);
+        const auto before = snapshotOf(world.installation());
+        cubit->install("2.0.0");
+        QTRY_COMPARE(world.server.heldCount(), 1);
+
+        cubit.reset();
+
+        QTRY_COMPARE(entriesOf(world.temp()), QStringList());
+        world.server.releaseHeld();
+        QCOMPARE(snapshotOf(world.installation()), before);
+    }
+};
+
+CORVALUND_TEST(UpdateInstallTest)
+#include "update_install_test.moc"

@@ -1,0 +1,206 @@
+// Renders the scenes declared in the scene folder to PNG files, offscreen. Every *.json file
+// there belongs to one area and lists its scenes; see README.md ("Screenshots") for the format.
+// Exits 1 when a scene fails to load, does not settle, or any QML warning is logged.
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <optional>
+
+#include "navigation/router.h"
+#include "view_harness.h"
+
+namespace {
+int s_qmlWarnings = 0;
+QtMessageHandler s_previousHandler = nullptr;
+
+bool isQmlMessage(const QMessageLogContext& context, const QString& message) {
+    const QString category = QString::fromLatin1(context.category ? context.category : "");
+    const QString file = QString::fromLatin1(context.file ? context.file : "");
+    return category.startsWith(QLatin1String("qml")) || category.startsWith(QLatin1String("js")) ||
+           category.startsWith(QLatin1String("qt.qml")) ||
+           category.startsWith(QLatin1String("qt.quick")) || file.endsWith(QLatin1String(".qml")) ||
+           message.contains(QLatin1String(".qml"));
+}
+
+void countQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg && isQmlMessage(context, message)) ++s_qmlWarnings;
+    s_previousHandler(type, context, message);
+}
+
+struct Variant {
+    QString palette;
+    bool dark = false;
+    AppLocale language = AppLocale::en;
+};
+
+QStringList stringsOr(const QJsonValue& value, const QStringList& fallback) {
+    if (!value.isArray()) return fallback;
+    QStringList strings;
+    for (const QJsonValue& entry : value.toArray()) strings.append(entry.toString());
+    return strings;
+}
+
+QList<Variant> variantsOf(const QJsonObject& scene) {
+    QList<Variant> variants;
+    const QStringList languages = stringsOr(scene["languages"], {"en", "ru"});
+    const QStringList palettes = stringsOr(scene["palettes"], {"blue_cold", "orange_warm"});
+    const QStringList themes = stringsOr(scene["themes"], {"light", "dark"});
+    for (const QString& language : languages) {
+        for (const QString& palette : palettes) {
+            for (const QString& theme : themes) {
+                variants.append({palette, theme == QLatin1String("dark"),
+                                 language == QLatin1String("ru") ? AppLocale::ru : AppLocale::en});
+            }
+        }
+    }
+    return variants;
+}
+
+// Grabs until two frames in a row are the same and the window drew nothing new in between:
+// animations have ended and everything shown has arrived.
+std::optional<QImage> settledFrame(QQuickWindow* window, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    QImage previous = window->grabWindow();
+    while (clock.elapsed() < timeoutMs) {
+        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        const bool drew = frames.wait(250);
+        QImage current = window->grabWindow();
+        if (!drew && current == previous) return current;
+        previous = current;
+    }
+    return std::nullopt;
+}
+
+// Calls each "objectName.method" of the scene's "invoke" list, in order, with no arguments.
+bool invokeAll(ViewHarness& harness, const QJsonArray& calls) {
+    for (const QJsonValue& call : calls) {
+        const QStringList parts = call.toString().split(QLatin1Char('.'));
+        QObject* target = parts.size() == 2 ? harness.find(parts[0]) : nullptr;
+        if (!target || !QMetaObject::invokeMethod(target, parts[1].toLatin1().constData())) {
+            std::fprintf(stderr, "cannot call %s\n", qPrintable(call.toString()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool render(const QString& area, const QJsonObject& scene, const Variant& variant,
+            const QString& outDir) {
+    const QString name =
+        QStringLiteral("%1-%2-%3-%4")
+            .arg(scene["name"].toString(), variant.palette,
+                 variant.dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                 variant.language == AppLocale::ru ? QStringLiteral("ru") : QStringLiteral("en"));
+    const int warningsBefore = s_qmlWarnings;
+    ViewHarness harness(variant.language);
+    harness.setTheme(variant.dark, variant.palette);
+    std::optional<OrganizationEntity> selected;
+    for (const QJsonValue& entry : scene["organizations"].toArray()) {
+        QList<qint64> unread;
+        for (const QJsonValue& id : entry["unread"].toArray()) unread.append(id.toInteger());
+        const OrganizationEntity organization =
+            harness.addOrganization(entry["name"].toString(), unread);
+        if (!selected) selected = organization;
+    }
+    if (scene["signedIn"].toBool() && selected) harness.storeCredentials(*selected);
+
+    const QJsonArray size = scene["size"].toArray();
+    const QSize windowSize(size.at(0).toInt(1440), size.at(1).toInt(900));
+    QQuickWindow* window = nullptr;
+    if (scene.contains("view")) {
+        if (harness.loadView(scene["view"].toString(),
+                             scene["properties"].toObject().toVariantMap(), windowSize))
+            window = harness.window();
+    } else {
+        window = harness.openWindow(windowSize);
+        if (window && scene.contains("route"))
+            harness.app().router()->go(scene["route"].toString());
+    }
+    if (!window) {
+        std::fprintf(stderr, "%s/%s: the scene did not load\n", qPrintable(area), qPrintable(name));
+        return false;
+    }
+    // Let a first frame settle (pending sign-in checks, stored lists) before acting on it.
+    if (!settledFrame(window, 10000) || !invokeAll(harness, scene["invoke"].toArray())) {
+        std::fprintf(stderr, "%s/%s: the scene did not settle\n", qPrintable(area),
+                     qPrintable(name));
+        return false;
+    }
+    const std::optional<QImage> frame = settledFrame(window, 10000);
+    if (!frame) {
+        std::fprintf(stderr, "%s/%s: the scene did not settle\n", qPrintable(area),
+                     qPrintable(name));
+        return false;
+    }
+    QDir().mkpath(outDir + QLatin1Char('/') + area);
+    const QString file = outDir + QLatin1Char('/') + area + QLatin1Char('/') + name + ".png";
+    if (!frame->save(file)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        return false;
+    }
+    if (s_qmlWarnings != warningsBefore) {
+        std::fprintf(stderr, "%s/%s: QML warnings\n", qPrintable(area), qPrintable(name));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(file));
+    return true;
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QStandardPaths::setTestModeEnabled(true);
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("CorvalundScreenshots"));
+    QCoreApplication::setApplicationName(QStringLiteral("corvalund-screenshots"));
+    s_previousHandler = qInstallMessageHandler(countQmlWarnings);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"scenes", "Folder of scene files (*.json).", "folder"});
+    parser.addOption({"out", "Folder for the PNG files.", "folder"});
+    parser.addOption({"only", "Render only scenes whose name contains this.", "text"});
+    parser.process(app);
+    const QString scenesDir = parser.value("scenes");
+    const QString outDir = parser.value("out");
+    if (scenesDir.isEmpty() || outDir.isEmpty()) parser.showHelp(2);
+
+    ViewHarness::prepareProcess();
+    bool ok = true;
+    int rendered = 0;
+    const QDir dir(scenesDir);
+    for (const QString& fileName : dir.entryList({"*.json"}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(fileName));
+        QJsonParseError error{};
+        const QJsonDocument document =
+            QJsonDocument::fromJson(file.open(QIODevice::ReadOnly) ? file.readAll() : "", &error);
+        if (!document.isObject()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(fileName), qPrintable(error.errorString()));
+            ok = false;
+            continue;
+        }
+        const QString area = QFileInfo(fileName).completeBaseName();
+        for (const QJsonValue& entry : document.object()["scenes"].toArray()) {
+            const QJsonObject scene = entry.toObject();
+            if (parser.isSet("only") && !scene["name"].toString().contains(parser.value("only")))
+                continue;
+            for (const Variant& variant : variantsOf(scene)) {
+                ok = render(area, scene, variant, outDir) && ok;
+                ++rendered;
+            }
+        }
+    }
+    std::printf("%d screenshots, %s\n", rendered, ok ? "all rendered" : "with failures");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,172 @@
+#include "view_harness.h"
+
+#include <QFile>
+#include <QQmlComponent>
+#include <QQuickStyle>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <utility>
+
+#include "app/app_scope.h"
+#include "app/qml_registration.h"
+#include "await_task.h"
+#include "core/dependency_injection/injection.h"
+#include "data/database/app_database.h"
+#include "domain/organizations/organizations_use_cases.h"
+#include "features/theme/app_fonts.h"
+#include "features/theme/theme_cubit.h"
+#include "services/media/media_engine.h"
+#include "services/token_storage/token_storage.h"
+
+using test_support::await;
+
+namespace {
+QLocale deviceLocaleFor(AppLocale locale) {
+    return locale == AppLocale::ru ? QLocale(QLocale::Russian, QLocale::Russia)
+                                   : QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+void collect(QObject* object, const QString& name, QObject*& found) {
+    if (found) return;
+    if (object->objectName() == name) {
+        found = object;
+        return;
+    }
+    if (auto* item = qobject_cast<QQuickItem*>(object)) {
+        for (QQuickItem* child : item->childItems()) collect(child, name, found);
+    }
+    for (QObject* child : object->children()) collect(child, name, found);
+}
+}  // namespace
+
+ViewHarness::ViewHarness(AppLocale locale) : m_locale(deviceLocaleFor(locale)) {
+    // Every harness starts from an empty database; the file's place is process-wide.
+    QFile::remove(AppDatabase::defaultFilePath());
+    auto configure = configureDependencies(m_locator);
+    await(std::move(configure));
+    auto language = m_locale.setLocale(locale);
+    await(std::move(language));
+    m_app = std::make_unique<CorvalundApp>(m_locator, m_locale);
+}
+
+ViewHarness::~ViewHarness() {
+    // Views go before the root view whose objects they read.
+    m_view.clear();
+    m_viewWindow.reset();
+    m_engine.reset();
+    m_app.reset();
+    // A later server may get the same port, and with it these credentials.
+    for (const QString& baseUrl : std::as_const(m_credentialed)) {
+        auto remove = m_locator.get<TokenStorage>()->deleteToken(baseUrl);
+        try {
+            await(std::move(remove));
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void ViewHarness::prepareProcess() {
+    static const bool prepared = [] {
+        if (QQuickStyle::name() != QLatin1String("Basic")) QQuickStyle::setStyle("Basic");
+        registerQmlTypes();
+        registerApplicationFonts();
+        MediaEngine::ensureInitialized();
+        return true;
+    }();
+    (void)prepared;
+}
+
+void ViewHarness::failOnWarnings() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+}
+
+OrganizationEntity ViewHarness::addOrganization(const QString& name, const QList<qint64>& unread) {
+    m_servers.push_back(std::make_unique<FakeChatServer>());
+    OrderedIdSet ids;
+    for (qint64 id : unread) ids.insert(id);
+    OrganizationRequestEntity request{name, QStringLiteral("/static/icon.png"),
+                                      m_servers.back()->baseUrl(), ids};
+    auto add = m_locator.get<AddOrganizationUseCase>()->call(request);
+    OrganizationEntity organization = await(std::move(add));
+    m_organizations.append(organization);
+    return organization;
+}
+
+FakeChatServer& ViewHarness::serverOf(const OrganizationEntity& organization) {
+    for (qsizetype i = 0; i < m_organizations.size(); ++i) {
+        if (m_organizations[i].id == organization.id) return *m_servers[size_t(i)];
+    }
+    qFatal("no fake server serves organization %lld", organization.id);
+}
+
+void ViewHarness::storeCredentials(const OrganizationEntity& organization) {
+    auto save = m_locator.get<TokenStorage>()->saveToken(
+        organization.baseUrl, QStringLiteral("me@corvalund.test"), QStringLiteral("api-key"));
+    await(std::move(save));
+    m_credentialed.append(organization.baseUrl);
+}
+
+QQuickWindow* ViewHarness::openWindow(QSize size) {
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_app->start(*m_engine);
+    QQuickWindow* shown = m_app->window();
+    shown->resize(size);
+    shown->show();
+    if (!QTest::qWaitForWindowExposed(shown)) return nullptr;
+    return shown;
+}
+
+QQuickItem* ViewHarness::loadView(const QString& url, const QVariantMap& properties, QSize size) {
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(m_engine.get(), QUrl(url));
+    std::unique_ptr<QObject> created(component.createWithInitialProperties(properties));
+    auto* item = qobject_cast<QQuickItem*>(created.get());
+    if (!item) {
+        qWarning().noquote() << "view" << url << "did not load:" << component.errorString();
+        return nullptr;
+    }
+    created.release();
+    m_viewWindow = std::make_unique<QQuickWindow>();
+    m_viewWindow->resize(size);
+    item->setParentItem(m_viewWindow->contentItem());
+    item->setParent(m_viewWindow.get());
+    item->setSize(size);
+    QObject::connect(m_viewWindow.get(), &QQuickWindow::widthChanged, item,
+                     [item](int width) { item->setWidth(width); });
+    QObject::connect(m_viewWindow.get(), &QQuickWindow::heightChanged, item,
+                     [item](int height) { item->setHeight(height); });
+    m_viewWindow->show();
+    m_view = item;
+    if (!QTest::qWaitForWindowExposed(m_viewWindow.get())) return nullptr;
+    return item;
+}
+
+QQuickWindow* ViewHarness::window() const {
+    if (m_viewWindow) return m_viewWindow.get();
+    return m_app ? m_app->window() : nullptr;
+}
+
+QObject* ViewHarness::find(const QString& objectName) const {
+    QQuickWindow* shown = window();
+    if (!shown) return nullptr;
+    QObject* found = nullptr;
+    collect(shown->contentItem(), objectName, found);
+    // Popups (the drawer, dialogs) live in the overlay, outside the content item.
+    if (!found) collect(shown, objectName, found);
+    return found;
+}
+
+void ViewHarness::setTheme(bool dark, const QString& paletteId) {
+    ThemeCubit* theme = m_app->scope()->themeCubit();
+    auto mode = theme->setThemeMode(dark ? ThemeMode::dark : ThemeMode::light);
+    await(std::move(mode));
+    auto palette = theme->setPalette(paletteId);
+    await(std::move(palette));
+}
+
+void ViewHarness::setLanguage(AppLocale locale) {
+    auto change = m_locale.setLocale(locale);
+    await(std::move(change));
+}

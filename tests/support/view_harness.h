@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+#include "app/corvalund_app.h"
+#include "core/dependency_injection/service_locator.h"
+#include "domain/organizations/entities/organization_entity.h"
+#include "fake_chat_server.h"
+#include "i18n/app_locale.h"
+#include "i18n/locale_settings.h"
+#include "test_environment.h"
+
+// The world of a view test or a screenshot: a fresh registry filled as start-up fills it, the
+// root view over it, and one fake chat server on loopback per stored organization. Views load
+// either as the whole program window (openWindow) or one component alone in a window of its
+// own (loadView); both read the same App, Theme and Texts singletons.
+class ViewHarness {
+public:
+    explicit ViewHarness(AppLocale locale = AppLocale::en);
+    ~ViewHarness();
+    ViewHarness(const ViewHarness&) = delete;
+    ViewHarness& operator=(const ViewHarness&) = delete;
+
+    // Once per process, before the first view: Basic controls, the module's types, fonts.
+    static void prepareProcess();
+    // Any warning from here on fails the running Qt Test function; a QML warning above all.
+    static void failOnWarnings();
+
+    ServiceLocator& locator() { return m_locator; }
+    CorvalundApp& app() { return *m_app; }
+    LocaleSettings& locale() { return m_locale; }
+
+    // Stores an organization whose server is a new fake chat server of this harness.
+    OrganizationEntity addOrganization(const QString& name, const QList<qint64>& unread = {});
+    // The fake server behind a stored organization.
+    FakeChatServer& serverOf(const OrganizationEntity& organization);
+    // Stores credentials for the organization, as a finished sign-in does.
+    void storeCredentials(const OrganizationEntity& organization);
+
+    // Opens the program's window at the given size and waits until it is exposed.
+    QQuickWindow* openWindow(QSize size);
+    // Loads one component (a qrc: URL of the module) into a window of its own and waits until
+    // it is exposed; the component fills the window. Null when it does not load.
+    QQuickItem* loadView(const QString& url, const QVariantMap& properties, QSize size);
+    // The window shown: the program's or the loaded view's.
+    QQuickWindow* window() const;
+
+    // The first item of the shown window with this object name, depth first.
+    QObject* find(const QString& objectName) const;
+
+    void setTheme(bool dark, const QString& paletteId);
+    void setLanguage(AppLocale locale);
+
+private:
+    TestEnvironment m_env;
+    ServiceLocator m_locator;
+    LocaleSettings m_locale;
+    std::vector<std::unique_ptr<FakeChatServer>> m_servers;
+    QList<OrganizationEntity> m_organizations;
+    QStringList m_credentialed;
+    std::unique_ptr<CorvalundApp> m_app;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_viewWindow;
+    QPointer<QQuickItem> m_view;
+};
