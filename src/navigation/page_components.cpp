@@ -10,6 +10,11 @@ QString pageComponentUrl(const QString& page) {
          QStringLiteral("qrc:/Corvalund/navigation/qml/RouteErrorPage.qml")},
         {QStringLiteral("LoggerScreen"),
          QStringLiteral("qrc:/Corvalund/navigation/qml/LoggerScreen.qml")},
+        {QStringLiteral("Logs"), QStringLiteral("qrc:/Corvalund/features/logs/views/LogsView.qml")},
+        {QStringLiteral("AllServicesPage"),
+         QStringLiteral("qrc:/Corvalund/features/velmora_services/views/AllServicesPage.qml")},
+        {QStringLiteral("CallWebViewPage"),
+         QStringLiteral("qrc:/Corvalund/features/call/views/CallWebViewPage.qml")},
     };
     return components.value(page);
 }

@@ -74,7 +74,7 @@ QUrl CallWebViewPolicy::address() const {
 }
 
 bool CallWebViewPolicy::grants(const QUrl& securityOrigin, Feature feature) const {
-    if (feature == Feature::other) return false;
+    if (feature == Feature::Other) return false;
     const QUrl meeting = address();
     return !meeting.isEmpty() && call_links::isSameOrigin(securityOrigin, meeting);
 }

@@ -32,7 +32,7 @@ class CallWebViewPolicy : public QObject {
 
 public:
     // The permission kinds of a web page that the meeting may ask for.
-    enum class Feature { microphone, camera, cameraAndMicrophone, other };
+    enum class Feature { Microphone, Camera, CameraAndMicrophone, Other };
     Q_ENUM(Feature)
 
     using QObject::QObject;

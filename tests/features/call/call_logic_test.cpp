@@ -300,27 +300,27 @@ private Q_SLOTS:
         QTest::addColumn<bool>("granted");
         const QString link = kLink + "#config.startWithVideoMuted=true";
         QTest::newRow("camera, meeting origin")
-            << link << "https://meet.example.com" << int(Feature::camera) << true;
+            << link << "https://meet.example.com" << int(Feature::Camera) << true;
         QTest::newRow("microphone, meeting origin, explicit port")
-            << link << "https://meet.example.com:443/" << int(Feature::microphone) << true;
+            << link << "https://meet.example.com:443/" << int(Feature::Microphone) << true;
         QTest::newRow("both, meeting origin")
-            << link << "https://meet.example.com" << int(Feature::cameraAndMicrophone) << true;
+            << link << "https://meet.example.com" << int(Feature::CameraAndMicrophone) << true;
         QTest::newRow("camera, another origin")
-            << link << "https://evil.example.com" << int(Feature::camera) << false;
+            << link << "https://evil.example.com" << int(Feature::Camera) << false;
         QTest::newRow("camera, same host over http")
-            << link << "http://meet.example.com" << int(Feature::camera) << false;
+            << link << "http://meet.example.com" << int(Feature::Camera) << false;
         QTest::newRow("camera, same host, another port")
-            << link << "https://meet.example.com:8443" << int(Feature::camera) << false;
+            << link << "https://meet.example.com:8443" << int(Feature::Camera) << false;
         QTest::newRow("anything else, meeting origin")
-            << link << "https://meet.example.com" << int(Feature::other) << false;
+            << link << "https://meet.example.com" << int(Feature::Other) << false;
         QTest::newRow("meeting over plain http elsewhere")
             << "http://meet.example.com/x"
-            << "http://meet.example.com" << int(Feature::camera) << false;
+            << "http://meet.example.com" << int(Feature::Camera) << false;
         QTest::newRow("meeting over http on loopback")
             << "http://127.0.0.1:8080/x"
-            << "http://127.0.0.1:8080" << int(Feature::camera) << true;
+            << "http://127.0.0.1:8080" << int(Feature::Camera) << true;
         QTest::newRow("no meeting") << ""
-                                    << "https://meet.example.com" << int(Feature::camera) << false;
+                                    << "https://meet.example.com" << int(Feature::Camera) << false;
     }
 
     void permissions() {
@@ -332,7 +332,7 @@ private Q_SLOTS:
         policy.setMeetUrl(meetUrl);
         QCOMPARE(policy.grants(QUrl(origin), Feature(feature)), granted);
         QCOMPARE(policy.staysInView(QUrl(origin + "/other/page")),
-                 granted || (feature == int(Feature::other) && !policy.address().isEmpty()));
+                 granted || (feature == int(Feature::Other) && !policy.address().isEmpty()));
     }
 };
 
