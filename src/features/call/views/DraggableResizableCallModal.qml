@@ -148,7 +148,7 @@ Item {
                 }
                 ToolButton {
                     objectName: "callFullscreen"
-                    text: modal.isFullscreen ? "\u2921" : "\u26F6"
+                    text: modal.isFullscreen ? "\u2921" : "\u2922"
                     ToolTip.visible: hovered
                     ToolTip.text: modal.isFullscreen ? Texts.call.exitFullscreen : Texts.call.fullscreen
                     onClicked: modal.toggleFullscreen()
