@@ -1,3 +1,4 @@
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -10,6 +11,8 @@
 #include "features/theme/app_fonts.h"
 
 int main(int argc, char* argv[]) {
+    // The call's web view shares the window's graphics context: set up before the application.
+    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Corvalund"));
     QGuiApplication::setApplicationName(QStringLiteral("Corvalund"));

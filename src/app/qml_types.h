@@ -16,6 +16,8 @@
 #include "features/profile/status_editor.h"
 #include "core/views/round_image.h"
 #include "core/views/view_helpers.h"
+#include "features/call/call_links.h"
+#include "features/call/call_window_layout.h"
 #include "features/theme/screen_sizes.h"
 #include "features/theme/theme.h"
 #include "features/theme/theme_mode.h"
@@ -76,6 +78,25 @@ struct ScreenSizesForeign {
     QML_FOREIGN(ScreenSizes)
     QML_NAMED_ELEMENT(ScreenSizes)
     QML_SINGLETON
+};
+
+// Made by the call views for their own lifetime.
+struct CallWindowLayoutForeign {
+    Q_GADGET
+    QML_FOREIGN(CallWindowLayout)
+    QML_NAMED_ELEMENT(CallWindowLayout)
+};
+
+struct CallWebViewPolicyForeign {
+    Q_GADGET
+    QML_FOREIGN(CallWebViewPolicy)
+    QML_NAMED_ELEMENT(CallWebViewPolicy)
+};
+
+struct CreateCallDialogStateForeign {
+    Q_GADGET
+    QML_FOREIGN(CreateCallDialogState)
+    QML_NAMED_ELEMENT(CreateCallDialogState)
 };
 
 namespace ThemeModesForeign {
@@ -165,6 +186,7 @@ CORVALUND_QML_PROVIDED(ChannelMembersInfoCubit)
 CORVALUND_QML_PROVIDED(VelmoraServicesCubit)
 CORVALUND_QML_PROVIDED(DirectMessagesCubit)
 CORVALUND_QML_PROVIDED(CreateChatCubit)
+CORVALUND_QML_PROVIDED(LogsPage)
 
 #undef CORVALUND_QML_PROVIDED
 

@@ -8,12 +8,15 @@
 #include "core/dependency_injection/service_locator.h"
 #include "features/channel_chat/channel_members_info_cubit.h"
 #include "features/direct_messages/direct_messages_cubit.h"
+#include "features/logs/logs_cubit.h"
+#include "features/logs/logs_page.h"
 #include "features/mentions/mentions_cubit.h"
 #include "features/messages/message_readers_cubit.h"
 #include "features/messenger/create_chat_cubit.h"
 #include "features/reactions/reactions_cubit.h"
 #include "features/starred/starred_cubit.h"
 #include "features/velmora_services/velmora_services_cubit.h"
+#include "services/real_time/multi_polling_service.h"
 
 // New state holders for the pages and dialogs that own one. Each lives as long as the object
 // that asked for it (its owner, usually the page).
@@ -43,6 +46,13 @@ public:
     }
     Q_INVOKABLE CreateChatCubit* createChatCubit(QObject* owner) {
         return make<CreateChatCubit>(owner);
+    }
+
+    // The logs page's helper over the live connections and the log file.
+    Q_INVOKABLE LogsPage* logsPage(QObject* owner) {
+        if (!owner) return nullptr;
+        return new LogsPage(m_locator.get<MultiPollingService>(), m_locator.get<LogsCubit>(),
+                            owner);
     }
 
     // A new instance that the owner keeps alive until it is destroyed; null without an owner.

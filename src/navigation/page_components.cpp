@@ -25,6 +25,11 @@ QString pageComponentUrl(const QString& page) {
          QStringLiteral("qrc:/Corvalund/features/my_activity/views/MyActivity.qml")},
         {QStringLiteral("ThemeSettings"),
          QStringLiteral("qrc:/Corvalund/features/theme/views/ThemeSettings.qml")},
+        {QStringLiteral("Logs"), QStringLiteral("qrc:/Corvalund/features/logs/views/LogsView.qml")},
+        {QStringLiteral("AllServicesPage"),
+         QStringLiteral("qrc:/Corvalund/features/velmora_services/views/AllServicesPage.qml")},
+        {QStringLiteral("CallWebViewPage"),
+         QStringLiteral("qrc:/Corvalund/features/call/views/CallWebViewPage.qml")},
     };
     return components.value(page);
 }

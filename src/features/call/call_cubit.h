@@ -3,27 +3,34 @@
 #include <QObject>
 #include <QRectF>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
+// The open call and its floating window. Two values never compare equal: every change is told.
 struct CallState {
     Q_GADGET
     Q_PROPERTY(bool isCallActive MEMBER isCallActive)
     Q_PROPERTY(QString meetUrl MEMBER meetUrl)
     Q_PROPERTY(bool isMinimized MEMBER isMinimized)
     Q_PROPERTY(bool isFullscreen MEMBER isFullscreen)
+    Q_PROPERTY(bool hasDockRect READ hasDockRect)
+    Q_PROPERTY(QRectF dockRect READ dockRectOrEmpty)
 
 public:
     bool isCallActive = false;
     QString meetUrl;
     bool isMinimized = false;
     bool isFullscreen = false;
-    // Where the minimized call window sits; none until it has been docked.
+    // Where the minimized window docks, in global logical pixels: the "Active call" panel.
     std::optional<QRectF> dockRect;
+
+    bool hasDockRect() const { return dockRect.has_value(); }
+    QRectF dockRectOrEmpty() const { return dockRect.value_or(QRectF()); }
 };
 
-// Provisional stand-in for the call state holder: its state and the four window operations
-// the shell hands to the floating call window. The call feature brings starting a call.
+// The call of a wide window: opened by the call link dialog, driven by the floating window's
+// buttons and by the chat list's "Active call" panel.
 class CallCubit : public QObject {
     Q_OBJECT
     Q_PROPERTY(CallState state READ state NOTIFY stateChanged)
@@ -31,31 +38,23 @@ class CallCubit : public QObject {
 public:
     const CallState& state() const { return m_state; }
 
-    Q_INVOKABLE void closeCall() { publish(CallState{}); }
-    Q_INVOKABLE void minimizeCall() {
-        change([](CallState& s) { s.isMinimized = true; });
-    }
-    Q_INVOKABLE void restoreCall() {
-        change([](CallState& s) { s.isMinimized = false; });
-    }
-    Q_INVOKABLE void toggleFullscreen() {
-        change([](CallState& s) { s.isFullscreen = !s.isFullscreen; });
-    }
+    // Replaces any open call: active, the link, no marks, no dock rectangle.
+    Q_INVOKABLE void openCall(const QString& meetUrl);
+    Q_INVOKABLE void closeCall();
+    // These three do nothing while no call is active.
+    Q_INVOKABLE void minimizeCall();
+    Q_INVOKABLE void restoreCall();
+    Q_INVOKABLE void toggleFullscreen();
+    // None clears it; with no call active only a rectangle is taken.
+    void updateDockRect(std::optional<QRectF> rect);
+    // From a view: a rect, or null/undefined to clear.
+    Q_INVOKABLE void updateDockRect(const QVariant& rect);
 
 Q_SIGNALS:
     void stateChanged(const CallState& state);
 
 private:
-    template <typename F>
-    void change(F f) {
-        CallState next = m_state;
-        f(next);
-        publish(next);
-    }
-    void publish(CallState state) {
-        m_state = std::move(state);
-        Q_EMIT stateChanged(m_state);
-    }
+    void publish(CallState state);
 
     CallState m_state;
 };

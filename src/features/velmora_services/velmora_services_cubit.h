@@ -20,6 +20,7 @@ struct VelmoraServicesState {
     Q_GADGET
     Q_PROPERTY(VelmoraServicesKinds::Kind kind MEMBER kind)
     Q_PROPERTY(QVariantList tiles READ tiles)
+    Q_PROPERTY(bool isError READ isError)
 
 public:
     using Kind = VelmoraServicesKinds::Kind;
@@ -30,6 +31,7 @@ public:
     // services in the order received once it has, nothing after a failure. Each tile:
     // name, description, serviceUrl, icon, skeleton.
     QVariantList tiles() const;
+    bool isError() const { return kind == Kind::error; }
     bool operator==(const VelmoraServicesState&) const = default;
 };
 

@@ -95,4 +95,21 @@ Rectangle {
     ErrorSnackBar {
         objectName: "errorSnackBar"
     }
+
+    // The call window over all of it, made when a call opens and dropped when it closes.
+    Loader {
+        anchors.fill: parent
+        active: App.callCubit.state.isCallActive
+        sourceComponent: DraggableResizableCallModal {
+            meetUrl: App.callCubit.state.meetUrl
+            isMinimized: App.callCubit.state.isMinimized
+            isFullscreen: App.callCubit.state.isFullscreen
+            hasDockRect: App.callCubit.state.hasDockRect
+            dockRect: App.callCubit.state.dockRect
+            onClose: App.callCubit.closeCall()
+            onMinimize: App.callCubit.minimizeCall()
+            onRestore: App.callCubit.restoreCall()
+            onToggleFullscreen: App.callCubit.toggleFullscreen()
+        }
+    }
 }

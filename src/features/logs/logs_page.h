@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class LogsCubit;
+class MultiPollingService;
+class RealTimeConnection;
+
+// What the logs page does besides drawing: a snapshot of the live connections with their
+// controls, and handing out or saving the log file. Its reports are snack bar texts.
+class LogsPage : public QObject {
+    Q_OBJECT
+    // One map per connection of the snapshot: lines (the block's text lines), baseUrl,
+    // organizationId, lastEventId, queueId
+    // ("null" without one), isActive.
+    Q_PROPERTY(QVariantList connections READ connections NOTIFY connectionsChanged)
+    Q_PROPERTY(QString logFilePath READ logFilePath CONSTANT)
+    // The page's texts, the same in every language.
+    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+
+public:
+    LogsPage(std::shared_ptr<MultiPollingService> service, std::shared_ptr<LogsCubit> logs,
+             QObject* parent = nullptr);
+    ~LogsPage() override;
+
+    QVariantList connections() const;
+    QString logFilePath() const;
+    QVariantMap texts() const;
+
+    // Takes a new snapshot; the list is not refreshed by the two controls below.
+    Q_INVOKABLE void getConnections();
+    Q_INVOKABLE void disconnectConnection(int index);
+    Q_INVOKABLE void deleteConnection(int index);
+    // True when the file can be shared; otherwise a snack bar has said why.
+    Q_INVOKABLE bool checkLogFile();
+    // Shows the file in the desktop's file manager, or opens its folder.
+    Q_INVOKABLE void shareLogs();
+    Q_INVOKABLE void saveCopy();
+
+Q_SIGNALS:
+    void connectionsChanged();
+    // durationMs 0: the snack bar's default duration.
+    void snack(const QString& text, int durationMs);
+
+private:
+    std::optional<QString> findLogFile();
+    QCoro::Task<> showInFileManager(QString path);
+
+    std::shared_ptr<MultiPollingService> m_service;
+    std::shared_ptr<LogsCubit> m_logs;
+    QList<std::shared_ptr<RealTimeConnection>> m_snapshot;
+};

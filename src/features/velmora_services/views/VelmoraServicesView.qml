@@ -1,0 +1,71 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Corvalund
+
+// The grid of services by state: placeholders while loading, the services once loaded, and
+// "Error" with "Try again" after a failure. Pulled down, the grid loads again.
+Item {
+    id: view
+
+    required property VelmoraServicesCubit cubit
+    readonly property bool failed: view.cubit.state.isError
+    readonly property int sizeClass: ScreenSizes.currentSize(Window.width)
+    readonly property int columns: view.cubit.columns(view.sizeClass, grid.width)
+    readonly property real tileWidth: (grid.width - (view.columns - 1) * 20) / view.columns
+    readonly property real tileHeight: view.tileWidth / view.cubit.tileAspectRatio(view.sizeClass)
+
+    GridView {
+        id: grid
+
+        objectName: "servicesGrid"
+        visible: !view.failed
+        anchors.fill: parent
+        anchors.leftMargin: 15
+        anchors.rightMargin: 15
+        topMargin: 20
+        bottomMargin: 20
+        clip: true
+        cellWidth: view.tileWidth + 20
+        cellHeight: view.tileHeight + 20
+        model: view.cubit.state.tiles
+        boundsBehavior: Flickable.DragOverBounds
+        onDragEnded: if (grid.verticalOvershoot < -60)
+            view.cubit.loadServices()
+
+        delegate: ServiceItem {
+            required property var modelData
+
+            width: view.tileWidth
+            height: view.tileHeight
+            service: modelData
+            cubit: view.cubit
+        }
+    }
+
+    BusyIndicator {
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 8
+        visible: grid.verticalOvershoot < -20
+        running: visible
+    }
+
+    Column {
+        objectName: "servicesError"
+        visible: view.failed
+        anchors.centerIn: parent
+        spacing: 12
+
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: Texts.error
+            color: Theme.colorScheme.onSurface
+        }
+        Button {
+            objectName: "tryAgain"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: Texts.tryAgain
+            onClicked: view.cubit.loadServices()
+        }
+    }
+}
