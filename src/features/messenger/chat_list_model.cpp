@@ -1,0 +1,160 @@
+#include "features/messenger/chat_list_model.h"
+
+#include <QSet>
+
+#include "features/messenger/messenger_cubit.h"
+
+namespace {
+// Most rows come back untouched and share their texts with the row held: compare those by
+// address before reading a kilobyte of preview.
+bool sameText(const QString& a, const QString& b) {
+    return a.constData() == b.constData() ? a.size() == b.size() : a == b;
+}
+
+bool sameRow(const ChatEntity& a, const ChatEntity& b) {
+    // The date goes with the last message id: comparing local dates costs a conversion each.
+    return a.chatId == b.chatId && a.lastMessageId == b.lastMessageId && a.type == b.type &&
+           a.isPinned == b.isPinned && a.isMuted == b.isMuted &&
+           a.unreadMessages == b.unreadMessages &&
+           sameText(a.lastMessagePreview, b.lastMessagePreview) &&
+           sameText(a.displayTitle, b.displayTitle) &&
+           sameText(a.lastMessageSenderName, b.lastMessageSenderName) &&
+           a.avatarUrl == b.avatarUrl && a.colorString == b.colorString &&
+           a.channelId == b.channelId && a.memberIds == b.memberIds && a.topics == b.topics;
+}
+}  // namespace
+
+ChatListModel::ChatListModel(MessengerCubit* cubit, QObject* parent) : QAbstractListModel(parent) {
+    if (!cubit) return;
+    connect(cubit, &MessengerCubit::stateChanged, this, &ChatListModel::onStateChanged);
+    onStateChanged(cubit->state());
+}
+
+void ChatListModel::onStateChanged(const MessengerState& state) {
+    if (state.filteredChats) {
+        apply(*state.filteredChats);
+    } else if (state.filteredChatIds) {
+        apply(state.visibleChats());
+    } else {
+        apply(state.chats);
+    }
+}
+
+qsizetype ChatListModel::findRow(qint64 chatId, qsizetype from) const {
+    for (qsizetype row = from; row < m_rows.size(); ++row)
+        if (m_rows.at(row).chatId == chatId) return row;
+    return -1;
+}
+
+void ChatListModel::apply(const QList<ChatEntity>& chats) {
+    // The same list as before (a publish that changed other fields): nothing to do.
+    if (chats.isSharedWith(m_rows) && chats.size() == m_rows.size()) return;
+    const qsizetype before = m_rows.size();
+
+    QSet<qint64> wanted;
+    wanted.reserve(chats.size());
+    for (const ChatEntity& chat : chats) wanted.insert(chat.chatId);
+    for (qsizetype row = m_rows.size() - 1; row >= 0; --row) {
+        if (wanted.contains(m_rows.at(row).chatId)) continue;
+        qsizetype first = row;
+        while (first > 0 && !wanted.contains(m_rows.at(first - 1).chatId)) --first;
+        beginRemoveRows(QModelIndex(), int(first), int(row));
+        m_rows.remove(first, row - first + 1);
+        endRemoveRows();
+        row = first;
+    }
+
+    for (qsizetype target = 0; target < chats.size(); ++target) {
+        const ChatEntity& chat = chats.at(target);
+        if (target < m_rows.size() && m_rows.at(target).chatId == chat.chatId) {
+            if (!sameRow(m_rows.at(target), chat)) {
+                m_rows[target] = chat;
+                const QModelIndex changed = index(int(target));
+                Q_EMIT dataChanged(changed, changed);
+            }
+            continue;
+        }
+        const qsizetype found = findRow(chat.chatId, target + 1);
+        if (found < 0) {
+            beginInsertRows(QModelIndex(), int(target), int(target));
+            m_rows.insert(target, chat);
+            endInsertRows();
+            continue;
+        }
+        beginMoveRows(QModelIndex(), int(found), int(found), QModelIndex(), int(target));
+        m_rows.move(found, target);
+        endMoveRows();
+        if (!sameRow(m_rows.at(target), chat)) {
+            m_rows[target] = chat;
+            const QModelIndex changed = index(int(target));
+            Q_EMIT dataChanged(changed, changed);
+        }
+    }
+    // Rows left behind the wanted ones are repeated ids the new list holds once.
+    if (m_rows.size() > chats.size()) {
+        beginRemoveRows(QModelIndex(), int(chats.size()), int(m_rows.size() - 1));
+        m_rows.resize(chats.size());
+        endRemoveRows();
+    }
+    if (m_rows.size() != before) Q_EMIT countChanged();
+}
+
+int ChatListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant ChatListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ChatEntity& chat = m_rows.at(index.row());
+    switch (role) {
+        case Qt::DisplayRole:
+        case DisplayTitleRole:
+            return chat.displayTitle;
+        case ChatIdRole:
+            return chat.chatId;
+        case TypeRole:
+            return int(chat.type);
+        case AvatarUrlRole:
+            return chat.avatarUrl.value_or(QString());
+        case LastMessageIdRole:
+            return chat.lastMessageId;
+        case LastMessagePreviewRole:
+            return chat.lastMessagePreview;
+        case LastMessageDateRole:
+            return chat.lastMessageDate;
+        case LastMessageSenderNameRole:
+            return chat.lastMessageSenderName;
+        case UnreadCountRole:
+            return int(chat.unreadMessages.size());
+        case IsPinnedRole:
+            return chat.isPinned;
+        case IsMutedRole:
+            return chat.isMuted;
+        case ColorStringRole:
+            return chat.colorString.value_or(QString());
+        case ChannelIdRole:
+            return chat.channelId ? QVariant(*chat.channelId) : QVariant();
+        case HasTopicsRole:
+            return chat.topics.has_value();
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> ChatListModel::roleNames() const {
+    return {{ChatIdRole, "chatId"},
+            {TypeRole, "type"},
+            {DisplayTitleRole, "displayTitle"},
+            {AvatarUrlRole, "avatarUrl"},
+            {LastMessageIdRole, "lastMessageId"},
+            {LastMessagePreviewRole, "lastMessagePreview"},
+            {LastMessageDateRole, "lastMessageDate"},
+            {LastMessageSenderNameRole, "lastMessageSenderName"},
+            {UnreadCountRole, "unreadCount"},
+            {IsPinnedRole, "isPinned"},
+            {IsMutedRole, "isMuted"},
+            {ColorStringRole, "colorString"},
+            {ChannelIdRole, "channelId"},
+            {HasTopicsRole, "hasTopics"}};
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QPointer>
+
+#include "domain/chats/entities/chat_entity.h"
+
+class MessengerCubit;
+struct MessengerState;
+
+// The chats the list shows (the search result, else the selected folder's chats, else all),
+// as rows for QML. A new state reaches the view as row removals, insertions, moves and
+// changes of the rows whose chat changed, matched by chat id: never as a reset.
+class ChatListModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+
+public:
+    enum Role {
+        ChatIdRole = Qt::UserRole + 1,
+        TypeRole,
+        DisplayTitleRole,
+        AvatarUrlRole,
+        LastMessageIdRole,
+        LastMessagePreviewRole,
+        LastMessageDateRole,
+        LastMessageSenderNameRole,
+        UnreadCountRole,
+        IsPinnedRole,
+        IsMutedRole,
+        ColorStringRole,
+        ChannelIdRole,
+        HasTopicsRole,
+    };
+
+    explicit ChatListModel(MessengerCubit* cubit, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const ChatEntity& chatAt(int row) const { return m_rows.at(row); }
+
+    // Brings the rows to the chats given, in their order.
+    void apply(const QList<ChatEntity>& chats);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    void onStateChanged(const MessengerState& state);
+    qsizetype findRow(qint64 chatId, qsizetype from) const;
+
+    QList<ChatEntity> m_rows;
+};

@@ -1,0 +1,290 @@
+#include <QPointer>
+
+#include "core/config/app_constants.h"
+#include "core/utils/async_guard.h"
+#include "features/messenger/messenger_cubit.h"
+#include "features/profile/profile_cubit.h"
+#include "services/real_time/multi_polling_service.h"
+
+namespace {
+bool isOneToOne(const MessageEntity& message) {
+    return message.type == MessageType::private_ &&
+           message.displayRecipient.recipients().size() < 3;
+}
+}  // namespace
+
+MessagesRequestEntity MessengerCubit::pageRequest() const {
+    MessagesRequestEntity request;
+    request.renderHtml = true;
+    request.gravatarOnClient = false;
+    return request;
+}
+
+QCoro::Task<> MessengerCubit::getInitialMessages() {
+    QPointer<MessengerCubit> self(this);
+    const auto getMessages = m_dependencies.getMessages;
+    const auto getSubscriptions = m_dependencies.getSubscribedChannels;
+    m_lazyLoadPage = 0;
+    MessagesRequestEntity request = pageRequest();
+    request.anchor = MessageAnchor::newest();
+    request.numBefore = firstPageSize;
+    request.numAfter = 0;
+    request.includeAnchor = true;
+    try {
+        QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
+        MessagesResponseEntity page = co_await fetching;
+        if (!self || !self->isCurrent(page.organizationId)) co_return;
+        QCoro::Task<QList<SubscriptionEntity>> subscribing = getSubscriptions->call();
+        QList<SubscriptionEntity> subscriptions = co_await subscribing;
+        if (!self || !self->isCurrent(page.organizationId) || page.messages.isEmpty()) co_return;
+        self->applyFirstPage(page, std::move(subscriptions));
+        co_await self->fetchPinnedChats();
+        if (!self || !self->isCurrent(page.organizationId)) co_return;
+        self->sortChats();
+    } catch (...) {
+        inspectError(std::current_exception(), "MessengerCubit::getInitialMessages");
+    }
+}
+
+QCoro::Task<> MessengerCubit::lazyLoadAllMessages() {
+    QPointer<MessengerCubit> self(this);
+    const auto getMessages = m_dependencies.getMessages;
+    while (self) {
+        if (self->m_state.foundOldestMessage || self->m_lazyLoadPage >= maxOlderPages) {
+            self->m_state.foundOldestMessage = true;
+            self->publish();
+            co_return;
+        }
+        MessagesRequestEntity request = self->pageRequest();
+        request.anchor = MessageAnchor::customId(self->m_oldestMessageId);
+        request.numBefore = olderPageSize;
+        request.numAfter = 0;
+        request.includeAnchor = false;
+        try {
+            QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
+            MessagesResponseEntity page = co_await fetching;
+            // A foreign answer ends the chain quietly: the reset that made it foreign starts
+            // the loading of the new organization.
+            if (!self || !self->isCurrent(page.organizationId)) co_return;
+            if (page.messages.isEmpty()) throw std::runtime_error("empty older page");
+            self->applyOlderPage(page);
+            co_await self->fetchPinnedChats();
+            if (!self || !self->isCurrent(page.organizationId)) co_return;
+            self->sortChats();
+            ++self->m_lazyLoadPage;
+            self->loadUnreadMessagesForFolders();
+        } catch (...) {
+            inspectError(std::current_exception(), "MessengerCubit::lazyLoadAllMessages");
+            if (!self) co_return;
+            self->m_state.foundOldestMessage = true;
+            self->publish();
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<> MessengerCubit::getUnreadMessages() {
+    QPointer<MessengerCubit> self(this);
+    const auto getMessages = m_dependencies.getMessages;
+    MessagesRequestEntity request = pageRequest();
+    request.anchor = MessageAnchor::newest();
+    request.numBefore = olderPageSize;
+    request.numAfter = 0;
+    request.includeAnchor = true;
+    MessageNarrowEntity unread;
+    unread.operator_ = NarrowOperator::isFilter;
+    unread.operand = QStringLiteral("unread");
+    QList<MessageNarrowEntity> narrow;
+    narrow.append(unread);
+    request.narrow = narrow;
+    try {
+        QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
+        MessagesResponseEntity page = co_await fetching;
+        if (!self || !self->isCurrent(page.organizationId)) co_return;
+        if (page.messages.isEmpty()) {
+            for (ChatEntity& chat : self->m_state.chats) chat.unreadMessages = OrderedIdSet();
+            self->publish();
+            co_return;
+        }
+        self->createChatsFromMessages(page.messages);
+        self->sortChats();
+    } catch (...) {
+        inspectError(std::current_exception(), "MessengerCubit::getUnreadMessages");
+    }
+}
+
+QCoro::Task<> MessengerCubit::getMessagesAfterLoseConnection() {
+    QPointer<MessengerCubit> self(this);
+    const auto getMessages = m_dependencies.getMessages;
+    if (m_dependencies.multiPollingService && AppConstants::selectedOrganizationId) {
+        const auto connection =
+            m_dependencies.multiPollingService->connection(*AppConstants::selectedOrganizationId);
+        if (connection && connection->isActive()) co_return;
+    }
+    MessagesRequestEntity request = pageRequest();
+    request.anchor = MessageAnchor::customId(m_newestMessageId);
+    request.numBefore = 0;
+    request.numAfter = olderPageSize;
+    request.includeAnchor = false;
+    try {
+        QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
+        MessagesResponseEntity page = co_await fetching;
+        if (!self || !self->isCurrent(page.organizationId) || page.messages.isEmpty()) co_return;
+        // Merged by id: a message that changed while the connection was down replaces its
+        // older copy instead of standing beside it.
+        for (const MessageEntity& message : std::as_const(page.messages))
+            self->m_state.messages.append(message);
+        self->m_newestMessageId = page.messages.last().id;
+        self->publish();
+        self->createChatsFromMessages(page.messages);
+        self->sortChats();
+    } catch (...) {
+        inspectError(std::current_exception(), "MessengerCubit::getMessagesAfterLoseConnection");
+    }
+}
+
+void MessengerCubit::applyFirstPage(const MessagesResponseEntity& page,
+                                    QList<SubscriptionEntity> subscriptions) {
+    m_oldestMessageId = page.messages.first().id;
+    m_newestMessageId = page.messages.last().id;
+    m_state.messages = MessageList(page.messages);
+    m_state.foundOldestMessage = page.reachedOldest;
+    m_state.subscribedChannels = std::move(subscriptions);
+    publish();
+    createChatsFromMessages(page.messages);
+}
+
+void MessengerCubit::applyOlderPage(const MessagesResponseEntity& page) {
+    m_oldestMessageId = page.messages.first().id;
+    for (const MessageEntity& message : page.messages) m_state.messages.append(message);
+    m_state.foundOldestMessage = page.reachedOldest;
+    publish();
+    // Only the new page: the chats already hold everything the newer pages gave them.
+    createChatsFromMessages(page.messages);
+}
+
+// ---- building -----------------------------------------------------------------------------
+
+void MessengerCubit::createChatsFromMessages(const QList<MessageEntity>& messages) {
+    for (qsizetype i = messages.size() - 1; i >= 0; --i) applyMessageToChats(messages.at(i));
+    publish();
+}
+
+void MessengerCubit::applyMessageToChats(const MessageEntity& message) {
+    const bool mine = isMyMessage(message);
+    const bool unread = message.isUnread();
+    if (unread) {
+        m_state.unreadMessages.append(message);
+        if (!m_state.messages.contains(message.id)) m_unreadMayHoldUnloaded = true;
+    }
+    const auto subscriptionOf = [this](const std::optional<qint64>& channelId) {
+        if (channelId) {
+            for (const SubscriptionEntity& subscription : std::as_const(m_state.subscribedChannels))
+                if (subscription.streamId == *channelId) return subscription;
+        }
+        return SubscriptionEntity::fake();
+    };
+    const qsizetype row = chatRow(message.recipientKey);
+    if (row >= 0) {
+        ChatEntity& chat = m_state.chats[row];
+        if (chat.type == ChatType::channel) {
+            const SubscriptionEntity subscription = subscriptionOf(chat.channelId);
+            chat.isMuted = subscription.isMuted;
+            chat.colorString = subscription.color;
+        }
+        // ChatEntity::updateLastMessage, in place: a page applies thousands of messages.
+        if (!mine) {
+            chat.displayTitle = message.displayTitle();
+            if (isOneToOne(message) && message.avatarUrl) chat.avatarUrl = message.avatarUrl;
+            if (unread) chat.unreadMessages.insert(message.id);
+        }
+        if (message.timestamp * 1000 > lastMessageTime(chat)) {
+            chat.lastMessageId = message.id;
+            chat.lastMessageDate = message.messageDate();
+            chat.lastMessagePreview = message.content;
+            chat.lastMessageSenderName = message.senderFullName;
+        }
+        return;
+    }
+    ChatEntity chat = ChatEntity::createChatFromMessage(message, mine);
+    if (mine) chat.avatarUrl.reset();
+    if (chat.type == ChatType::channel) {
+        const SubscriptionEntity subscription = subscriptionOf(chat.channelId);
+        chat.isMuted = subscription.isMuted;
+        chat.colorString = subscription.color;
+    }
+    m_chatRows.insert(chat.chatId, m_state.chats.size());
+    m_state.chats.append(std::move(chat));
+}
+
+qint64 MessengerCubit::lastMessageTime(const ChatEntity& chat) const {
+    // Converting a local date costs microseconds; the held last message knows its time.
+    if (const MessageEntity* last = m_state.messages.find(chat.lastMessageId))
+        return last->timestamp * 1000;
+    return chat.lastMessageDate.toMSecsSinceEpoch();
+}
+
+// ---- sorting and filtering ----------------------------------------------------------------
+
+void MessengerCubit::sortChats() {
+    m_state.chats = ::sortChats(std::move(m_state.chats), m_state.pinnedChats, m_preferences,
+                                [this](const ChatEntity& chat) { return lastMessageTime(chat); });
+    chatsReordered();
+    publish();
+    applySearchFilter();
+}
+
+void MessengerCubit::applySearchFilter() {
+    if (m_searchQuery.isEmpty()) {
+        if (!m_state.filteredChats) return;
+        m_state.filteredChats.reset();
+        publish();
+        return;
+    }
+    const QString query = m_searchQuery.toLower();
+    QList<ChatEntity> found;
+    for (const ChatEntity& chat : std::as_const(m_state.chats)) {
+        if (m_state.filteredChatIds && !m_state.filteredChatIds->contains(chat.chatId)) continue;
+        if (chat.displayTitle.toLower().contains(query)) found.append(chat);
+    }
+    m_state.filteredChats = std::move(found);
+    publish();
+}
+
+void MessengerCubit::filterChatsByFolder() {
+    const int index = m_state.selectedFolderIndex;
+    if (!m_state.folders.isEmpty() && index > 0 && index < m_state.folders.size()) {
+        m_state.filteredChatIds = m_state.folders.at(index).folderItems;
+    } else {
+        m_state.filteredChatIds.reset();
+    }
+    publish();
+    applySearchFilter();
+}
+
+void MessengerCubit::searchChats(const QString& text) {
+    m_searchQuery = text.trimmed();
+    applySearchFilter();
+}
+
+void MessengerCubit::applyChatSortingPreferences(bool prioritizePersonalUnread,
+                                                 bool prioritizeUnmutedUnreadChannels) {
+    const ChatSortingPreferences next{prioritizePersonalUnread, prioritizeUnmutedUnreadChannels};
+    if (next == m_preferences) return;
+    m_preferences = next;
+    sortChats();
+}
+
+void MessengerCubit::resetState(qint64 organizationId) {
+    m_searchQuery.clear();
+    m_selectedOrganizationId = organizationId;
+    m_state = MessengerState::initial();
+    m_unreadMayHoldUnloaded = false;
+    chatsReordered();
+    publish();
+    if (m_dependencies.profileCubit) onProfileStateChanged(m_dependencies.profileCubit->state());
+}
+
+void MessengerCubit::syncSelectedOrganization(qint64 organizationId) {
+    if (organizationId != m_selectedOrganizationId) resetState(organizationId);
+}

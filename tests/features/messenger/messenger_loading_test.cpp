@@ -1,0 +1,233 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "messenger_events.h"
+#include "test_registry.h"
+
+using test_support::await;
+
+using namespace chat_list_events;
+
+class MessengerLoadingTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The first page, five older pages and nothing more, however many the server holds.
+    void pageSequenceStopsAfterFiveOlderPages() {
+        ChatListWorld world;
+        for (qint64 id = 1; id <= 27000; ++id) world.messages.append(channelMessage(id, id % 30));
+        await(world.cubit->getInitialMessages());
+        await(world.cubit->lazyLoadAllMessages());
+
+        const QStringList expected{"newest/1000/0/true/", "26001/5000/0/false/",
+                                   "21001/5000/0/false/", "16001/5000/0/false/",
+                                   "11001/5000/0/false/", "6001/5000/0/false/"};
+        QCOMPARE(world.pageRequests(), expected);
+        const MessengerState& state = world.cubit->state();
+        QCOMPARE(state.messages.size(), 26000);
+        QVERIFY(state.foundOldestMessage);
+        QCOMPARE(state.chats.size(), 30);
+        // Newest page first, older pages behind it.
+        QCOMPARE(state.messages.toList().first().id, 26001);
+        QCOMPARE(state.messages.toList().last().id, 6000);
+        QCOMPARE(world.chat(1000 + 26999 % 30)->lastMessageId, 26999);
+    }
+
+    void pageEdges_data() {
+        QTest::addColumn<QList<ServerMessage>>("server");
+        QTest::addColumn<int>("failFrom");
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<bool>("foundOldest");
+
+        QTest::newRow("no messages: an empty older page ends the loading")
+            << QList<ServerMessage>{} << -1 << QStringList{"newest/1000/0/true/", "0/5000/0/false/"}
+            << 0 << true;
+        QTest::newRow("oldest on the first page: no older page")
+            << QList<ServerMessage>{channelMessage(1, 5), channelMessage(2, 6)} << -1
+            << QStringList{"newest/1000/0/true/"} << 2 << true;
+        QList<ServerMessage> many;
+        for (qint64 id = 1; id <= 1500; ++id) many.append(channelMessage(id, 5));
+        QTest::newRow("a failed older page ends the loading")
+            << many << 1 << QStringList{"newest/1000/0/true/", "501/5000/0/false/"} << 1000 << true;
+        QTest::newRow("older pages until the server reports the oldest")
+            << many << -1 << QStringList{"newest/1000/0/true/", "501/5000/0/false/"} << 1500
+            << true;
+    }
+    void pageEdges() {
+        QFETCH(QList<ServerMessage>, server);
+        QFETCH(int, failFrom);
+        ChatListWorld world;
+        world.messages = server;
+        world.failMessagesFrom = failFrom;
+        await(world.cubit->getInitialMessages());
+        await(world.cubit->lazyLoadAllMessages());
+        QTEST(world.pageRequests(), "requests");
+        QTEST(int(world.cubit->state().messages.size()), "held");
+        QTEST(world.cubit->state().foundOldestMessage, "foundOldest");
+        // A later call asks nothing more.
+        await(world.cubit->lazyLoadAllMessages());
+        QTEST(world.pageRequests(), "requests");
+    }
+
+    void answerOfAnotherOrganizationAfterSwitchChangesNothing() {
+        ChatListWorld world;
+        world.add(channelMessage(1, 5));
+        auto loading = world.cubit->getInitialMessages();
+        world.cubit->resetState(world.otherOrganizationId);
+        QSignalSpy published(world.cubit.get(), &MessengerCubit::stateChanged);
+        await(std::move(loading));
+        QCOMPARE(published.count(), 0);
+        QVERIFY(world.cubit->state().chats.isEmpty());
+        QVERIFY(world.cubit->state().messages.isEmpty());
+    }
+
+    void unreadPage() {
+        ChatListWorld world;
+        world.add(channelMessage(1, 5));
+        world.add(channelMessage(2, 5, true));
+        world.add(directMessage(3, 8, {7, 8}, true));
+        await(world.cubit->getInitialMessages());
+        world.server.clearRequests();
+        await(world.cubit->getUnreadMessages());
+        QCOMPARE(world.pageRequests(),
+                 QStringList{R"(newest/5000/0/true/[{"operator":"is","operand":"unread"}])"});
+        QCOMPARE(world.chat(1005)->unreadMessages, OrderedIdSet({2}));
+        QCOMPARE(world.cubit->state().unreadMessages.ids(), (QList<qint64>{3, 2}));
+
+        // Nothing unread on the server: every chat shows as read.
+        {
+            std::lock_guard lock(world.mutex);
+            for (ServerMessage& message : world.messages) message.flags = {"read"};
+        }
+        await(world.cubit->getUnreadMessages());
+        for (const ChatEntity& chat : world.cubit->state().chats)
+            QVERIFY(chat.unreadMessages.isEmpty());
+    }
+
+    void catchUpMergesByIdAndSkipsEmptyPages() {
+        ChatListWorld world;
+        world.add(channelMessage(1, 5));
+        world.add(channelMessage(2, 5));
+        await(world.cubit->getInitialMessages());
+        world.server.clearRequests();
+
+        QSignalSpy published(world.cubit.get(), &MessengerCubit::stateChanged);
+        await(world.cubit->getMessagesAfterLoseConnection());
+        QCOMPARE(world.pageRequests(), QStringList{"2/0/5000/false/"});
+        QCOMPARE(published.count(), 0);
+
+        ServerMessage edited = channelMessage(2, 5);
+        edited.content = QStringLiteral("<p>edited</p>");
+        {
+            std::lock_guard lock(world.mutex);
+            world.messages[1] = edited;
+        }
+        world.add(channelMessage(3, 6));
+        // The server answers from the held anchor; the edited message comes back as well.
+        world.cubit->resetState(world.organizationId);
+        await(world.cubit->getInitialMessages());
+        {
+            std::lock_guard lock(world.mutex);
+            world.messages[1].content = QStringLiteral("<p>edited twice</p>");
+            world.messages.append(channelMessage(4, 6));
+        }
+        // A page that repeats a held message with other content replaces it.
+        world.server.clearRequests();
+        world.server.on("GET", "/api/v1/messages", [&world](const RecordedRequest&) {
+            std::lock_guard lock(world.mutex);
+            return FakeResponse::success(
+                {{"messages", QJsonArray{world.messages[1].json(), world.messages[3].json()}},
+                 {"found_oldest", false},
+                 {"found_newest", true}});
+        });
+        await(world.cubit->getMessagesAfterLoseConnection());
+        QCOMPARE(world.pageRequests(), QStringList{"3/0/5000/false/"});
+        const MessengerState& state = world.cubit->state();
+        QCOMPARE(state.messages.ids(), (QList<qint64>{1, 2, 3, 4}));
+        QCOMPARE(state.messages.find(2)->content, QStringLiteral("<p>edited twice</p>"));
+        QCOMPARE(world.chat(1006)->lastMessageId, 4);
+    }
+
+    void chatsFromMessages() {
+        ChatListWorld world;
+        world.subscribe(5, true, "#112233");
+        world.setSelf(7);
+        world.add(directMessage(1, 8, {7, 8}, true));
+        world.add(directMessage(2, 8, {7, 8}, true));
+        world.add(directMessage(3, 7, {7, 8}));  // the user's own answer, newest
+        world.add(directMessage(4, 7, {7, 9}));  // a new chat from the user's own message
+        world.add(channelMessage(5, 5));
+        world.add(channelMessage(6, 6));
+        await(world.cubit->getInitialMessages());
+
+        const ChatEntity* withEight = world.chat(directMessage(1, 8, {7, 8}).recipientKey());
+        QVERIFY(withEight);
+        QCOMPARE(withEight->unreadMessages, OrderedIdSet({2, 1}));
+        QCOMPARE(withEight->lastMessageId, 3);
+        QCOMPARE(withEight->displayTitle, QStringLiteral("User 8"));
+        QCOMPARE(withEight->avatarUrl, QStringLiteral("https://example.com/a8.png"));
+        const ChatEntity* withNine = world.chat(directMessage(4, 7, {7, 9}).recipientKey());
+        QCOMPARE(withNine->avatarUrl, std::nullopt);
+        QCOMPARE(withNine->displayTitle, QStringLiteral("User 9"));
+        QVERIFY(world.chat(1005)->isMuted);
+        QCOMPARE(world.chat(1005)->colorString, QStringLiteral("#112233"));
+        // A channel without a subscription takes the placeholder's colour.
+        QCOMPARE(world.chat(1006)->colorString, QStringLiteral("#CCCCCC"));
+        QVERIFY(!world.chat(1006)->isMuted);
+    }
+
+    void searchAndFolderFilter() {
+        ChatListWorld world;
+        for (qint64 stream : {5, 6, 7}) world.add(channelMessage(stream, stream));
+        await(world.cubit->getInitialMessages());
+        const auto found = [&world] {
+            QList<qint64> ids;
+            if (!world.cubit->state().filteredChats) return QList<qint64>{-1};
+            for (const auto& chat : *world.cubit->state().filteredChats) ids.append(chat.chatId);
+            std::sort(ids.begin(), ids.end());
+            return ids;
+        };
+        world.cubit->searchChats(QStringLiteral("   "));
+        QCOMPARE(world.cubit->state().filteredChats, std::nullopt);
+        world.cubit->searchChats(QStringLiteral(" CHANNEL "));
+        QCOMPARE(found(), (QList<qint64>{1005, 1006, 1007}));
+        world.cubit->searchChats(QStringLiteral("nel 6"));
+        QCOMPARE(found(), (QList<qint64>{1006}));
+        world.cubit->searchChats(QStringLiteral("nel  6"));
+        QCOMPARE(found(), QList<qint64>{});
+
+        // A folder narrows the search to its chats.
+        world.vendor.addFolder("all", "all");
+        world.vendor.addFolder("work");
+        world.vendor.addItem("work", 1005);
+        world.vendor.addItem("work", 1007);
+        await(world.cubit->loadFolders());
+        world.cubit->searchChats(QStringLiteral("channel"));
+        await(world.cubit->selectFolder(1));
+        QCOMPARE(found(), (QList<qint64>{1005, 1007}));
+        QCOMPARE(world.cubit->state().visibleChats().size(), 2);
+        await(world.cubit->selectFolder(0));
+        QCOMPARE(world.cubit->state().filteredChatIds, std::nullopt);
+        QCOMPARE(found(), (QList<qint64>{1005, 1006, 1007}));
+    }
+
+    void sortingPreferencesResortOnlyOnChange() {
+        ChatListWorld world;
+        world.add(channelMessage(1, 5, true));
+        world.add(directMessage(2, 8, {7, 8}));
+        await(world.cubit->getInitialMessages());
+        const qint64 direct = directMessage(2, 8, {7, 8}).recipientKey();
+        QCOMPARE(world.chatIds(), (QList<qint64>{direct, 1005}));
+        QSignalSpy published(world.cubit.get(), &MessengerCubit::stateChanged);
+        world.cubit->applyChatSortingPreferences(false, false);
+        QCOMPARE(published.count(), 0);
+        world.cubit->applyChatSortingPreferences(true, false);
+        QCOMPARE(published.count(), 1);
+        // An unread channel does not pass a read direct chat.
+        QCOMPARE(world.chatIds(), (QList<qint64>{direct, 1005}));
+    }
+};
+
+CORVALUND_TEST(MessengerLoadingTest)
+#include "messenger_loading_test.moc"
