@@ -8,9 +8,6 @@
 #include <memory>
 #include <optional>
 
-#include <QCoroTask>
-
-#include "core/utils/async_guard.h"
 #include "domain/users/entities/user_entity.h"
 #include "domain/users/repositories/users_request_entities.h"
 #include "domain/users/use_cases/presence_targets.h"
@@ -66,20 +63,6 @@ public:
     Q_INVOKABLE QString profileLink() const;
     // Puts profileLink() on the clipboard.
     Q_INVOKABLE void copyProfileLink() const;
-
-    // Provisional until the profile feature: loads nothing.
-    QCoro::Task<> getOwnUser() { co_return; }
-    // Provisional until the profile feature (which keeps the last status and update id): sends
-    // the report; a failure is dropped.
-    QCoro::Task<> updatePresence(UpdatePresenceRequestEntity request) {
-        const std::shared_ptr<UpdatePresenceUseCase> useCase = m_updatePresence;
-        try {
-            auto report = useCase->call(std::move(request));
-            co_await report;
-        } catch (...) {
-            inspectError(std::current_exception(), "profile: presence");
-        }
-    }
 
 Q_SIGNALS:
     void stateChanged(const ProfileState& state);
