@@ -43,7 +43,8 @@ public:
     OrganizationEntity addOrganization(const QString& name, const QList<qint64>& unread = {});
     // The fake server behind a stored organization.
     FakeChatServer& serverOf(const OrganizationEntity& organization);
-    // Stores credentials for the organization, as a finished sign-in does.
+    // Stores credentials for the organization and makes it the current one, as a finished
+    // sign-in does.
     void storeCredentials(const OrganizationEntity& organization);
 
     // Opens the program's window at the given size and waits until it is exposed.

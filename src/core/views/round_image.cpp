@@ -40,6 +40,12 @@ void RoundImage::setSource(const QUrl& source) {
         setImage(QImage(path));
         return;
     }
+    // Only absolute web addresses go to the network: anything else (a path the server gave
+    // without its host) has no origin to load from, and stays the plain circle.
+    const QString scheme = source.scheme();
+    if ((scheme != QLatin1String("https") && scheme != QLatin1String("http")) ||
+        source.host().isEmpty())
+        return;
     QNetworkRequest request(source);
     QNetworkReply* reply = network().get(request);
     m_reply = reply;

@@ -127,7 +127,7 @@ QCoro::Task<> UpdateCubit::checkUpdateNeed() {
     }
     if (!self) co_return;
     if (failure) {
-        qCWarning(lcUpdate) << "Failed to check update need" << *failure;
+        qCInfo(lcUpdate) << "Failed to check update need" << *failure;
         UpdateState failed = m_state;
         failed.status = UpdateStatus::failure;
         failed.errorMessage = failure;
