@@ -1,6 +1,8 @@
 #include "view_harness.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QRegularExpression>
@@ -88,6 +90,17 @@ void ViewHarness::failOnWarnings() {
 
 OrganizationEntity ViewHarness::addOrganization(const QString& name, const QList<qint64>& unread) {
     m_servers.push_back(std::make_unique<FakeChatServer>());
+    // The organization's icon, as a server serves it: a small square in one colour.
+    QImage icon(32, 32, QImage::Format_RGB32);
+    icon.fill(QColor(0x3f, 0x6e, 0xb5));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    icon.save(&buffer, "PNG");
+    FakeResponse iconResponse;
+    iconResponse.body = png;
+    iconResponse.contentType = "image/png";
+    m_servers.back()->on("GET", "/static/icon.png", iconResponse);
     OrderedIdSet ids;
     for (qint64 id : unread) ids.insert(id);
     OrganizationRequestEntity request{name, QStringLiteral("/static/icon.png"),
