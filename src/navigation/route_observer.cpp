@@ -56,7 +56,7 @@ QString messageOf(RouteChange change, const RoutePage& page) {
     const bool opens = change == RouteChange::push || change == RouteChange::replace;
     QString message = (opens ? QStringLiteral("Open") : QStringLiteral("Close")) +
                       QStringLiteral(" route named ") +
-                      (page.name.isEmpty() ? page.spec.page : page.name);
+                      (page.name.isEmpty() ? page.setup.page : page.name);
     const QString arguments = argumentsOf(page);
     if (!arguments.isEmpty()) message += QStringLiteral("\nArguments: ") + arguments;
     return message;

@@ -15,7 +15,7 @@ struct RoutePage {
     QString location;
     QHash<QString, QString> params;
     QVariant extra;
-    PageSpec spec;
+    PageSetup setup;
 };
 
 enum class RouteChange { push, pop, replace, remove };

@@ -196,20 +196,20 @@ QString namedLocation(const QString& name, const QHash<QString, QString>& params
     return QLatin1Char('/') + parts.join(QLatin1Char('/'));
 }
 
-PageSpec buildPage(const RouteMatch& match, const QVariant& extra, ScreenSize widthClass) {
+PageSetup buildPage(const RouteMatch& match, const QVariant& extra, ScreenSize widthClass) {
     const RouteDefinition& route = routeTable().at(match.route());
-    PageSpec spec{route.page, {}, route.transition, {}, false};
+    PageSetup setup{route.page, {}, route.transition, {}, false};
     const QString& name = route.name;
     if (name == QLatin1String("/chat")) {
         // On these widths the chat list shows direct conversations in its own pane. The view
         // follows the window's width as it changes, hence the flag besides the answer for now.
-        spec.collapsesOnWide = true;
-        spec.empty = widthClass == ScreenSize::desktop || widthClass == ScreenSize::laptop;
-        spec.properties.insert("chatId", integerParam(match, "chatId"));
-        spec.properties.insert("userIds", QVariantList{integerParam(match, "userId")});
-        addMessageIds(spec.properties, extra);
+        setup.collapsesOnWide = true;
+        setup.empty = widthClass == ScreenSize::desktop || widthClass == ScreenSize::laptop;
+        setup.properties.insert("chatId", integerParam(match, "chatId"));
+        setup.properties.insert("userIds", QVariantList{integerParam(match, "userId")});
+        addMessageIds(setup.properties, extra);
     } else if (name == QLatin1String("/group-chat")) {
-        spec.properties.insert("chatId", integerParam(match, "chatId"));
+        setup.properties.insert("chatId", integerParam(match, "chatId"));
         QVariantList userIds;
         for (const QString& piece : match.params.value("userIds").split(QLatin1Char(','))) {
             bool ok = false;
@@ -217,35 +217,35 @@ PageSpec buildPage(const RouteMatch& match, const QVariant& extra, ScreenSize wi
             if (!ok) throw RouteError("path parameter userIds holds a piece that is no integer");
             userIds.append(id);
         }
-        spec.properties.insert("userIds", userIds);
-        addMessageIds(spec.properties, extra);
+        setup.properties.insert("userIds", userIds);
+        addMessageIds(setup.properties, extra);
     } else if (name == QLatin1String("/channel-chat") ||
                name == QLatin1String("/channel-chat/topic")) {
-        spec.properties.insert("chatId", integerParam(match, "chatId"));
-        spec.properties.insert("channelId", integerParam(match, "channelId"));
-        spec.properties.insert("topicName", match.params.contains("topicName")
-                                                ? QVariant(match.params.value("topicName"))
-                                                : QVariant());
-        addMessageIds(spec.properties, extra);
+        setup.properties.insert("chatId", integerParam(match, "chatId"));
+        setup.properties.insert("channelId", integerParam(match, "channelId"));
+        setup.properties.insert("topicName", match.params.contains("topicName")
+                                                 ? QVariant(match.params.value("topicName"))
+                                                 : QVariant());
+        addMessageIds(setup.properties, extra);
     } else if (name == QLatin1String("chat-info") || name == QLatin1String("channel-info")) {
-        spec.properties.insert("isChannel", name == QLatin1String("channel-info"));
+        setup.properties.insert("isChannel", name == QLatin1String("channel-info"));
     } else if (name == QLatin1String("/image-full-screen")) {
         const QVariantMap map = extra.toMap();
-        spec.properties.insert("imageUrl", textExtra(map, "imageUrl"));
+        setup.properties.insert("imageUrl", textExtra(map, "imageUrl"));
         const QVariant bytes = map.value("bytes");
-        spec.properties.insert("bytes",
-                               bytes.typeId() == QMetaType::QByteArray ? bytes : QVariant());
+        setup.properties.insert("bytes",
+                                bytes.typeId() == QMetaType::QByteArray ? bytes : QVariant());
     } else if (name == QLatin1String("/video-full-screen")) {
         const QString fileUrl = textExtra(extra.toMap(), "fileUrl").trimmed();
-        spec.properties.insert("fileUrl", fileUrl);
-        spec.key = QStringLiteral("video:") + fileUrl;
+        setup.properties.insert("fileUrl", fileUrl);
+        setup.key = QStringLiteral("video:") + fileUrl;
     } else if (name == QLatin1String("/call")) {
         const QString meetUrl = extra.toString();
         if (meetUrl.isEmpty()) {
-            spec.empty = true;
-            return spec;
+            setup.empty = true;
+            return setup;
         }
-        spec.properties.insert("meetUrl", meetUrl);
+        setup.properties.insert("meetUrl", meetUrl);
     }
-    return spec;
+    return setup;
 }

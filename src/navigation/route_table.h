@@ -74,7 +74,7 @@ QString namedLocation(const QString& name, const QHash<QString, QString>& params
 
 // What a matched route builds: the page's component, the values it receives, its transition
 // and its identity. `empty` is a box of zero size in place of the page.
-struct PageSpec {
+struct PageSetup {
     QString page;
     QVariantMap properties;
     RouteTransition transition = RouteTransition::platformDefault;
@@ -87,4 +87,4 @@ struct PageSpec {
 
 // Builds the page of a matched route from its parameters, its extra and the window's width
 // class. Fails with RouteError when a parameter that must be a decimal integer is not one.
-PageSpec buildPage(const RouteMatch& match, const QVariant& extra, ScreenSize widthClass);
+PageSetup buildPage(const RouteMatch& match, const QVariant& extra, ScreenSize widthClass);

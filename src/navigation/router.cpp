@@ -95,7 +95,7 @@ RoutePage Router::makePage(int route, const RouteMatch& match, const QVariant& e
     page.extra = extra;
     RouteMatch own = match;
     own.chain = match.chain.mid(0, match.chain.indexOf(route) + 1);
-    page.spec = buildPage(own, extra, currentSize(m_windowWidth));
+    page.setup = buildPage(own, extra, currentSize(m_windowWidth));
     return page;
 }
 
@@ -104,9 +104,9 @@ RoutePage Router::makeErrorPage(const QString& location, const QString& reason) 
     page.id = m_nextPageId++;
     page.name = QString::fromLatin1(kErrorPage);
     page.location = location;
-    page.spec.page = page.name;
-    page.spec.properties.insert(QStringLiteral("location"), location);
-    page.spec.properties.insert(QStringLiteral("reason"), reason);
+    page.setup.page = page.name;
+    page.setup.properties.insert(QStringLiteral("location"), location);
+    page.setup.properties.insert(QStringLiteral("reason"), reason);
     return page;
 }
 
@@ -114,7 +114,7 @@ RoutePage Router::makeShellPage() {
     RoutePage page;
     page.id = m_nextPageId++;
     page.name = QString::fromLatin1(kShellPage);
-    page.spec.page = page.name;
+    page.setup.page = page.name;
     return page;
 }
 
@@ -336,14 +336,14 @@ QVariantList Router::pages(int navigator) const {
         map.insert(QStringLiteral("id"), page.id);
         map.insert(QStringLiteral("name"), page.name);
         map.insert(QStringLiteral("location"), page.location);
-        map.insert(QStringLiteral("page"), page.spec.page);
-        map.insert(QStringLiteral("component"), pageComponentUrl(page.spec.page));
-        map.insert(QStringLiteral("properties"), page.spec.properties);
-        map.insert(QStringLiteral("transition"), transitionName(page.spec.transition));
-        map.insert(QStringLiteral("key"), page.spec.key);
+        map.insert(QStringLiteral("page"), page.setup.page);
+        map.insert(QStringLiteral("component"), pageComponentUrl(page.setup.page));
+        map.insert(QStringLiteral("properties"), page.setup.properties);
+        map.insert(QStringLiteral("transition"), transitionName(page.setup.transition));
+        map.insert(QStringLiteral("key"), page.setup.key);
         // A page that collapses on wide windows is decided by the view, as the width changes.
-        map.insert(QStringLiteral("empty"), page.spec.empty && !page.spec.collapsesOnWide);
-        map.insert(QStringLiteral("collapsesOnWide"), page.spec.collapsesOnWide);
+        map.insert(QStringLiteral("empty"), page.setup.empty && !page.setup.collapsesOnWide);
+        map.insert(QStringLiteral("collapsesOnWide"), page.setup.collapsesOnWide);
         list.append(map);
     }
     return list;

@@ -204,7 +204,7 @@ private Q_SLOTS:
         QFETCH(int, transition);
         const auto match = matchLocation(location);
         QVERIFY(match);
-        const PageSpec page = buildPage(*match, extra, currentSize(width));
+        const PageSetup page = buildPage(*match, extra, currentSize(width));
         QCOMPARE(page.empty, empty);
         QCOMPARE(page.properties, properties);
         QCOMPARE(int(page.transition), transition);
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         const auto match = matchLocation(location);
         QVERIFY(match);
-        const PageSpec page = buildPage(*match, extra, ScreenSize::desktop);
+        const PageSetup page = buildPage(*match, extra, ScreenSize::desktop);
         QCOMPARE(page.empty, empty);
         QCOMPARE(page.properties, properties);
         QCOMPARE(page.key, key);

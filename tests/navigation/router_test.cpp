@@ -82,8 +82,8 @@ private Q_SLOTS:
                  (QStringList{shell, "/channel-chat/topic"}));
         const RoutePage& top = router.stack(Router::kRootNavigator).last();
         QCOMPARE(top.location, QStringLiteral("/channels/3/4/release%2F2.0"));
-        QCOMPARE(top.spec.properties.value("topicName").toString(), QStringLiteral("release/2.0"));
-        QCOMPARE(top.spec.properties.value("messageId").toLongLong(), 10);
+        QCOMPARE(top.setup.properties.value("topicName").toString(), QStringLiteral("release/2.0"));
+        QCOMPARE(top.setup.properties.value("messageId").toLongLong(), 10);
         QCOMPARE(router.location(), top.location);
 
         router.pushNamed("channel-info",
@@ -178,7 +178,7 @@ private Q_SLOTS:
         router.pushNamed("/video-full-screen", {}, QVariantMap{{"fileUrl", " https://x/v.mp4 "}});
         const auto& stack = router.stack(Router::kRootNavigator);
         QCOMPARE(stack.size(), 3);
-        QCOMPARE(stack[1].spec.key, stack[2].spec.key);
+        QCOMPARE(stack[1].setup.key, stack[2].setup.key);
         QVERIFY(stack[1].id != stack[2].id);
     }
 
@@ -195,7 +195,7 @@ private Q_SLOTS:
         router.push(location);
         const RoutePage& top = router.stack(Router::kRootNavigator).last();
         QCOMPARE(top.name, QString::fromLatin1(Router::kErrorPage));
-        QCOMPARE(top.spec.properties.value("location").toString(), location);
+        QCOMPARE(top.setup.properties.value("location").toString(), location);
         router.go(location);
         QCOMPARE(names(router.stack(Router::kRootNavigator)),
                  QStringList{QString::fromLatin1(Router::kErrorPage)});
@@ -217,7 +217,7 @@ private Q_SLOTS:
                  QStringList{QString::fromLatin1(Router::kErrorPage)});
         QVERIFY(router.stack(Router::kRootNavigator)
                     .last()
-                    .spec.properties.value("reason")
+                    .setup.properties.value("reason")
                     .toString()
                     .contains("/nowhere"));
     }
