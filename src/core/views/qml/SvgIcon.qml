@@ -14,5 +14,6 @@ Image {
     sourceSize.width: icon.width
     sourceSize.height: icon.height
     fillMode: Image.PreserveAspectFit
-    source: ViewHelpers.iconSource(icon.name, icon.color)
+    // No name, no image: an empty name is an icon slot left unused.
+    source: icon.name !== "" ? ViewHelpers.iconSource(icon.name, icon.color) : ""
 }

@@ -1,5 +1,4 @@
 pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -67,15 +66,15 @@ Rectangle {
                     model: [{
                             "index": 1,
                             "title": Texts.chats,
-                            "glyph": "\u{1F4AC}"
+                            "icon": "chat_bubble"
                         }, {
                             "index": 2,
                             "title": Texts.calendar,
-                            "glyph": "\u{1F4C5}"
+                            "icon": "calendar_month"
                         }, {
                             "index": 3,
                             "title": Texts.email,
-                            "glyph": "\u{2709}"
+                            "icon": "mail"
                         }]
 
                     Rectangle {
@@ -90,11 +89,10 @@ Rectangle {
                         radius: 12
                         color: selected ? Theme.iconColors.activeBackground : "transparent"
 
-                        Label {
+                        SvgIcon {
                             anchors.centerIn: parent
-                            text: branch.modelData.glyph
+                            name: branch.modelData.icon
                             color: branch.selected ? Theme.iconColors.active : Theme.iconColors.regular
-                            font: Theme.textTheme.titleLarge
                         }
 
                         MouseArea {
@@ -122,9 +120,9 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 8
 
-                    UserAvatarImage {
+                    UserAvatar {
                         size: 40
-                        source: appBar.profile.avatarUrl
+                        avatarUrl: appBar.profile.avatarUrl
                     }
 
                     ColumnLayout {

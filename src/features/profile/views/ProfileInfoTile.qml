@@ -3,16 +3,16 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
 
-// A row of the personal information page: a leading glyph, the title above the value, and an
-// optional trailing button.
+// A row of the personal information page: a leading icon, the title above the value, and an
+// optional trailing icon button.
 RowLayout {
     id: tile
 
     required property string title
     required property string value
-    property string glyph
+    property string icon
     property alias leading: leadingSlot.data
-    property string trailingText
+    property string trailingIcon
     signal trailingClicked
 
     spacing: 12
@@ -23,11 +23,11 @@ RowLayout {
         implicitWidth: 24
         implicitHeight: 24
 
-        Label {
-            visible: tile.glyph !== ""
+        SvgIcon {
+            visible: tile.icon !== ""
             anchors.centerIn: parent
-            text: tile.glyph
-            color: Theme.iconColors.regular
+            name: tile.icon
+            size: 22
         }
     }
 
@@ -52,10 +52,11 @@ RowLayout {
         }
     }
 
-    Button {
-        visible: tile.trailingText !== ""
-        flat: true
-        text: tile.trailingText
+    AppIconButton {
+        objectName: "trailingButton"
+        visible: tile.trailingIcon !== ""
+        iconName: tile.trailingIcon
+        iconSize: 20
         onClicked: tile.trailingClicked()
     }
 }

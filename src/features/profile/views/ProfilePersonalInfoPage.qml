@@ -41,9 +41,9 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
 
-            Button {
-                flat: true
-                text: "\u{2190}"
+            AppIconButton {
+                objectName: "backButton"
+                iconName: "arrow_back"
                 onClicked: page.back()
             }
 
@@ -55,9 +55,8 @@ Rectangle {
                 font: Theme.textTheme.titleMedium
             }
 
-            Button {
-                flat: true
-                text: page.wide ? "\u{2715}" : "\u{1F517}"
+            AppIconButton {
+                iconName: page.wide ? "close" : "link"
                 enabled: page.wide ? page.canClose : page.profile.hasUser
                 onClicked: page.wide ? page.closeRequested() : page.shareProfile()
             }
@@ -81,9 +80,9 @@ Rectangle {
                 RowLayout {
                     spacing: 12
 
-                    UserAvatarImage {
+                    UserAvatar {
                         size: 56
-                        source: page.profile.avatarUrl
+                        avatarUrl: page.profile.avatarUrl
                     }
 
                     ColumnLayout {
@@ -101,11 +100,35 @@ Rectangle {
                     }
                 }
 
-                Button {
+                ItemDelegate {
+                    id: share
+
+                    objectName: "shareProfile"
+                    Layout.fillWidth: true
                     visible: page.wide
-                    flat: true
-                    text: "\u{1F517}  " + Texts.profilePersonalInfo.shareProfile
                     onClicked: page.shareProfile()
+
+                    background: Rectangle {
+                        radius: 8
+                        color: Theme.textColors.main
+                        opacity: share.down ? 0.12 : (share.hovered ? 0.05 : 0)
+                    }
+
+                    contentItem: Row {
+                        spacing: 12
+
+                        SvgIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "link"
+                            size: 22
+                        }
+
+                        Label {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: Texts.profilePersonalInfo.shareProfile
+                            color: Theme.textColors.main
+                        }
+                    }
                 }
 
                 ProfileInfoTile {
@@ -116,7 +139,7 @@ Rectangle {
                     leading: StatusEmoji {
                         emoji: page.profile.statusEmoji
                     }
-                    trailingText: "\u{270E}"
+                    trailingIcon: "edit_icon"
                     onTrailingClicked: page.openStatusEditor()
                 }
 
@@ -124,35 +147,35 @@ Rectangle {
                     Layout.fillWidth: true
                     title: Texts.email
                     value: page.profile.email
-                    glyph: "\u{2709}"
+                    icon: "mail"
                 }
 
                 ProfileInfoTile {
                     Layout.fillWidth: true
                     title: Texts.profilePersonalInfo.userId
                     value: String(page.profile.userId)
-                    glyph: "@"
+                    icon: "alternate_email"
                 }
 
                 ProfileInfoTile {
                     Layout.fillWidth: true
                     title: Texts.profilePersonalInfo.timeZone
                     value: page.profile.timezone
-                    glyph: "\u{1F552}"
+                    icon: "schedule"
                 }
 
                 ProfileInfoTile {
                     Layout.fillWidth: true
                     title: Texts.profilePersonalInfo.position
                     value: page.profile.position
-                    glyph: "\u{1F4BC}"
+                    icon: "business_center"
                 }
 
                 ProfileInfoTile {
                     Layout.fillWidth: true
                     title: Texts.profilePersonalInfo.manager
                     value: page.profile.manager
-                    glyph: "\u{1F91D}"
+                    icon: "handshake"
                 }
             }
         }

@@ -1,5 +1,4 @@
 pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -48,10 +47,9 @@ Rectangle {
                 font: Theme.textTheme.titleLarge
             }
 
-            Button {
+            AppIconButton {
                 visible: view.wide
-                flat: true
-                text: "\u{2715}"
+                iconName: "close"
                 onClicked: view.closeRequested()
             }
         }
@@ -60,9 +58,9 @@ Rectangle {
             visible: !view.wide
             spacing: 12
 
-            UserAvatarImage {
+            UserAvatar {
                 size: 64
-                source: view.profile.avatarUrl
+                avatarUrl: view.profile.avatarUrl
             }
 
             Label {
@@ -75,17 +73,25 @@ Rectangle {
         ItemDelegate {
             objectName: "rowPersonalInfo"
             Layout.fillWidth: true
-            text: Texts.profilePersonalInfo.title + (view.wide ? "" : "  \u{203A}")
+            text: Texts.profilePersonalInfo.title
             onClicked: view.open("/personal-info", "/profile-info")
+
+            SvgIcon {
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !view.wide
+                name: "arrow_right"
+                size: 20
+            }
         }
 
         RowLayout {
             Layout.fillWidth: true
 
-            Button {
+            AppIconButton {
                 objectName: "soundPreview"
-                flat: true
-                text: "\u{1F50A}"
+                iconName: "volume_up"
                 onClicked: sound.playSelected()
             }
 
@@ -184,10 +190,19 @@ Rectangle {
             color: Theme.dividerColor
         }
 
-        Label {
-            leftPadding: 12
-            text: "\u{2139}  " + Texts.settings.appVersion + "\n" + (view.update.currentVersion ?? "")
-            color: Theme.colorScheme.onSurface
+        RowLayout {
+            spacing: 12
+
+            SvgIcon {
+                Layout.leftMargin: 12
+                name: "info"
+                size: 22
+            }
+
+            Label {
+                text: Texts.settings.appVersion + "\n" + (view.update.currentVersion ?? "")
+                color: Theme.colorScheme.onSurface
+            }
         }
 
         Label {

@@ -2,12 +2,27 @@ import QtQuick
 import QtQuick.Controls
 import Corvalund
 
-// A status emoji of 20 px; the smile glyph when there is none.
-Label {
+// A status emoji of 20 px; the smile icon when there is none.
+Item {
+    id: status
+
     property string emoji
 
     objectName: "statusEmoji"
-    text: emoji !== "" ? emoji : "\u{263A}"
-    color: Theme.iconColors.regular
-    font.pixelSize: 20
+    implicitWidth: 20
+    implicitHeight: 20
+
+    Label {
+        anchors.centerIn: parent
+        visible: status.emoji !== ""
+        text: status.emoji
+        font.pixelSize: 20
+    }
+
+    SvgIcon {
+        anchors.centerIn: parent
+        visible: status.emoji === ""
+        name: "smile"
+        size: 20
+    }
 }
