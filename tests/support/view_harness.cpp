@@ -115,10 +115,7 @@ void ViewHarness::prepareProcess() {
 }
 
 void ViewHarness::failOnWarnings() {
-    // Qt's own complaint about a reply ended twice is left out until its source in the
-    // program's window is found; every other warning fails.
-    QTest::failOnWarning(QRegularExpression(
-        QStringLiteral("^(?!QNetworkReplyImplPrivate::error: Internal problem).*")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 }
 
 OrganizationEntity ViewHarness::addOrganization(const QString& name, const QList<qint64>& unread) {
