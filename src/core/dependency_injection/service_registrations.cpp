@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "app/window_manager.h"
-#include "core/config/app_constants.h"
 #include "core/dependency_injection/core_module.h"
 #include "core/dependency_injection/real_time_module.h"
 #include "core/dependency_injection/service_locator.h"
@@ -140,19 +139,6 @@ void useCasesOf(ServiceLocator& l, std::type_identity<Repository>) {
 template <typename Repository>
 constexpr std::type_identity<Repository> over{};
 
-// Provisional: the sign-in re-check after a switch, until the sign-in holder offers its own.
-// The stored-credential check of the newly current organization, then its live connection.
-QCoro::Task<> refreshSignInOfCurrentOrganization(ServiceLocator& l) {
-    const auto auth = l.get<AuthCubit>();
-    const auto hub = l.get<MultiPollingService>();
-    QCoro::Task<> checking = auth->checkToken();
-    co_await checking;
-    const std::optional<qint64> id = AppConstants::selectedOrganizationId;
-    if (!auth->state().isAuthorized || !id) co_return;
-    QCoro::Task<> connecting = hub->ensureConnection(*id, AppConstants::baseUrl.trimmed());
-    co_await connecting;
-}
-
 // The numbers give each registration's place in the order.
 void registerUpToTheLogger(ServiceLocator& l, const std::shared_ptr<CoreModule>& core) {
     /* 1 */ factory<HttpClientFactory>(l, from<HttpClientFactory>(l));
@@ -233,8 +219,9 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
     /* 56-57 */ useCasesOf<GetServiceByIdUseCase, GetServicesUseCase>(
         l, over<VelmoraServicesRepository>);
     /* 58 */ lazy<OrganizationSwitcherService>(l, [&l] {
-        return std::make_shared<OrganizationSwitcherService>(
-            l.get<PreferencesStore>(), [&l] { return refreshSignInOfCurrentOrganization(l); });
+        return std::make_shared<OrganizationSwitcherService>(l.get<PreferencesStore>(), [&l] {
+            return l.get<AuthCubit>()->refreshAuthorizationForCurrentOrganization();
+        });
     });
     /* 59-62 */ useCasesOf<CreateDraftsUseCase, DeleteDraftUseCase, EditDraftUseCase,
                            GetDraftsUseCase>(l, over<DraftsRepository>);
