@@ -156,6 +156,7 @@ private:
     void loadUnreadMessagesForFolders();
     void startLoadFoldersShortPolling();
     QCoro::Task<> fetchPinnedChats();
+    QCoro::Task<> changePin(qint64 chatId, bool pinned);
 
     // The row of the chat with that id in m_state.chats; -1 when none.
     qsizetype chatRow(qint64 chatId) const;
