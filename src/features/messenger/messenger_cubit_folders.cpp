@@ -158,6 +158,7 @@ QCoro::Task<> MessengerCubit::getPinnedChats() {
 QCoro::Task<> MessengerCubit::fetchPinnedChats() {
     const int index = m_state.selectedFolderIndex;
     if (m_state.folders.isEmpty() || index >= m_state.folders.size()) {
+        if (!m_state.pinnedChats.isEmpty()) m_chatsInOrder = false;
         m_state.pinnedChats.clear();
         publish();
         co_return;
@@ -169,6 +170,7 @@ QCoro::Task<> MessengerCubit::fetchPinnedChats() {
     QList<PinnedChatEntity> pins = co_await fetching;
     if (!self || self->m_selectedOrganizationId != holding) co_return;
     self->m_state.pinnedChats = std::move(pins);
+    self->m_chatsInOrder = false;
     self->publish();
 }
 
