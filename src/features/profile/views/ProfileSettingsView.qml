@@ -185,12 +185,14 @@ Rectangle {
         }
 
         Label {
+            objectName: "appVersion"
             leftPadding: 12
             text: "\u{2139}  " + Texts.settings.appVersion + "\n" + (view.update.currentVersion ?? "")
             color: Theme.colorScheme.onSurface
         }
 
         Label {
+            objectName: "newVersionCard"
             visible: view.update.isNewUpdateAvailable === true
             leftPadding: 12
             text: Texts.updateView.newVersion + "\n" + Texts.updateView.downloadNow
