@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "../update/update_fixtures.h"
+#include "app/app_scope.h"
 #include "await_task.h"
 #include "test_registry.h"
 #include "view_harness.h"
@@ -129,6 +130,30 @@ private Q_SLOTS:
         QVERIFY(!s.shown("updateProgressPanel"));
         s.click("updateRestart");
         QCOMPARE(s.world.launches.size(), 1);
+    }
+
+    // The settings list's version block follows the program's own update holder: the running
+    // version and the new-version card appear once a check has found a newer build.
+    void theSettingsVersionBlockFollowsTheCheck() {
+        UpdateWorld world;
+        world.publishIndex(makeIndex("0.0.1", "99.0", {{"99.0.0", "99.0", {}, {}}}));
+        ViewHarness harness(AppLocale::en, {{"updateIndexUrl", world.indexUrl()}});
+        QVERIFY(harness.loadView("qrc:/Corvalund/features/profile/views/ProfileSettingsView.qml",
+                                 {{"wide", true}}, QSize(480, 900)));
+        const auto shown = [&](const char* name) {
+            auto* item = qobject_cast<QQuickItem*>(harness.find(QString::fromLatin1(name)));
+            return item && item->isVisible();
+        };
+        const auto versionText = [&] {
+            return harness.find("appVersion")->property("text").toString();
+        };
+        QVERIFY(!versionText().contains(QStringLiteral(CORVALUND_VERSION)));
+        QVERIFY(!shown("newVersionCard"));
+
+        await(harness.app().scope()->updateCubit()->checkUpdateNeed());
+        QCOMPARE(harness.app().scope()->updateCubit()->state().status, UpdateStatus::success);
+        QTRY_VERIFY(versionText().endsWith(QStringLiteral("\n" CORVALUND_VERSION)));
+        QVERIFY(shown("newVersionCard"));
     }
 };
 

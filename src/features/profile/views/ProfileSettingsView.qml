@@ -200,12 +200,14 @@ Rectangle {
             }
 
             Label {
+                objectName: "appVersion"
                 text: Texts.settings.appVersion + "\n" + (view.update.currentVersion ?? "")
                 color: Theme.colorScheme.onSurface
             }
         }
 
         Label {
+            objectName: "newVersionCard"
             visible: view.update.isNewUpdateAvailable === true
             leftPadding: 12
             text: Texts.updateView.newVersion + "\n" + Texts.updateView.downloadNow
