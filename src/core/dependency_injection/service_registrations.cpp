@@ -160,13 +160,15 @@ void registerUpToTheLogger(ServiceLocator& l, const std::shared_ptr<CoreModule>&
                                                  from<FolderItemsRemoteDataSource, HttpClient>(l));
     /* 3 */ factory<FoldersRemoteDataSource>(l, from<FoldersRemoteDataSource, HttpClient>(l));
     /* 4 */ factory<OrganizationsDataSource>(l, from<OrganizationsDataSource>(l));
-    /* 5 */ factory<GetVersionConfigShaUseCase>(l, [] {
+    /* 5 */ factory<GetVersionConfigShaUseCase>(l, [&l] {
         return std::make_shared<GetVersionConfigShaUseCase>(
-            std::make_shared<VersionConfigRepositoryImpl>());
+            std::make_shared<VersionConfigRepositoryImpl>(
+                UpdateSettings::fromPreferences(*l.get<PreferencesStore>())));
     });
-    /* 6 */ factory<GetVersionConfigUseCase>(l, [] {
+    /* 6 */ factory<GetVersionConfigUseCase>(l, [&l] {
         return std::make_shared<GetVersionConfigUseCase>(
-            std::make_shared<VersionConfigRepositoryImpl>());
+            std::make_shared<VersionConfigRepositoryImpl>(
+                UpdateSettings::fromPreferences(*l.get<PreferencesStore>())));
     });
     /* 7 */ factory<CallCubit>(l, from<CallCubit>(l));
     /* 8 */ factory<MessagesSelectCubit>(l, from<MessagesSelectCubit>(l));
@@ -214,8 +216,11 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
                            SendMessageUseCase, UpdateMessageUseCase,
                            UpdateMessagesFlagsNarrowUseCase, UpdateMessagesFlagsUseCase,
                            UploadFileUseCase>(l, over<MessagesRepository>);
-    /* 47 */ lazy<UpdateCubit>(
-        l, from<UpdateCubit, GetVersionConfigUseCase, GetVersionConfigShaUseCase>(l));
+    /* 47 */ lazy<UpdateCubit>(l, [&l] {
+        return std::make_shared<UpdateCubit>(
+            l.get<GetVersionConfigUseCase>(), l.get<GetVersionConfigShaUseCase>(),
+            UpdateSettings::fromPreferences(*l.get<PreferencesStore>()));
+    });
     /* 48 */ factory<ThemeCubit>(l, from<ThemeCubit, PreferencesStore>(l));
     /* 49 */ factory<FolderDao>(l, from<FolderDao, AppDatabase>(l));
     /* 50 */ factory<FolderItemDao>(l, from<FolderItemDao, AppDatabase>(l));

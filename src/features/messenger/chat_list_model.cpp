@@ -1,6 +1,9 @@
 #include "features/messenger/chat_list_model.h"
 
+#include <QColor>
 #include <QSet>
+
+#include <utility>
 
 #include "features/messenger/messenger_cubit.h"
 
@@ -40,6 +43,15 @@ ChatListModel::ChatListModel(MessengerCubit* cubit, QObject* parent)
 void ChatListModel::onStateChanged(const MessengerState& state) {
     const std::optional<QList<qint64>>* told = m_cubit ? &m_cubit->changedChatIds() : nullptr;
     const QList<qint64>* changed = m_rowsFollowCubit && told && *told ? &**told : nullptr;
+    if (m_hadSelection && !state.selectedChat && !m_expanded.isEmpty()) {
+        const QSet<qint64> collapsed = std::exchange(m_expanded, {});
+        for (qsizetype row = 0; row < m_rows.size(); ++row) {
+            if (!collapsed.contains(m_rows.at(row).chatId)) continue;
+            const QModelIndex cell = index(int(row));
+            Q_EMIT dataChanged(cell, cell, {ExpandedRole});
+        }
+    }
+    m_hadSelection = state.selectedChat.has_value();
     if (state.filteredChats) {
         applyChanged(*state.filteredChats, changed);
     } else if (state.filteredChatIds) {
@@ -179,6 +191,22 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const {
             return chat.channelId ? QVariant(*chat.channelId) : QVariant();
         case HasTopicsRole:
             return chat.topics.has_value();
+        case IsChannelRole:
+            return chat.type == ChatType::channel;
+        case LastMessageTimeRole:
+            return chat.lastMessageDate.isValid()
+                       ? chat.lastMessageDate.toLocalTime().toString(QStringLiteral("HH:mm"))
+                       : QString();
+        case BackgroundColorRole: {
+            const std::optional<quint32> color = chat.backgroundColor();
+            return color ? QColor::fromRgba(*color).name(QColor::HexArgb) : QString();
+        }
+        case ExpandedRole:
+            return m_expanded.contains(chat.chatId);
+        case AllTopicsShownRole:
+            return m_allTopicsShown.contains(chat.chatId);
+        case TopicCountRole:
+            return chat.topics ? int(chat.topics->size()) : -1;
         default:
             return {};
     }
@@ -198,5 +226,31 @@ QHash<int, QByteArray> ChatListModel::roleNames() const {
             {IsMutedRole, "isMuted"},
             {ColorStringRole, "colorString"},
             {ChannelIdRole, "channelId"},
-            {HasTopicsRole, "hasTopics"}};
+            {HasTopicsRole, "hasTopics"},
+            {IsChannelRole, "isChannel"},
+            {LastMessageTimeRole, "lastMessageTime"},
+            {BackgroundColorRole, "backgroundColor"},
+            {ExpandedRole, "expanded"},
+            {AllTopicsShownRole, "allTopicsShown"},
+            {TopicCountRole, "topicCount"}};
+}
+
+void ChatListModel::setExpanded(qint64 chatId, bool expanded) {
+    setMark(m_expanded, chatId, expanded, ExpandedRole);
+}
+
+void ChatListModel::setAllTopicsShown(qint64 chatId, bool shown) {
+    setMark(m_allTopicsShown, chatId, shown, AllTopicsShownRole);
+}
+
+void ChatListModel::setMark(QSet<qint64>& marks, qint64 chatId, bool on, int role) {
+    if (marks.contains(chatId) == on) return;
+    if (on)
+        marks.insert(chatId);
+    else
+        marks.remove(chatId);
+    const qsizetype row = findRow(chatId, 0);
+    if (row < 0) return;
+    const QModelIndex changed = index(int(row));
+    Q_EMIT dataChanged(changed, changed, {role});
 }

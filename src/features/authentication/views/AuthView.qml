@@ -48,11 +48,17 @@ Rectangle {
             x: (parent.width - width) / 2
             spacing: 12
 
-            BusyIndicator {
+            // The place is kept while nothing loads. The indicator itself is hidden, not faded:
+            // a spinner faded out as it stops can miss its own end and go on turning unseen.
+            Item {
                 Layout.preferredWidth: 20
                 Layout.preferredHeight: 20
-                running: view.current.serverSettingsPending
-                opacity: running ? 1 : 0
+
+                BusyIndicator {
+                    anchors.fill: parent
+                    running: view.current.serverSettingsPending
+                    visible: running
+                }
             }
 
             RowLayout {
