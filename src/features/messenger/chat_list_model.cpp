@@ -1,10 +1,19 @@
 #include "features/messenger/chat_list_model.h"
 
+#include <QColor>
 #include <QSet>
+
+#include <utility>
 
 #include "features/messenger/messenger_cubit.h"
 
 namespace {
+qsizetype chatIndex(const QList<ChatEntity>& chats, qint64 chatId, qsizetype from) {
+    for (qsizetype i = from; i < chats.size(); ++i)
+        if (chats.at(i).chatId == chatId) return i;
+    return -1;
+}
+
 // Most rows come back untouched and share their texts with the row held: compare those by
 // address before reading a kilobyte of preview.
 bool sameText(const QString& a, const QString& b) {
@@ -24,20 +33,33 @@ bool sameRow(const ChatEntity& a, const ChatEntity& b) {
 }
 }  // namespace
 
-ChatListModel::ChatListModel(MessengerCubit* cubit, QObject* parent) : QAbstractListModel(parent) {
+ChatListModel::ChatListModel(MessengerCubit* cubit, QObject* parent)
+    : QAbstractListModel(parent), m_cubit(cubit) {
     if (!cubit) return;
     connect(cubit, &MessengerCubit::stateChanged, this, &ChatListModel::onStateChanged);
     onStateChanged(cubit->state());
 }
 
 void ChatListModel::onStateChanged(const MessengerState& state) {
-    if (state.filteredChats) {
-        apply(*state.filteredChats);
-    } else if (state.filteredChatIds) {
-        apply(state.visibleChats());
-    } else {
-        apply(state.chats);
+    if (m_hadSelection && !state.selectedChat && !m_expanded.isEmpty()) {
+        const QSet<qint64> collapsed = std::exchange(m_expanded, {});
+        for (qsizetype row = 0; row < m_rows.size(); ++row) {
+            if (!collapsed.contains(m_rows.at(row).chatId)) continue;
+            const QModelIndex changed = index(int(row));
+            Q_EMIT dataChanged(changed, changed, {ExpandedRole});
+        }
     }
+    m_hadSelection = state.selectedChat.has_value();
+    const std::optional<QList<qint64>>* told = m_cubit ? &m_cubit->changedChatIds() : nullptr;
+    const QList<qint64>* changed = m_rowsFollowCubit && told && *told ? &**told : nullptr;
+    if (state.filteredChats) {
+        applyChanged(*state.filteredChats, changed);
+    } else if (state.filteredChatIds) {
+        applyChanged(state.visibleChats(), changed);
+    } else {
+        applyChanged(state.chats, changed);
+    }
+    m_rowsFollowCubit = true;
 }
 
 qsizetype ChatListModel::findRow(qint64 chatId, qsizetype from) const {
@@ -47,30 +69,62 @@ qsizetype ChatListModel::findRow(qint64 chatId, qsizetype from) const {
 }
 
 void ChatListModel::apply(const QList<ChatEntity>& chats) {
-    // The same list as before (a publish that changed other fields): nothing to do.
-    if (chats.isSharedWith(m_rows) && chats.size() == m_rows.size()) return;
-    const qsizetype before = m_rows.size();
+    applyChanged(chats, nullptr);
+    m_rowsFollowCubit = false;
+}
 
+void ChatListModel::removeMissing(const QList<ChatEntity>& chats, const QList<qint64>* changed) {
+    // Told which chats changed, only those can be missing: the others are not looked up.
     QSet<qint64> wanted;
-    wanted.reserve(chats.size());
-    for (const ChatEntity& chat : chats) wanted.insert(chat.chatId);
+    if (changed) {
+        for (qint64 id : *changed)
+            if (chatIndex(chats, id, 0) < 0) wanted.insert(id);
+        if (wanted.isEmpty()) return;
+    } else {
+        wanted.reserve(chats.size());
+        for (const ChatEntity& chat : chats) wanted.insert(chat.chatId);
+    }
+    const auto missing = [&](qsizetype row) {
+        return wanted.contains(m_rows.at(row).chatId) == bool(changed);
+    };
     for (qsizetype row = m_rows.size() - 1; row >= 0; --row) {
-        if (wanted.contains(m_rows.at(row).chatId)) continue;
+        if (!missing(row)) continue;
         qsizetype first = row;
-        while (first > 0 && !wanted.contains(m_rows.at(first - 1).chatId)) --first;
+        while (first > 0 && missing(first - 1)) --first;
         beginRemoveRows(QModelIndex(), int(first), int(row));
         m_rows.remove(first, row - first + 1);
         endRemoveRows();
         row = first;
     }
+}
+
+void ChatListModel::applyChanged(const QList<ChatEntity>& chats, const QList<qint64>* changed) {
+    // The same list as before (a publish that changed other fields): nothing to do.
+    if (chats.isSharedWith(m_rows) && chats.size() == m_rows.size()) return;
+    if (changed && changed->isEmpty() && chats.size() == m_rows.size()) return;
+    const qsizetype before = m_rows.size();
+    removeMissing(chats, changed);
+    const auto mayDiffer = [changed](qint64 chatId) {
+        return !changed || changed->contains(chatId);
+    };
 
     for (qsizetype target = 0; target < chats.size(); ++target) {
         const ChatEntity& chat = chats.at(target);
+        if (changed && target < m_rows.size() && m_rows.at(target).chatId != chat.chatId &&
+            mayDiffer(m_rows.at(target).chatId)) {
+            // A changed chat that moved down: one move, not one per chat it passed.
+            const qsizetype to = chatIndex(chats, m_rows.at(target).chatId, target + 1);
+            if (to > target && to < m_rows.size()) {
+                beginMoveRows(QModelIndex(), int(target), int(target), QModelIndex(), int(to + 1));
+                m_rows.move(target, to);
+                endMoveRows();
+            }
+        }
         if (target < m_rows.size() && m_rows.at(target).chatId == chat.chatId) {
-            if (!sameRow(m_rows.at(target), chat)) {
+            if (mayDiffer(chat.chatId) && !sameRow(m_rows.at(target), chat)) {
                 m_rows[target] = chat;
-                const QModelIndex changed = index(int(target));
-                Q_EMIT dataChanged(changed, changed);
+                const QModelIndex cell = index(int(target));
+                Q_EMIT dataChanged(cell, cell);
             }
             continue;
         }
@@ -86,8 +140,8 @@ void ChatListModel::apply(const QList<ChatEntity>& chats) {
         endMoveRows();
         if (!sameRow(m_rows.at(target), chat)) {
             m_rows[target] = chat;
-            const QModelIndex changed = index(int(target));
-            Q_EMIT dataChanged(changed, changed);
+            const QModelIndex cell = index(int(target));
+            Q_EMIT dataChanged(cell, cell);
         }
     }
     // Rows left behind the wanted ones are repeated ids the new list holds once.
@@ -137,6 +191,22 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const {
             return chat.channelId ? QVariant(*chat.channelId) : QVariant();
         case HasTopicsRole:
             return chat.topics.has_value();
+        case IsChannelRole:
+            return chat.type == ChatType::channel;
+        case LastMessageTimeRole:
+            return chat.lastMessageDate.isValid()
+                       ? chat.lastMessageDate.toLocalTime().toString(QStringLiteral("HH:mm"))
+                       : QString();
+        case BackgroundColorRole: {
+            const std::optional<quint32> color = chat.backgroundColor();
+            return color ? QColor::fromRgba(*color).name(QColor::HexArgb) : QString();
+        }
+        case ExpandedRole:
+            return m_expanded.contains(chat.chatId);
+        case AllTopicsShownRole:
+            return m_allTopicsShown.contains(chat.chatId);
+        case TopicCountRole:
+            return chat.topics ? int(chat.topics->size()) : -1;
         default:
             return {};
     }
@@ -156,5 +226,31 @@ QHash<int, QByteArray> ChatListModel::roleNames() const {
             {IsMutedRole, "isMuted"},
             {ColorStringRole, "colorString"},
             {ChannelIdRole, "channelId"},
-            {HasTopicsRole, "hasTopics"}};
+            {HasTopicsRole, "hasTopics"},
+            {IsChannelRole, "isChannel"},
+            {LastMessageTimeRole, "lastMessageTime"},
+            {BackgroundColorRole, "backgroundColor"},
+            {ExpandedRole, "expanded"},
+            {AllTopicsShownRole, "allTopicsShown"},
+            {TopicCountRole, "topicCount"}};
+}
+
+void ChatListModel::setExpanded(qint64 chatId, bool expanded) {
+    setMark(m_expanded, chatId, expanded, ExpandedRole);
+}
+
+void ChatListModel::setAllTopicsShown(qint64 chatId, bool shown) {
+    setMark(m_allTopicsShown, chatId, shown, AllTopicsShownRole);
+}
+
+void ChatListModel::setMark(QSet<qint64>& marks, qint64 chatId, bool on, int role) {
+    if (marks.contains(chatId) == on) return;
+    if (on)
+        marks.insert(chatId);
+    else
+        marks.remove(chatId);
+    const qsizetype row = findRow(chatId, 0);
+    if (row < 0) return;
+    const QModelIndex changed = index(int(row));
+    Q_EMIT dataChanged(changed, changed, {role});
 }

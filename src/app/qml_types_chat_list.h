@@ -1,0 +1,91 @@
+#pragma once
+
+// The chat list views' C++ types, declared for the module Corvalund beside qml_types.h.
+
+#include <QtQml/qqml.h>
+
+#include "features/messenger/chat_list_model.h"
+#include "features/messenger/chat_list_views.h"
+#include "features/messenger/context_menu_slot.h"
+#include "features/messenger/message_preview.h"
+#include "features/messenger/pinned_chats_order.h"
+#include "features/messenger/select_folders_dialog_state.h"
+#include "features/messenger/topic_list_model.h"
+
+class QJSEngine;
+class QQmlEngine;
+
+struct MessagePreviewsForeign {
+    Q_GADGET
+    QML_FOREIGN(MessagePreview)
+    QML_NAMED_ELEMENT(MessagePreviews)
+    QML_SINGLETON
+
+public:
+    static MessagePreview* create(QQmlEngine*, QJSEngine*);
+};
+
+struct ChatListViewsForeign {
+    Q_GADGET
+    QML_FOREIGN(ChatListViews)
+    QML_NAMED_ELEMENT(ChatListViews)
+    QML_SINGLETON
+
+public:
+    static ChatListViews* create(QQmlEngine*, QJSEngine*);
+};
+
+struct ChatMenuSlotForeign {
+    Q_GADGET
+    QML_FOREIGN(ChatMenuSlot)
+    QML_NAMED_ELEMENT(ChatMenuSlot)
+    QML_SINGLETON
+
+public:
+    static ChatMenuSlot* create(QQmlEngine*, QJSEngine*);
+};
+
+struct TopicMenuSlotForeign {
+    Q_GADGET
+    QML_FOREIGN(TopicMenuSlot)
+    QML_NAMED_ELEMENT(TopicMenuSlot)
+    QML_SINGLETON
+
+public:
+    static TopicMenuSlot* create(QQmlEngine*, QJSEngine*);
+};
+
+struct ChatDialogSlotForeign {
+    Q_GADGET
+    QML_FOREIGN(ChatDialogSlot)
+    QML_NAMED_ELEMENT(ChatDialogSlot)
+    QML_SINGLETON
+
+public:
+    static ChatDialogSlot* create(QQmlEngine*, QJSEngine*);
+};
+
+struct TopicListModelForeign {
+    Q_GADGET
+    QML_FOREIGN(TopicListModel)
+    QML_NAMED_ELEMENT(TopicListModel)
+};
+
+struct PinnedChatsOrderModelForeign {
+    Q_GADGET
+    QML_FOREIGN(PinnedChatsOrderModel)
+    QML_NAMED_ELEMENT(PinnedChatsOrderModel)
+};
+
+struct SelectFoldersDialogStateForeign {
+    Q_GADGET
+    QML_FOREIGN(SelectFoldersDialogState)
+    QML_NAMED_ELEMENT(SelectFoldersDialogState)
+};
+
+struct ChatListModelForeign {
+    Q_GADGET
+    QML_FOREIGN(ChatListModel)
+    QML_NAMED_ELEMENT(ChatListModel)
+    QML_UNCREATABLE("provided by the messenger view")
+};

@@ -1,0 +1,100 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Corvalund
+
+// The menu of a chat row: add to folder, pin or unpin, for a channel mute or unmute, read all,
+// for a channel create a topic. Each entry closes the menu first, then does its work with the
+// values it was opened with.
+ChatContextMenuOverlay {
+    id: menu
+
+    required property int chatId
+    required property bool isChannel
+    required property bool isPinned
+    required property bool isMuted
+    property int channelId: -1
+    // The row that opened it, told when a pin toggle starts and ends (it may be gone by then).
+    property Item row: null
+
+    objectName: "chatContextMenu"
+    menuWidth: 270
+
+    Column {
+        width: menu.menuWidth
+        topPadding: 4
+        bottomPadding: 4
+
+        ChatContextMenuAction {
+            objectName: "menuAddToFolder"
+            width: parent.width
+            iconName: "folder"
+            label: Texts.folders.addToFolder
+            onTapped: {
+                ChatDialogSlot.show(Qt.resolvedUrl("FolderPickerDialog.qml"), menu, {
+                        "chatId": menu.chatId
+                    });
+                ChatMenuSlot.close();
+            }
+        }
+
+        ChatContextMenuAction {
+            objectName: "menuPin"
+            width: parent.width
+            iconName: "pinned"
+            label: menu.isPinned ? Texts.chat.unpin : Texts.chat.pin
+            onTapped: {
+                const row = menu.row;
+                const chatId = menu.chatId;
+                const pinned = menu.isPinned;
+                ChatMenuSlot.close();
+                if (row)
+                    row.pinToggles += 1;
+                ChatListViews.togglePin(App.messengerCubit, chatId, pinned, row, row ? () => row.pinToggles -= 1 : undefined);
+            }
+        }
+
+        ChatContextMenuAction {
+            objectName: "menuMute"
+            visible: menu.isChannel
+            width: parent.width
+            height: visible ? implicitHeight : 0
+            iconName: menu.isMuted ? "volume_up" : "notif"
+            label: menu.isMuted ? Texts.channel.unmute : Texts.channel.mute
+            onTapped: {
+                const chatId = menu.chatId;
+                const muted = menu.isMuted;
+                ChatMenuSlot.close();
+                ChatListViews.setChannelMuted(App.muteCubit, App.messengerCubit, chatId, !muted);
+            }
+        }
+
+        ChatContextMenuAction {
+            objectName: "menuReadAll"
+            width: parent.width
+            iconName: "read_receipt"
+            label: Texts.readAllMessages
+            onTapped: {
+                const chatId = menu.chatId;
+                ChatMenuSlot.close();
+                ChatListViews.readAllMessages(App.messengerCubit, chatId);
+            }
+        }
+
+        ChatContextMenuAction {
+            objectName: "menuCreateTopic"
+            visible: menu.isChannel
+            width: parent.width
+            height: visible ? implicitHeight : 0
+            iconName: "all_chats"
+            label: Texts.topic.createTopic
+            onTapped: {
+                const channelId = menu.channelId;
+                const row = menu.row;
+                ChatMenuSlot.close();
+                if (row)
+                    row.createTopicRequested(channelId);
+            }
+        }
+    }
+}

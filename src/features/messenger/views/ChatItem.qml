@@ -1,0 +1,308 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import Corvalund
+
+// One row of the chat list, from the list model's role values: avatar, title with the muted
+// mark, for a channel the last sender, the message preview; at the right the pinned mark, the
+// time (or, for a channel on a wide window, the expand arrow) and the unread badge. A channel
+// row on a wide window expands in place into its topics. The right mouse button opens the
+// chat's context menu at the pointer.
+Item {
+    id: row
+
+    required property int chatId
+    required property bool isChannel
+    required property string displayTitle
+    required property string avatarUrl
+    required property string backgroundColor
+    required property int lastMessageId
+    required property string lastMessagePreview
+    required property string lastMessageTime
+    required property string lastMessageSenderName
+    required property int unreadCount
+    required property bool isPinned
+    required property bool isMuted
+    required property var channelId
+    required property int topicCount
+    required property bool expanded
+    required property bool allTopicsShown
+    // Given by the list.
+    property bool topicPanelOpen: false
+    property int selectedChatId: -1
+    property bool wide: ScreenSizes.currentSize(Window.width) <= ScreenSizeClasses.ScreenSize.lTablet
+    // The list model keeping the rows' marks by chat id (ChatListModel).
+    property var rowMarks: null
+    // Pin toggles under way from this row (the menu counts them).
+    property int pinToggles: 0
+    readonly property bool selected: row.chatId === row.selectedChatId
+    readonly property bool expandable: row.isChannel && row.wide
+
+    // The list's tap handling: selection, the topic panel or the conversation.
+    signal tapped
+    // The channel's "Create topic" menu entry.
+    signal createTopicRequested(int channelId)
+
+    function setExpanded(value) {
+        if (row.rowMarks)
+            row.rowMarks.setExpanded(row.chatId, value);
+    }
+
+    function tap() {
+        if (!row.isChannel) {
+            row.tapped();
+            return;
+        }
+        if (!row.wide) {
+            ChatListViews.loadTopics(App.messengerCubit, row.channelId);
+            row.tapped();
+            return;
+        }
+        const expanding = !row.expanded;
+        row.setExpanded(expanding);
+        if (!expanding)
+            return;
+        ChatListViews.getChannelTopics(App.messengerCubit, row.channelId, row, () => row.tapped());
+    }
+
+    function tapArrow() {
+        const expanding = !row.expanded;
+        row.setExpanded(expanding);
+        if (expanding && row.topicCount <= 0)
+            ChatListViews.getChannelTopics(App.messengerCubit, row.channelId);
+    }
+
+    function openMenu(position) {
+        ChatMenuSlot.showAt(Qt.resolvedUrl("ChatContextMenu.qml"), row, position, 270, 56, {
+                "chatId": row.chatId,
+                "isChannel": row.isChannel,
+                "isPinned": row.isPinned,
+                "isMuted": row.isMuted,
+                "channelId": row.channelId ?? -1,
+                "row": row
+            });
+    }
+
+    objectName: "chatItem_" + row.chatId
+    implicitWidth: 315
+    implicitHeight: card.height + topicsBox.height
+
+    Rectangle {
+        id: card
+
+        objectName: "chatItemCard"
+        width: row.width
+        height: row.wide ? 64 : 72
+        radius: 12
+        color: row.topicPanelOpen ? "transparent" : (row.selected ? Theme.cardColors.highlight : Theme.cardColors.background)
+
+        Behavior on color  {
+            ColorAnimation {
+                duration: 200
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.cardColors.highlight
+            visible: hover.hovered
+        }
+
+        Rectangle {
+            objectName: "selectedMark"
+            visible: row.topicPanelOpen && row.selected
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: 3
+            height: parent.height / 2
+            radius: 1.5
+            color: Theme.textColors.muted
+        }
+
+        UserAvatar {
+            id: avatar
+
+            anchors.left: parent.left
+            anchors.leftMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            size: row.wide ? 40 : 48
+            avatarUrl: row.avatarUrl
+            backgroundColor: row.backgroundColor !== "" ? row.backgroundColor : Theme.cardColors.highlight
+        }
+
+        Column {
+            anchors.left: avatar.right
+            anchors.leftMargin: 10
+            anchors.right: trailing.left
+            anchors.rightMargin: 6
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 1
+
+            Row {
+                spacing: 4
+                width: parent.width
+
+                Label {
+                    objectName: "chatTitle"
+                    width: Math.min(implicitWidth, 185, parent.width - 40)
+                    text: row.displayTitle
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: Theme.textColors.main
+                    font: Theme.textTheme.titleSmall
+                }
+
+                BusyIndicator {
+                    objectName: "pinSpinner"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: row.pinToggles > 0
+                    running: visible
+                    width: 14
+                    height: 14
+                    padding: 0
+                }
+
+                SvgIcon {
+                    objectName: "mutedMark"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: row.isMuted
+                    name: "headset_off"
+                    size: 14
+                    color: Theme.iconColors.secondary
+                }
+            }
+
+            Label {
+                visible: row.isChannel && row.lastMessageSenderName !== ""
+                width: parent.width
+                text: row.lastMessageSenderName
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: Theme.colorScheme.primary
+                font: Theme.textTheme.labelSmall
+            }
+
+            MessagePreview {
+                width: Math.min(implicitWidth, parent.width)
+                html: row.lastMessagePreview
+                messageId: row.lastMessageId
+                wide: row.wide
+            }
+        }
+
+        Column {
+            id: trailing
+
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+
+            Row {
+                anchors.right: parent.right
+                spacing: 4
+
+                SvgIcon {
+                    objectName: "pinnedMark"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: row.isPinned
+                    name: "pinned"
+                    size: 16
+                    color: Theme.iconColors.secondary
+                }
+
+                TapEffectIcon {
+                    objectName: "expandArrow"
+                    visible: row.expandable
+                    anchors.verticalCenter: parent.verticalCenter
+                    onTapped: row.tapArrow()
+
+                    SvgIcon {
+                        name: "arrow_down"
+                        size: 20
+                        rotation: row.expanded ? 180 : 0
+
+                        Behavior on rotation  {
+                            NumberAnimation {
+                                duration: 200
+                            }
+                        }
+                    }
+                }
+
+                Label {
+                    objectName: "chatTime"
+                    visible: !row.expandable
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: row.lastMessageTime
+                    color: Theme.textColors.secondary
+                    font: Theme.textTheme.labelSmall
+                }
+            }
+
+            UnreadBadge {
+                objectName: "chatUnreadBadge"
+                anchors.right: parent.right
+                count: row.unreadCount
+                muted: row.isMuted
+            }
+        }
+
+        HoverHandler {
+            id: hover
+
+            cursorShape: Qt.PointingHandCursor
+        }
+
+        TapHandler {
+            objectName: "chatTap"
+            onTapped: row.tap()
+        }
+
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            acceptedDevices: PointerDevice.Mouse
+            onPressedChanged: {
+                if (pressed)
+                    row.openMenu(point.position);
+            }
+        }
+    }
+
+    Item {
+        id: topicsBox
+
+        anchors.top: card.bottom
+        width: row.width
+        height: row.expandable && row.expanded ? topicsLoader.height : 0
+        clip: true
+
+        Behavior on height  {
+            NumberAnimation {
+                duration: 220
+                easing.type: Easing.InOutQuad
+            }
+        }
+
+        Loader {
+            id: topicsLoader
+
+            width: parent.width
+            active: row.expandable && row.expanded
+
+            sourceComponent: TopicsUnderChat {
+                chatId: row.chatId
+                channelId: row.channelId ?? -1
+                isMuted: row.isMuted
+                backgroundColor: row.backgroundColor
+                allTopicsShown: row.allTopicsShown
+                onAllTopicsShownToggled: shown => {
+                    if (row.rowMarks)
+                        row.rowMarks.setAllTopicsShown(row.chatId, shown);
+                }
+            }
+        }
+    }
+}

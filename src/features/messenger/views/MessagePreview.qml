@@ -1,0 +1,42 @@
+import QtQuick
+import Corvalund
+
+// The start of a message's first line, in small secondary text, clipped to its box: 18 high,
+// 200 wide on wide windows and 240 on narrow ones. Mentions show the name bold in the primary
+// colour, emoji inline, images as "Image". Links open in the system's handler when linksOpen.
+Item {
+    id: preview
+
+    required property string html
+    property int messageId: 0
+    property bool linksOpen: false
+    property bool wide: true
+
+    implicitWidth: preview.wide ? 200 : 240
+    implicitHeight: 20
+    clip: true
+
+    Text {
+        objectName: "messagePreviewText"
+        y: 1
+        width: preview.width
+        height: 18
+        textFormat: Text.StyledText
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        verticalAlignment: Text.AlignVCenter
+        text: MessagePreviews.styledText(preview.messageId, preview.html, Theme.colorScheme.primary, Texts.chatItem.image)
+        color: Theme.textColors.secondary
+        linkColor: Theme.colorScheme.primary
+        font: Theme.textTheme.bodySmall
+        onLinkActivated: link => {
+            if (preview.linksOpen)
+                MessagePreviews.openLink(link);
+        }
+
+        HoverHandler {
+            enabled: preview.linksOpen && parent.hoveredLink !== ""
+            cursorShape: Qt.PointingHandCursor
+        }
+    }
+}

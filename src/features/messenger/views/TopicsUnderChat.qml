@@ -1,0 +1,50 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Corvalund
+
+// The topics under an expanded channel row, newest first: the first ten with "Show More", or
+// all with "Show less" (no button up to ten); four placeholder rows under a skeleton while
+// the topics are not loaded. It scrolls with the chat list.
+Column {
+    id: topics
+
+    required property int chatId
+    required property int channelId
+    required property bool isMuted
+    required property string backgroundColor
+    required property bool allTopicsShown
+
+    signal allTopicsShownToggled(bool shown)
+
+    objectName: "topicsUnderChat"
+    bottomPadding: 4
+
+    TopicListModel {
+        id: topicModel
+
+        cubit: App.messengerCubit
+        chatId: topics.chatId
+        limit: topics.allTopicsShown ? -1 : 10
+    }
+
+    Repeater {
+        model: topicModel
+
+        TopicItem {
+            width: topics.width
+            chatId: topics.chatId
+            channelId: topics.channelId
+            chatMuted: topics.isMuted
+            chatColor: topics.backgroundColor
+        }
+    }
+
+    AppTextButton {
+        objectName: "showMoreTopics"
+        visible: topicModel.total > 10
+        width: topics.width
+        text: topics.allTopicsShown ? Texts.showLess : Texts.showMore
+        onClicked: topics.allTopicsShownToggled(!topics.allTopicsShown)
+    }
+}
