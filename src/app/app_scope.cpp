@@ -4,10 +4,10 @@
 
 #include "core/utils/app_logger.h"
 #include "core/utils/async_guard.h"
-#include "i18n/app_locale.h"
-#include "services/localization/localization_service.h"
 #include "core/utils/sleeper.h"
+#include "i18n/app_locale.h"
 #include "navigation/app_shell_controller.h"
+#include "services/localization/localization_service.h"
 #include "services/notifications/local_notifications_service.h"
 
 AppScope::AppScope(ServiceLocator& locator, Router* router, StateHolderFactory* factory,
@@ -64,6 +64,26 @@ ShellLifecycle* AppScope::shellLifecycle(QObject* owner) {
 SplashController* AppScope::splashController(QObject* owner) {
     if (!owner) return nullptr;
     return keptByOwner(new SplashController(organizationsCubit(), m_router, viewSleeper(), owner));
+}
+
+MessengerViewState* AppScope::messengerView(QObject* owner) {
+    if (!owner) return nullptr;
+    MessengerViewState::Dependencies dependencies;
+    dependencies.messenger = messengerCubit();
+    dependencies.organizations = organizationsCubit();
+    dependencies.settings = settingsCubit();
+    dependencies.drafts = draftsCubit();
+    dependencies.realTime = realTimeCubit();
+    dependencies.call = callCubit();
+    dependencies.infoPanel = infoPanelCubit();
+    dependencies.router = m_router;
+    return keptByOwner(new MessengerViewState(dependencies, owner));
+}
+
+MyActivityState* AppScope::myActivity(QObject* owner) {
+    if (!owner) return nullptr;
+    return keptByOwner(
+        new MyActivityState(messengerCubit(), profileCubit(), draftsCubit(), m_router, owner));
 }
 
 std::shared_ptr<Sleeper> AppScope::viewSleeper() const {

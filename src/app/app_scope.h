@@ -18,7 +18,9 @@
 #include "features/messages/messages_select_cubit.h"
 #include "features/messenger/info_panel_cubit.h"
 #include "features/messenger/messenger_cubit.h"
+#include "features/messenger/messenger_view_state.h"
 #include "features/messenger/mute_cubit.h"
+#include "features/my_activity/my_activity_state.h"
 #include "features/notifications/notifications_cubit.h"
 #include "features/organizations/organizations_cubit.h"
 #include "features/profile/profile_cubit.h"
@@ -102,6 +104,9 @@ public:
     Q_INVOKABLE ShellLifecycle* shellLifecycle(QObject* owner);
     Q_INVOKABLE DrawerOrganizationsModel* drawerOrganizations(QObject* owner);
     Q_INVOKABLE SplashController* splashController(QObject* owner);
+    // The messenger page's presentation state and the "My activity" entries.
+    Q_INVOKABLE MessengerViewState* messengerView(QObject* owner);
+    Q_INVOKABLE MyActivityState* myActivity(QObject* owner);
 
     // The settings' language choice by code ("en", "ru"), applied without waiting.
     Q_INVOKABLE void setLanguage(const QString& code);

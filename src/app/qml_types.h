@@ -18,6 +18,7 @@
 #include "core/views/view_helpers.h"
 #include "features/call/call_links.h"
 #include "features/call/call_window_layout.h"
+#include "features/messenger/chat_list_model.h"
 #include "features/theme/screen_sizes.h"
 #include "features/theme/theme.h"
 #include "features/theme/theme_mode.h"
@@ -187,6 +188,9 @@ CORVALUND_QML_PROVIDED(VelmoraServicesCubit)
 CORVALUND_QML_PROVIDED(DirectMessagesCubit)
 CORVALUND_QML_PROVIDED(CreateChatCubit)
 CORVALUND_QML_PROVIDED(LogsPage)
+CORVALUND_QML_PROVIDED(MessengerViewState)
+CORVALUND_QML_PROVIDED(MyActivityState)
+CORVALUND_QML_PROVIDED(ChatListModel)
 
 #undef CORVALUND_QML_PROVIDED
 

@@ -23,6 +23,8 @@ QString pageComponentUrl(const QString& page) {
         {QStringLiteral("Lk"), QStringLiteral("qrc:/Corvalund/features/lk/views/Lk.qml")},
         {QStringLiteral("MyActivity"),
          QStringLiteral("qrc:/Corvalund/features/my_activity/views/MyActivity.qml")},
+        {QStringLiteral("Messenger"),
+         QStringLiteral("qrc:/Corvalund/features/messenger/views/Messenger.qml")},
         {QStringLiteral("ThemeSettings"),
          QStringLiteral("qrc:/Corvalund/features/theme/views/ThemeSettings.qml")},
         {QStringLiteral("Logs"), QStringLiteral("qrc:/Corvalund/features/logs/views/LogsView.qml")},

@@ -22,6 +22,10 @@
 #include <memory>
 #include <optional>
 
+#include "app/app_scope.h"
+#include "chat_list_fixture.h"
+#include "fake_event_queues.h"
+#include "features/organizations/organizations_cubit.h"
 #include "navigation/router.h"
 #include "view_harness.h"
 
@@ -211,6 +215,20 @@ bool render(const Scene& entry, const Variant& variant, const QString& outDir) {
         if (!selected) selected = organization;
     }
     if (scene["signedIn"].toBool() && selected) harness.storeCredentials(*selected);
+    // "chatList": the selected organization's server holds a realistic chat list with live
+    // event queues, and the organization is selected as start-up selects it.
+    std::unique_ptr<FakeEventQueues> queues;
+    if (scene["chatList"].toBool() && selected) {
+        ChatListFixture::serve(harness.serverOf(*selected));
+        queues = std::make_unique<FakeEventQueues>(harness.serverOf(*selected));
+        queues->acceptBasic(QStringLiteral("me@corvalund.test"), QStringLiteral("api-key"));
+        OrganizationsCubit* organizations = harness.app().scope()->organizationsCubit();
+        (void)QTest::qWaitFor([&] { return !organizations->state().organizations.isEmpty(); },
+                              10000);
+        organizations->selectOrganizationById(selected->id);
+        (void)QTest::qWaitFor([&] { return organizations->state().selectedId() == selected->id; },
+                              10000);
+    }
 
     QQuickWindow* window = loadScene(harness, scene);
     if (!window) return fail("the scene did not load");

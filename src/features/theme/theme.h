@@ -47,6 +47,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor white READ white CONSTANT)
     Q_PROPERTY(QColor errorSnackBar READ errorSnackBar CONSTANT)
     Q_PROPERTY(QColor previewBorder READ previewBorder CONSTANT)
+    Q_PROPERTY(QColor callGreen READ callGreen CONSTANT)
 
 public:
     explicit Theme(ThemeCubit* cubit, QObject* parent = nullptr);
@@ -88,6 +89,8 @@ public:
     static QColor errorSnackBar() { return QColor::fromRgba(0xFFF44336); }
     // Black at 12 %: the ring of a palette preview's circles.
     static QColor previewBorder() { return QColor::fromRgba(0x1F000000); }
+    // The running call's label and the confirming check marks of the chat list.
+    static QColor callGreen() { return QColor::fromRgba(0xFF26C038); }
 
     // A palette's colour scheme in either brightness, for palette previews.
     Q_INVOKABLE ColorSchemeValue schemeOf(const QString& paletteId, bool dark) const;

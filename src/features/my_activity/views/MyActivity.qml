@@ -33,8 +33,7 @@ AppPage {
         }
     }
 
-    // The activity entries come with the chat list (MyActivityItems).
-    Item {
+    MyActivityItems {
         objectName: "activityItems"
         anchors.top: bar.bottom
         anchors.left: parent.left

@@ -1,0 +1,548 @@
+#include "features/messenger/messenger_view_state.h"
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/utils/async_guard.h"
+#include "features/call/call_cubit.h"
+#include "features/drafts/drafts_cubit.h"
+#include "features/messenger/chat_list_model.h"
+#include "features/messenger/info_panel_cubit.h"
+#include "features/messenger/messenger_cubit.h"
+#include "features/organizations/organizations_cubit.h"
+#include "features/real_time/real_time_cubit.h"
+#include "features/settings/settings_cubit.h"
+#include "i18n/locale_settings.h"
+
+namespace {
+constexpr qreal kMenuWidth = 260;
+constexpr qreal kMenuMargin = 8;
+// Below this much room under the tap the menu opens upward.
+constexpr qreal kMenuRoomBelow = 160;
+
+std::optional<qint64> firstUnread(const ChatEntity& chat) {
+    if (chat.unreadMessages.isEmpty()) return std::nullopt;
+    return *chat.unreadMessages.begin();
+}
+
+QVariant optionalId(std::optional<qint64> id) {
+    return id ? QVariant(*id) : QVariant();
+}
+
+// The identity of a set's shared data: copies of one set share it, a new set has its own.
+quintptr identityOf(const QSet<qint64>& set) {
+    return set.isEmpty() ? 0 : quintptr(&*set.constBegin());
+}
+}  // namespace
+
+MessengerViewState::MessengerViewState(Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , OpenChatMixin(dependencies.messenger, dependencies.router)
+    , m_deps(dependencies)
+    , m_chats(new ChatListModel(dependencies.messenger, this)) {}
+
+MessengerViewState::~MessengerViewState() = default;
+
+void MessengerViewState::setWindowWidth(qreal width) {
+    if (qFuzzyCompare(width, m_windowWidth)) return;
+    const bool wasWide = wide();
+    m_windowWidth = width;
+    Q_EMIT layoutChanged();
+    if (wasWide != wide()) Q_EMIT changed();
+}
+
+void MessengerViewState::start() {
+    if (m_started || !m_deps.messenger) return;
+    m_started = true;
+    if (m_deps.organizations) {
+        m_organizationId = m_deps.organizations->state().selectedOrganizationId;
+        if (m_organizationId) m_deps.messenger->syncSelectedOrganization(*m_organizationId);
+        connect(m_deps.organizations, &OrganizationsCubit::stateChanged, this,
+                &MessengerViewState::onOrganizations);
+    }
+    if (m_deps.settings) {
+        m_prioritizePersonalUnread = m_deps.settings->state().prioritizePersonalUnread;
+        m_prioritizeUnmutedUnreadChannels =
+            m_deps.settings->state().prioritizeUnmutedUnreadChannels;
+        connect(m_deps.settings, &SettingsCubit::stateChanged, this,
+                &MessengerViewState::onSettings);
+    }
+    applySortingPreferences();
+    checkUser();
+    getInitialData();
+    connect(m_deps.messenger, &MessengerCubit::stateChanged, this,
+            &MessengerViewState::onMessengerState);
+    if (m_deps.realTime)
+        connect(m_deps.realTime, &RealTimeCubit::stateChanged, this, &MessengerViewState::changed);
+    if (m_deps.infoPanel)
+        connect(m_deps.infoPanel, &InfoPanelCubit::stateChanged, this,
+                &MessengerViewState::changed);
+    connect(&LocaleSettings::instance(), &LocaleSettings::localeChanged, this,
+            &MessengerViewState::changed);
+    if (auto* gui = qobject_cast<QGuiApplication*>(qApp)) {
+        m_applicationState = gui->applicationState();
+        connect(gui, &QGuiApplication::applicationStateChanged, this,
+                &MessengerViewState::onApplicationState);
+    }
+}
+
+void MessengerViewState::applySortingPreferences() {
+    m_deps.messenger->applyChatSortingPreferences(m_prioritizePersonalUnread,
+                                                  m_prioritizeUnmutedUnreadChannels);
+}
+
+void MessengerViewState::checkUser() {
+    if (!m_deps.messenger->state().selfUser) m_deps.messenger->getUser();
+}
+
+void MessengerViewState::getInitialData() {
+    const int generation = ++m_loadGeneration;
+    m_initialLoading = true;
+    Q_EMIT changed();
+    QPointer<MessengerViewState> self(this);
+    QPointer<MessengerCubit> messenger(m_deps.messenger);
+    QPointer<DraftsCubit> drafts(m_deps.drafts);
+    [](QPointer<MessengerViewState> self, QPointer<MessengerCubit> messenger,
+       QPointer<DraftsCubit> drafts, int generation) -> QCoro::Task<> {
+        bool failed = false;
+        try {
+            // Started together, awaited together.
+            QCoro::Task<> folders = messenger->loadFolders();
+            QCoro::Task<> messages = messenger->getInitialMessages();
+            std::optional<QCoro::Task<>> draftsLoad;
+            if (drafts) draftsLoad.emplace(drafts->getDrafts());
+            co_await folders;
+            co_await messages;
+            if (draftsLoad) co_await *draftsLoad;
+        } catch (...) {
+            failed = true;
+            inspectError(std::current_exception(), "MessengerViewState::getInitialData");
+        }
+        if (!self || self->m_loadGeneration != generation) co_return;
+        self->m_initialLoading = false;
+        Q_EMIT self->changed();
+        // The older history keeps loading behind the shown list.
+        if (!failed && messenger)
+            fireAndForget(messenger->lazyLoadAllMessages(), "MessengerCubit::lazyLoadAllMessages");
+    }(self, messenger, drafts, generation);
+}
+
+void MessengerViewState::onMessengerState(const MessengerState& state) {
+    if (!state.selectedChat && !state.usersIds.isEmpty()) {
+        const auto key = qint64(identityOf(state.usersIds));
+        if (key != m_newChatUsersKey) {
+            m_newChatUsersKey = key;
+            ++m_newChatGeneration;
+        }
+    }
+    Q_EMIT changed();
+}
+
+void MessengerViewState::onOrganizations(const OrganizationsState& state) {
+    if (state.selectedOrganizationId == m_organizationId) return;
+    m_organizationId = state.selectedOrganizationId;
+    switchOrganization(m_organizationId);
+}
+
+void MessengerViewState::switchOrganization(std::optional<qint64> organizationId) {
+    MessengerCubit* messenger = m_deps.messenger;
+    messenger->resetState(organizationId.value_or(-1));
+    messenger->searchChats(QString());
+    m_searchText.clear();
+    Q_EMIT searchFieldCleared();
+    getInitialData();
+    if (m_deps.realTime)
+        fireAndForget(m_deps.realTime->ensureConnection(), "RealTimeCubit::ensureConnection");
+    fireAndForget(messenger->getUnreadMessages(), "MessengerCubit::getUnreadMessages");
+    if (m_deps.drafts) fireAndForget(m_deps.drafts->getDrafts(), "DraftsCubit::getDrafts");
+}
+
+void MessengerViewState::onSettings(const SettingsState& state) {
+    if (state.prioritizePersonalUnread == m_prioritizePersonalUnread &&
+        state.prioritizeUnmutedUnreadChannels == m_prioritizeUnmutedUnreadChannels)
+        return;
+    m_prioritizePersonalUnread = state.prioritizePersonalUnread;
+    m_prioritizeUnmutedUnreadChannels = state.prioritizeUnmutedUnreadChannels;
+    applySortingPreferences();
+}
+
+void MessengerViewState::onApplicationState(Qt::ApplicationState state) {
+    const bool resumed =
+        state == Qt::ApplicationActive && m_applicationState != Qt::ApplicationActive;
+    m_applicationState = state;
+    if (resumed && m_deps.messenger)
+        fireAndForget(m_deps.messenger->getMessagesAfterLoseConnection(),
+                      "MessengerCubit::getMessagesAfterLoseConnection");
+}
+
+// Search and the search row.
+
+void MessengerViewState::onSearchChanged(const QString& text) {
+    if (text != m_searchText) {
+        m_searchText = text;
+        Q_EMIT changed();
+    }
+    if (m_deps.messenger) m_deps.messenger->searchChats(text);
+}
+
+void MessengerViewState::clearSearch() {
+    Q_EMIT searchFieldCleared();
+    onSearchChanged(QString());
+}
+
+void MessengerViewState::onUserScroll(qreal delta, bool horizontal) {
+    if (horizontal || delta == 0) return;
+    const bool show = delta < 0;
+    if (show == m_searchBarVisible) return;
+    m_searchBarVisible = show;
+    Q_EMIT changed();
+}
+
+// Chats, topics and the panes.
+
+void MessengerViewState::tapChat(int row) {
+    if (!m_deps.messenger || row < 0 || row >= m_chats->rowCount()) return;
+    const ChatEntity chat = m_chats->chatAt(row);
+    if (wide()) {
+        m_deps.messenger->selectChat(chat);
+    } else if (chat.type == ChatType::channel) {
+        m_topicPanelOpen = true;
+        Q_EMIT changed();
+    } else {
+        const QList<qint64> members = chat.memberIds.value_or(QList<qint64>());
+        openChat(m_windowWidth, chat.chatId, members, firstUnread(chat));
+    }
+    // An open information panel follows the tapped chat.
+    if (m_deps.infoPanel && m_deps.infoPanel->state().status != InfoPanelStatus::closed) {
+        m_deps.infoPanel->setInfoPanelState(chat.type == ChatType::channel
+                                                ? InfoPanelStatus::channelInfo
+                                                : InfoPanelStatus::dmInfo);
+    }
+}
+
+void MessengerViewState::loadTopics(qint64 channelId) {
+    if (m_deps.messenger)
+        fireAndForget(m_deps.messenger->loadTopics(channelId), "MessengerCubit::loadTopics");
+}
+
+void MessengerViewState::closeTopicPanel() {
+    m_topicPanelOpen = false;
+    Q_EMIT changed();
+    if (m_deps.messenger) m_deps.messenger->unselectChat();
+}
+
+void MessengerViewState::dismissTopicPanel() {
+    m_topicPanelOpen = false;
+    Q_EMIT changed();
+}
+
+void MessengerViewState::unselectChat() {
+    unselectChatAction(m_deps.messenger);
+}
+
+void MessengerViewState::toggleInfoPanel() {
+    if (!m_deps.infoPanel) return;
+    const RightPane shown = rightPane();
+    const InfoPanelStatus kind =
+        shown == RightPane::channel ? InfoPanelStatus::channelInfo : InfoPanelStatus::dmInfo;
+    m_deps.infoPanel->setInfoPanelState(m_deps.infoPanel->state().status == InfoPanelStatus::closed
+                                            ? kind
+                                            : InfoPanelStatus::closed);
+}
+
+void MessengerViewState::closeInfoPanel() {
+    if (m_deps.infoPanel) m_deps.infoPanel->setInfoPanelState(InfoPanelStatus::closed);
+}
+
+qint64 MessengerViewState::selectedChatId() const {
+    return m_deps.messenger ? m_deps.messenger->state().selectedChatId() : -1;
+}
+
+bool MessengerViewState::topicsLoading() const {
+    if (!m_deps.messenger) return false;
+    const auto& selected = m_deps.messenger->state().selectedChat;
+    return !selected || !selected->topics;
+}
+
+QVariantList MessengerViewState::selectedChatTopics() const {
+    QVariantList topics;
+    if (!m_deps.messenger) return topics;
+    const auto& selected = m_deps.messenger->state().selectedChat;
+    if (!selected || !selected->topics) return topics;
+    // The held row carries the newest topics; the selection is a copy taken at the tap.
+    const QList<TopicEntity>* list = &*selected->topics;
+    for (const ChatEntity& chat : m_deps.messenger->state().chats) {
+        if (chat.chatId == selected->chatId && chat.topics) {
+            list = &*chat.topics;
+            break;
+        }
+    }
+    for (const TopicEntity& topic : *list)
+        topics.append(QVariantMap{{QStringLiteral("topicName"), topic.topicName},
+                                  {QStringLiteral("unreadCount"), topic.unreadMessages.size()}});
+    return topics;
+}
+
+MessengerViewState::RightPane MessengerViewState::rightPaneOf(const MessengerState& state) {
+    switch (state.openedSection) {
+        case OpenedSection::reactions:
+            return RightPane::reactions;
+        case OpenedSection::drafts:
+            return RightPane::drafts;
+        case OpenedSection::mentions:
+            return RightPane::mentions;
+        case OpenedSection::starredMessages:
+            return RightPane::starred;
+        case OpenedSection::chat:
+            break;
+    }
+    if (!state.usersIds.isEmpty() && !state.selectedChat) return RightPane::newChat;
+    if (state.selectedChat && state.selectedChat->memberIds) return RightPane::chat;
+    if (state.selectedChat && state.selectedChat->channelId) return RightPane::channel;
+    return RightPane::none;
+}
+
+MessengerViewState::RightPane MessengerViewState::rightPane() const {
+    return m_deps.messenger ? rightPaneOf(m_deps.messenger->state()) : RightPane::none;
+}
+
+QVariantMap MessengerViewState::pane() const {
+    QVariantMap pane;
+    if (!m_deps.messenger) return pane;
+    const MessengerState& state = m_deps.messenger->state();
+    const RightPane kind = rightPaneOf(state);
+    pane.insert(QStringLiteral("focusedMessageId"), optionalId(state.focusedMessageId));
+    QVariantList userIds;
+    if (kind == RightPane::newChat) {
+        for (qint64 id : state.usersIds) userIds.append(id);
+        pane.insert(QStringLiteral("key"), QStringLiteral("new:%1").arg(m_newChatGeneration));
+    } else if (kind == RightPane::chat || kind == RightPane::channel) {
+        const ChatEntity& chat = *state.selectedChat;
+        for (qint64 id : chat.memberIds.value_or(QList<qint64>())) userIds.append(id);
+        pane.insert(QStringLiteral("key"), QStringLiteral("chat:%1").arg(chat.chatId));
+        pane.insert(QStringLiteral("chatId"), chat.chatId);
+        pane.insert(QStringLiteral("title"), chat.displayTitle);
+        std::optional<qint64> messageId = firstUnread(chat);
+        if (kind == RightPane::channel) {
+            pane.insert(QStringLiteral("channelId"), *chat.channelId);
+            pane.insert(QStringLiteral("topicName"), state.selectedTopic.value_or(QString()));
+            if (state.selectedTopic)
+                messageId = chat.topicFirstUnreadMessageId(*state.selectedTopic);
+        }
+        pane.insert(QStringLiteral("messageId"), optionalId(messageId));
+    } else {
+        pane.insert(QStringLiteral("key"), QString::number(int(kind)));
+    }
+    pane.insert(QStringLiteral("userIds"), userIds);
+    static const char* const screens[] = {"Reactions", "Drafts", "Mentions",    "Starred",
+                                          "Chat",      "Chat",   "ChannelChat", ""};
+    pane.insert(QStringLiteral("screen"), QString::fromLatin1(screens[int(kind)]));
+    pane.insert(QStringLiteral("conversation"), kind == RightPane::newChat ||
+                                                    kind == RightPane::chat ||
+                                                    kind == RightPane::channel);
+    return pane;
+}
+
+bool MessengerViewState::infoPanelShown() const {
+    if (!m_deps.messenger || !m_deps.infoPanel) return false;
+    const auto& selected = m_deps.messenger->state().selectedChat;
+    if (!selected || (!selected->memberIds && !selected->channelId)) return false;
+    return m_deps.infoPanel->state().status != InfoPanelStatus::profileInfo;
+}
+
+bool MessengerViewState::infoPanelOpen() const {
+    return infoPanelShown() && m_deps.infoPanel->state().status != InfoPanelStatus::closed;
+}
+
+qint64 MessengerViewState::ownUserId() const {
+    if (!m_deps.messenger || !m_deps.messenger->state().selfUser) return -1;
+    return m_deps.messenger->state().selfUser->userId;
+}
+
+// The app bar.
+
+QString MessengerViewState::appBarTitle(bool connecting, bool wide, int selectedFolderIndex,
+                                        const QString& selectedFolderTitle, bool topicPanelOpen,
+                                        const std::optional<QString>& selectedChatTitle) {
+    const Translations& texts = t();
+    if (connecting) return texts.connecting() + QStringLiteral("...");
+    if (wide)
+        return selectedFolderIndex == 0 ? texts.messengerView().chatsAndChannels()
+                                        : selectedFolderTitle;
+    // The panel can stay open after a switch cleared the selection: the title stays generic.
+    if (topicPanelOpen && selectedChatTitle) return *selectedChatTitle;
+    return texts.messenger();
+}
+
+QString MessengerViewState::title() const {
+    const bool connecting = m_deps.realTime && m_deps.realTime->state().connectionStatus() ==
+                                                   ConnectionStatus::connecting;
+    std::optional<QString> chatTitle;
+    if (m_deps.messenger && m_deps.messenger->state().selectedChat)
+        chatTitle = m_deps.messenger->state().selectedChat->displayTitle;
+    const int index = selectedFolderIndex();
+    return appBarTitle(connecting, wide(), index, folderTitle(index), m_topicPanelOpen, chatTitle);
+}
+
+bool MessengerViewState::busy() const {
+    const bool connecting = m_deps.realTime && m_deps.realTime->state().connectionStatus() ==
+                                                   ConnectionStatus::connecting;
+    return connecting || (m_deps.messenger && !m_deps.messenger->state().foundOldestMessage);
+}
+
+// Folders.
+
+QVariantList MessengerViewState::folders() const {
+    QVariantList list;
+    if (!m_deps.messenger) return list;
+    const auto& folders = m_deps.messenger->state().folders;
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const FolderEntity& folder = folders.at(i);
+        list.append(
+            QVariantMap{{QStringLiteral("uuid"), folder.uuid},
+                        {QStringLiteral("title"), folder.title},
+                        {QStringLiteral("color"), QColor::fromRgba(folder.backgroundColor)},
+                        {QStringLiteral("isSystem"), folder.systemType == FolderSystemType::all},
+                        {QStringLiteral("unreadCount"), folder.unreadMessages.size()}});
+    }
+    return list;
+}
+
+int MessengerViewState::selectedFolderIndex() const {
+    return m_deps.messenger ? m_deps.messenger->state().selectedFolderIndex : 0;
+}
+
+QString MessengerViewState::folderTitle(int index) const {
+    if (!m_deps.messenger) return {};
+    const auto& folders = m_deps.messenger->state().folders;
+    return index >= 0 && index < folders.size() ? folders.at(index).title : QString();
+}
+
+bool MessengerViewState::isFolderDeleting() const {
+    return m_deps.messenger && m_deps.messenger->state().isFolderDeleting;
+}
+
+bool MessengerViewState::isFolderSaving() const {
+    return m_deps.messenger && m_deps.messenger->state().isFolderSaving;
+}
+
+void MessengerViewState::selectFolder(int index) {
+    if (m_deps.messenger)
+        fireAndForget(m_deps.messenger->selectFolder(index), "MessengerCubit::selectFolder");
+}
+
+void MessengerViewState::handleOrderPinning(int index) {
+    selectFolder(index);
+    m_editingPinnedOrder = true;
+    Q_EMIT changed();
+}
+
+void MessengerViewState::setPendingOrderChanges(const QVariantList& changes) {
+    m_pendingOrder.clear();
+    for (const QVariant& change : changes) {
+        const QVariantMap map = change.toMap();
+        m_pendingOrder.append({map.value(QStringLiteral("folderItemUuid")).toString(),
+                               map.value(QStringLiteral("orderIndex")).toLongLong()});
+    }
+    Q_EMIT changed();
+}
+
+void MessengerViewState::savePinnedChatOrder() {
+    if (!m_deps.messenger || m_savingPinnedOrder) return;
+    const auto& folders = m_deps.messenger->state().folders;
+    const int index = selectedFolderIndex();
+    const QString uuid = index >= 0 && index < folders.size() ? folders.at(index).uuid : QString();
+    m_savingPinnedOrder = true;
+    Q_EMIT changed();
+    QPointer<MessengerViewState> self(this);
+    [](QPointer<MessengerViewState> self, QPointer<MessengerCubit> messenger, QString uuid,
+       QList<PinnedChatOrderUpdate> updates) -> QCoro::Task<> {
+        try {
+            if (messenger) {
+                QCoro::Task<> saving =
+                    messenger->reorderPinnedChats(std::move(uuid), std::move(updates));
+                co_await saving;
+            }
+        } catch (...) {
+            inspectError(std::current_exception(), "MessengerViewState::savePinnedChatOrder");
+        }
+        // Whatever the outcome, editing ends.
+        if (!self) co_return;
+        self->m_editingPinnedOrder = false;
+        self->m_savingPinnedOrder = false;
+        self->m_pendingOrder.clear();
+        Q_EMIT self->changed();
+    }(self, m_deps.messenger, uuid, m_pendingOrder);
+}
+
+namespace {
+// Runs a folder request and tells the view when it is over.
+QCoro::Task<> finishFolderAction(QPointer<MessengerViewState> self, QCoro::Task<> request,
+                                 const char* where) {
+    try {
+        co_await request;
+    } catch (...) {
+        inspectError(std::current_exception(), where);
+    }
+    if (self) Q_EMIT self->folderActionFinished();
+}
+}  // namespace
+
+void MessengerViewState::addFolder(const QString& title, const QColor& color) {
+    if (!m_deps.messenger) return;
+    CreateFolderEntity folder;
+    folder.title = title;
+    folder.backgroundColor = color.rgba();
+    finishFolderAction(this, m_deps.messenger->addFolder(folder), "MessengerCubit::addFolder");
+}
+
+void MessengerViewState::updateFolder(int index, const QString& title, const QColor& color) {
+    if (!m_deps.messenger) return;
+    const auto& folders = m_deps.messenger->state().folders;
+    if (index < 0 || index >= folders.size()) return;
+    UpdateFolderEntity change;
+    change.uuid = folders.at(index).uuid;
+    change.title = title;
+    change.backgroundColor = color.rgba();
+    finishFolderAction(this, m_deps.messenger->updateFolder(change),
+                       "MessengerCubit::updateFolder");
+}
+
+void MessengerViewState::deleteFolder(int index) {
+    if (!m_deps.messenger || isFolderDeleting()) return;
+    const auto& folders = m_deps.messenger->state().folders;
+    if (index < 0 || index >= folders.size()) return;
+    const FolderEntity folder = folders.at(index);
+    finishFolderAction(this, m_deps.messenger->deleteFolder(folder),
+                       "MessengerCubit::deleteFolder");
+}
+
+// The create-chat menu and the call window's dock.
+
+QVariantMap MessengerViewState::createChatMenuPlacement(qreal x, qreal y, qreal width,
+                                                        qreal height) {
+    const qreal left = std::max(kMenuMargin, std::min(x, width - kMenuWidth - kMenuMargin));
+    const bool growsUp = !(height - y - kMenuMargin > kMenuRoomBelow);
+    QVariantMap placement{{QStringLiteral("left"), left}, {QStringLiteral("growsUp"), growsUp}};
+    if (growsUp)
+        placement.insert(QStringLiteral("bottom"), height - y);
+    else
+        placement.insert(QStringLiteral("top"), y);
+    return placement;
+}
+
+void MessengerViewState::reportCallDockRect(const QRectF& rect) {
+    if (rect.isEmpty() || m_lastDockRect == rect) return;
+    m_lastDockRect = rect;
+    if (m_deps.call) m_deps.call->updateDockRect(std::optional<QRectF>(rect));
+}
+
+void MessengerViewState::clearDockRectIfNeeded() {
+    if (!m_lastDockRect) return;
+    m_lastDockRect.reset();
+    if (m_deps.call) m_deps.call->updateDockRect(std::optional<QRectF>());
+}

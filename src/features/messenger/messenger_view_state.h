@@ -1,0 +1,191 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+#include "domain/messenger/entities/pinned_chat_order_update.h"
+#include "features/messenger/open_chat_mixin.h"
+
+class CallCubit;
+class ChatListModel;
+class DraftsCubit;
+class InfoPanelCubit;
+class MessengerCubit;
+class OrganizationsCubit;
+class RealTimeCubit;
+class Router;
+class SettingsCubit;
+struct MessengerState;
+struct OrganizationsState;
+struct SettingsState;
+
+// The messenger page's own presentation state and the operations its views hand back: the
+// search text and the collapsing search row, the topic panel of narrow windows, the pin-order
+// editing, what the right-hand pane shows, the app bar's title and the call window's dock
+// rectangle. Chat-list data stays in MessengerCubit; this keeps only what the page shows.
+class MessengerViewState : public QObject, public OpenChatMixin {
+    Q_OBJECT
+    Q_PROPERTY(ChatListModel* chats READ chats CONSTANT)
+    Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY layoutChanged)
+    Q_PROPERTY(bool wide READ wide NOTIFY layoutChanged)
+    Q_PROPERTY(bool initialLoading READ initialLoading NOTIFY changed)
+    Q_PROPERTY(QString searchText READ searchText NOTIFY changed)
+    Q_PROPERTY(bool searchBarVisible READ searchBarVisible NOTIFY changed)
+    Q_PROPERTY(bool topicPanelOpen READ topicPanelOpen NOTIFY changed)
+    Q_PROPERTY(bool editingPinnedOrder READ editingPinnedOrder NOTIFY changed)
+    Q_PROPERTY(bool savingPinnedOrder READ savingPinnedOrder NOTIFY changed)
+    Q_PROPERTY(int pendingOrderChanges READ pendingOrderChangeCount NOTIFY changed)
+    Q_PROPERTY(QVariantList folders READ folders NOTIFY changed)
+    Q_PROPERTY(int selectedFolderIndex READ selectedFolderIndex NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(qint64 selectedChatId READ selectedChatId NOTIFY changed)
+    Q_PROPERTY(bool topicsLoading READ topicsLoading NOTIFY changed)
+    Q_PROPERTY(QVariantList selectedChatTopics READ selectedChatTopics NOTIFY changed)
+    Q_PROPERTY(RightPane rightPane READ rightPane NOTIFY changed)
+    Q_PROPERTY(QVariantMap pane READ pane NOTIFY changed)
+    Q_PROPERTY(bool infoPanelShown READ infoPanelShown NOTIFY changed)
+    Q_PROPERTY(bool infoPanelOpen READ infoPanelOpen NOTIFY changed)
+    Q_PROPERTY(qint64 ownUserId READ ownUserId NOTIFY changed)
+    Q_PROPERTY(bool folderDeleting READ isFolderDeleting NOTIFY changed)
+    Q_PROPERTY(bool folderSaving READ isFolderSaving NOTIFY changed)
+
+public:
+    // What the right-hand pane of wide windows shows, in the order the tests decide.
+    enum class RightPane { reactions, drafts, mentions, starred, newChat, chat, channel, none };
+    Q_ENUM(RightPane)
+
+    struct Dependencies {
+        MessengerCubit* messenger = nullptr;
+        OrganizationsCubit* organizations = nullptr;
+        SettingsCubit* settings = nullptr;
+        DraftsCubit* drafts = nullptr;
+        RealTimeCubit* realTime = nullptr;
+        CallCubit* call = nullptr;
+        InfoPanelCubit* infoPanel = nullptr;
+        Router* router = nullptr;
+    };
+
+    explicit MessengerViewState(Dependencies dependencies, QObject* parent = nullptr);
+    ~MessengerViewState() override;
+
+    ChatListModel* chats() const { return m_chats; }
+    qreal windowWidth() const { return m_windowWidth; }
+    void setWindowWidth(qreal width);
+    bool wide() const { return isWide(m_windowWidth); }
+    bool initialLoading() const { return m_initialLoading; }
+    const QString& searchText() const { return m_searchText; }
+    bool searchBarVisible() const { return m_searchBarVisible; }
+    bool topicPanelOpen() const { return m_topicPanelOpen; }
+    bool editingPinnedOrder() const { return m_editingPinnedOrder; }
+    bool savingPinnedOrder() const { return m_savingPinnedOrder; }
+    const QList<PinnedChatOrderUpdate>& pendingOrderChanges() const { return m_pendingOrder; }
+    int pendingOrderChangeCount() const { return int(m_pendingOrder.size()); }
+    QVariantList folders() const;
+    int selectedFolderIndex() const;
+    QString title() const;
+    bool busy() const;
+    qint64 selectedChatId() const;
+    bool topicsLoading() const;
+    QVariantList selectedChatTopics() const;
+    RightPane rightPane() const;
+    QVariantMap pane() const;
+    bool infoPanelShown() const;
+    bool infoPanelOpen() const;
+    qint64 ownUserId() const;
+    std::optional<QRectF> lastDockRect() const { return m_lastDockRect; }
+
+    // Creation: follows the selected organization, the sorting preferences and the own user,
+    // then starts the initial load.
+    Q_INVOKABLE void start();
+
+    Q_INVOKABLE void onSearchChanged(const QString& text);
+    Q_INVOKABLE void clearSearch();
+    // A user scroll of the chat list: positive toward its end.
+    Q_INVOKABLE void onUserScroll(qreal delta, bool horizontal = false);
+
+    Q_INVOKABLE void tapChat(int row);
+    Q_INVOKABLE void loadTopics(qint64 channelId);
+    Q_INVOKABLE void closeTopicPanel();
+    Q_INVOKABLE void dismissTopicPanel();
+    // The pane's information toggles and the panel's close action.
+    Q_INVOKABLE void toggleInfoPanel();
+    Q_INVOKABLE void closeInfoPanel();
+    // The open conversation's Escape.
+    Q_INVOKABLE void unselectChat();
+
+    Q_INVOKABLE void selectFolder(int index);
+    Q_INVOKABLE void handleOrderPinning(int index);
+    // The reorderable list's latest order changes: maps of folderItemUuid and orderIndex.
+    Q_INVOKABLE void setPendingOrderChanges(const QVariantList& changes);
+    Q_INVOKABLE void savePinnedChatOrder();
+    // Folder requests; `folderActionFinished` follows when each is over.
+    Q_INVOKABLE void addFolder(const QString& title, const QColor& color);
+    Q_INVOKABLE void updateFolder(int index, const QString& title, const QColor& color);
+    Q_INVOKABLE void deleteFolder(int index);
+    Q_INVOKABLE QString folderTitle(int index) const;
+    bool isFolderDeleting() const;
+    bool isFolderSaving() const;
+
+    // Where the create-chat menu (260 wide) goes for a tap at (x, y) of a W x H window:
+    // left, and top or bottom edge (growsUp).
+    Q_INVOKABLE static QVariantMap createChatMenuPlacement(qreal x, qreal y, qreal width,
+                                                           qreal height);
+
+    Q_INVOKABLE void reportCallDockRect(const QRectF& rect);
+    Q_INVOKABLE void clearDockRectIfNeeded();
+
+    // The title's first rule that holds (connecting, wide folder title, narrow topic panel,
+    // "Messenger").
+    static QString appBarTitle(bool connecting, bool wide, int selectedFolderIndex,
+                               const QString& selectedFolderTitle, bool topicPanelOpen,
+                               const std::optional<QString>& selectedChatTitle);
+    static RightPane rightPaneOf(const MessengerState& state);
+
+Q_SIGNALS:
+    void changed();
+    void layoutChanged();
+    // The search field is to be emptied.
+    void searchFieldCleared();
+    // A folder request started by the view is over (whatever its outcome).
+    void folderActionFinished();
+
+private:
+    void onMessengerState(const MessengerState& state);
+    void onOrganizations(const OrganizationsState& state);
+    void onSettings(const SettingsState& state);
+    void onApplicationState(Qt::ApplicationState state);
+    void applySortingPreferences();
+    void checkUser();
+    void getInitialData();
+    void switchOrganization(std::optional<qint64> organizationId);
+
+    Dependencies m_deps;
+    ChatListModel* m_chats = nullptr;
+    qreal m_windowWidth = 1280;
+    bool m_started = false;
+    bool m_initialLoading = true;
+    int m_loadGeneration = 0;
+    QString m_searchText;
+    bool m_searchBarVisible = true;
+    bool m_topicPanelOpen = false;
+    bool m_editingPinnedOrder = false;
+    bool m_savingPinnedOrder = false;
+    QList<PinnedChatOrderUpdate> m_pendingOrder;
+    std::optional<QRectF> m_lastDockRect;
+    std::optional<qint64> m_organizationId;
+    bool m_prioritizePersonalUnread = false;
+    bool m_prioritizeUnmutedUnreadChannels = false;
+    // A new conversation's view is replaced whenever a new one starts, even for the same users.
+    int m_newChatGeneration = 0;
+    qint64 m_newChatUsersKey = 0;
+    Qt::ApplicationState m_applicationState = Qt::ApplicationActive;
+};

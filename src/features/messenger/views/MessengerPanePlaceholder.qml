@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import Corvalund
+
+// What the right-hand pane shows until the conversation screens exist: the screen's name and,
+// for a conversation, its title, with the information toggle and Escape closing the chat.
+Rectangle {
+    id: pane
+
+    required property MessengerViewState viewState
+    required property string screenName
+    property string heading: ""
+    property bool conversation: false
+
+    objectName: "panePlaceholder"
+    radius: 12
+    color: Theme.colorScheme.surface
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 8
+
+        Label {
+            objectName: "paneScreenName"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: pane.screenName
+            color: Theme.textColors.muted
+            font: Theme.textTheme.titleMedium
+        }
+
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: pane.heading !== ""
+            text: pane.heading
+            color: Theme.textColors.main
+            font: Theme.textTheme.titleLarge
+        }
+    }
+
+    OpenInfoPanelButton {
+        objectName: "infoPanelToggle"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 8
+        visible: pane.conversation
+        onClicked: pane.viewState.toggleInfoPanel()
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        context: Qt.WindowShortcut
+        enabled: pane.conversation
+        onActivated: pane.viewState.unselectChat()
+    }
+}

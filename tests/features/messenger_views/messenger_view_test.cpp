@@ -1,0 +1,426 @@
+#include <QAbstractItemModelTester>
+#include <QJsonDocument>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/app_scope.h"
+#include "await_task.h"
+#include "chat_list_fixture.h"
+#include "core/config/app_constants.h"
+#include "data/messages/dto/message_dto.h"
+#include "fake_event_queues.h"
+#include "features/messenger/chat_list_model.h"
+#include "features/messenger/messenger_view_state.h"
+#include "navigation/router.h"
+#include "services/real_time/multi_polling_service.h"
+#include "test_registry.h"
+#include "view_harness.h"
+
+using test_support::await;
+
+namespace {
+constexpr int kWait = 15000;
+const QString kView = QStringLiteral("qrc:/Corvalund/features/messenger/views/MessengerView.qml");
+const QSize kWide(1280, 800);
+const QSize kNarrow(600, 800);
+
+// One signed-in organization whose server holds the fixture's chat list.
+struct MessengerWorld {
+    ViewHarness harness;
+    OrganizationEntity organization;
+    std::unique_ptr<FakeEventQueues> queues;
+
+    explicit MessengerWorld(const ChatListFixture::Options& options = {}) {
+        organization = harness.addOrganization(QStringLiteral("Acme"));
+        ChatListFixture::serve(harness.serverOf(organization), options);
+        queues = std::make_unique<FakeEventQueues>(harness.serverOf(organization));
+        queues->acceptBasic(QStringLiteral("me@corvalund.test"), QStringLiteral("api-key"));
+        harness.storeCredentials(organization);
+        AppConstants::baseUrl = organization.baseUrl;
+        AppConstants::selectedOrganizationId = organization.id;
+    }
+    ~MessengerWorld() { AppConstants::selectedOrganizationId.reset(); }
+
+    // Loads the view and waits until the list shows its chats.
+    MessengerViewState* open(QSize size) {
+        // As start-up does: the stored organization becomes the selected one.
+        OrganizationsCubit* organizations = harness.app().scope()->organizationsCubit();
+        if (!QTest::qWaitFor([&] { return organizations->state().organizations.size() == 1; },
+                             kWait))
+            return nullptr;
+        organizations->selectOrganizationById(organization.id);
+        if (!QTest::qWaitFor([&] { return organizations->state().selectedId() == organization.id; },
+                             kWait))
+            return nullptr;
+        if (!harness.loadView(kView, {}, size)) return nullptr;
+        auto* state =
+            harness.find("messengerView")->property("viewState").value<MessengerViewState*>();
+        if (!state) return nullptr;
+        if (!QTest::qWaitFor(
+                [state] { return !state->initialLoading() && state->chats()->rowCount() > 0; },
+                kWait))
+            return nullptr;
+        return state;
+    }
+
+    QQuickItem* item(const QString& name) const {
+        return qobject_cast<QQuickItem*>(harness.find(name));
+    }
+
+    void click(const QString& name, Qt::MouseButton button = Qt::LeftButton) {
+        QQuickItem* target = item(name);
+        QVERIFY2(target, qPrintable(name));
+        clickItem(target, button);
+    }
+
+    void clickItem(QQuickItem* target, Qt::MouseButton button = Qt::LeftButton) {
+        QVERIFY(target);
+        const QPointF center =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(harness.window(), button, {}, center.toPoint());
+    }
+
+    int rowOf(MessengerViewState* state, qint64 chatId) const {
+        for (int row = 0; row < state->chats()->rowCount(); ++row)
+            if (state->chats()->chatAt(row).chatId == chatId) return row;
+        return -1;
+    }
+
+    // Brings the row into view and taps it.
+    void tapChat(MessengerViewState* state, qint64 chatId) {
+        auto* list = item("chatList");
+        QVERIFY(list);
+        const int row = rowOf(state, chatId);
+        QVERIFY(row >= 0);
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(item("chatRow_" + QString::number(chatId)), kWait);
+        click("chatRow_" + QString::number(chatId));
+    }
+
+    // Picks a menu entry as a click does: its action runs, the menu closes.
+    void pick(QObject* menu, const char* entry) {
+        QVERIFY(menu);
+        QMetaObject::invokeMethod(menu->findChild<QObject*>(entry), "triggered");
+        QMetaObject::invokeMethod(menu, "close");
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), kWait);
+    }
+
+    QStringList vendorWrites() {
+        QStringList writes;
+        for (const RecordedRequest& r : harness.serverOf(organization).requests()) {
+            if (r.method != QLatin1String("GET") &&
+                r.path.startsWith(QLatin1String("/corvalund/v1/")))
+                writes.append(r.method + ' ' + r.path.mid(14) + ' ' + QString::fromUtf8(r.body));
+        }
+        return writes;
+    }
+};
+
+QString paneScreen(MessengerViewState* state) {
+    return state->pane().value("screen").toString();
+}
+}  // namespace
+
+class MessengerViewTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { ViewHarness::prepareProcess(); }
+    void init() { ViewHarness::failOnWarnings(); }
+
+    void layouts_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("wide") << kWide << true << "Chats and channels";
+        QTest::newRow("narrow") << kNarrow << false << "Messenger";
+    }
+    // Wide windows get the rail, "My activity" and the pane; narrow ones the folder strip.
+    void layouts() {
+        QFETCH(QSize, size);
+        QFETCH(bool, wide);
+        QFETCH(QString, title);
+        MessengerWorld world;
+        MessengerViewState* state = world.open(size);
+        QVERIFY(state);
+        QAbstractItemModelTester tester(state->chats());
+        QCOMPARE(state->wide(), wide);
+        QCOMPARE(world.item("folderRail")->isVisible(), wide);
+        QCOMPARE(world.item("myActivitySection")->isVisible(), wide);
+        QCOMPARE(world.item("rightPane")->isVisible(), wide);
+        QCOMPARE(world.item("folderStrip")->isVisible(), !wide);
+        QTRY_COMPARE_WITH_TIMEOUT(world.item("appBarTitle")->property("text").toString(), title,
+                                  kWait);
+        QCOMPARE(world.item("leftColumn")->width(), wide ? 315.0 : size.width());
+        if (wide) QVERIFY(world.item("selectAnyChat")->isVisible());
+        // Pinned chats come first, in their stored order.
+        QTRY_COMPARE_WITH_TIMEOUT(state->chats()->chatAt(0).chatId,
+                                  ChatListFixture::channelChatId(1), kWait);
+        QCOMPARE(state->chats()->chatAt(1).chatId, ChatListFixture::directChatId(2));
+    }
+
+    void searchNarrowsTheList() {
+        MessengerWorld world;
+        MessengerViewState* state = world.open(kWide);
+        QVERIFY(state);
+        const int all = state->chats()->rowCount();
+        QVERIFY(all > 10);
+        world.item("searchField")->setProperty("text", "design");
+        QTRY_COMPARE_WITH_TIMEOUT(state->chats()->rowCount(), 1, kWait);
+        QCOMPARE(state->chats()->chatAt(0).displayTitle, QStringLiteral("design"));
+        world.item("searchField")->setProperty("text", "no such chat");
+        QTRY_COMPARE_WITH_TIMEOUT(state->chats()->rowCount(), 0, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("folderEmpty")->isVisible(), kWait);
+        world.click("clearSearchButton");
+        QTRY_COMPARE_WITH_TIMEOUT(state->chats()->rowCount(), all, kWait);
+        QCOMPARE(world.item("searchField")->property("text").toString(), QString());
+        QVERIFY(!world.item("folderEmpty")->isVisible());
+    }
+
+    void folderSwitching_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("rail") << kWide << "railFolder_";
+        QTest::newRow("strip") << kNarrow << "stripFolder_";
+    }
+    void folderSwitching() {
+        QFETCH(QSize, size);
+        QFETCH(QString, prefix);
+        MessengerWorld world;
+        MessengerViewState* state = world.open(size);
+        QVERIFY(state);
+        QTRY_VERIFY_WITH_TIMEOUT(world.item(prefix + "2"), kWait);
+        world.click(prefix + "1");
+        QTRY_COMPARE_WITH_TIMEOUT(state->selectedFolderIndex(), 1, kWait);
+        // "Work" holds the six channels.
+        QTRY_COMPARE_WITH_TIMEOUT(state->chats()->rowCount(), 6, kWait);
+        if (state->wide()) QCOMPARE(state->title(), QStringLiteral("Work"));
+        world.click(prefix + "2");
+        QTRY_COMPARE_WITH_TIMEOUT(state->chats()->rowCount(), 3, kWait);
+        world.click(prefix + "0");
+        QTRY_VERIFY_WITH_TIMEOUT(state->chats()->rowCount() > 10, kWait);
+    }
+
+    // The system folder's menu offers "Order pinning" only.
+    void folderMenus() {
+        MessengerWorld world;
+        MessengerViewState* state = world.open(kWide);
+        QVERIFY(state);
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("railFolder_1"), kWait);
+        for (const QString& folder :
+             {QStringLiteral("railFolder_0"), QStringLiteral("railFolder_1")}) {
+            world.click(folder, Qt::RightButton);
+            auto* menu = world.item(folder)->findChild<QObject*>("folderMenu");
+            QVERIFY(menu);
+            QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), kWait);
+            const bool system = folder.endsWith('0');
+            QCOMPARE(menu->findChild<QQuickItem*>("editFolderAction")->isVisible(), !system);
+            QCOMPARE(menu->findChild<QQuickItem*>("deleteFolderAction")->isVisible(), !system);
+            QVERIFY(menu->findChild<QQuickItem*>("orderPinningAction")->isVisible());
+            QMetaObject::invokeMethod(menu, "close");
+            QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), kWait);
+        }
+    }
+
+    void chatTaps() {
+        MessengerWorld world;
+        MessengerViewState* state = world.open(kWide);
+        QVERIFY(state);
+        Router* router = world.harness.app().scope()->router();
+        // Wide: the pane shows the conversation.
+        world.tapChat(state, ChatListFixture::directChatId(0));
+        QTRY_COMPARE_WITH_TIMEOUT(paneScreen(state), QStringLiteral("Chat"), kWait);
+        QCOMPARE(state->selectedChatId(), ChatListFixture::directChatId(0));
+        world.tapChat(state, ChatListFixture::channelChatId(2));
+        QTRY_COMPARE_WITH_TIMEOUT(paneScreen(state), QStringLiteral("ChannelChat"), kWait);
+        // The conversation's close action; a second one with nothing open does nothing.
+        state->unselectChat();
+        state->unselectChat();
+        QTRY_COMPARE_WITH_TIMEOUT(paneScreen(state), QString(), kWait);
+
+        // Narrow: a direct chat goes through its route; a channel slides its topics in.
+        world.harness.window()->resize(kNarrow);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->wide(), kWait);
+        world.tapChat(state, ChatListFixture::directChatId(1));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            router->location().startsWith("/group-chat/" +
+                                          QString::number(ChatListFixture::directChatId(1)) + "/"),
+            kWait);
+        world.tapChat(state, ChatListFixture::channelChatId(0));
+        QTRY_VERIFY_WITH_TIMEOUT(state->topicPanelOpen(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->topicsLoading(), kWait);
+        QCOMPARE(state->selectedChatTopics().size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(state->title(), QStringLiteral("general"), kWait);
+        // The back arrow closes the panel and unselects the channel.
+        world.click("appBarLeading");
+        QTRY_VERIFY_WITH_TIMEOUT(!state->topicPanelOpen(), kWait);
+        QCOMPARE(state->selectedChatId(), qint64(-1));
+        QCOMPARE(state->title(), QStringLiteral("Messenger"));
+    }
+
+    void pinOrderEditingEndsWithSave_data() {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("moved") << true;
+        QTest::newRow("nothing moved") << false;
+    }
+    void pinOrderEditingEndsWithSave() {
+        QFETCH(bool, moved);
+        MessengerWorld world;
+        MessengerViewState* state = world.open(kWide);
+        QVERIFY(state);
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("railFolder_0"), kWait);
+        world.click("railFolder_0", Qt::RightButton);
+        auto* menu = world.item("railFolder_0")->findChild<QObject*>("folderMenu");
+        QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), kWait);
+        world.pick(menu, "orderPinningAction");
+        QTRY_VERIFY_WITH_TIMEOUT(state->editingPinnedOrder(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("savePinnedOrderButton")->isVisible(), kWait);
+        QVERIFY(world.item("pinnedOrderList")->isVisible());
+        const QStringList pins = ChatListFixture::pinnedItems();
+        if (moved) {
+            // As the reorderable list reports after a drop: B first, then A.
+            state->setPendingOrderChanges(
+                {QVariantMap{{"folderItemUuid", pins[1]}, {"orderIndex", 0}},
+                 QVariantMap{{"folderItemUuid", pins[0]}, {"orderIndex", 1}}});
+        }
+        QMetaObject::invokeMethod(world.item("savePinnedOrderButton"), "clicked");
+        QTRY_VERIFY_WITH_TIMEOUT(!state->editingPinnedOrder(), kWait);
+        QVERIFY(!state->savingPinnedOrder());
+        QCOMPARE(state->pendingOrderChanges().size(), 0);
+        const QStringList writes = world.vendorWrites();
+        if (!moved) {
+            QCOMPARE(writes, QStringList());
+            return;
+        }
+        QCOMPARE(writes.size(), 2);
+        QVERIFY2(writes[0].startsWith("PUT folders/all-folder/items/" + pins[1]),
+                 qPrintable(writes[0]));
+        QVERIFY(writes[1].startsWith("PUT folders/all-folder/items/" + pins[0]));
+        // The list follows the new order.
+        QTRY_COMPARE_WITH_TIMEOUT(state->chats()->chatAt(0).chatId,
+                                  ChatListFixture::directChatId(2), kWait);
+    }
+
+    void deleteFolderAsks() {
+        MessengerWorld world;
+        MessengerViewState* state = world.open(kWide);
+        QVERIFY(state);
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("railFolder_2"), kWait);
+        world.click("railFolder_2", Qt::RightButton);
+        auto* menu = world.item("railFolder_2")->findChild<QObject*>("folderMenu");
+        QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), kWait);
+        world.pick(menu, "deleteFolderAction");
+        QObject* dialog = world.harness.find("deleteFolderDialog");
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), kWait);
+        QCOMPARE(world.harness.find("deleteFolderText")->property("text").toString(),
+                 QStringLiteral("Are you sure you want to delete \"Friends\"?"));
+        QMetaObject::invokeMethod(world.harness.find("confirmDeleteFolder"), "clicked");
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kWait);
+        QVERIFY(world.vendorWrites().value(0).startsWith("DELETE folders/friends-folder"));
+    }
+
+    void myActivity_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("pane");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("large: the pane") << 1100 << "Mentions"
+                                         << "";
+        QTest::newRow("lTablet: the page") << 900 << ""
+                                           << "/mentions";
+    }
+    // Mentions opens in the pane only above 1024, though 900 is already wide.
+    void myActivity() {
+        QFETCH(int, width);
+        QFETCH(QString, pane);
+        QFETCH(QString, route);
+        MessengerWorld world;
+        MessengerViewState* state = world.open(QSize(width, 800));
+        QVERIFY(state);
+        QVERIFY(state->wide());
+        Router* router = world.harness.app().scope()->router();
+        world.click("myActivityHeader");
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("activityEntry_2"), kWait);
+        // The mention in the fixture is unread: the header and the entry show it.
+        QTRY_COMPARE_WITH_TIMEOUT(world.item("myActivityBadge")
+                                      ->findChild<QObject*>("badgeText")
+                                      ->property("text")
+                                      .toString(),
+                                  QStringLiteral("1"), kWait);
+        world.click("activityEntry_2");
+        if (!route.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(router->location(), route, kWait);
+            QCOMPARE(paneScreen(state), QString());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(paneScreen(state), pane, kWait);
+        // "Favorite" opens the conversation with oneself in the pane.
+        ProfileCubit* profile = world.harness.app().scope()->profileCubit();
+        try {
+            await(profile->getOwnUser());
+        } catch (const std::exception&) {
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(profile->state().userId(), ChatListFixture::selfId, kWait);
+        world.click("activityEntry_0");
+        QTRY_COMPARE_WITH_TIMEOUT(paneScreen(state), QStringLiteral("Chat"), kWait);
+        QCOMPARE(state->pane().value("userIds").toList(), QVariantList{ChatListFixture::selfId});
+    }
+
+    // A live message moves its chat to the top with one row move. The user's own message: no
+    // notification sound in the test.
+    void liveMessageMovesOneRow() {
+        MessengerWorld world;
+        MessengerViewState* state = world.open(kWide);
+        QVERIFY(state);
+        ChatListModel* model = state->chats();
+        QAbstractItemModelTester tester(model);
+        const qint64 chatId = ChatListFixture::directChatId(5);
+        const int before = world.rowOf(state, chatId);
+        QVERIFY(before > 2);
+        QSignalSpy moves(model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(model, &QAbstractItemModel::rowsInserted);
+        const QByteArray json = R"({"id": 99999, "is_me_message": false, "avatar_url": null,
+            "content": "<p>Fresh news</p>", "sender_id": 42, "sender_full_name": "Mira Olsen",
+            "sender_email": "me@corvalund.test", "type": "private", "subject": "",
+            "display_recipient": [{"id": 42, "email": "me@corvalund.test", "full_name": "Mira Olsen", "is_mirror_dummy": false},
+                                  {"id": 105, "email": "u105@corvalund.test", "full_name": "Sara Lind", "is_mirror_dummy": false}],
+            "timestamp": 1900000000, "reactions": [], "recipient_id": )" +
+                                QByteArray::number(chatId) + R"(, "flags": ["read"]})";
+        const JsonDocument document = JsonDocument::parse(json);
+        MessageEventEntity event;
+        event.organizationId = world.organization.id;
+        event.message = MessageDto::fromJson(document.root()).toEntity();
+        auto hub = world.harness.locator().get<MultiPollingService>();
+        Q_EMIT hub->messageEventsStream(event);
+        // Below the two pinned chats.
+        QTRY_COMPARE_WITH_TIMEOUT(world.rowOf(state, chatId), 2, kWait);
+        QCOMPARE(moves.size(), 1);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(inserts.size(), 0);
+    }
+
+    // While a call runs the panel shows and reports its place once; when it ends the place is
+    // withdrawn once.
+    void activeCallPanel() {
+        MessengerWorld world;
+        MessengerViewState* state = world.open(kWide);
+        QVERIFY(state);
+        CallCubit* call = world.harness.app().scope()->callCubit();
+        QVERIFY(!world.item("activeCallPanel")->isVisible());
+        QCOMPARE(world.item("activeCallPanel")->height(), 0.0);
+        QSignalSpy calls(call, &CallCubit::stateChanged);
+        call->openCall(QStringLiteral("https://meet.corvalund.test/room"));
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("activeCallPanel")->isVisible(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(call->state().hasDockRect(), kWait);
+        const QRectF rect = call->state().dockRect.value_or(QRectF());
+        QCOMPARE(rect.width(), world.item("activeCallPanel")->width());
+        call->closeCall();
+        QTRY_VERIFY_WITH_TIMEOUT(!world.item("activeCallPanel")->isVisible(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!call->state().hasDockRect(), kWait);
+        QVERIFY(!state->lastDockRect());
+    }
+};
+
+CORVALUND_TEST(MessengerViewTest)
+#include "messenger_view_test.moc"

@@ -1,0 +1,302 @@
+#include "chat_list_fixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+const QStringList kChannels = {"general", "design", "releases", "random",
+                               "support", "infra",  "mobile",   "sales"};
+const QStringList kTopics = {"weekly sync", "roadmap", "bugs", "ideas"};
+const QStringList kPeople = {"Ann Berg",   "Ivo Tamm",   "Lena Koch",  "Omar Aziz",
+                             "Sara Lind",  "Tom Weller", "Yuki Sato",  "Nils Brun",
+                             "Mila Novak", "Kai Storm",  "Rosa Vidal", "Emil Haas"};
+const QStringList kTexts = {
+    "<p>Can we move the review to <strong>Thursday</strong>?</p>",
+    "<p>The build is green again, thanks!</p>",
+    "<p>I pushed the fix, see <a href=\"https://example.com/pr/12\">the change</a>.</p>",
+    "<p>Lunch at noon?</p>",
+    "<p>Updated the slides for tomorrow.</p>",
+    "<p><span class=\"user-mention\" data-user-id=\"42\">@Mira Olsen</span> could you take a "
+    "look?</p>",
+};
+const QString kPrefix = QStringLiteral("/corvalund/v1/");
+constexpr qint64 kBase = 1700000000;
+
+qint64 personId(int n) {
+    return 100 + n;
+}
+
+struct State {
+    std::mutex mutex;
+    QList<QJsonObject> messages;  // oldest first
+    QJsonArray subscriptions;
+    QHash<qint64, QJsonArray> topics;
+    QJsonArray folders;
+    QList<QJsonObject> items;
+};
+
+QJsonObject person(qint64 id, const QString& name) {
+    return {{"id", id},
+            {"email", QStringLiteral("u%1@corvalund.test").arg(id)},
+            {"full_name", name},
+            {"is_mirror_dummy", false}};
+}
+
+QJsonObject message(qint64 id, qint64 senderId, const QString& senderName, qint64 recipientId,
+                    const QJsonValue& recipient, std::optional<qint64> streamId,
+                    const QString& subject, const QStringList& flags, const QString& content) {
+    QJsonArray flagList;
+    for (const QString& flag : flags) flagList.append(flag);
+    QJsonObject object{{"id", id},
+                       {"is_me_message", false},
+                       {"avatar_url", QJsonValue()},
+                       {"content", content},
+                       {"sender_id", senderId},
+                       {"sender_full_name", senderName},
+                       {"sender_email", QStringLiteral("u%1@corvalund.test").arg(senderId)},
+                       {"display_recipient", recipient},
+                       {"type", streamId ? "stream" : "private"},
+                       {"subject", streamId ? subject : QString()},
+                       {"timestamp", kBase + id * 60},
+                       {"reactions", QJsonArray{}},
+                       {"recipient_id", recipientId},
+                       {"flags", flagList}};
+    if (streamId) object.insert("stream_id", *streamId);
+    return object;
+}
+
+QJsonObject folder(const QString& uuid, const QString& title, qint64 color, const char* type) {
+    return {{"uuid", uuid},
+            {"created_at", "2024-05-01T10:00:00Z"},
+            {"updated_at", "2024-05-02T10:00:00Z"},
+            {"title", title},
+            {"background_color_value", color},
+            {"unread_messages", QJsonArray{}},
+            {"system_type", type}};
+}
+
+QJsonObject item(const QString& uuid, const QString& folderUuid, qint64 chatId,
+                 std::optional<qint64> order, bool pinned) {
+    return {{"uuid", uuid},
+            {"folder_uuid", folderUuid},
+            {"chat_id", chatId},
+            {"order_index", order ? QJsonValue(*order) : QJsonValue()},
+            {"pinned_at", pinned ? QJsonValue("2024-05-03T08:30:00Z") : QJsonValue()},
+            {"created_at", "2024-05-01T09:00:00Z"},
+            {"updated_at", "2024-05-04T09:00:00Z"}};
+}
+
+void build(State& state, const ChatListFixture::Options& options) {
+    qint64 id = 1000;
+    const int rounds = std::max(1, options.messagesPerChat);
+    const int chats = options.channels + options.directChats + options.groupChats;
+    const int total = rounds * chats + options.extraMessages;
+    for (int n = 0; n < total; ++n) {
+        const int chat = n % chats;
+        const bool recent = n >= total - chats;  // the newest message of each chat
+        // The newest message of the first channel mentions the user, unread.
+        const QString text =
+            recent && chat == 0 ? kTexts.last() : kTexts.at(n % (kTexts.size() - 1));
+        QStringList flags;
+        // Every third chat has unread messages at its end; one channel mentions the user.
+        if (!(recent && chat % 3 == 0)) flags.append(QStringLiteral("read"));
+        if (text.contains(QLatin1String("user-mention"))) flags.append(QStringLiteral("mentioned"));
+        const QString sender = kPeople.at(n % kPeople.size());
+        const qint64 senderId = personId(n % kPeople.size());
+        if (chat < options.channels) {
+            const qint64 stream = ChatListFixture::channelId(chat);
+            state.messages.append(message(++id, senderId, sender,
+                                          ChatListFixture::channelChatId(chat),
+                                          kChannels.at(chat % kChannels.size()), stream,
+                                          kTopics.at(n % kTopics.size()), flags, text));
+        } else if (chat < options.channels + options.directChats) {
+            const int d = chat - options.channels;
+            const qint64 other = personId(d % kPeople.size());
+            const bool mine = n % 4 == 1;
+            const QJsonArray members{person(ChatListFixture::selfId, "Mira Olsen"),
+                                     person(other, kPeople.at(d % kPeople.size()))};
+            state.messages.append(
+                message(++id, mine ? ChatListFixture::selfId : other,
+                        mine ? QStringLiteral("Mira Olsen") : kPeople.at(d % kPeople.size()),
+                        ChatListFixture::directChatId(d), members, std::nullopt, {},
+                        mine ? QStringList{"read"} : flags, text));
+        } else {
+            const int g = chat - options.channels - options.directChats;
+            const QJsonArray members{person(ChatListFixture::selfId, "Mira Olsen"),
+                                     person(personId(g), kPeople.at(g)),
+                                     person(personId(g + 3), kPeople.at(g + 3))};
+            state.messages.append(message(++id, personId(g + 3), kPeople.at(g + 3), 3000000 + g,
+                                          members, std::nullopt, {}, flags, text));
+        }
+    }
+    for (int c = 0; c < options.channels; ++c) {
+        static const QStringList colors = {"#53B175", "#E57373", "#64B5F6",
+                                           "#FFB74D", "#9575CD", "#4DB6AC"};
+        state.subscriptions.append(QJsonObject{{"stream_id", ChatListFixture::channelId(c)},
+                                               {"name", kChannels.at(c % kChannels.size())},
+                                               {"description", ""},
+                                               {"color", colors.at(c % colors.size())},
+                                               {"is_muted", c == 3}});
+        QJsonArray topics;
+        for (int t = 0; t < kTopics.size(); ++t)
+            topics.append(QJsonObject{{"name", kTopics.at(t)}, {"max_id", id - t}});
+        state.topics.insert(ChatListFixture::channelId(c), topics);
+    }
+    if (!options.folders) {
+        state.folders.append(folder("all", "All", 0xFF3F6EB5, "all"));
+        return;
+    }
+    const QStringList uuids = ChatListFixture::folderUuids();
+    state.folders.append(folder(uuids[0], "All", 0xFF3F6EB5, "all"));
+    state.folders.append(folder(uuids[1], "Work", 0xFFE57373, "created"));
+    state.folders.append(folder(uuids[2], "Friends", 0xFF53B175, "created"));
+    const QStringList pinned = ChatListFixture::pinnedItems();
+    state.items.append(item(pinned[0], uuids[0], ChatListFixture::channelChatId(1), 0, true));
+    state.items.append(item(pinned[1], uuids[0], ChatListFixture::directChatId(2), 1, true));
+    int next = 0;
+    for (int c = 0; c < options.channels; ++c)
+        state.items.append(item(QStringLiteral("w%1").arg(next++), uuids[1],
+                                ChatListFixture::channelChatId(c), std::nullopt, c == 0));
+    for (int d = 0; d < std::min(3, options.directChats); ++d)
+        state.items.append(item(QStringLiteral("f%1").arg(next++), uuids[2],
+                                ChatListFixture::directChatId(d), std::nullopt, false));
+}
+
+bool isUnreadNarrow(const QString& narrow) {
+    const QJsonArray terms = QJsonDocument::fromJson(narrow.toUtf8()).array();
+    for (const QJsonValue& term : terms)
+        if (term[QStringLiteral("operand")].toString() == QLatin1String("unread")) return true;
+    return false;
+}
+
+FakeResponse page(State& state, const RecordedRequest& request) {
+    std::lock_guard lock(state.mutex);
+    const bool unread = isUnreadNarrow(request.queryValue("narrow"));
+    const bool newest = request.queryValue("anchor") == QLatin1String("newest");
+    const qint64 before = request.queryValue("num_before").toLongLong();
+    QList<const QJsonObject*> found;
+    // Older pages (an anchor below the newest) find nothing more: everything came at once.
+    if (newest || unread) {
+        for (const QJsonObject& m : std::as_const(state.messages)) {
+            if (unread && m["flags"].toArray().contains(QStringLiteral("read"))) continue;
+            found.append(&m);
+        }
+    }
+    const bool foundOldest = found.size() <= before;
+    if (!foundOldest) found = found.mid(found.size() - before);
+    QByteArray list = "[";
+    for (const QJsonObject* m : std::as_const(found)) {
+        if (list.size() > 1) list += ',';
+        list += QJsonDocument(*m).toJson(QJsonDocument::Compact);
+    }
+    list += ']';
+    FakeResponse response;
+    response.body = R"({"result":"success","msg":"","found_oldest":)" +
+                    QByteArray(foundOldest ? "true" : "false") +
+                    R"(,"found_newest":true,"found_anchor":false,"messages":)" + list + '}';
+    return response;
+}
+
+FakeResponse vendor(State& state, const RecordedRequest& request) {
+    std::lock_guard lock(state.mutex);
+    const QString path = request.path.mid(kPrefix.size());
+    if (path == QLatin1String("folders/") && request.method == QLatin1String("GET"))
+        return FakeResponse::json(state.folders);
+    if (path == QLatin1String("folder_items/")) {
+        QJsonArray all;
+        for (const QJsonObject& i : std::as_const(state.items)) all.append(i);
+        return FakeResponse::json(all);
+    }
+    static const QRegularExpression items(QStringLiteral("^folders/([^/]+)/items/([^/]*)$"));
+    const auto match = items.match(path);
+    if (!match.hasMatch()) return FakeResponse::error(404, QStringLiteral("Not found"));
+    const QString folderUuid = match.captured(1);
+    if (request.method == QLatin1String("GET") && match.captured(2).isEmpty()) {
+        QJsonArray inFolder;
+        for (const QJsonObject& i : std::as_const(state.items))
+            if (i["folder_uuid"].toString() == folderUuid) inFolder.append(i);
+        return FakeResponse::json(inFolder);
+    }
+    for (QJsonObject& i : state.items) {
+        if (i["folder_uuid"].toString() != folderUuid || i["uuid"].toString() != match.captured(2))
+            continue;
+        if (request.method == QLatin1String("PUT")) {
+            i["order_index"] =
+                QJsonDocument::fromJson(request.body).object().value("order_index").toInteger();
+            return FakeResponse::json(i);
+        }
+    }
+    return FakeResponse::error(404, QStringLiteral("No such item"));
+}
+}  // namespace
+
+qint64 ChatListFixture::channelId(int n) {
+    return 5 + n;
+}
+
+qint64 ChatListFixture::channelChatId(int n) {
+    return 1000 + channelId(n);
+}
+
+qint64 ChatListFixture::directChatId(int n) {
+    return 2000000 + n;
+}
+
+QStringList ChatListFixture::folderUuids() {
+    return {QStringLiteral("all-folder"), QStringLiteral("work-folder"),
+            QStringLiteral("friends-folder")};
+}
+
+QStringList ChatListFixture::pinnedItems() {
+    return {QStringLiteral("pin-a"), QStringLiteral("pin-b")};
+}
+
+void ChatListFixture::serve(FakeChatServer& server, const Options& options) {
+    auto state = std::make_shared<State>();
+    build(*state, options);
+    server.on("GET", "/api/v1/messages",
+              [state](const RecordedRequest& request) { return page(*state, request); });
+    server.on("POST", "/api/v1/messages/flags/narrow", [](const RecordedRequest&) {
+        return FakeResponse::success({{"processed_count", 0},
+                                      {"updated_count", 0},
+                                      {"first_processed_id", QJsonValue()},
+                                      {"last_processed_id", QJsonValue()},
+                                      {"found_oldest", true},
+                                      {"found_newest", true}});
+    });
+    server.on("GET", "/api/v1/users/me/subscriptions", [state](const RecordedRequest&) {
+        std::lock_guard lock(state->mutex);
+        return FakeResponse::success({{"subscriptions", state->subscriptions}});
+    });
+    server.onPattern("GET", "/api/v1/users/me/[0-9]+/topics",
+                     [state](const RecordedRequest& request) {
+                         std::lock_guard lock(state->mutex);
+                         const qint64 id = request.path.section('/', 5, 5).toLongLong();
+                         return FakeResponse::success({{"topics", state->topics.value(id)}});
+                     });
+    server.onPattern("GET", "/api/v1/users/[0-9]+/status", [](const RecordedRequest&) {
+        return FakeResponse::success({{"status", QJsonObject{{"status_text", "In the office"}}}});
+    });
+    server.on("GET", "/api/v1/users/me",
+              FakeResponse::success({{"user_id", selfId},
+                                     {"email", "me@corvalund.test"},
+                                     {"full_name", "Mira Olsen"},
+                                     {"role", 400},
+                                     {"is_admin", false},
+                                     {"is_owner", false},
+                                     {"is_guest", false},
+                                     {"is_bot", false},
+                                     {"is_active", true},
+                                     {"timezone", "Europe/Oslo"},
+                                     {"avatar_url", QJsonValue()}}));
+    for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
+        server.onPattern(
+            QString::fromLatin1(method), kPrefix + QStringLiteral(".*"),
+            [state](const RecordedRequest& request) { return vendor(*state, request); });
+    }
+}

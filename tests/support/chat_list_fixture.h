@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "fake_chat_server.h"
+
+// A realistic chat list behind one fake chat server: channels with topics (one muted), direct
+// and group chats, unread messages with mentions, the own user, and the vendor's folders with
+// pinned chats. The server answers from this state; a pin order sent to it is kept.
+struct ChatListFixture {
+    struct Options {
+        int channels = 6;
+        int directChats = 7;
+        int groupChats = 2;
+        int messagesPerChat = 4;
+        // Extra messages spread over the chats, for large lists.
+        int extraMessages = 0;
+        bool folders = true;
+    };
+
+    static constexpr qint64 selfId = 42;
+
+    // Installs the answers on the server; the state lives as long as the server's handlers.
+    static void serve(FakeChatServer& server, const Options& options);
+    static void serve(FakeChatServer& server) { serve(server, Options{}); }
+
+    // The chat id (recipient key) of the n-th channel and of the n-th direct chat.
+    static qint64 channelChatId(int n);
+    static qint64 channelId(int n);
+    static qint64 directChatId(int n);
+    // The uuids of the folders: "All" first.
+    static QStringList folderUuids();
+    // The folder item uuids pinned in the "All" folder, in their stored order.
+    static QStringList pinnedItems();
+};
