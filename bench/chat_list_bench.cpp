@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <iostream>
-#include <map>
 #include <memory>
 
 #include "core/config/app_constants.h"
@@ -21,6 +20,7 @@
 #include "data/messages/dto/messages_response_dto.h"
 #include "features/messenger/chat_list_model.h"
 #include "features/messenger/messenger_cubit.h"
+#include "median_times.h"
 #include "server_messages.h"
 #include "services/real_time/multi_polling_service.h"
 
@@ -269,20 +269,6 @@ BENCHMARK(liveEventsApplied)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Shows the usual table on stderr and keeps each benchmark's median time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
-                run.aggregate_name == "median")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-
-    std::map<std::string, double> times;
-};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -295,18 +281,9 @@ int main(int argc, char** argv) {
                   << check->state().chats.size() << " chats\n";
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    reporter.SetOutputStream(&std::cerr);
-    reporter.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const auto time = [&](const char* name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
+    const auto times = bench_data::runForMedians(argc, argv);
+    if (!times) return 1;
+    const auto time = [&](const char* name) { return bench_data::medianOf(*times, name); };
     const double decoded = time("decode");
     const double applied = time("apply");
     const double events = time("events");

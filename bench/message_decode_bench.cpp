@@ -11,9 +11,9 @@
 
 #include <cstdio>
 #include <iostream>
-#include <map>
 
 #include "data/messages/dto/messages_response_dto.h"
+#include "median_times.h"
 #include "server_messages.h"
 
 namespace {
@@ -128,40 +128,10 @@ void qjsonDecode(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-// Repeated, and compared by their medians, so one disturbed run does not decide the ratios.
-BENCHMARK(rawParse)
-    ->Name("raw-parse")
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(decode)
-    ->Name("decode")
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(qjsonDecode)
-    ->Name("qjson")
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(rawParse)->Name("raw-parse")->Apply(bench_data::repeated);
+BENCHMARK(decode)->Name("decode")->Apply(bench_data::repeated);
+BENCHMARK(qjsonDecode)->Name("qjson")->Apply(bench_data::repeated);
 
-// Shows the usual table on stderr and keeps each benchmark's median time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
-                run.aggregate_name == "median")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-
-    std::map<std::string, double> times;
-};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,18 +140,9 @@ int main(int argc, char** argv) {
         std::cerr << "the two decodes disagree\n";
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    reporter.SetOutputStream(&std::cerr);
-    reporter.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const auto time = [&](const char* name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
+    const auto times = bench_data::runForMedians(argc, argv);
+    if (!times) return 1;
+    const auto time = [&](const char* name) { return bench_data::medianOf(*times, name); };
     const double raw = time("raw-parse");
     const double ours = time("decode");
     const double qjson = time("qjson");

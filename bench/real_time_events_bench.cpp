@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <iostream>
-#include <map>
 #include <stdexcept>
 
 #include <QCoroSignal>
@@ -23,6 +22,7 @@
 #include "core/utils/sleeper.h"
 #include "data/real_time_events/dto/event_queue_dtos.h"
 #include "domain/organizations/organizations_use_cases.h"
+#include "median_times.h"
 #include "server_messages.h"
 #include "services/real_time/multi_polling_service.h"
 #include "services/real_time/real_time_connection_factory.h"
@@ -297,33 +297,9 @@ void events(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * totalBytes());
 }
 
-BENCHMARK(rawParse)
-    ->Name("raw-parse")
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(events)
-    ->Name("events")
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(rawParse)->Name("raw-parse")->Apply(bench_data::repeated);
+BENCHMARK(events)->Name("events")->Apply(bench_data::repeated);
 
-// Shows the usual table on stderr and keeps each benchmark's median time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
-                run.aggregate_name == "median")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-
-    std::map<std::string, double> times;
-};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -339,18 +315,9 @@ int main(int argc, char** argv) {
         std::cerr << "the burst delivered " << delivered << " events\n";
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    reporter.SetOutputStream(&std::cerr);
-    reporter.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const auto time = [&](const char* name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
+    const auto times = bench_data::runForMedians(argc, argv);
+    if (!times) return 1;
+    const auto time = [&](const char* name) { return bench_data::medianOf(*times, name); };
     const double raw = time("raw-parse");
     const double ours = time("events");
     if (raw <= 0 || ours <= 0) {

@@ -31,17 +31,17 @@ QVariant DrawerOrganizationsModel::data(const QModelIndex& index, int role) cons
             return int(organization.unreadMessages.size());
         case SelectedRole:
             return m_selected == organization.id;
+        case BadgeRole:
+            return unreadBadgeText(organization.unreadMessages.size());
         default:
             return {};
     }
 }
 
 QHash<int, QByteArray> DrawerOrganizationsModel::roleNames() const {
-    return {{IdRole, "organizationId"},
-            {NameRole, "name"},
-            {ImageUrlRole, "imageUrl"},
-            {UnreadCountRole, "unreadCount"},
-            {SelectedRole, "selected"}};
+    return {{IdRole, "organizationId"}, {NameRole, "name"},
+            {ImageUrlRole, "imageUrl"}, {UnreadCountRole, "unreadCount"},
+            {SelectedRole, "selected"}, {BadgeRole, "badge"}};
 }
 
 void DrawerOrganizationsModel::select(int row) {

@@ -11,7 +11,15 @@ class DrawerOrganizationsModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    enum Role { IdRole = Qt::UserRole + 1, NameRole, ImageUrlRole, UnreadCountRole, SelectedRole };
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        NameRole,
+        ImageUrlRole,
+        UnreadCountRole,
+        SelectedRole,
+        // The badge's text: "" at 0, "999+" above 999.
+        BadgeRole
+    };
 
     explicit DrawerOrganizationsModel(OrganizationsCubit* cubit, QObject* parent = nullptr);
 

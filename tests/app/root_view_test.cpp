@@ -204,8 +204,7 @@ private Q_SLOTS:
 
     void windowFollowsTheRouterAndRethemesInPlace() {
         // Any warning, a QML one above all, fails the test.
-        QTest::failOnWarning(
-            QRegularExpression("^(?!QNetworkReplyImplPrivate::error: Internal problem).*"));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         Fixture f;
         // Signed in, so the shell shows its branches.
         f.signIn();
@@ -265,8 +264,7 @@ private Q_SLOTS:
     }
 
     void chatPageCollapsesOnWideWindows() {
-        QTest::failOnWarning(
-            QRegularExpression("^(?!QNetworkReplyImplPrivate::error: Internal problem).*"));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         Fixture f;
         f.signIn();
         CorvalundApp app(f.locator, f.locale);

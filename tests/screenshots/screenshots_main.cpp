@@ -1,6 +1,7 @@
 // Renders the scenes declared in the scene folder to PNG files, offscreen. Every *.json file
-// there belongs to one area and lists its scenes; see README.md ("Screenshots") for the format.
-// Exits 1 when a scene fails to load, does not settle, or any QML warning is logged.
+// there belongs to one area and lists its scenes; the keys of a scene are described in
+// scenes/README.md. Exits 1 when a scene fails to load, does not settle, or any QML warning is
+// logged.
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -10,11 +11,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeDatabase>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <optional>
 
 #include "navigation/router.h"
@@ -83,6 +88,54 @@ std::optional<QImage> settledFrame(QQuickWindow* window, int timeoutMs) {
     return std::nullopt;
 }
 
+// One answer of a scene's fake server: {"method", "path", "status", "body" | "bodyFile",
+// "contentType", "held"}.
+bool installAnswers(FakeChatServer& server, const QJsonArray& answers, const QDir& scenesDir) {
+    for (const QJsonValue& entry : answers) {
+        const QJsonObject answer = entry.toObject();
+        FakeResponse response;
+        response.status = answer["status"].toInt(200);
+        response.held = answer["held"].toBool();
+        if (answer.contains("bodyFile")) {
+            const QString path = scenesDir.filePath(answer["bodyFile"].toString());
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+                return false;
+            }
+            response.body = file.readAll();
+            response.contentType = QMimeDatabase().mimeTypeForFile(path).name().toLatin1();
+        } else if (answer["body"].isObject() || answer["body"].isArray()) {
+            response.body = answer["body"].isObject()
+                                ? QJsonDocument(answer["body"].toObject()).toJson()
+                                : QJsonDocument(answer["body"].toArray()).toJson();
+        } else {
+            response.body = answer["body"].toString().toUtf8();
+        }
+        if (answer.contains("contentType"))
+            response.contentType = answer["contentType"].toString().toLatin1();
+        server.on(answer["method"].toString(QStringLiteral("GET")), answer["path"].toString(),
+                  response);
+    }
+    return true;
+}
+
+// The scene's own hosts by name: fake servers that belong to no organization (an update host).
+using Hosts = std::map<QString, std::unique_ptr<FakeChatServer>>;
+
+// The scene's preferences, with "{host:<name>}" replaced by that host's address.
+QVariantMap preferencesOf(const QJsonObject& scene, const Hosts& hosts) {
+    QVariantMap preferences = scene["preferences"].toObject().toVariantMap();
+    for (auto it = preferences.begin(); it != preferences.end(); ++it) {
+        if (it.value().typeId() != QMetaType::QString) continue;
+        QString text = it.value().toString();
+        for (const auto& [name, server] : hosts)
+            text.replace(QStringLiteral("{host:%1}").arg(name), server->baseUrl());
+        it.value() = text;
+    }
+    return preferences;
+}
+
 // Calls each "objectName.method" of the scene's "invoke" list, in order, with no arguments.
 bool invokeAll(ViewHarness& harness, const QJsonArray& calls) {
     for (const QJsonValue& call : calls) {
@@ -96,64 +149,80 @@ bool invokeAll(ViewHarness& harness, const QJsonArray& calls) {
     return true;
 }
 
-bool render(const QString& area, const QJsonObject& scene, const Variant& variant,
-            const QString& outDir) {
+struct Scene {
+    QString area;
+    QJsonObject scene;
+    QDir dir;
+};
+
+// The scene's window, loaded: the program's at a route, or one component alone.
+QQuickWindow* loadScene(ViewHarness& harness, const QJsonObject& scene) {
+    const QJsonArray size = scene["size"].toArray();
+    const QSize windowSize(size.at(0).toInt(1440), size.at(1).toInt(900));
+    if (scene.contains("view")) {
+        const bool loaded =
+            harness.loadView(scene["view"].toString(),
+                             scene["properties"].toObject().toVariantMap(), windowSize) != nullptr;
+        return loaded ? harness.window() : nullptr;
+    }
+    QQuickWindow* window = harness.openWindow(windowSize);
+    if (window && scene.contains("route")) harness.app().router()->go(scene["route"].toString());
+    return window;
+}
+
+// A scene that moves by design (a progress spinner) is taken after a fixed wait instead.
+std::optional<QImage> frameOf(QQuickWindow* window, const QJsonObject& scene) {
+    if (scene["settle"].toBool(true)) return settledFrame(window, 10000);
+    QTest::qWait(scene["delayMs"].toInt(1000));
+    return window->grabWindow();
+}
+
+bool render(const Scene& entry, const Variant& variant, const QString& outDir) {
+    const QJsonObject& scene = entry.scene;
+    const QString& area = entry.area;
     const QString name =
         QStringLiteral("%1-%2-%3-%4")
             .arg(scene["name"].toString(), variant.palette,
                  variant.dark ? QStringLiteral("dark") : QStringLiteral("light"),
                  variant.language == AppLocale::ru ? QStringLiteral("ru") : QStringLiteral("en"));
     const int warningsBefore = s_qmlWarnings;
-    ViewHarness harness(variant.language);
+    const auto fail = [&](const char* what) {
+        std::fprintf(stderr, "%s/%s: %s\n", qPrintable(area), qPrintable(name), what);
+        return false;
+    };
+    Hosts hosts;
+    const QJsonObject hostAnswers = scene["hosts"].toObject();
+    for (auto it = hostAnswers.begin(); it != hostAnswers.end(); ++it) {
+        auto server = std::make_unique<FakeChatServer>();
+        if (!installAnswers(*server, it.value().toArray(), entry.dir))
+            return fail("an answer did not load");
+        hosts[it.key()] = std::move(server);
+    }
+    ViewHarness harness(variant.language, preferencesOf(scene, hosts));
     harness.setTheme(variant.dark, variant.palette);
     std::optional<OrganizationEntity> selected;
-    for (const QJsonValue& entry : scene["organizations"].toArray()) {
+    for (const QJsonValue& value : scene["organizations"].toArray()) {
         QList<qint64> unread;
-        for (const QJsonValue& id : entry["unread"].toArray()) unread.append(id.toInteger());
+        for (const QJsonValue& id : value["unread"].toArray()) unread.append(id.toInteger());
         const OrganizationEntity organization =
-            harness.addOrganization(entry["name"].toString(), unread);
+            harness.addOrganization(value["name"].toString(), unread);
+        if (!installAnswers(harness.serverOf(organization), value["answers"].toArray(), entry.dir))
+            return fail("an answer did not load");
         if (!selected) selected = organization;
     }
     if (scene["signedIn"].toBool() && selected) harness.storeCredentials(*selected);
 
-    const QJsonArray size = scene["size"].toArray();
-    const QSize windowSize(size.at(0).toInt(1440), size.at(1).toInt(900));
-    QQuickWindow* window = nullptr;
-    if (scene.contains("view")) {
-        if (harness.loadView(scene["view"].toString(),
-                             scene["properties"].toObject().toVariantMap(), windowSize))
-            window = harness.window();
-    } else {
-        window = harness.openWindow(windowSize);
-        if (window && scene.contains("route"))
-            harness.app().router()->go(scene["route"].toString());
-    }
-    if (!window) {
-        std::fprintf(stderr, "%s/%s: the scene did not load\n", qPrintable(area), qPrintable(name));
-        return false;
-    }
+    QQuickWindow* window = loadScene(harness, scene);
+    if (!window) return fail("the scene did not load");
     // Let a first frame settle (pending sign-in checks, stored lists) before acting on it.
-    if (!settledFrame(window, 10000) || !invokeAll(harness, scene["invoke"].toArray())) {
-        std::fprintf(stderr, "%s/%s: the scene did not settle\n", qPrintable(area),
-                     qPrintable(name));
-        return false;
-    }
-    const std::optional<QImage> frame = settledFrame(window, 10000);
-    if (!frame) {
-        std::fprintf(stderr, "%s/%s: the scene did not settle\n", qPrintable(area),
-                     qPrintable(name));
-        return false;
-    }
+    if (!frameOf(window, scene) || !invokeAll(harness, scene["invoke"].toArray()))
+        return fail("the scene did not settle");
+    const std::optional<QImage> frame = frameOf(window, scene);
+    if (!frame) return fail("the scene did not settle");
     QDir().mkpath(outDir + QLatin1Char('/') + area);
     const QString file = outDir + QLatin1Char('/') + area + QLatin1Char('/') + name + ".png";
-    if (!frame->save(file)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-        return false;
-    }
-    if (s_qmlWarnings != warningsBefore) {
-        std::fprintf(stderr, "%s/%s: QML warnings\n", qPrintable(area), qPrintable(name));
-        return false;
-    }
+    if (!frame->save(file)) return fail("cannot write its file");
+    if (s_qmlWarnings != warningsBefore) return fail("QML warnings");
     std::printf("%s\n", qPrintable(file));
     return true;
 }
@@ -196,7 +265,7 @@ int main(int argc, char* argv[]) {
             if (parser.isSet("only") && !scene["name"].toString().contains(parser.value("only")))
                 continue;
             for (const Variant& variant : variantsOf(scene)) {
-                ok = render(area, scene, variant, outDir) && ok;
+                ok = render({area, scene, dir}, variant, outDir) && ok;
                 ++rendered;
             }
         }

@@ -18,16 +18,26 @@ std::vector<std::pair<const char*, TestFactory>>& registry() {
     static std::vector<std::pair<const char*, TestFactory>> tests;
     return tests;
 }
+std::vector<void (*)()>& beforeApplication() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
 }  // namespace
 
 bool registerTest(const char* name, TestFactory factory) {
     registry().emplace_back(name, std::move(factory));
     return true;
 }
+
+bool registerBeforeApplication(void (*hook)()) {
+    beforeApplication().push_back(hook);
+    return true;
+}
 }  // namespace test_support
 
 int main(int argc, char* argv[]) {
     QStandardPaths::setTestModeEnabled(true);
+    for (auto hook : test_support::beforeApplication()) hook();
 #ifdef CORVALUND_TEST_GUI
     QGuiApplication app(argc, argv);
 #else

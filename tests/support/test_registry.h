@@ -11,6 +11,9 @@
 namespace test_support {
 using TestFactory = std::function<std::unique_ptr<QObject>()>;
 bool registerTest(const char* name, TestFactory factory);
+// Runs in main before the application object exists (process-wide settings such as the web
+// engine's); register it from a static initializer of a test file.
+bool registerBeforeApplication(void (*hook)());
 }  // namespace test_support
 
 #define CORVALUND_TEST(Class)                        \

@@ -31,6 +31,37 @@ QLocale deviceLocaleFor(AppLocale locale) {
                                    : QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
+void storePreferences(const QVariantMap& preferences) {
+    const std::shared_ptr<PreferencesStore> store = PreferencesStore::shared();
+    for (auto it = preferences.cbegin(); it != preferences.cend(); ++it) {
+        switch (it.value().typeId()) {
+            case QMetaType::Bool:
+                store->setBool(it.key(), it.value().toBool());
+                break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Double:
+                store->setInt(it.key(), it.value().toLongLong());
+                break;
+            default:
+                store->setString(it.key(), it.value().toString());
+        }
+    }
+}
+
+// A popup's root is no item: it is opened over this, in the page's colour, as a page would
+// show it.
+std::unique_ptr<QQuickItem> popupHost(QQmlEngine& engine) {
+    QQmlComponent host(&engine);
+    host.setData("import QtQuick\nimport Corvalund\nRectangle { color: Theme.pageBackground }\n",
+                 QUrl(QStringLiteral("qrc:/Corvalund/popup_host.qml")));
+    return std::unique_ptr<QQuickItem>(qobject_cast<QQuickItem*>(host.create()));
+}
+
+bool isPopup(const QObject* object) {
+    return object->inherits("QQuickPopup");
+}
+
 void collect(QObject* object, const QString& name, QObject*& found) {
     if (found) return;
     if (object->objectName() == name) {
@@ -44,9 +75,11 @@ void collect(QObject* object, const QString& name, QObject*& found) {
 }
 }  // namespace
 
-ViewHarness::ViewHarness(AppLocale locale) : m_locale(deviceLocaleFor(locale)) {
+ViewHarness::ViewHarness(AppLocale locale, const QVariantMap& preferences)
+    : m_locale(deviceLocaleFor(locale)) {
     // Every harness starts from an empty database; the file's place is process-wide.
     QFile::remove(AppDatabase::defaultFilePath());
+    storePreferences(preferences);
     auto configure = configureDependencies(m_locator);
     await(std::move(configure));
     auto language = m_locale.setLocale(locale);
@@ -82,10 +115,7 @@ void ViewHarness::prepareProcess() {
 }
 
 void ViewHarness::failOnWarnings() {
-    // Qt's own complaint about a reply ended twice is left out until its source in the
-    // program's window is found; every other warning fails.
-    QTest::failOnWarning(QRegularExpression(
-        QStringLiteral("^(?!QNetworkReplyImplPrivate::error: Internal problem).*")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 }
 
 OrganizationEntity ViewHarness::addOrganization(const QString& name, const QList<qint64>& unread) {
@@ -143,18 +173,27 @@ QQuickItem* ViewHarness::loadView(const QString& url, const QVariantMap& propert
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     installImageProviders(*m_engine);
+    m_viewWindow = std::make_unique<QQuickWindow>();
+    m_viewWindow->resize(size);
+    std::unique_ptr<QQuickItem> host = popupHost(*m_engine);
     QQmlComponent component(m_engine.get(), QUrl(url));
     std::unique_ptr<QObject> created(component.createWithInitialProperties(properties));
-    auto* item = qobject_cast<QQuickItem*>(created.get());
+    const bool popup = created && isPopup(created.get());
+    auto* item = popup ? host.get() : qobject_cast<QQuickItem*>(created.get());
     if (!item) {
         qWarning().noquote() << "view" << url << "did not load:" << component.errorString();
         return nullptr;
     }
-    created.release();
-    m_viewWindow = std::make_unique<QQuickWindow>();
-    m_viewWindow->resize(size);
+    if (popup) {
+        created->setParent(m_viewWindow.get());
+        // Its own parent binding names the window's overlay, which it had no window to find.
+        created->setProperty("parent", QVariant::fromValue(item));
+        host.release()->setParent(m_viewWindow.get());
+    } else {
+        item->setParent(m_viewWindow.get());
+    }
+    QObject* root = created.release();
     item->setParentItem(m_viewWindow->contentItem());
-    item->setParent(m_viewWindow.get());
     item->setSize(size);
     QObject::connect(m_viewWindow.get(), &QQuickWindow::widthChanged, item,
                      [item](int width) { item->setWidth(width); });
@@ -163,6 +202,7 @@ QQuickItem* ViewHarness::loadView(const QString& url, const QVariantMap& propert
     m_viewWindow->show();
     m_view = item;
     if (!QTest::qWaitForWindowExposed(m_viewWindow.get())) return nullptr;
+    if (popup) QMetaObject::invokeMethod(root, "open");
     return item;
 }
 

@@ -25,7 +25,9 @@
 // own (loadView); both read the same App, Theme and Texts singletons.
 class ViewHarness {
 public:
-    explicit ViewHarness(AppLocale locale = AppLocale::en);
+    // The preferences are stored before the registry is filled, as a program that stored them
+    // in an earlier run finds them at start-up (texts, integers and flags).
+    explicit ViewHarness(AppLocale locale = AppLocale::en, const QVariantMap& preferences = {});
     ~ViewHarness();
     ViewHarness(const ViewHarness&) = delete;
     ViewHarness& operator=(const ViewHarness&) = delete;
@@ -50,7 +52,9 @@ public:
     // Opens the program's window at the given size and waits until it is exposed.
     QQuickWindow* openWindow(QSize size);
     // Loads one component (a qrc: URL of the module) into a window of its own and waits until
-    // it is exposed; the component fills the window. Null when it does not load.
+    // it is exposed; the component fills the window. A popup or dialog opens instead over a
+    // page-coloured host filling the window, and the host is returned. Null when it does not
+    // load.
     QQuickItem* loadView(const QString& url, const QVariantMap& properties, QSize size);
     // The window shown: the program's or the loaded view's.
     QQuickWindow* window() const;

@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "app/window_manager.h"
-#include "core/config/app_constants.h"
 #include "core/dependency_injection/core_module.h"
 #include "core/dependency_injection/real_time_module.h"
 #include "core/dependency_injection/service_locator.h"
@@ -140,19 +139,6 @@ void useCasesOf(ServiceLocator& l, std::type_identity<Repository>) {
 template <typename Repository>
 constexpr std::type_identity<Repository> over{};
 
-// Provisional: the sign-in re-check after a switch, until the sign-in holder offers its own.
-// The stored-credential check of the newly current organization, then its live connection.
-QCoro::Task<> refreshSignInOfCurrentOrganization(ServiceLocator& l) {
-    const auto auth = l.get<AuthCubit>();
-    const auto hub = l.get<MultiPollingService>();
-    QCoro::Task<> checking = auth->checkToken();
-    co_await checking;
-    const std::optional<qint64> id = AppConstants::selectedOrganizationId;
-    if (!auth->state().isAuthorized || !id) co_return;
-    QCoro::Task<> connecting = hub->ensureConnection(*id, AppConstants::baseUrl.trimmed());
-    co_await connecting;
-}
-
 // The numbers give each registration's place in the order.
 void registerUpToTheLogger(ServiceLocator& l, const std::shared_ptr<CoreModule>& core) {
     /* 1 */ factory<HttpClientFactory>(l, from<HttpClientFactory>(l));
@@ -160,13 +146,15 @@ void registerUpToTheLogger(ServiceLocator& l, const std::shared_ptr<CoreModule>&
                                                  from<FolderItemsRemoteDataSource, HttpClient>(l));
     /* 3 */ factory<FoldersRemoteDataSource>(l, from<FoldersRemoteDataSource, HttpClient>(l));
     /* 4 */ factory<OrganizationsDataSource>(l, from<OrganizationsDataSource>(l));
-    /* 5 */ factory<GetVersionConfigShaUseCase>(l, [] {
+    /* 5 */ factory<GetVersionConfigShaUseCase>(l, [&l] {
         return std::make_shared<GetVersionConfigShaUseCase>(
-            std::make_shared<VersionConfigRepositoryImpl>());
+            std::make_shared<VersionConfigRepositoryImpl>(
+                UpdateSettings::fromPreferences(*l.get<PreferencesStore>())));
     });
-    /* 6 */ factory<GetVersionConfigUseCase>(l, [] {
+    /* 6 */ factory<GetVersionConfigUseCase>(l, [&l] {
         return std::make_shared<GetVersionConfigUseCase>(
-            std::make_shared<VersionConfigRepositoryImpl>());
+            std::make_shared<VersionConfigRepositoryImpl>(
+                UpdateSettings::fromPreferences(*l.get<PreferencesStore>())));
     });
     /* 7 */ factory<CallCubit>(l, from<CallCubit>(l));
     /* 8 */ factory<MessagesSelectCubit>(l, from<MessagesSelectCubit>(l));
@@ -214,8 +202,11 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
                            SendMessageUseCase, UpdateMessageUseCase,
                            UpdateMessagesFlagsNarrowUseCase, UpdateMessagesFlagsUseCase,
                            UploadFileUseCase>(l, over<MessagesRepository>);
-    /* 47 */ lazy<UpdateCubit>(
-        l, from<UpdateCubit, GetVersionConfigUseCase, GetVersionConfigShaUseCase>(l));
+    /* 47 */ lazy<UpdateCubit>(l, [&l] {
+        return std::make_shared<UpdateCubit>(
+            l.get<GetVersionConfigUseCase>(), l.get<GetVersionConfigShaUseCase>(),
+            UpdateSettings::fromPreferences(*l.get<PreferencesStore>()));
+    });
     /* 48 */ factory<ThemeCubit>(l, from<ThemeCubit, PreferencesStore>(l));
     /* 49 */ factory<FolderDao>(l, from<FolderDao, AppDatabase>(l));
     /* 50 */ factory<FolderItemDao>(l, from<FolderItemDao, AppDatabase>(l));
@@ -228,8 +219,9 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
     /* 56-57 */ useCasesOf<GetServiceByIdUseCase, GetServicesUseCase>(
         l, over<VelmoraServicesRepository>);
     /* 58 */ lazy<OrganizationSwitcherService>(l, [&l] {
-        return std::make_shared<OrganizationSwitcherService>(
-            l.get<PreferencesStore>(), [&l] { return refreshSignInOfCurrentOrganization(l); });
+        return std::make_shared<OrganizationSwitcherService>(l.get<PreferencesStore>(), [&l] {
+            return l.get<AuthCubit>()->refreshAuthorizationForCurrentOrganization();
+        });
     });
     /* 59-62 */ useCasesOf<CreateDraftsUseCase, DeleteDraftUseCase, EditDraftUseCase,
                            GetDraftsUseCase>(l, over<DraftsRepository>);

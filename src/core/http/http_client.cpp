@@ -1,5 +1,6 @@
 #include "core/http/http_client.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QJsonArray>
@@ -266,14 +267,22 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
         else
             idle.stop();
     };
-    // Aborting emits finished at once; queue it so this frame is not resumed (and its timer
+    PendingTransfer pending;
+    // A cancelled or timed-out transfer stops waiting without aborting the reply: Qt 6.4
+    // warns when a reply it has already failed (its error still queued) is aborted. Deleting
+    // the reply, below, ends its transfer. Queued so this frame is not resumed (and its timer
     // destroyed) inside the timer's or the token's own signal.
-    const auto abortSoon = [reply] {
-        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    const auto giveUpSoon = [reply, waiting = QPointer<PendingTransfer>(&pending)] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [reply = QPointer<QNetworkReply>(reply), waiting] {
+                if (reply && waiting && !reply->isFinished()) waiting->end();
+            },
+            Qt::QueuedConnection);
     };
     QObject::connect(&idle, &QTimer::timeout, reply, [&] {
         timedOut = true;
-        abortSoon();
+        giveUpSoon();
     });
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64 total) {
         rearm();
@@ -289,12 +298,11 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
     if (request.cancelToken) {
         onCancel = QObject::connect(request.cancelToken.get(), &CancelToken::cancelled, reply, [&] {
             cancelled = true;
-            abortSoon();
+            giveUpSoon();
         });
     }
     if (first) idle.start(*first);
 
-    PendingTransfer pending;
     QObject::connect(reply, &QNetworkReply::finished, &pending, &PendingTransfer::end);
     m_pending.insert(&pending);
     const auto unregister = qScopeGuard([this, &pending] {

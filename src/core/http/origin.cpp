@@ -24,11 +24,15 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
            effectivePort(a) == effectivePort(b);
 }
 
+bool isTrustedTransport(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("https") ||
+            (scheme == QLatin1String("http") && isLoopback(url.host())));
+}
+
 bool credentialsAllowed(const QUrl& target, const QString& serverBaseUrl) {
     if (serverBaseUrl.isEmpty()) return false;
     const QUrl server(serverBaseUrl);
-    if (!sameOrigin(target, server)) return false;
-    const QString scheme = target.scheme().toLower();
-    return scheme == QLatin1String("https") ||
-           (scheme == QLatin1String("http") && isLoopback(target.host()));
+    return sameOrigin(target, server) && isTrustedTransport(target);
 }

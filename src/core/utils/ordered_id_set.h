@@ -42,6 +42,11 @@ public:
     // Same members in the same order.
     bool operator==(const OrderedIdSet& other) const { return m_order == other.m_order; }
 
+    friend void swap(OrderedIdSet& a, OrderedIdSet& b) noexcept {
+        a.m_order.swap(b.m_order);
+        a.m_index.swap(b.m_index);
+    }
+
 private:
     QList<qint64> m_order;
     QSet<qint64> m_index;

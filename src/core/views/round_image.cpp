@@ -24,15 +24,23 @@ RoundImage::RoundImage(QQuickItem* parent) : QQuickPaintedItem(parent) {
 }
 
 RoundImage::~RoundImage() {
-    // An answer already ended (an error included) must not be aborted again.
-    if (m_reply && m_reply->isRunning()) m_reply->abort();
+    dropReply();
+}
+
+void RoundImage::dropReply() {
+    if (!m_reply) return;
+    // Deleting a running reply ends its transfer. Aborting instead makes Qt 6.4 warn when the
+    // reply has failed already and its error is still queued.
+    m_reply->disconnect(this);
+    m_reply->deleteLater();
+    m_reply.clear();
 }
 
 void RoundImage::setSource(const QUrl& source) {
     if (source == m_source) return;
     m_source = source;
     Q_EMIT sourceChanged();
-    if (m_reply && m_reply->isRunning()) m_reply->abort();
+    dropReply();
     setImage({});
     if (source.isEmpty()) return;
     if (source.scheme() == QLatin1String("qrc") || source.isLocalFile()) {
@@ -51,7 +59,8 @@ void RoundImage::setSource(const QUrl& source) {
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
-        if (reply != m_reply || reply->error() != QNetworkReply::NoError) return;
+        m_reply.clear();
+        if (reply->error() != QNetworkReply::NoError) return;
         setImage(QImage::fromData(reply->readAll()));
     });
 }

@@ -36,6 +36,7 @@ Q_SIGNALS:
 
 private:
     void setImage(QImage image);
+    void dropReply();
 
     QUrl m_source;
     QColor m_fill;

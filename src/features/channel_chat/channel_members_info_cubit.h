@@ -1,21 +1,54 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QSet>
+
+#include <QCoroTask>
 
 #include <memory>
 
+#include "domain/users/entities/dm_user_entity.h"
 #include "domain/users/use_cases/users_use_cases.h"
 
-// Provisional stand-in for the channel members panel's state holder: what it is built from.
+// Loading until the members arrive; a failed load stays loading. No value equality.
+struct ChannelMembersInfoState {
+    Q_GADGET
+    Q_PROPERTY(bool isLoaded MEMBER isLoaded)
+    Q_PROPERTY(int count READ count)
+
+public:
+    bool isLoaded = false;
+    // In the order the server lists the users, each with its aggregated presence.
+    QList<DmUserEntity> members;
+
+    int count() const { return static_cast<int>(members.size()); }
+};
+
+// The member list of the information panel's channel view; one per panel or page.
 class ChannelMembersInfoCubit : public QObject {
     Q_OBJECT
+    Q_PROPERTY(ChannelMembersInfoState state READ state NOTIFY stateChanged)
 
 public:
     ChannelMembersInfoCubit(std::shared_ptr<GetUsersUseCase> getUsers,
-                            std::shared_ptr<GetAllPresencesUseCase> getAllPresences)
-        : m_getUsers(std::move(getUsers)), m_getAllPresences(std::move(getAllPresences)) {}
+                            std::shared_ptr<GetAllPresencesUseCase> getAllPresences,
+                            QObject* parent = nullptr);
+
+    const ChannelMembersInfoState& state() const { return m_state; }
+
+    // The users with these ids joined with every user's aggregated presence (by e-mail; none:
+    // idle at time 0). A failure is swallowed and leaves the state loading. Never throws.
+    QCoro::Task<> getUsers(QSet<qint64> memberIds);
+    Q_INVOKABLE void load(const QList<qint64>& memberIds);
+
+Q_SIGNALS:
+    void stateChanged(const ChannelMembersInfoState& state);
 
 private:
+    void publish(ChannelMembersInfoState state);
+
     std::shared_ptr<GetUsersUseCase> m_getUsers;
     std::shared_ptr<GetAllPresencesUseCase> m_getAllPresences;
+    ChannelMembersInfoState m_state;
 };

@@ -8,6 +8,12 @@
 #include "features/messenger/messenger_cubit.h"
 
 namespace {
+qsizetype chatIndex(const QList<ChatEntity>& chats, qint64 chatId, qsizetype from) {
+    for (qsizetype i = from; i < chats.size(); ++i)
+        if (chats.at(i).chatId == chatId) return i;
+    return -1;
+}
+
 // Most rows come back untouched and share their texts with the row held: compare those by
 // address before reading a kilobyte of preview.
 bool sameText(const QString& a, const QString& b) {
@@ -27,7 +33,8 @@ bool sameRow(const ChatEntity& a, const ChatEntity& b) {
 }
 }  // namespace
 
-ChatListModel::ChatListModel(MessengerCubit* cubit, QObject* parent) : QAbstractListModel(parent) {
+ChatListModel::ChatListModel(MessengerCubit* cubit, QObject* parent)
+    : QAbstractListModel(parent), m_cubit(cubit) {
     if (!cubit) return;
     connect(cubit, &MessengerCubit::stateChanged, this, &ChatListModel::onStateChanged);
     onStateChanged(cubit->state());
@@ -43,13 +50,16 @@ void ChatListModel::onStateChanged(const MessengerState& state) {
         }
     }
     m_hadSelection = state.selectedChat.has_value();
+    const std::optional<QList<qint64>>* told = m_cubit ? &m_cubit->changedChatIds() : nullptr;
+    const QList<qint64>* changed = m_rowsFollowCubit && told && *told ? &**told : nullptr;
     if (state.filteredChats) {
-        apply(*state.filteredChats);
+        applyChanged(*state.filteredChats, changed);
     } else if (state.filteredChatIds) {
-        apply(state.visibleChats());
+        applyChanged(state.visibleChats(), changed);
     } else {
-        apply(state.chats);
+        applyChanged(state.chats, changed);
     }
+    m_rowsFollowCubit = true;
 }
 
 qsizetype ChatListModel::findRow(qint64 chatId, qsizetype from) const {
@@ -59,30 +69,62 @@ qsizetype ChatListModel::findRow(qint64 chatId, qsizetype from) const {
 }
 
 void ChatListModel::apply(const QList<ChatEntity>& chats) {
-    // The same list as before (a publish that changed other fields): nothing to do.
-    if (chats.isSharedWith(m_rows) && chats.size() == m_rows.size()) return;
-    const qsizetype before = m_rows.size();
+    applyChanged(chats, nullptr);
+    m_rowsFollowCubit = false;
+}
 
+void ChatListModel::removeMissing(const QList<ChatEntity>& chats, const QList<qint64>* changed) {
+    // Told which chats changed, only those can be missing: the others are not looked up.
     QSet<qint64> wanted;
-    wanted.reserve(chats.size());
-    for (const ChatEntity& chat : chats) wanted.insert(chat.chatId);
+    if (changed) {
+        for (qint64 id : *changed)
+            if (chatIndex(chats, id, 0) < 0) wanted.insert(id);
+        if (wanted.isEmpty()) return;
+    } else {
+        wanted.reserve(chats.size());
+        for (const ChatEntity& chat : chats) wanted.insert(chat.chatId);
+    }
+    const auto missing = [&](qsizetype row) {
+        return wanted.contains(m_rows.at(row).chatId) == bool(changed);
+    };
     for (qsizetype row = m_rows.size() - 1; row >= 0; --row) {
-        if (wanted.contains(m_rows.at(row).chatId)) continue;
+        if (!missing(row)) continue;
         qsizetype first = row;
-        while (first > 0 && !wanted.contains(m_rows.at(first - 1).chatId)) --first;
+        while (first > 0 && missing(first - 1)) --first;
         beginRemoveRows(QModelIndex(), int(first), int(row));
         m_rows.remove(first, row - first + 1);
         endRemoveRows();
         row = first;
     }
+}
+
+void ChatListModel::applyChanged(const QList<ChatEntity>& chats, const QList<qint64>* changed) {
+    // The same list as before (a publish that changed other fields): nothing to do.
+    if (chats.isSharedWith(m_rows) && chats.size() == m_rows.size()) return;
+    if (changed && changed->isEmpty() && chats.size() == m_rows.size()) return;
+    const qsizetype before = m_rows.size();
+    removeMissing(chats, changed);
+    const auto mayDiffer = [changed](qint64 chatId) {
+        return !changed || changed->contains(chatId);
+    };
 
     for (qsizetype target = 0; target < chats.size(); ++target) {
         const ChatEntity& chat = chats.at(target);
+        if (changed && target < m_rows.size() && m_rows.at(target).chatId != chat.chatId &&
+            mayDiffer(m_rows.at(target).chatId)) {
+            // A changed chat that moved down: one move, not one per chat it passed.
+            const qsizetype to = chatIndex(chats, m_rows.at(target).chatId, target + 1);
+            if (to > target && to < m_rows.size()) {
+                beginMoveRows(QModelIndex(), int(target), int(target), QModelIndex(), int(to + 1));
+                m_rows.move(target, to);
+                endMoveRows();
+            }
+        }
         if (target < m_rows.size() && m_rows.at(target).chatId == chat.chatId) {
-            if (!sameRow(m_rows.at(target), chat)) {
+            if (mayDiffer(chat.chatId) && !sameRow(m_rows.at(target), chat)) {
                 m_rows[target] = chat;
-                const QModelIndex changed = index(int(target));
-                Q_EMIT dataChanged(changed, changed);
+                const QModelIndex cell = index(int(target));
+                Q_EMIT dataChanged(cell, cell);
             }
             continue;
         }
@@ -98,8 +140,8 @@ void ChatListModel::apply(const QList<ChatEntity>& chats) {
         endMoveRows();
         if (!sameRow(m_rows.at(target), chat)) {
             m_rows[target] = chat;
-            const QModelIndex changed = index(int(target));
-            Q_EMIT dataChanged(changed, changed);
+            const QModelIndex cell = index(int(target));
+            Q_EMIT dataChanged(cell, cell);
         }
     }
     // Rows left behind the wanted ones are repeated ids the new list holds once.

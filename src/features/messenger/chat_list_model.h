@@ -63,10 +63,16 @@ Q_SIGNALS:
 
 private:
     void onStateChanged(const MessengerState& state);
+    // `changed`: the only chats that may differ from the rows held; none for any.
+    void applyChanged(const QList<ChatEntity>& chats, const QList<qint64>* changed);
+    void removeMissing(const QList<ChatEntity>& chats, const QList<qint64>* changed);
     qsizetype findRow(qint64 chatId, qsizetype from) const;
 
     void setMark(QSet<qint64>& marks, qint64 chatId, bool on, int role);
 
+    QPointer<MessengerCubit> m_cubit;
+    // The rows are the cubit's last published chats, so its account of what changed holds.
+    bool m_rowsFollowCubit = false;
     QList<ChatEntity> m_rows;
     QSet<qint64> m_expanded;
     QSet<qint64> m_allTopicsShown;

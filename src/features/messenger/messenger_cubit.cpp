@@ -52,10 +52,14 @@ void MessengerCubit::close() {
     m_closed = true;
 }
 
-void MessengerCubit::publish(bool keepFocus) {
+void MessengerCubit::publish(bool keepFocus, std::optional<QList<qint64>> changedChatIds) {
     if (m_closed) return;
     if (!keepFocus) m_state.focusedMessageId.reset();
+    // Readable by the receivers of this publish only: a publish made inside one of them says
+    // nothing about the chats, so the rest of the receivers compare every chat.
+    m_changedChatIds = std::move(changedChatIds);
     Q_EMIT stateChanged(m_state);
+    m_changedChatIds.reset();
 
     // Notifications read the chats and their muted marks: tell them only when those changed.
     const std::optional<qint64> organization = chatsOrganizationId();
@@ -85,7 +89,21 @@ qsizetype MessengerCubit::chatRow(qint64 chatId) const {
             m_chatRows.insert(m_state.chats.at(row).chatId, row);
         m_chatRowsValid = true;
     }
-    return m_chatRows.value(chatId, -1);
+    const auto it = m_chatRows.find(chatId);
+    if (it == m_chatRows.end()) return -1;
+    // A chat moved to its place shifts the rows it passed by one, which are not rewritten:
+    // each row is looked for outward from where it was last seen.
+    const qsizetype last = *it;
+    const qsizetype size = m_state.chats.size();
+    for (qsizetype distance = 0; distance < size; ++distance) {
+        for (const qsizetype row : {last - distance, last + distance}) {
+            if (row >= 0 && row < size && m_state.chats.at(row).chatId == chatId) {
+                *it = row;
+                return row;
+            }
+        }
+    }
+    return -1;
 }
 
 qsizetype MessengerCubit::channelChatRow(qint64 channelId) const {

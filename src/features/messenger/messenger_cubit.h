@@ -29,8 +29,8 @@ struct ProfileState;
 // shows. Answers and events of any other organization are dropped.
 //
 // The state is changed in place and published whole; chats are found by id through an index,
-// each page is applied once, so a live event costs about the same with 26,000 held messages as
-// with none.
+// each page is applied once, and a live event moves the one chat it changed to its place and
+// publishes once, so it costs about the same with 26,000 held messages as with none.
 class MessengerCubit : public ChatListAccess {
     Q_OBJECT
     Q_PROPERTY(MessengerState state READ state NOTIFY stateChanged)
@@ -113,6 +113,11 @@ public:
     std::optional<qint64> chatsOrganizationId() const override;
     QList<ChatEntity> chats() const override { return m_state.chats; }
 
+    // While a state is being published: the ids of the only chats that may differ from the
+    // previous publish (changed, added, removed or moved; every other chat is the same and in
+    // the same order). None when the publish does not say.
+    const std::optional<QList<qint64>>& changedChatIds() const { return m_changedChatIds; }
+
 Q_SIGNALS:
     void stateChanged(const MessengerState& state);
 
@@ -139,6 +144,17 @@ private:
     void createChatsFromMessages(const QList<MessageEntity>& messages);
     void applyMessageToChats(const MessageEntity& message);
     void sortChats();
+    // The full sort without publishing.
+    void orderChats();
+    // Puts the chat at that row where the full sort would, moving only it when the rest of the
+    // list is in order; then brings the search along and publishes once, naming that chat.
+    void placeAndPublish(qsizetype row);
+    // Whether a with no preference set goes before b.
+    bool comesBefore(const ChatEntity& a, const ChatEntity& b) const;
+    bool inOrderAt(qsizetype row) const;
+    const PinnedChatEntity* pinOf(qint64 chatId) const;
+    // False when the search result stayed none.
+    bool refreshSearch();
     void applySearchFilter();
     void filterChatsByFolder();
     bool isMyMessage(const MessageEntity& message) const;
@@ -156,6 +172,7 @@ private:
     void loadUnreadMessagesForFolders();
     void startLoadFoldersShortPolling();
     QCoro::Task<> fetchPinnedChats();
+    QCoro::Task<> changePin(qint64 chatId, bool pinned);
 
     // The row of the chat with that id in m_state.chats; -1 when none.
     qsizetype chatRow(qint64 chatId) const;
@@ -163,7 +180,9 @@ private:
     void chatsReordered() { m_chatRowsValid = false; }
 
     // Publishes the state; focusedMessageId lives only for the publish that sets it.
-    void publish(bool keepFocus = false);
+    // `changedChatIds`: the only chats that changed since the previous publish, when known.
+    void publish(bool keepFocus = false,
+                 std::optional<QList<qint64>> changedChatIds = std::nullopt);
 
     Dependencies m_dependencies;
     MessengerState m_state;
@@ -185,6 +204,10 @@ private:
 
     mutable QHash<qint64, qsizetype> m_chatRows;
     mutable bool m_chatRowsValid = false;
+    // The chats stand as the full sort without preferences would put them, so one changed chat
+    // can be moved alone.
+    bool m_chatsInOrder = true;
+    std::optional<QList<qint64>> m_changedChatIds;
     // What notifications read last: they are told only when it changes.
     std::optional<qint64> m_toldOrganization;
     size_t m_toldMuted = 0;  // a sum over the muted chats' ids

@@ -158,6 +158,7 @@ QCoro::Task<> MessengerCubit::getPinnedChats() {
 QCoro::Task<> MessengerCubit::fetchPinnedChats() {
     const int index = m_state.selectedFolderIndex;
     if (m_state.folders.isEmpty() || index >= m_state.folders.size()) {
+        if (!m_state.pinnedChats.isEmpty()) m_chatsInOrder = false;
         m_state.pinnedChats.clear();
         publish();
         co_return;
@@ -169,6 +170,7 @@ QCoro::Task<> MessengerCubit::fetchPinnedChats() {
     QList<PinnedChatEntity> pins = co_await fetching;
     if (!self || self->m_selectedOrganizationId != holding) co_return;
     self->m_state.pinnedChats = std::move(pins);
+    self->m_chatsInOrder = false;
     self->publish();
 }
 
@@ -289,34 +291,30 @@ QCoro::Task<QList<QString>> MessengerCubit::getFolderIdsForChat(qint64 chatId) {
 }
 
 QCoro::Task<> MessengerCubit::pinChat(qint64 chatId) {
+    return changePin(chatId, true);
+}
+
+QCoro::Task<> MessengerCubit::unpinChat(qint64 chatId) {
+    return changePin(chatId, false);
+}
+
+QCoro::Task<> MessengerCubit::changePin(qint64 chatId, bool pinned) {
     const int index = m_state.selectedFolderIndex;
     if (index < 0 || index >= m_state.folders.size()) co_return;
     QPointer<MessengerCubit> self(this);
     const auto pin = m_dependencies.pinChat;
-    try {
-        QCoro::Task<> sending = pin->call(chatId, m_state.folders.at(index).uuid);
-        co_await sending;
-        if (!self) co_return;
-        co_await self->fetchPinnedChats();
-        if (self) self->sortChats();
-    } catch (...) {
-        inspectError(std::current_exception(), "MessengerCubit::pinChat");
-    }
-}
-
-QCoro::Task<> MessengerCubit::unpinChat(qint64 chatId) {
-    const int index = m_state.selectedFolderIndex;
-    if (index < 0 || index >= m_state.folders.size()) co_return;
-    QPointer<MessengerCubit> self(this);
     const auto unpin = m_dependencies.unpinChat;
+    const QString folderUuid = m_state.folders.at(index).uuid;
     try {
-        QCoro::Task<> sending = unpin->call(chatId, m_state.folders.at(index).uuid);
+        QCoro::Task<> sending =
+            pinned ? pin->call(chatId, folderUuid) : unpin->call(chatId, folderUuid);
         co_await sending;
         if (!self) co_return;
         co_await self->fetchPinnedChats();
         if (self) self->sortChats();
     } catch (...) {
-        inspectError(std::current_exception(), "MessengerCubit::unpinChat");
+        inspectError(std::current_exception(),
+                     pinned ? "MessengerCubit::pinChat" : "MessengerCubit::unpinChat");
     }
 }
 

@@ -20,7 +20,7 @@ void MessengerCubit::onMessageEvents(const MessageEventEntity& event) {
     m_state.messages.append(message);
 
     const bool mine = isMyMessage(message);
-    const qsizetype row = chatRow(message.recipientKey);
+    qsizetype row = chatRow(message.recipientKey);
     if (row >= 0) {
         ChatEntity& chat = m_state.chats[row];
         TopicEntity* topic = topicNamed(chat, message.subject);
@@ -50,11 +50,11 @@ void MessengerCubit::onMessageEvents(const MessageEventEntity& event) {
         ChatEntity chat = ChatEntity::createChatFromMessage(message, mine);
         if (mine) chat.avatarUrl.reset();
         for (qint64 id : chat.unreadMessages) addUnreadToFolders(chat.chatId, id);
-        m_chatRows.insert(chat.chatId, m_state.chats.size());
+        row = m_state.chats.size();
+        m_chatRows.insert(chat.chatId, row);
         m_state.chats.append(std::move(chat));
     }
-    publish();
-    sortChats();
+    placeAndPublish(row);
 }
 
 void MessengerCubit::onMessageFlagsEvents(const UpdateMessageFlagsEventEntity& event) {
@@ -129,7 +129,7 @@ void MessengerCubit::onMessageFlagsEvents(const UpdateMessageFlagsEventEntity& e
             m_state.selectedChat.reset();
         }
     }
-    publish();
+    publish(false, byChat.keys());
 }
 
 void MessengerCubit::onSubscriptionEvents(const SubscriptionEventEntity& event) {
@@ -144,8 +144,7 @@ void MessengerCubit::onSubscriptionEvents(const SubscriptionEventEntity& event) 
     // The held subscription follows, or the next build from messages would undo the change.
     for (SubscriptionEntity& subscription : m_state.subscribedChannels)
         if (subscription.streamId == event.streamId) subscription.isMuted = muted;
-    publish();
-    sortChats();
+    placeAndPublish(row);
 }
 
 void MessengerCubit::onDeleteEvents(const DeleteMessageEventEntity& event) {
@@ -158,23 +157,24 @@ void MessengerCubit::onDeleteEvents(const DeleteMessageEventEntity& event) {
     m_state.messages.remove(deleted.id);
     m_state.unreadMessages.remove(deleted.id);
 
-    std::optional<MessageEntity> last;
-    std::optional<MessageEntity> lastOfTopic;
-    m_state.messages.forEach([&](const MessageEntity& message) {
-        if (message.recipientKey != deleted.recipientKey) return;
-        if (!last || message.timestamp >= last->timestamp) last = message;
+    // Into the held list, which does not change below.
+    const MessageEntity* last = nullptr;
+    const MessageEntity* lastOfTopic = nullptr;
+    m_state.messages.forEachOf(deleted.recipientKey, [&](const MessageEntity& message) {
+        if (!last || message.timestamp >= last->timestamp) last = &message;
         if (message.subject == deleted.subject &&
             (!lastOfTopic || message.timestamp >= lastOfTopic->timestamp))
-            lastOfTopic = message;
+            lastOfTopic = &message;
     });
 
     ChatEntity& chat = m_state.chats[row];
     const QList<qint64> removed{deleted.id};
     if (!last) {
         removeUnreadFromFolders(chat.chatId, chat.unreadMessages.values());
+        const qint64 chatId = chat.chatId;
         m_state.chats.removeAt(row);
         chatsReordered();
-        publish();
+        publish(false, QList<qint64>{chatId});
         return;
     }
     if (deleted.id == m_newestMessageId) m_newestMessageId = last->id;
@@ -182,15 +182,19 @@ void MessengerCubit::onDeleteEvents(const DeleteMessageEventEntity& event) {
     if (chat.topics) {
         for (TopicEntity& topic : *chat.topics) topic.unreadMessages.remove(deleted.id);
     }
-    if (deleted.id == chat.lastMessageId || chat.lastMessageDate == deleted.messageDate())
+    // The held last message knows its time; comparing local dates would convert both.
+    if (deleted.id == chat.lastMessageId || lastMessageTime(chat) == deleted.timestamp * 1000) {
         chat = chat.updateLastMessage(*last, isMyMessage(*last), true);
+        // An older last message may have moved the chat out of order.
+        if (m_chatsInOrder) m_chatsInOrder = inOrderAt(row);
+    }
     TopicEntity* topic = topicNamed(chat, deleted.subject);
     if (topic && topic->maxId == deleted.id && lastOfTopic) {
         topic->maxId = lastOfTopic->id;
         topic->lastMessageSenderName = lastOfTopic->senderFullName;
         topic->lastMessagePreview = lastOfTopic->content;
     }
-    publish();
+    publish(false, QList<qint64>{chat.chatId});
 }
 
 void MessengerCubit::onUpdateMessageEvents(const UpdateMessageEventEntity& event) {
@@ -210,7 +214,7 @@ void MessengerCubit::onUpdateMessageEvents(const UpdateMessageEventEntity& event
     message->content = content;
     if (MessageEntity* unread = m_state.unreadMessages.findMutable(event.messageId))
         unread->content = content;
-    publish();
+    publish(false, QList<qint64>{chat.chatId});
 }
 
 void MessengerCubit::onUserTopicEvents(const UserTopicEventEntity& event) {
@@ -220,5 +224,5 @@ void MessengerCubit::onUserTopicEvents(const UserTopicEventEntity& event) {
     TopicEntity* topic = topicNamed(m_state.chats[row], event.topicName);
     if (!topic) return;
     topic->visibilityPolicy = event.visibilityPolicy;
-    publish();
+    publish(false, QList<qint64>{m_state.chats.at(row).chatId});
 }

@@ -166,6 +166,7 @@ void MessengerCubit::applyOlderPage(const MessagesResponseEntity& page) {
 // ---- building -----------------------------------------------------------------------------
 
 void MessengerCubit::createChatsFromMessages(const QList<MessageEntity>& messages) {
+    m_chatsInOrder = false;
     for (qsizetype i = messages.size() - 1; i >= 0; --i) applyMessageToChats(messages.at(i));
     publish();
 }
@@ -227,19 +228,98 @@ qint64 MessengerCubit::lastMessageTime(const ChatEntity& chat) const {
 // ---- sorting and filtering ----------------------------------------------------------------
 
 void MessengerCubit::sortChats() {
-    m_state.chats = ::sortChats(std::move(m_state.chats), m_state.pinnedChats, m_preferences,
-                                [this](const ChatEntity& chat) { return lastMessageTime(chat); });
-    chatsReordered();
+    orderChats();
     publish();
     applySearchFilter();
 }
 
-void MessengerCubit::applySearchFilter() {
-    if (m_searchQuery.isEmpty()) {
-        if (!m_state.filteredChats) return;
-        m_state.filteredChats.reset();
+void MessengerCubit::orderChats() {
+    m_state.chats = ::sortChats(std::move(m_state.chats), m_state.pinnedChats, m_preferences,
+                                [this](const ChatEntity& chat) { return lastMessageTime(chat); });
+    chatsReordered();
+    // The preferences regroup unread chats over the whole list: no single chat can be placed.
+    m_chatsInOrder = m_preferences == ChatSortingPreferences();
+}
+
+const PinnedChatEntity* MessengerCubit::pinOf(qint64 chatId) const {
+    // The last record of a chat, as the full sort's index keeps it.
+    const QList<PinnedChatEntity>& pins = m_state.pinnedChats;
+    for (qsizetype i = pins.size() - 1; i >= 0; --i)
+        if (pins.at(i).chatId == chatId) return &pins.at(i);
+    return nullptr;
+}
+
+namespace {
+// The full sort's order without preferences: negative when a goes first, 0 for a tie.
+int compareOrder(const PinnedChatEntity* aPin, qint64 aTime, const PinnedChatEntity* bPin,
+                 qint64 bTime) {
+    if (bool(aPin) != bool(bPin)) return aPin ? -1 : 1;
+    if (aPin) {
+        const int byPin = comparePinnedMeta(*aPin, *bPin);
+        if (byPin != 0) return byPin;
+    }
+    return aTime == bTime ? 0 : (aTime > bTime ? -1 : 1);
+}
+}  // namespace
+
+bool MessengerCubit::comesBefore(const ChatEntity& a, const ChatEntity& b) const {
+    return compareOrder(pinOf(a.chatId), lastMessageTime(a), pinOf(b.chatId), lastMessageTime(b)) <
+           0;
+}
+
+bool MessengerCubit::inOrderAt(qsizetype row) const {
+    const QList<ChatEntity>& chats = m_state.chats;
+    if (row > 0 && comesBefore(chats.at(row), chats.at(row - 1))) return false;
+    return row + 1 >= chats.size() || !comesBefore(chats.at(row + 1), chats.at(row));
+}
+
+void MessengerCubit::placeAndPublish(qsizetype row) {
+    const qint64 chatId = m_state.chats.at(row).chatId;
+    if (!m_chatsInOrder) {
+        orderChats();
+        refreshSearch();
         publish();
         return;
+    }
+    // The full sort is stable, so on a list in order but for this chat it moves this chat
+    // alone: behind the chats that sort before it and those of its equals that stood before it.
+    const ChatEntity& chat = m_state.chats.at(row);
+    const PinnedChatEntity* pin = pinOf(chatId);
+    const qint64 time = lastMessageTime(chat);
+    const auto goesFirst = [&](qsizetype place) {  // a place in the list without the chat
+        const ChatEntity& other = m_state.chats.at(place < row ? place : place + 1);
+        const int order = compareOrder(pinOf(other.chatId), lastMessageTime(other), pin, time);
+        return order < 0 || (order == 0 && place < row);
+    };
+    qsizetype low = 0;
+    qsizetype high = m_state.chats.size() - 1;
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (goesFirst(middle)) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    m_state.chats[row].isPinned = pin != nullptr;
+    if (low != row) {
+        m_state.chats.move(row, low);
+        if (m_chatRowsValid) m_chatRows.insert(chatId, low);
+    }
+    // A search result taken again holds the chats as they are now, which other events may
+    // have changed since the last one: the view compares them all.
+    if (refreshSearch()) {
+        publish();
+    } else {
+        publish(false, QList<qint64>{chatId});
+    }
+}
+
+bool MessengerCubit::refreshSearch() {
+    if (m_searchQuery.isEmpty()) {
+        if (!m_state.filteredChats) return false;
+        m_state.filteredChats.reset();
+        return true;
     }
     const QString query = m_searchQuery.toLower();
     QList<ChatEntity> found;
@@ -248,7 +328,11 @@ void MessengerCubit::applySearchFilter() {
         if (chat.displayTitle.toLower().contains(query)) found.append(chat);
     }
     m_state.filteredChats = std::move(found);
-    publish();
+    return true;
+}
+
+void MessengerCubit::applySearchFilter() {
+    if (refreshSearch()) publish();
 }
 
 void MessengerCubit::filterChatsByFolder() {
@@ -281,6 +365,7 @@ void MessengerCubit::resetState(qint64 organizationId) {
     m_state = MessengerState::initial();
     m_unreadMayHoldUnloaded = false;
     chatsReordered();
+    m_chatsInOrder = m_preferences == ChatSortingPreferences();
     publish();
     if (m_dependencies.profileCubit) onProfileStateChanged(m_dependencies.profileCubit->state());
 }

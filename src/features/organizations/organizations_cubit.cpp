@@ -172,6 +172,7 @@ QCoro::Task<> OrganizationsCubit::removeOrganization(qint64 id) {
     QPointer<OrganizationsCubit> self(this);
     const Dependencies d = m_dependencies;
     const std::optional<OrganizationEntity> removed = m_state.organization(id);
+    const bool last = removed && m_state.organizations.size() == 1;
     std::optional<OrganizationEntity> next;
     if (m_state.organizations.size() >= 2) {
         for (const OrganizationEntity& organization : std::as_const(m_state.organizations)) {
@@ -197,6 +198,8 @@ QCoro::Task<> OrganizationsCubit::removeOrganization(qint64 id) {
             co_await d.tokenStorage->deleteSessionId(baseUrl);
             co_await d.tokenStorage->deleteCsrfToken(baseUrl);
         }
+        // Nothing is left to be signed in to: the shell shows the sign-in view.
+        if (last) co_await d.organizationSwitcher->clearSelection();
     } catch (...) {
         inspectError(std::current_exception(), "OrganizationsCubit.removeOrganization");
     }

@@ -59,8 +59,8 @@ public:
     // the address (an existing row of that address is updated). Never fails; a failure is logged.
     QCoro::Task<> addOrganization(QString address);
     // Switches to another organization first when it was selected, then deletes the row, the
-    // stored selection, the live connection and the stored credentials. Never fails; the first
-    // failing step ends it.
+    // stored selection, the live connection and the stored credentials; after the last one no
+    // organization is current and the sign-in ends. Never fails; the first failing step ends it.
     QCoro::Task<> removeOrganization(qint64 id);
     void close();
 

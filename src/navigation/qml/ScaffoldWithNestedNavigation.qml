@@ -73,7 +73,7 @@ Rectangle {
                 objectName: "signInView"
                 anchors.fill: parent
                 active: !frame.signedIn
-                source: "SignInStandIn.qml"
+                source: "qrc:/Corvalund/features/authentication/views/Auth.qml"
             }
         }
 
@@ -90,6 +90,11 @@ Rectangle {
         id: drawer
 
         objectName: "appMobileDrawer"
+        onAddOrganizationRequested: addOrganization.open()
+    }
+
+    AddOrganizationOpener {
+        id: addOrganization
     }
 
     ErrorSnackBar {

@@ -51,6 +51,15 @@ std::optional<ChatEntity> findChat(const Context& context, auto&& matches) {
     return std::nullopt;
 }
 
+// Switches through the organizations holder, which alone moves the process-wide selection;
+// whether the organization is current afterwards (a failed switch stays on the old one).
+QCoro::Task<bool> switchTo(std::shared_ptr<Context> context, OrganizationEntity organization) {
+    const qint64 id = organization.id;
+    QCoro::Task<> switching = context->organizations->selectOrganization(std::move(organization));
+    co_await switching;
+    co_return AppConstants::selectedOrganizationId == id;
+}
+
 void bringWindowForward(const Context& context) {
     if (!context.window) return;
     // The window may be going away; a failure here must not stop the chat from opening.
@@ -66,8 +75,11 @@ void bringWindowForward(const Context& context) {
 QCoro::Task<> openDesktopPayload(std::shared_ptr<Context> context,
                                  NotificationPayloadEntity payload) {
     if (payload.organizationId != AppConstants::selectedOrganizationId) {
-        if (auto organization = findOrganization(*context, payload.organizationId))
-            co_await context->organizations->selectOrganization(std::move(*organization));
+        if (auto organization = findOrganization(*context, payload.organizationId)) {
+            // Its chat is not in another organization's list.
+            QCoro::Task<bool> switching = switchTo(context, std::move(*organization));
+            if (!co_await switching) co_return;
+        }
     }
     const MessageEntity& message = payload.message;
     const auto chat = findChat(
@@ -126,8 +138,8 @@ QCoro::Task<bool> tryOpenPushPayload(std::shared_ptr<Context> context,
         payload.organizationId != AppConstants::selectedOrganizationId) {
         auto organization = findOrganization(*context, payload.organizationId);
         if (!organization) co_return false;
-        co_await context->organizations->selectOrganization(std::move(*organization));
-        AppConstants::selectedOrganizationId = payload.organizationId;
+        QCoro::Task<bool> switching = switchTo(context, std::move(*organization));
+        if (!co_await switching) co_return false;
     }
     if (payload.kind == PushMessageKind::streamChatMessage || payload.streamId)
         co_return co_await openPushChannel(context, payload);

@@ -62,3 +62,16 @@ QCoro::Task<> OrganizationSwitcherService::selectOrganization(OrganizationEntity
         throw;
     }
 }
+
+QCoro::Task<> OrganizationSwitcherService::clearSelection() {
+    const auto preferences = m_preferences;
+    const RefreshAuthorization refresh = m_refreshAuthorization;
+    AppConstants::baseUrl.clear();
+    AppConstants::selectedOrganizationId.reset();
+    preferences->remove(baseUrlKey);
+    preferences->remove(selectedOrganizationKey);
+    if (refresh) {
+        QCoro::Task<> refreshing = refresh();
+        co_await refreshing;
+    }
+}

@@ -25,6 +25,10 @@ public:
     // (a preference write, the re-check) the previous address, id and both preferences are put
     // back before the failure is passed on, so requests keep going to the previous server.
     QCoro::Task<> selectOrganization(OrganizationEntity organization);
+    // No organization is current any more (the last one was removed): the process-wide address
+    // and id and both preferences go, then the sign-in is re-checked, which finds no server and
+    // signs out. Passes on any failure.
+    QCoro::Task<> clearSelection();
 
 private:
     std::shared_ptr<PreferencesStore> m_preferences;

@@ -1,6 +1,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -8,11 +9,14 @@
 #include "app/app_scope.h"
 #include "await_task.h"
 #include "core/config/app_constants.h"
+#include "features/authentication/presentation/auth_cubit.h"
+#include "features/authentication/presentation/sign_in_forms.h"
 #include "features/organizations/organizations_cubit.h"
 #include "features/profile/notification_sound_setting.h"
 #include "features/profile/profile_cubit.h"
 #include "navigation/router.h"
 #include "services/preferences/preferences_store.h"
+#include "services/token_storage/token_storage.h"
 #include "test_registry.h"
 #include "view_harness.h"
 
@@ -38,6 +42,27 @@ void click(ViewHarness& harness, QObject* object, Qt::MouseButton button = Qt::L
     QVERIFY2(item, "no item to click");
     const QPointF center = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(harness.window(), button, {}, center.toPoint());
+}
+
+// Types into the focused field as the user does.
+void typeText(ViewHarness& harness, const QString& text) {
+    for (const QChar c : text) QTest::keyClick(harness.window(), c.toLatin1());
+}
+
+// Opens the add-organization dialog from the bar's add button; the link field has the focus.
+QObject* openAddDialog(ViewHarness& harness) {
+    click(harness, harness.find("addOrganization"));
+    QObject* dialog = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                dialog = harness.find("addOrganizationDialog");
+                return dialog && dialog->property("opened").toBool();
+            },
+            kWait))
+        return nullptr;
+    auto* field = qobject_cast<QQuickItem*>(harness.find("organizationLinkField"));
+    if (!field || !QTest::qWaitFor([&] { return field->hasActiveFocus(); }, kWait)) return nullptr;
+    return dialog;
 }
 
 QList<QVariantMap> itemsOf(OrganizationsCubit* cubit) {
@@ -141,15 +166,141 @@ private Q_SLOTS:
         // Add through the dialog.
         FakeChatServer added;
         answerAsServer(added, "Dune");
-        click(harness, harness.find("addOrganization"));
-        QObject* field = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((field = harness.find("organizationAddressField")), kWait);
-        field->setProperty("text", added.baseUrl() + "/");
-        QObject* add = harness.find("organizationAddButton");
-        QTRY_VERIFY_WITH_TIMEOUT(add->property("enabled").toBool(), kWait);
-        QMetaObject::invokeMethod(add, "clicked");
+        // The dialog takes https links only (its own test); the fake server is plain http on
+        // loopback, so its address is handed over as the dialog hands over a checked one.
+        QObject* dialog = openAddDialog(harness);
+        QVERIFY(dialog);
+        QMetaObject::invokeMethod(dialog, "choose", Q_ARG(QVariant, added.baseUrl() + "/"));
         QTRY_COMPARE_WITH_TIMEOUT(itemsOf(cubit).size(), 3, kWait);
         QCOMPARE(itemsOf(cubit).last().value("name").toString(), QStringLiteral("Dune"));
+    }
+
+    // The dialog only hands back an address: a valid link typed (trimmed), the public server,
+    // or nothing when it is closed or the link fails the check.
+    void addOrganizationDialog_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("chosen");  // "-" when no address comes back
+        QTest::addColumn<bool>("linkError");
+        QTest::newRow("link with spaces, Enter") << "  https://chat.acme.test/ "
+                                                 << "enter"
+                                                 << "https://chat.acme.test/" << false;
+        QTest::newRow("link, Add") << "https://chat.acme.test"
+                                   << "add"
+                                   << "https://chat.acme.test" << false;
+        QTest::newRow("http link, Enter: refused") << "http://chat.acme.test"
+                                                   << "enter"
+                                                   << "-" << true;
+        QTest::newRow("no scheme, Enter: refused") << "chat.acme.test"
+                                                   << "enter"
+                                                   << "-" << true;
+        QTest::newRow("public server") << ""
+                                       << "tile"
+                                       << "preset" << false;
+        QTest::newRow("close button: nothing") << "https://chat.acme.test"
+                                               << "close"
+                                               << "-" << false;
+    }
+    void addOrganizationDialog() {
+        QFETCH(QString, typed);
+        QFETCH(QString, action);
+        QFETCH(QString, chosen);
+        QFETCH(bool, linkError);
+        ViewHarness harness;
+        QVERIFY(harness.loadView(kViews + "organizations/views/OrganizationBar.qml", {},
+                                 QSize(700, 700)));
+        QPointer<QObject> dialog = openAddDialog(harness);
+        QVERIFY(dialog);
+        QSignalSpy results(dialog.data(), SIGNAL(addressChosen(QString)));
+        QVERIFY(!harness.find("organizationAddButton")->property("enabled").toBool());
+        typeText(harness, typed);
+        if (action == "enter") {
+            QTest::keyClick(harness.window(), Qt::Key_Return);
+        } else if (action == "add") {
+            click(harness, harness.find("organizationAddButton"));
+        } else if (action == "tile") {
+            click(harness, harness.find("publicServerTile"));
+        } else {
+            click(harness, harness.find("closeAddOrganization"));
+        }
+        if (chosen == "-") {
+            QVERIFY(results.isEmpty());
+            if (action == "close") {
+                // Dropped once closed.
+                QTRY_VERIFY_WITH_TIMEOUT(!dialog, kWait);
+                return;
+            }
+            QCOMPARE(harness.find("linkError")->property("visible").toBool(), linkError);
+            QVERIFY(dialog->property("visible").toBool());
+            return;
+        }
+        QCOMPARE(results.size(), 1);
+        const QString expected = chosen == "preset" ? PublicServerPreset::url() : chosen;
+        QCOMPARE(results.first().first().toString(), expected);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog, kWait);
+    }
+
+    // The registry's switch re-checks the sign-in of the organization made current: its own
+    // credentials count, and without them the sign-in form gets its server's settings.
+    void switchRechecksTheSignIn_data() {
+        QTest::addColumn<bool>("credentialsThere");
+        QTest::newRow("signed in there") << true;
+        QTest::newRow("not signed in there") << false;
+    }
+    void switchRechecksTheSignIn() {
+        QFETCH(bool, credentialsThere);
+        ViewHarness harness;
+        const auto first = harness.addOrganization("Acme");
+        const auto second = harness.addOrganization("Birch");
+        for (const auto& organization : {first, second})
+            answerAsServer(harness.serverOf(organization), organization.name);
+        if (credentialsThere) harness.storeCredentials(second);
+        harness.storeCredentials(first);
+        AuthCubit* auth = harness.app().scope()->authCubit();
+        QTRY_VERIFY_WITH_TIMEOUT(auth->state().isAuthorized, kWait);
+        OrganizationsCubit* organizations = harness.app().scope()->organizationsCubit();
+        QTRY_COMPARE_WITH_TIMEOUT(organizations->state().organizations.size(), 2, kWait);
+        harness.serverOf(second).clearRequests();
+
+        await(organizations->selectOrganization(second));
+
+        QCOMPARE(organizations->state().selectedId(), second.id);
+        QCOMPARE(auth->state().isAuthorized, credentialsThere);
+        QVERIFY(auth->state().selectedOrganization);
+        QCOMPARE(auth->state().selectedOrganization->id, second.id);
+        bool settingsAsked = false;
+        for (const auto& request : harness.serverOf(second).requests())
+            settingsAsked |= request.path == "/api/v1/server_settings";
+        QCOMPARE(settingsAsked, !credentialsThere);
+        if (!credentialsThere) QCOMPARE(auth->state().realmUri(), second.baseUrl);
+    }
+
+    // Without any organization left nothing counts as signed in: the shell shows the sign-in
+    // form in place of the branches, with no server of the removed organization on it.
+    void removingTheLastOrganizationSignsOut() {
+        ViewHarness harness;
+        const auto only = harness.addOrganization("Acme");
+        answerAsServer(harness.serverOf(only), only.name);
+        harness.storeCredentials(only);
+        AuthCubit* auth = harness.app().scope()->authCubit();
+        QTRY_VERIFY_WITH_TIMEOUT(auth->state().isAuthorized, kWait);
+        OrganizationsCubit* organizations = harness.app().scope()->organizationsCubit();
+        QTRY_COMPARE_WITH_TIMEOUT(organizations->state().organizations.size(), 1, kWait);
+
+        await(organizations->removeOrganization(only.id));
+
+        QVERIFY(!auth->state().isAuthorized);
+        QVERIFY(!auth->state().hasSelectedOrganization());
+        QVERIFY(!auth->state().hasBaseUrl);
+        QCOMPARE(AppConstants::baseUrl, QString());
+        auto token = harness.locator().get<TokenStorage>()->getToken(only.baseUrl);
+        QVERIFY(!await(std::move(token)).has_value());
+        QVERIFY(
+            harness.loadView(kViews + "authentication/views/AuthView.qml", {}, QSize(800, 900)));
+        auto* currentServer = qobject_cast<QQuickItem*>(harness.find("currentServer"));
+        QVERIFY(currentServer);
+        QVERIFY(!currentServer->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!auth->state().serverSettingsPending, kWait);
     }
 
     void settingsRowsAndRoutes_data() {

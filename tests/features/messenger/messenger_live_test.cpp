@@ -72,9 +72,9 @@ private Q_SLOTS:
                 messageEvent(channelMessage(50, 5, false, "fresh"), l.org()));
             Q_EMIT l.hub()->messageEventsStream(
                 messageEvent(channelMessage(51, 5, false, "fresher"), l.org()));
-            QCOMPARE(published.count(), 4);  // each message: applied, then sorted
+            QCOMPARE(published.count(), 2);  // each message: applied and sorted at once
             // The one reload publishes the topics it found.
-            QTRY_COMPARE(published.count(), 5);
+            QTRY_COMPARE(published.count(), 3);
             QCOMPARE(l.topicRequests(5), 2);
             // Once that reload ended, a new topic starts the next one.
             Q_EMIT l.hub()->messageEventsStream(

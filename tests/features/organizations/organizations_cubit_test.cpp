@@ -2,6 +2,10 @@
 #include <QTest>
 
 #include "accounts_world.h"
+#include "notification_fixtures.h"
+#include "notification_stand_ins.h"
+#include "services/notifications/local_notifications_service.h"
+#include "services/notifications/notification_payload_entity.h"
 #include "test_registry.h"
 
 using test_support::await;
@@ -31,15 +35,6 @@ QJsonObject readFlag(const QJsonArray& ids, const QString& op = "add", const QSt
                        {"messages", ids},
                        {"all", all}};
 }
-
-bool live(MultiPollingService& hub, qint64 organizationId) {
-    return QTest::qWaitFor(
-        [&] {
-            const auto connection = hub.connection(organizationId);
-            return connection && connection->isActive() && connection->queueId();
-        },
-        kWait);
-}
 }  // namespace
 
 class OrganizationsCubitTest : public QObject {
@@ -49,14 +44,8 @@ private Q_SLOTS:
     // The new organization's data comes from its own server with its own credentials, and the
     // process follows it before the new id is published.
     void switchingReachesTheNewServer() {
-        Remote a(5, "alpha");
-        Remote b(6, "beta");
-        AccountsWorld w;
-        w.add(a, "alpha");
-        w.add(b, "beta");
-        w.signIn(a);
-        w.signIn(b);
-        w.select(a);
+        TwoOrganizations t;
+        auto& [a, b, w] = t;
         OrganizationsCubit& cubit = w.startOrganizations();
         QVERIFY(w.listed(2));
         QCOMPARE(cubit.state().selectedOrganizationId, a.id);
@@ -103,14 +92,8 @@ private Q_SLOTS:
     void failedSwitchStaysOnTheOldOrganization() {
         QFETCH(bool, refuseCheck);
         QFETCH(bool, ownUserFails);
-        Remote a(5, "alpha");
-        Remote b(6, "beta");
-        AccountsWorld w;
-        w.add(a, "alpha");
-        w.add(b, "beta");
-        w.signIn(a);
-        w.signIn(b);
-        w.select(a);
+        TwoOrganizations t;
+        auto& [a, b, w] = t;
         OrganizationsCubit& cubit = w.startOrganizations();
         QVERIFY(w.listed(2));
         await(w.profile->getOwnUser());
@@ -138,23 +121,69 @@ private Q_SLOTS:
         }
     }
 
+    // A click on a message of another organization switches through the holder; when that
+    // switch fails, everything stays on the old organization and no chat of the other one opens.
+    void notificationOfAnotherOrganization_data() {
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<bool>("refuseCheck");
+        QTest::newRow("desktop notification, switch works") << "desktop" << false;
+        QTest::newRow("desktop notification, switch fails") << "desktop" << true;
+        QTest::newRow("pushed message, switch works") << "push" << false;
+        QTest::newRow("pushed message, switch fails") << "push" << true;
+    }
+    void notificationOfAnotherOrganization() {
+        QFETCH(QString, payload);
+        QFETCH(bool, refuseCheck);
+        TwoOrganizations t;
+        auto& [a, b, w] = t;
+        OrganizationsCubit& cubit = w.startOrganizations();
+        QVERIFY(w.listed(2));
+        auto chatList = std::make_shared<ChatListStandIn>();
+        const MessageEntity lunch = notification_fixtures::channelMessage(501, 12, "lunch");
+        chatList->setChats({notification_fixtures::chatOf(lunch)}, a.id);
+        LocalNotificationsService service(nullptr, chatList, w.organizations,
+                                          PreferencesStore::shared(), nullptr, nullptr);
+        w.refuse = refuseCheck;
+
+        if (payload == "desktop") {
+            service.notificationTap(
+                {1, "default", NotificationPayloadEntity{lunch, b.id}.toJsonString()});
+        } else {
+            PreferencesStore::shared()->setString(
+                LocalNotificationsService::pendingTapPreference,
+                QString(R"({"organizationId": %1, "kind": "stream_message", "streamId": 12, )"
+                        R"("topic": "lunch", "messageId": 501})")
+                    .arg(b.id));
+            service.processPendingBackgroundTapPayload();
+        }
+
+        const Remote& current = refuseCheck ? a : b;
+        if (refuseCheck) {
+            // A pushed message is tried six times in all; none of the tries may open it.
+            const int tries = payload == "push" ? 6 : 1;
+            QTRY_COMPARE_WITH_TIMEOUT(w.refreshedAddresses.size(), tries, kWait);
+            QTest::qWait(100);
+            QVERIFY(chatList->selections.isEmpty());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(chatList->selections.size(), 1, kWait);
+        }
+        QCOMPARE(cubit.state().selectedOrganizationId, current.id);
+        QCOMPARE(AppConstants::selectedOrganizationId, current.id);
+        QCOMPARE(AppConstants::baseUrl, current.baseUrl());
+        QCOMPARE(PreferencesStore::shared()->getInt("selectedOrganizationId"), current.id);
+    }
+
     // Badges follow the message and read-flag events of their own organization only; the same
     // message id on two servers is two different messages.
     void badgesPerOrganization() {
-        Remote a(5, "alpha");
-        Remote b(6, "beta");
-        AccountsWorld w;
-        w.add(a, "alpha");
-        w.add(b, "beta");
-        w.signIn(a);
-        w.signIn(b);
-        w.select(a);
+        TwoOrganizations t;
+        auto& [a, b, w] = t;
         OrganizationsCubit& cubit = w.startOrganizations();
         QVERIFY(w.listed(2));
         await(w.profile->getOwnUser());
         await(w.hub->init());
-        QVERIFY(live(*w.hub, a.id));
-        QVERIFY(live(*w.hub, b.id));
+        QVERIFY(w.live(a.id));
+        QVERIFY(w.live(b.id));
 
         a.queues.push(messageEvent(1));
         b.queues.push(messageEvent(1));
@@ -226,7 +255,7 @@ private Q_SLOTS:
         OrganizationsCubit& cubit = w.startOrganizations();
         QVERIFY(w.listed(3));
         await(w.hub->init());
-        for (Remote* remote : remotes) QVERIFY(live(*w.hub, remote->id));
+        for (Remote* remote : remotes) QVERIFY(w.live(remote->id));
         w.refuse = switchFails;
         Remote& gone = *remotes[removed];
 
@@ -263,16 +292,20 @@ private Q_SLOTS:
     void removingTheOnlyOrganization() {
         Remote a(5, "alpha");
         AccountsWorld w;
-        w.add(a, "alpha");
-        w.signIn(a);
-        w.select(a);
+        w.signInAll({&a});
         OrganizationsCubit& cubit = w.startOrganizations();
         QVERIFY(w.listed(1));
         await(cubit.removeOrganization(a.id));
         QVERIFY(w.listed(0));
         QVERIFY(!cubit.state().selectedOrganizationId);
-        QCOMPARE(AppConstants::baseUrl, a.baseUrl());
-        QVERIFY(w.refreshedAddresses.isEmpty());
+        // Nothing is current any more, and the sign-in was checked against no server.
+        QCOMPARE(AppConstants::baseUrl, QString());
+        QVERIFY(!AppConstants::selectedOrganizationId);
+        QVERIFY(!PreferencesStore::shared()->containsKey("baseUrl"));
+        QVERIFY(!PreferencesStore::shared()->containsKey("selectedOrganizationId"));
+        QCOMPARE(w.refreshedAddresses, QStringList{QString()});
+        QVERIFY(!w.hub->connection(a.id));
+        QVERIFY(!await(w.world.storage->getToken(a.baseUrl())).has_value());
     }
 
     // One row per server, whatever form of its address was typed.

@@ -31,15 +31,6 @@ QStringList presenceReports(const Remote& remote) {
     }
     return out;
 }
-
-bool live(MultiPollingService& hub, qint64 organizationId) {
-    return QTest::qWaitFor(
-        [&] {
-            const auto connection = hub.connection(organizationId);
-            return connection && connection->isActive() && connection->queueId();
-        },
-        kWait);
-}
 }  // namespace
 
 class ProfileCubitTest : public QObject {
@@ -68,9 +59,7 @@ private Q_SLOTS:
         QFETCH(QStringList, sent);
         Remote a(5, "alpha");
         AccountsWorld w;
-        w.add(a, "alpha");
-        w.signIn(a);
-        w.select(a);
+        w.signInAll({&a});
         if (serverFails)
             a.server.on("POST", "/api/v1/users/me/presence", FakeResponse::error(500, "down"));
         for (PresenceStatus status : reports) await(w.profile->updatePresence(report(status)));
@@ -82,17 +71,11 @@ private Q_SLOTS:
     // While active, every minute of the (fake) clock the report goes out again to each signed-in
     // organization, each through its own server with its own update id; idle stops it.
     void periodicReportsToEverySignedInOrganization() {
-        Remote a(5, "alpha");
-        Remote b(6, "beta");
-        AccountsWorld w;
-        w.add(a, "alpha");
-        w.add(b, "beta");
-        w.signIn(a);
-        w.signIn(b);
-        w.select(a);
+        TwoOrganizations t;
+        auto& [a, b, w] = t;
         await(w.hub->init());
-        QVERIFY(live(*w.hub, a.id));
-        QVERIFY(live(*w.hub, b.id));
+        QVERIFY(w.live(a.id));
+        QVERIFY(w.live(b.id));
 
         await(w.profile->updatePresence(report(PresenceStatus::active)));
         QCOMPARE(presenceReports(a), QStringList{"active@-1"});
@@ -144,9 +127,7 @@ private Q_SLOTS:
         QFETCH(QString, shownAfter);
         Remote a(5, "alpha");
         AccountsWorld w;
-        w.add(a, "alpha");
-        w.signIn(a);
-        w.select(a);
+        w.signInAll({&a});
         await(w.profile->getOwnUser());
         if (serverStatus != 200)
             a.server.on("POST", "/api/v1/users/me/status",

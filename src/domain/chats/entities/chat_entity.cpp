@@ -2,6 +2,8 @@
 
 #include "core/utils/helpers.h"
 
+static_assert(sizeof(ChatEntity) == 288, "a new field of ChatEntity belongs in its swap too");
+
 namespace {
 bool isOneToOne(const MessageEntity& message) {
     return message.type == MessageType::private_ &&

@@ -62,4 +62,24 @@ struct ChatEntity {
     std::optional<quint32> backgroundColor() const;
 
     bool operator==(const ChatEntity&) const = default;
+
+    // Field by field: moving a chat through a list of hundreds swaps it past each of them.
+    friend void swap(ChatEntity& a, ChatEntity& b) noexcept {
+        using std::swap;
+        swap(a.chatId, b.chatId);
+        swap(a.type, b.type);
+        a.displayTitle.swap(b.displayTitle);
+        swap(a.avatarUrl, b.avatarUrl);
+        swap(a.lastMessageId, b.lastMessageId);
+        a.lastMessagePreview.swap(b.lastMessagePreview);
+        a.lastMessageDate.swap(b.lastMessageDate);
+        swap(a.unreadMessages, b.unreadMessages);
+        swap(a.isPinned, b.isPinned);
+        swap(a.isMuted, b.isMuted);
+        a.lastMessageSenderName.swap(b.lastMessageSenderName);
+        swap(a.topics, b.topics);
+        swap(a.channelId, b.channelId);
+        swap(a.memberIds, b.memberIds);
+        swap(a.colorString, b.colorString);
+    }
 };

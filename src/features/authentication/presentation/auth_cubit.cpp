@@ -273,7 +273,13 @@ QCoro::Task<> AuthCubit::refreshAuthorizationForCurrentOrganization() {
     const Dependencies d = m_dependencies;
     const QString server = currentAddress();
     if (server.isEmpty()) {
-        update([](AuthState& s) { s.isAuthorized = false; });
+        // No current server (the last organization went): nothing of a removed one stays shown.
+        update([](AuthState& s) {
+            s.isAuthorized = false;
+            s.hasBaseUrl = false;
+            s.selectedOrganization.reset();
+            s.serverSettings.reset();
+        });
         co_return;
     }
     const std::optional<QString> token = co_await d.getToken->call(server);

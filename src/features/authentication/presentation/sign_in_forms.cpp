@@ -22,25 +22,38 @@ QString PublicServerPreset::label() {
     return QStringLiteral(CORVALUND_PUBLIC_SERVER_LABEL);
 }
 
-void PasteBaseUrlForm::setAuth(AuthCubit* auth) {
-    m_auth = auth;
-    Q_EMIT changed();
+QString PublicServerPreset::logo() {
+    return QStringLiteral(CORVALUND_PUBLIC_SERVER_LOGO);
 }
 
-void PasteBaseUrlForm::setText(const QString& text) {
+void OrganizationLinkForm::setText(const QString& text) {
     m_text = text;
     m_hasError = !isOrganizationLinkAcceptable(text);
     Q_EMIT changed();
 }
 
-bool PasteBaseUrlForm::canSubmit() const {
-    const bool holderBusy = m_auth && m_auth->state().pasteBaseUrlPending;
-    return !m_text.trimmed().isEmpty() && !m_hasError && !m_submitting && !holderBusy;
+bool OrganizationLinkForm::canSubmit() const {
+    return !m_text.trimmed().isEmpty() && !m_hasError;
 }
 
-void PasteBaseUrlForm::paste() {
+void OrganizationLinkForm::paste() {
     const QString text = trimmedClipboardText();
     if (!text.isEmpty()) setText(text);
+}
+
+QString OrganizationLinkForm::checkedAddress() {
+    setText(m_text);
+    return OrganizationLinkForm::canSubmit() ? m_text.trimmed() : QString();
+}
+
+void PasteBaseUrlForm::setAuth(AuthCubit* auth) {
+    m_auth = auth;
+    Q_EMIT changed();
+}
+
+bool PasteBaseUrlForm::canSubmit() const {
+    const bool holderBusy = m_auth && m_auth->state().pasteBaseUrlPending;
+    return OrganizationLinkForm::canSubmit() && !m_submitting && !holderBusy;
 }
 
 void PasteBaseUrlForm::submit() {
@@ -52,10 +65,9 @@ void PasteBaseUrlForm::choosePublicServer() {
 }
 
 QCoro::Task<> PasteBaseUrlForm::submitAndWait() {
-    const QString address = m_text.trimmed();
     if (m_submitting) co_return;
-    setText(m_text);
-    if (m_hasError || address.isEmpty()) co_return;
+    const QString address = checkedAddress();
+    if (address.isEmpty()) co_return;
     co_await registerAddress(address, QStringLiteral("/messenger"));
 }
 

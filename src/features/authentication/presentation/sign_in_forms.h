@@ -16,35 +16,64 @@ class AuthCubit;
 struct PublicServerPreset {
     static QString url();
     static QString label();
+    // A qrc: address of the logo image.
+    static QString logo();
 };
 
-class PasteBaseUrlForm : public QObject {
+// The organization link of the add-organization dialog: checked on every change, pasted from
+// the clipboard, and the public server offered beside it. The dialog closes with the address
+// that `checkedAddress` gives.
+class OrganizationLinkForm : public QObject {
     Q_OBJECT
-    Q_PROPERTY(AuthCubit* auth READ auth WRITE setAuth NOTIFY changed)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
-    Q_PROPERTY(bool submitting READ submitting NOTIFY changed)
     Q_PROPERTY(QString publicServerUrl READ publicServerUrl CONSTANT)
     Q_PROPERTY(QString publicServerLabel READ publicServerLabel CONSTANT)
+    Q_PROPERTY(QString publicServerLogo READ publicServerLogo CONSTANT)
 
 public:
-    explicit PasteBaseUrlForm(QObject* parent = nullptr) : QObject(parent) {}
+    explicit OrganizationLinkForm(QObject* parent = nullptr) : QObject(parent) {}
 
-    AuthCubit* auth() const { return m_auth; }
-    void setAuth(AuthCubit* auth);
     QString text() const { return m_text; }
     // Every change is checked at once.
     void setText(const QString& text);
     bool hasError() const { return m_hasError; }
-    bool canSubmit() const;
-    bool submitting() const { return m_submitting; }
+    // A link is typed and it passes the check.
+    virtual bool canSubmit() const;
     QString publicServerUrl() const { return PublicServerPreset::url(); }
     QString publicServerLabel() const { return PublicServerPreset::label(); }
+    QString publicServerLogo() const { return PublicServerPreset::logo(); }
 
     // The clipboard's text, trimmed, when it holds any; the clipboard stays as it was.
     Q_INVOKABLE void paste();
     Q_INVOKABLE void clear() { setText(QString()); }
+    // Checks the link again: the trimmed link when it may be added, else "".
+    Q_INVOKABLE QString checkedAddress();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QString m_text;
+    bool m_hasError = false;
+};
+
+// The server-address screen: the link as above, registered through the sign-in holder one
+// submission at a time.
+class PasteBaseUrlForm : public OrganizationLinkForm {
+    Q_OBJECT
+    Q_PROPERTY(AuthCubit* auth READ auth WRITE setAuth NOTIFY changed)
+    Q_PROPERTY(bool submitting READ submitting NOTIFY changed)
+
+public:
+    explicit PasteBaseUrlForm(QObject* parent = nullptr) : OrganizationLinkForm(parent) {}
+
+    AuthCubit* auth() const { return m_auth; }
+    void setAuth(AuthCubit* auth);
+    bool canSubmit() const override;
+    bool submitting() const { return m_submitting; }
+
     // Registers the trimmed address once, unless a submission runs or the link is not valid;
     // then "/messenger", whether the registration worked or not.
     Q_INVOKABLE void submit();
@@ -55,15 +84,12 @@ public:
     QCoro::Task<> choosePublicServerAndWait();
 
 Q_SIGNALS:
-    void changed();
     void finished(const QString& route);
 
 private:
     QCoro::Task<> registerAddress(QString address, QString next);
 
     QPointer<AuthCubit> m_auth;
-    QString m_text;
-    bool m_hasError = false;
     bool m_submitting = false;
 };
 

@@ -1,5 +1,4 @@
 pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -11,6 +10,8 @@ Rectangle {
 
     readonly property AuthCubit auth: App.authCubit
     readonly property authState current: view.auth.state
+    readonly property string currentServer: view.current.currentServer
+    readonly property bool wide: ScreenSizes.currentSize(view.width) <= ScreenSizeClasses.ScreenSize.lTablet
 
     color: Theme.pageBackground
 
@@ -25,8 +26,6 @@ Rectangle {
         target: view
     }
 
-    readonly property string currentServer: view.current.currentServer
-
     SignInForm {
         id: form
 
@@ -39,128 +38,188 @@ Rectangle {
         }
     }
 
+    // A tap outside the fields takes the keyboard focus away.
+    TapHandler {
+        onTapped: view.forceActiveFocus()
+    }
+
     ScrollView {
         anchors.fill: parent
         contentWidth: availableWidth
 
-        ColumnLayout {
+        Rectangle {
+            id: card
+
             width: Math.min(420, parent.width - 32)
             x: (parent.width - width) / 2
-            spacing: 12
+            y: Math.max(16, (view.height - height) / 2)
+            implicitHeight: column.implicitHeight + 2 * column.anchors.margins
+            radius: 16
+            color: view.wide ? Theme.colorScheme.surface : "transparent"
+            border.color: view.wide ? Theme.dividerColor : "transparent"
 
-            BusyIndicator {
-                Layout.preferredWidth: 20
-                Layout.preferredHeight: 20
-                running: view.current.serverSettingsPending
-                opacity: running ? 1 : 0
-            }
+            ColumnLayout {
+                id: column
 
-            RowLayout {
-                visible: view.current.hasSelectedOrganization
+                anchors.fill: parent
+                anchors.margins: view.wide ? 32 : 8
+                spacing: 12
 
-                Label {
-                    text: Texts.auth.currentServer
-                    color: Theme.textColors.secondary
+                Item {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 20
+
+                    BusyIndicator {
+                        objectName: "settingsProgress"
+                        anchors.right: parent.right
+                        width: 20
+                        height: 20
+                        padding: 0
+                        visible: running
+                        running: view.current.serverSettingsPending
+                        palette.dark: Theme.colorScheme.primary
+                    }
+                }
+
+                // The organization's icon; the product logo without one or when it fails.
+                Item {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: 90
+                    Layout.preferredHeight: 90
+
+                    Image {
+                        id: picture
+
+                        objectName: "organizationPicture"
+                        anchors.fill: parent
+                        visible: picture.status === Image.Ready
+                        source: view.current.organizationImageUrl
+                        sourceSize: Qt.size(90, 90)
+                        fillMode: Image.PreserveAspectFit
+                        asynchronous: true
+                    }
+
+                    VelmoraLogo {
+                        objectName: "organizationLogo"
+                        anchors.centerIn: parent
+                        visible: picture.status !== Image.Ready
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    visible: view.current.hasSelectedOrganization
+
+                    Label {
+                        text: Texts.auth.currentServer
+                        color: Theme.textColors.secondary
+                    }
+
+                    Label {
+                        objectName: "currentServer"
+                        Layout.fillWidth: true
+                        elide: Text.ElideMiddle
+                        text: view.currentServer
+                        color: Theme.colorScheme.onSurface
+                    }
                 }
 
                 Label {
-                    objectName: "currentServer"
-                    text: view.current.currentServer
+                    text: Texts.login
+                    font: Theme.textTheme.titleLarge
                     color: Theme.colorScheme.onSurface
                 }
-            }
 
-            Label {
-                text: Texts.login
-                font: Theme.textTheme.titleLarge
-                color: Theme.colorScheme.onSurface
-            }
+                AppTextField {
+                    id: email
 
-            TextField {
-                id: email
+                    objectName: "emailField"
+                    Layout.fillWidth: true
+                    placeholderText: Texts.email
+                    inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                    onAccepted: password.forceActiveFocus()
+                }
 
-                objectName: "emailField"
-                Layout.fillWidth: true
-                placeholderText: Texts.email
-                inputMethodHints: Qt.ImhEmailCharactersOnly
-                onAccepted: password.forceActiveFocus()
-            }
+                Label {
+                    objectName: "emailError"
+                    visible: form.emailError !== ""
+                    text: form.emailError
+                    color: Theme.colorScheme.error
+                    font: Theme.textTheme.bodySmall
+                }
 
-            Label {
-                objectName: "emailError"
-                visible: form.emailError !== ""
-                text: form.emailError
-                color: Theme.colorScheme.error
-            }
-
-            RowLayout {
-                Layout.fillWidth: true
-
-                TextField {
+                AppTextField {
                     id: password
 
                     objectName: "passwordField"
                     Layout.fillWidth: true
                     placeholderText: Texts.password
+                    rightPadding: visibility.width + 8
                     echoMode: form.passwordHidden ? TextInput.Password : TextInput.Normal
-                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
+                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhSensitiveData | Qt.ImhHiddenText
                     onAccepted: form.submit(email.text, password.text)
+
+                    AppIconButton {
+                        id: visibility
+
+                        objectName: "passwordVisibilityButton"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 4
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconName: form.passwordHidden ? "visibility" : "visibility_off"
+                        iconSize: 20
+                        Accessible.name: form.passwordHidden ? Texts.auth.showPassword : Texts.auth.hidePassword
+                        ToolTip.text: Accessible.name
+                        ToolTip.visible: hovered
+                        onClicked: form.togglePasswordVisibility()
+                    }
                 }
 
-                ToolButton {
-                    objectName: "passwordVisibilityButton"
-                    text: form.passwordHidden ? Texts.auth.showPassword : Texts.auth.hidePassword
-                    Accessible.name: text
-                    onClicked: form.togglePasswordVisibility()
+                Label {
+                    objectName: "passwordError"
+                    visible: form.passwordError !== ""
+                    text: form.passwordError
+                    color: Theme.colorScheme.error
+                    font: Theme.textTheme.bodySmall
                 }
-            }
 
-            Label {
-                objectName: "passwordError"
-                visible: form.passwordError !== ""
-                text: form.passwordError
-                color: Theme.colorScheme.error
-            }
+                ErrorBox {
+                    objectName: "signInError"
+                    Layout.fillWidth: true
+                    text: view.current.errorMessage
+                }
 
-            Label {
-                objectName: "signInError"
-                Layout.fillWidth: true
-                visible: view.current.errorMessage !== ""
-                wrapMode: Text.WordWrap
-                text: view.current.errorMessage
-                color: Theme.colorScheme.error
-            }
-
-            Button {
-                objectName: "loginButton"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 48
-                enabled: !view.current.isPending
-                text: Texts.login
-                onClicked: form.submit(email.text, password.text)
-            }
-
-            Repeater {
-                model: view.current.serverSettingsPending ? [] : view.current.authenticationMethods
-
-                delegate: Button {
-                    required property var modelData
-
+                AppElevatedButton {
+                    objectName: "loginButton"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 48
-                    text: Texts.auth.loginWith(modelData.displayName)
-                    onClicked: form.loginWithMethod(modelData.loginUrl)
+                    pending: view.current.isPending
+                    text: Texts.login
+                    onClicked: form.submit(email.text, password.text)
                 }
-            }
 
-            Button {
-                objectName: "logoutFromOrganizationButton"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 44
-                flat: true
-                text: Texts.auth.logoutFromOrganization
-                palette.buttonText: Theme.colorScheme.error
-                onClicked: form.logoutFromOrganization()
+                Repeater {
+                    model: view.current.serverSettingsPending ? [] : view.current.authenticationMethods
+
+                    delegate: AppElevatedButton {
+                        required property var modelData
+
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 48
+                        text: Texts.auth.loginWith(modelData.displayName)
+                        onClicked: form.loginWithMethod(modelData.loginUrl)
+                    }
+                }
+
+                AppOutlinedButton {
+                    objectName: "logoutFromOrganizationButton"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 44
+                    iconName: "logout"
+                    iconColor: Theme.colorScheme.error
+                    text: Texts.auth.logoutFromOrganization
+                    onClicked: form.logoutFromOrganization()
+                }
             }
         }
     }

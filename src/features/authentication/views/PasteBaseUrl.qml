@@ -44,58 +44,20 @@ Rectangle {
                 color: Theme.textColors.secondary
             }
 
-            RowLayout {
+            OrganizationLinkField {
                 Layout.fillWidth: true
-
-                TextField {
-                    id: link
-
-                    objectName: "organizationLinkField"
-                    Layout.fillWidth: true
-                    focus: true
-                    placeholderText: Texts.organizations.addDialog.linkLabel
-                    inputMethodHints: Qt.ImhUrlCharactersOnly
-                    text: form.text
-                    onTextEdited: form.text = text
-                    onAccepted: form.submit()
-                }
-
-                ToolButton {
-                    objectName: "pasteLinkButton"
-                    text: Texts.auth.paste
-                    onClicked: form.paste()
-                }
-
-                ToolButton {
-                    objectName: "clearLinkButton"
-                    visible: form.text.trim() !== ""
-                    text: Texts.auth.clear
-                    onClicked: form.clear()
-                }
+                form: form
+                onSubmitted: form.submit()
             }
 
-            Label {
-                objectName: "linkError"
-                visible: form.hasError
-                text: Texts.organizations.addDialog.invalidLink
-                color: Theme.colorScheme.error
-            }
-
-            Button {
+            AppElevatedButton {
                 objectName: "addOrganizationButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 48
+                pending: form.submitting || screen.auth.state.pasteBaseUrlPending
                 enabled: form.canSubmit
-                text: form.submitting || screen.auth.state.pasteBaseUrlPending ? "" : Texts.organizations.addDialog.add
+                text: Texts.organizations.addDialog.add
                 onClicked: form.submit()
-
-                BusyIndicator {
-                    anchors.centerIn: parent
-                    width: 22
-                    height: 22
-                    running: form.submitting || screen.auth.state.pasteBaseUrlPending
-                    visible: running
-                }
             }
 
             Rectangle {
@@ -109,10 +71,10 @@ Rectangle {
                 color: Theme.textColors.secondary
             }
 
-            ItemDelegate {
-                objectName: "publicServerTile"
+            PublicServerTile {
                 Layout.fillWidth: true
-                text: form.publicServerLabel
+                logo: form.publicServerLogo
+                label: form.publicServerLabel
                 onClicked: form.choosePublicServer()
             }
         }

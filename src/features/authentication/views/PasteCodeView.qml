@@ -43,57 +43,66 @@ Rectangle {
             color: Theme.textColors.secondary
         }
 
-        RowLayout {
+        Label {
+            text: Texts.auth.token
+            color: Theme.textColors.secondary
+            font: Theme.textTheme.bodySmall
+        }
+
+        AppTextField {
+            id: code
+
+            objectName: "codeField"
             Layout.fillWidth: true
+            focus: true
+            placeholderText: Texts.auth.codePlaceholder
+            rightPadding: codeButtons.width + 8
+            text: form.text
+            onTextEdited: form.text = code.text
+            onAccepted: form.submit()
 
-            TextField {
-                objectName: "codeField"
-                Layout.fillWidth: true
-                focus: true
-                placeholderText: Texts.auth.codePlaceholder
-                text: form.text
-                onTextEdited: form.text = text
-                onAccepted: form.submit()
-            }
+            Row {
+                id: codeButtons
 
-            ToolButton {
-                objectName: "pasteCodeButton"
-                text: Texts.auth.paste
-                onClicked: form.paste()
-            }
+                anchors.right: parent.right
+                anchors.rightMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
 
-            ToolButton {
-                objectName: "clearCodeButton"
-                visible: form.text.trim() !== ""
-                text: Texts.auth.clear
-                onClicked: form.clear()
+                AppIconButton {
+                    objectName: "pasteCodeButton"
+                    iconName: "content_paste"
+                    iconSize: 20
+                    ToolTip.text: Texts.auth.paste
+                    ToolTip.visible: hovered
+                    onClicked: form.paste()
+                }
+
+                AppIconButton {
+                    objectName: "clearCodeButton"
+                    visible: form.text.trim() !== ""
+                    iconName: "close"
+                    iconSize: 20
+                    ToolTip.text: Texts.auth.clear
+                    ToolTip.visible: hovered
+                    onClicked: form.clear()
+                }
             }
         }
 
-        Label {
+        ErrorBox {
             objectName: "codeError"
             Layout.fillWidth: true
-            visible: page.auth.state.parseTokenError !== ""
-            wrapMode: Text.WordWrap
             text: page.auth.state.parseTokenError
-            color: Theme.colorScheme.error
         }
 
-        Button {
+        AppElevatedButton {
             objectName: "codeLoginButton"
             Layout.fillWidth: true
             Layout.preferredHeight: 48
+            pending: form.submitting || page.auth.state.isParseTokenPending
             enabled: form.canSubmit && !page.auth.state.isParseTokenPending
-            text: form.submitting ? "" : Texts.login
+            text: Texts.login
             onClicked: form.submit()
-
-            BusyIndicator {
-                anchors.centerIn: parent
-                width: 22
-                height: 22
-                running: form.submitting
-                visible: running
-            }
         }
     }
 }

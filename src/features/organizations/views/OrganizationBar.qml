@@ -1,61 +1,55 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Corvalund
 
 // The organization group of the desktop bar: one icon per stored organization, in order, then
-// the add button.
+// the add button. Rows follow the holder one by one, so icons stay in place as badges change.
 Row {
     id: bar
 
     readonly property OrganizationsCubit cubit: App.organizationsCubit
+    readonly property var organizations: App.drawerOrganizations(bar)
 
     spacing: 8
 
     Repeater {
-        model: bar.cubit.state.items
+        model: bar.organizations
 
         OrganizationItem {
-            required property var modelData
+            required property int index
+            required property int organizationId
 
-            objectName: "organization_" + modelData.id
-            imageUrl: modelData.imageUrl
-            badge: modelData.badge
-            selected: modelData.selected
-            onTapped: bar.cubit.selectOrganizationById(modelData.id)
-            onDeleteRequested: bar.cubit.removeOrganizationById(modelData.id)
+            objectName: "organization_" + organizationId
+            onTapped: bar.organizations.select(index)
+            onDeleteRequested: bar.cubit.removeOrganizationById(organizationId)
         }
     }
 
-    Rectangle {
+    TapEffectIcon {
         objectName: "addOrganization"
         width: 48
         height: 48
-        radius: 12
-        color: Theme.colorScheme.surfaceContainerHighest
+        onTapped: opener.open()
 
-        Label {
-            anchors.centerIn: parent
-            text: "+"
-            color: Theme.iconColors.regular
-            font: Theme.textTheme.titleLarge
-        }
+        Rectangle {
+            width: 48
+            height: 48
+            radius: 12
+            color: Theme.colorScheme.surfaceContainerHighest
 
-        MouseArea {
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: promptLoader.active = true
+            SvgIcon {
+                anchors.centerIn: parent
+                name: "add"
+                color: Theme.iconColors.regular
+            }
         }
     }
 
-    Loader {
-        id: promptLoader
+    AddOrganizationOpener {
+        id: opener
 
-        active: false
-        sourceComponent: AddOrganizationPrompt {
-            onAddressChosen: address => bar.cubit.addOrganizationAt(address)
-            onClosed: promptLoader.active = false
-            Component.onCompleted: open()
-        }
+        width: 0
+        height: 0
     }
 }

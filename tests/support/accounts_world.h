@@ -20,30 +20,31 @@
 #include "services/preferences/preferences_store.h"
 #include "services/real_time/hub_presence_targets.h"
 
+// The server's answer for the own user: a member with no avatar.
+inline QJsonObject ownUserAnswer(qint64 userId, const QString& email, const QString& fullName,
+                                 const QString& timezone = QStringLiteral("UTC")) {
+    return {
+        {"user_id", userId}, {"email", email},       {"full_name", fullName},     {"role", 400},
+        {"is_admin", false}, {"is_owner", false},    {"is_guest", false},         {"is_bot", false},
+        {"is_active", true}, {"timezone", timezone}, {"avatar_url", QJsonValue()}};
+}
+
 // One organization on a fake server of its own, answering as the server's API description
 // does for the requests of the accounts feature; the own user has the given id.
 struct Remote {
     FakeChatServer server;
     FakeEventQueues queues{server};
+    QString name;
     qint64 id = 0;
     qint64 ownUserId = 0;
 
-    explicit Remote(qint64 userId, const QString& name) : ownUserId(userId) {
+    explicit Remote(qint64 userId, const QString& name_) : name(name_), ownUserId(userId) {
         server.on("GET", "/api/v1/users/me",
-                  FakeResponse::success({{"user_id", userId},
-                                         {"email", name + "@example.com"},
-                                         {"full_name", name},
-                                         {"role", 400},
-                                         {"is_admin", false},
-                                         {"is_owner", false},
-                                         {"is_guest", false},
-                                         {"is_bot", false},
-                                         {"is_active", true},
-                                         {"timezone", "UTC"},
-                                         {"avatar_url", QJsonValue()}}));
-        server.onPattern("GET", "/api/v1/users/[0-9]+/status", [name](const RecordedRequest&) {
-            return FakeResponse::success({{"status", QJsonObject{{"status_text", "at " + name}}}});
-        });
+                  FakeResponse::success(ownUserAnswer(userId, name + "@example.com", name)));
+        server.onPattern(
+            "GET", "/api/v1/users/[0-9]+/status", [text = "at " + name](const RecordedRequest&) {
+                return FakeResponse::success({{"status", QJsonObject{{"status_text", text}}}});
+            });
         server.on("POST", "/api/v1/users/me/presence",
                   FakeResponse::success(
                       {{"presence_last_update_id", 100 + userId}, {"presences", QJsonObject{}}}));
@@ -135,6 +136,15 @@ struct AccountsWorld {
         PreferencesStore::shared()->setInt(QStringLiteral("selectedOrganizationId"), remote.id);
     }
 
+    // Stores each remote under its name and signs in to it, in order; the first is current.
+    void signInAll(const QList<Remote*>& remotes) {
+        for (Remote* remote : remotes) {
+            add(*remote, remote->name);
+            signIn(*remote);
+        }
+        select(*remotes.constFirst());
+    }
+
     OrganizationsCubit& startOrganizations() {
         organizations = std::make_shared<OrganizationsCubit>(OrganizationsCubit::Dependencies{
             std::make_shared<WatchOrganizationsUseCase>(world.organizations),
@@ -150,8 +160,27 @@ struct AccountsWorld {
         return QTest::qWaitFor([&] { return organizations->state().organizations.size() == count; },
                                20000);
     }
+    // Waits for the organization's connection to hold a registered event queue.
+    bool live(qint64 organizationId) {
+        return QTest::qWaitFor(
+            [&] {
+                const auto connection = hub->connection(organizationId);
+                return connection && connection->isActive() && connection->queueId();
+            },
+            20000);
+    }
     int unread(qint64 organizationId) const {
         const auto organization = organizations->state().organization(organizationId);
         return organization ? static_cast<int>(organization->unreadMessages.size()) : -1;
     }
+};
+
+// Two organizations, each on a server of its own and signed in; the first ("alpha", own user 5)
+// current, the second ("beta", own user 6) not. The servers outlive the world.
+struct TwoOrganizations {
+    Remote a{5, QStringLiteral("alpha")};
+    Remote b{6, QStringLiteral("beta")};
+    AccountsWorld w;
+
+    TwoOrganizations() { w.signInAll({&a, &b}); }
 };
