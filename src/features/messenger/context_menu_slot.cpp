@@ -37,12 +37,12 @@ QObject* ContextMenuSlot::showAt(const QUrl& url, QQuickItem* from, QPointF posi
     const ContextMenuPlacement placement = placeContextMenu(
         local.x(), local.y(), host->width(), host->height(), menuWidth, minSpaceBelow);
     QVariantMap initial = properties;
-    initial.insert(QStringLiteral("left"), placement.left);
+    initial.insert(QStringLiteral("leftOffset"), placement.left);
     initial.insert(QStringLiteral("downwards"), placement.downwards);
     if (placement.downwards)
-        initial.insert(QStringLiteral("top"), placement.top);
+        initial.insert(QStringLiteral("topOffset"), placement.top);
     else
-        initial.insert(QStringLiteral("bottom"), placement.bottom);
+        initial.insert(QStringLiteral("bottomOffset"), placement.bottom);
     return make(url, from, initial);
 }
 
@@ -56,6 +56,10 @@ QObject* ContextMenuSlot::make(const QUrl& url, QQuickItem* from, const QVariant
     QQmlEngine* engine = qmlEngine(from);
     if (!engine) return nullptr;
     QQmlComponent component(engine, url);
+    if (!component.isReady()) {
+        qWarning().noquote() << "cannot show" << url.toString() << component.errorString();
+        return nullptr;
+    }
     // An item goes over the window's content; a popup opens over the window of that item.
     QVariantMap initial = properties;
     initial.insert(QStringLiteral("parent"), QVariant::fromValue(from->window()->contentItem()));
@@ -78,10 +82,9 @@ void ContextMenuSlot::close() {
     QObject* open = m_current;
     if (!open) return;
     m_current.clear();
-    if (auto* item = qobject_cast<QQuickItem*>(open)) {
-        item->setVisible(false);
-        item->setParentItem(nullptr);
-    }
+    // Hidden at once, taken out of the window only when deleted: a pointer handler of it may
+    // still hold a grab of the event being delivered.
+    if (auto* item = qobject_cast<QQuickItem*>(open)) item->setVisible(false);
     open->deleteLater();
     Q_EMIT currentChanged();
 }

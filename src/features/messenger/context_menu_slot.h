@@ -33,8 +33,8 @@ public:
     ~ContextMenuSlot() override;
 
     // A menu item over the window of `from`, for the pointer at `position` of `from`, given the
-    // placement's values as the properties left, downwards and top or bottom. Nothing when the
-    // window is not laid out yet. Returns the menu.
+    // placement's values as the properties leftOffset, downwards and topOffset or bottomOffset.
+    // Nothing when the window is not laid out yet. Returns the menu.
     Q_INVOKABLE QObject* showAt(const QUrl& url, QQuickItem* from, QPointF position,
                                 qreal menuWidth, qreal minSpaceBelow,
                                 const QVariantMap& properties = {});

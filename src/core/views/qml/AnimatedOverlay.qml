@@ -8,10 +8,11 @@ Item {
     id: overlay
 
     default property alias content: surface.data
-    property var left: undefined
-    property var right: undefined
-    property var top: undefined
-    property var bottom: undefined
+    // Item's own left, right, top and bottom are its anchor lines: the offsets take other names.
+    property var leftOffset: undefined
+    property var rightOffset: undefined
+    property var topOffset: undefined
+    property var bottomOffset: undefined
     property int scaleOrigin: Item.TopLeft
     property real progress: 0
     readonly property bool closing: state === "closing"
@@ -33,8 +34,8 @@ Item {
         id: surface
 
         objectName: "overlaySurface"
-        x: overlay.left !== undefined ? overlay.left : overlay.width - width - (overlay.right ?? 0)
-        y: overlay.top !== undefined ? overlay.top : overlay.height - height - (overlay.bottom ?? 0)
+        x: overlay.leftOffset !== undefined ? overlay.leftOffset : overlay.width - width - (overlay.rightOffset ?? 0)
+        y: overlay.topOffset !== undefined ? overlay.topOffset : overlay.height - height - (overlay.bottomOffset ?? 0)
         width: childrenRect.width
         height: childrenRect.height
         radius: 8
