@@ -13,7 +13,6 @@
 #include "app/app_scope.h"
 #include "app/qml_registration.h"
 #include "await_task.h"
-#include "core/config/app_constants.h"
 #include "core/dependency_injection/injection.h"
 #include "core/views/icon_image_provider.h"
 #include "data/database/app_database.h"
@@ -158,9 +157,6 @@ void ViewHarness::storeCredentials(const OrganizationEntity& organization) {
     auto preferences = m_locator.get<PreferencesStore>();
     preferences->setString(QStringLiteral("baseUrl"), organization.baseUrl);
     preferences->setInt(QStringLiteral("selectedOrganizationId"), organization.id);
-    // The running program follows at once, also for a view loaded without the start-up.
-    AppConstants::baseUrl = organization.baseUrl;
-    AppConstants::selectedOrganizationId = organization.id;
 }
 
 QQuickWindow* ViewHarness::openWindow(QSize size) {
