@@ -83,3 +83,9 @@ struct SelectFoldersDialogStateForeign {
     QML_NAMED_ELEMENT(SelectFoldersDialogState)
 };
 
+struct ChatListModelForeign {
+    Q_GADGET
+    QML_FOREIGN(ChatListModel)
+    QML_NAMED_ELEMENT(ChatListModel)
+    QML_UNCREATABLE("provided by the messenger view")
+};
