@@ -63,6 +63,15 @@ bool splashShown(QQuickWindow* window) {
     });
 }
 
+// Whether an item of that name is on screen.
+bool shows(QQuickWindow* window, const QString& name) {
+    QList<QQuickItem*> items;
+    collect(window->contentItem(), items);
+    return std::any_of(items.begin(), items.end(), [&](QQuickItem* item) {
+        return item->objectName() == name && item->isVisible();
+    });
+}
+
 QQuickItem* pageOf(QQuickWindow* window, const QString& route) {
     for (QQuickItem* page : placeholders(window)) {
         if (page->property("routeName").toString() == route) return page;
@@ -224,7 +233,8 @@ private Q_SLOTS:
         QTRY_VERIFY(app.scope()->authCubit()->state().isAuthorized);
 
         app.router()->go("/messenger");
-        QTRY_COMPARE(shownRoutes(window), QStringList{"/messenger"});
+        QTRY_VERIFY(shows(window, "messengerView"));
+        QVERIFY(shownRoutes(window).isEmpty());
         app.router()->goBranch(4);
         QTRY_COMPARE(shownRoutes(window), QStringList{"/profile"});
         app.router()->pushNamed("/profile-info");

@@ -76,6 +76,11 @@ struct MessengerWorld {
 
     void clickItem(QQuickItem* target, Qt::MouseButton button = Qt::LeftButton) {
         QVERIFY(target);
+        // A frame drawn first: an item just created may not have its place in the layout yet,
+        // and a click at its old place would land on what is there.
+        QSignalSpy drawn(harness.window(), &QQuickWindow::afterRendering);
+        harness.window()->update();
+        QVERIFY(drawn.wait(kWait));
         const QPointF center =
             target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(harness.window(), button, {}, center.toPoint());
