@@ -101,6 +101,15 @@ ViewHarness::~ViewHarness() {
         } catch (const std::exception&) {
         }
     }
+    // Work still under way (an event queue being deleted on the server, say) keeps the services
+    // it needs, the database among them, until it ends. It ends here, while the servers still
+    // answer: the next harness removes the database file, and a connection left open on it
+    // would write into the new one.
+    std::weak_ptr<AppDatabase> database;
+    if (m_locator.hasInstance<AppDatabase>()) database = m_locator.get<AppDatabase>();
+    m_locator.reset();
+    if (!QTest::qWaitFor([&] { return database.expired(); }, 10000))
+        qFatal("The database outlived its views by 10 s: some work never ended.");
 }
 
 void ViewHarness::prepareProcess() {
