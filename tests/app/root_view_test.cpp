@@ -15,6 +15,7 @@
 #include "core/dependency_injection/injection.h"
 #include "core/dependency_injection/service_locator.h"
 #include "domain/organizations/organizations_use_cases.h"
+#include "fake_chat_server.h"
 #include "i18n/locale_settings.h"
 #include "i18n/translations_object.h"
 #include "navigation/router.h"
@@ -55,14 +56,6 @@ QStringList shownRoutes(QQuickWindow* window) {
     return routes;
 }
 
-bool splashShown(QQuickWindow* window) {
-    QList<QQuickItem*> items;
-    collect(window->contentItem(), items);
-    return std::any_of(items.begin(), items.end(), [](QQuickItem* item) {
-        return item->objectName() == QLatin1String("splashTitle") && item->isVisible();
-    });
-}
-
 // Whether an item of that name is on screen.
 bool shows(QQuickWindow* window, const QString& name) {
     QList<QQuickItem*> items;
@@ -85,13 +78,25 @@ struct Fixture {
     ServiceLocator locator;
     LocaleSettings locale{QLocale(QLocale::English, QLocale::UnitedKingdom)};
     Fixture() { await(configureDependencies(locator)); }
+    // The organization's server, on loopback: the shell's bars load its icon.
+    FakeChatServer server;
     void signIn() {
-        await(locator.get<AddOrganizationUseCase>()->call(
-            {"Acme", "/icon.png", "https://chat.acme.test", {}}));
-        await(locator.get<TokenStorage>()->saveToken("https://chat.acme.test", "me@acme.test",
-                                                     "secret-key"));
+        FakeResponse icon;
+        icon.contentType = "image/svg+xml";
+        icon.body = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)";
+        server.on("GET", "/icon.png", icon);
+        organizationId = await(locator.get<AddOrganizationUseCase>()->call(
+                                   {"Acme", "/icon.png", server.baseUrl(), {}}))
+                             .id;
+        await(
+            locator.get<TokenStorage>()->saveToken(server.baseUrl(), "me@acme.test", "secret-key"));
     }
-    void signOut() { await(locator.get<TokenStorage>()->deleteToken("https://chat.acme.test")); }
+    // Removes the organization too: the database outlives the test, its server does not.
+    void signOut() {
+        await(locator.get<TokenStorage>()->deleteToken(server.baseUrl()));
+        await(locator.get<RemoveOrganizationUseCase>()->call(organizationId));
+    }
+    qint64 organizationId = 0;
 };
 }  // namespace
 
@@ -197,6 +202,8 @@ private Q_SLOTS:
         app.router()->go("/auth");
         QCOMPARE(app.router()->location(), QStringLiteral("/messenger"));
         await(f.locator.get<TokenStorage>()->deleteToken("https://chat.acme.test"));
+        // Its host does not exist: later tests must not show its icon.
+        await(f.locator.get<RemoveOrganizationUseCase>()->call(organization.id));
     }
 
     void checkWithoutOrganizationsSignsOut() {
@@ -228,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(window->size(), QSize(CorvalundApp::kDefaultWidth, CorvalundApp::kDefaultHeight));
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(app.router()->windowWidth(), qreal(CorvalundApp::kDefaultWidth));
-        QTRY_VERIFY(splashShown(window));
+        QTRY_VERIFY(shows(window, "splashTitle"));
         QVERIFY(shownRoutes(window).isEmpty());
         QTRY_VERIFY(app.scope()->authCubit()->state().isAuthorized);
 
@@ -269,7 +276,7 @@ private Q_SLOTS:
         app.router()->go("/nowhere");
         QTRY_VERIFY(shownRoutes(window).isEmpty());
         app.router()->go("/");
-        QTRY_VERIFY(splashShown(window));
+        QTRY_VERIFY(shows(window, "splashTitle"));
         f.signOut();
     }
 

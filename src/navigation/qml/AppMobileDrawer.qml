@@ -4,11 +4,13 @@ import QtQuick.Controls
 import Corvalund
 
 // The side drawer: the organizations (a tap selects one and, once switched, closes the
-// drawer), the button that adds one, and the entry to the vendor's services.
+// drawer; a row's menu deletes one), the button that adds one, and the entry to the vendor's services.
 Drawer {
     id: drawer
 
     readonly property DrawerOrganizationsModel organizations: App.drawerOrganizations(drawer)
+    // Narrow windows also open a row's menu with a long press.
+    property bool narrow: false
 
     // Asks for the add-organization dialog, which the organizations feature brings.
     signal addOrganizationRequested
@@ -56,9 +58,16 @@ Drawer {
                 spacing: 4
                 model: drawer.organizations
 
-                delegate: DrawerOrganizationRow {
+                delegate: OrganizationHorizontalItem {
+                    required property int index
+                    required property int organizationId
+
+                    objectName: "organizationRow" + index
                     width: ListView.view.width
+                    narrow: drawer.narrow
                     onTapped: drawer.organizations.select(index)
+                    // The row's menu has already asked; the drawer stays open.
+                    onDeleteRequested: App.organizationsCubit.removeOrganizationById(organizationId)
                 }
             }
 

@@ -40,7 +40,7 @@ Rectangle {
         visible: !frame.progressOnly
         spacing: 4
 
-        DesktopTopBar {
+        ScaffoldDesktopAppBar {
             objectName: "desktopTopBar"
             Layout.fillWidth: true
             visible: !frame.narrow
@@ -90,6 +90,7 @@ Rectangle {
         id: drawer
 
         objectName: "appMobileDrawer"
+        narrow: frame.narrow
         onAddOrganizationRequested: addOrganization.open()
     }
 

@@ -1,11 +1,15 @@
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
 
 #include "await_task.h"
+#include "features/update/data/installer/bundle_downloader.h"
+#include "features/update/data/installer/update_install_error.h"
 #include "test_registry.h"
 #include "update_fixtures.h"
 
@@ -370,6 +374,34 @@ private Q_SLOTS:
         QTRY_COMPARE(entriesOf(world.temp()), QStringList());
         world.server.releaseHeld();
         QCOMPARE(snapshotOf(world.installation()), before);
+    }
+
+    // Giving up a transfer that is still waiting for its answer ends the download with an error
+    // and without Qt's complaint about a reply aborted twice; the next download runs normally.
+    void aCancelledDownloadEndsQuietlyAndTheNextOneRuns() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        UpdateWorld world;
+        const QByteArray bundle = makeBundle(goodBundleEntries());
+        world.holdBundle("held.tar.gz", bundle);
+        const QString served = world.serveBundle("b.tar.gz", bundle);
+        QTemporaryDir dir;
+        auto downloader = std::make_shared<BundleDownloader>(std::chrono::seconds(30));
+
+        auto held = downloader->download(QUrl(world.server.baseUrl() + "/bundles/held.tar.gz"),
+                                         dir.filePath("held"), {});
+        QTRY_COMPARE(world.server.heldCount(), 1);
+        downloader->abortLater();
+        try {
+            test_support::await(std::move(held));
+            QFAIL("the cancelled download succeeded");
+        } catch (const UpdateInstallError& error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains("cancelled"), error.what());
+        }
+
+        auto next = downloader->download(QUrl(served), dir.filePath("next"), {});
+        const DownloadedBundle downloaded = test_support::await(std::move(next));
+        QCOMPARE(downloaded.sha256, sha256Of(bundle));
+        world.server.releaseHeld();
     }
 };
 

@@ -1,3 +1,4 @@
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -33,8 +34,20 @@ struct SignedInShell {
         sleeper->setHolding(true);
         harness.locator().registerLazySingleton<Sleeper>([s = sleeper] { return s; });
         organization = harness.addOrganization(QStringLiteral("Acme"), {1, 2, 3});
-        harness.serverOf(organization)
-            .on("POST", "/api/v1/users/me/presence", FakeResponse::success());
+        FakeChatServer& server = harness.serverOf(organization);
+        server.on("GET", "/api/v1/users/me",
+                  FakeResponse::success({{"user_id", 7},
+                                         {"email", "me@corvalund.test"},
+                                         {"full_name", "Mira Olsen"},
+                                         {"role", 400},
+                                         {"is_admin", false},
+                                         {"is_owner", false},
+                                         {"is_guest", false},
+                                         {"is_bot", false},
+                                         {"is_active", true},
+                                         {"timezone", "UTC"},
+                                         {"avatar_url", QJsonValue()}}));
+        server.on("POST", "/api/v1/users/me/presence", FakeResponse::success());
         harness.storeCredentials(organization);
         harness.openWindow(size);
         harness.app().router()->go(QStringLiteral("/my-activity"));
@@ -44,6 +57,21 @@ struct SignedInShell {
     ShellLifecycle* lifecycle() {
         QObject* frame = harness.find(QStringLiteral("scaffold"));
         return frame ? frame->property("lifecycle").value<ShellLifecycle*>() : nullptr;
+    }
+    // A click at the middle of the named item.
+    void click(const QString& name, Qt::MouseButton button = Qt::LeftButton) {
+        click(harness.find(name), button);
+    }
+    void click(QObject* object, Qt::MouseButton button = Qt::LeftButton) {
+        auto* target = qobject_cast<QQuickItem*>(object);
+        QVERIFY2(target, "no item to click");
+        // A frame drawn first: an item just laid out may not be in its place yet.
+        QSignalSpy drawn(harness.window(), &QQuickWindow::afterRendering);
+        harness.window()->update();
+        QVERIFY(drawn.wait(5000));
+        const QPointF centre =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(harness.window(), button, {}, centre.toPoint());
     }
     QStringList presenceReports() {
         QStringList statuses;
@@ -109,6 +137,41 @@ private Q_SLOTS:
         QTRY_COMPARE(shell.item("desktopTopBar")->isVisible(), !narrow);
     }
 
+    // The wide layout's top bar has no button for my activity; its branch action switches the
+    // shell, and the bar marks the branch shown.
+    void desktopTopBarSwitchesBranches_data() {
+        QTest::addColumn<int>("branch");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("chats") << 1 << "/messenger"
+                               << "Chats";
+        QTest::newRow("calendar") << 2 << "/calendar"
+                                  << "Calendar";
+        QTest::newRow("email") << 3 << "/mail"
+                               << "Email";
+    }
+
+    void desktopTopBarSwitchesBranches() {
+        QFETCH(int, branch);
+        QFETCH(QString, location);
+        SignedInShell shell({1440, 900});
+        QTRY_VERIFY(shell.item("branches") && shell.item("branches")->isVisible());
+        QObject* bar = shell.harness.find(QStringLiteral("desktopTopBar"));
+        QVERIFY(bar);
+        QVERIFY(!shell.harness.find(QStringLiteral("branch_0")));
+        QCOMPARE(shell.harness.find(QStringLiteral("appBarTitle"))->property("text").toString(),
+                 QStringLiteral("Messenger"));
+        auto* button = qobject_cast<QQuickItem*>(
+            shell.harness.find(QStringLiteral("branch_") + QString::number(branch)));
+        QVERIFY(button);
+        QVERIFY(!button->property("selected").toBool());
+        // The bar's branch action, as its button sends it.
+        QVERIFY(QMetaObject::invokeMethod(bar, "branchSelected", Q_ARG(int, branch)));
+        QTRY_COMPARE(shell.harness.app().router()->location(), location);
+        QTRY_COMPARE(shell.item("branches")->property("currentIndex").toInt(), branch);
+        QTRY_VERIFY(button->property("selected").toBool());
+    }
+
     void signInGateShowsTheStandInWhileSignedOut_data() {
         QTest::addColumn<bool>("signedIn");
         QTest::newRow("signed in") << true;
@@ -144,27 +207,28 @@ private Q_SLOTS:
     }
 
     void presenceFollowsTheWindowAndIdleness() {
-        QSKIP(
-            "the profile holder now skips reports before the own user has loaded; this "
-            "shell needs a fake own user first");
         SignedInShell shell({1440, 900});
         QTRY_VERIFY(shell.lifecycle());
         ShellLifecycle* lifecycle = shell.lifecycle();
         QTRY_VERIFY(!lifecycle->initialDataLoading());
 
-        lifecycle->handleApplicationState(Qt::ApplicationInactive);
-        QTRY_COMPARE(shell.presenceReports(), QStringList{"idle"});
+        // Nothing was reported yet, which counts as idle: the first report is "active".
         lifecycle->handleApplicationState(Qt::ApplicationActive);
-        QTRY_COMPARE(shell.presenceReports(), (QStringList{"idle", "active"}));
+        QTRY_COMPARE(shell.presenceReports(), QStringList{"active"});
+        lifecycle->handleApplicationState(Qt::ApplicationInactive);
+        QTRY_COMPARE(shell.presenceReports(), (QStringList{"active", "idle"}));
+        lifecycle->handleApplicationState(Qt::ApplicationActive);
+        QTRY_COMPARE(shell.presenceReports(), (QStringList{"active", "idle", "active"}));
 
         // 120 s without input: idle; the next input: active again.
         QVERIFY(shell.sleeper->pauses().contains(std::chrono::milliseconds(120000)));
         shell.sleeper->releaseAll();
         QTRY_VERIFY(lifecycle->idle());
-        QTRY_COMPARE(shell.presenceReports(), (QStringList{"idle", "active", "idle"}));
+        QTRY_COMPARE(shell.presenceReports(), (QStringList{"active", "idle", "active", "idle"}));
         QTest::mouseMove(shell.harness.window(), QPoint(300, 300));
         QTRY_VERIFY(!lifecycle->idle());
-        QTRY_COMPARE(shell.presenceReports(), (QStringList{"idle", "active", "idle", "active"}));
+        QTRY_COMPARE(shell.presenceReports(),
+                     (QStringList{"active", "idle", "active", "idle", "active"}));
     }
 
     void drawerListsOrganizationsAndSelectingOneSwitches() {
@@ -194,6 +258,43 @@ private Q_SLOTS:
         QTRY_COMPARE(organizations->state().selectedOrganizationId,
                      std::optional<qint64>(second.id));
         QTRY_VERIFY(!drawer->property("opened").toBool());
+    }
+
+    // A row's menu deletes its organization: the row goes, the other stays, the drawer stays open.
+    void drawerDeletesAnOrganizationFromItsMenu() {
+        SignedInShell shell({400, 800});
+        shell.harness.addOrganization(QStringLiteral("Northwind"));
+        QTRY_VERIFY(shell.harness.find(QStringLiteral("appMobileDrawer")));
+        QObject* drawer = shell.harness.find(QStringLiteral("appMobileDrawer"));
+        QVERIFY(QMetaObject::invokeMethod(drawer, "open"));
+        QTRY_VERIFY(drawer->property("opened").toBool());
+        QObject* list = shell.harness.find(QStringLiteral("drawerOrganizations"));
+        QTRY_COMPARE(list->property("count").toInt(), 2);
+
+        QObject* row = shell.harness.find(QStringLiteral("organizationRow1"));
+        QCOMPARE(row->property("name").toString(), QStringLiteral("Northwind"));
+        // A plain tap never deletes: the menu asks first.
+        shell.click(row, Qt::RightButton);
+        auto* menu = row->findChild<QObject*>(QStringLiteral("organizationMenu"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QCOMPARE(list->property("count").toInt(), 2);
+        QQuickItem* remove = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, remove), Q_ARG(int, 0));
+        QVERIFY(remove);
+        QCOMPARE(remove->objectName(), QStringLiteral("deleteOrganization"));
+        shell.click(remove);
+
+        OrganizationsCubit* organizations = shell.harness.app().scope()->organizationsCubit();
+        QTRY_COMPARE(organizations->state().organizations.size(), 1);
+        QCOMPARE(organizations->state().organizations.first().id, shell.organization.id);
+        QTRY_COMPARE(list->property("count").toInt(), 1);
+        QCOMPARE(
+            shell.harness.find(QStringLiteral("organizationRow0"))->property("name").toString(),
+            QStringLiteral("Acme"));
+        QVERIFY(drawer->property("opened").toBool());
+        QCOMPARE(organizations->state().selectedOrganizationId,
+                 std::optional<qint64>(shell.organization.id));
     }
 
     void errorSnackBarShowsTheServersMessage_data() {

@@ -46,57 +46,20 @@ Item {
         }
     }
 
-    Rectangle {
+    OrganizationBadge {
         objectName: "organizationBadge"
-        visible: item.badge !== ""
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: -4
-        height: 18
-        width: Math.max(height, badgeText.implicitWidth + 8)
-        radius: height / 2
-        color: Theme.badge.background
-
-        Label {
-            id: badgeText
-
-            anchors.centerIn: parent
-            text: item.badge
-            color: Theme.badge.textColor
-            font.pixelSize: Theme.badge.textSize
-        }
+        text: item.badge
     }
 
-    MouseArea {
+    OrganizationPointerArea {
         id: pointer
 
         anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        acceptedButtons: Qt.LeftButton | Qt.RightButton
-        onClicked: mouse => {
-            if (mouse.button === Qt.RightButton)
-                menu.popup();
-            else
-                item.tapped();
-        }
-        onPressAndHold: {
-            if (item.narrow)
-                menu.popup();
-        }
-    }
-
-    Menu {
-        id: menu
-
-        objectName: "organizationMenu"
-        palette.window: Theme.colorScheme.surfaceContainer
-
-        MenuItem {
-            objectName: "deleteOrganization"
-            text: Texts.organizations.deleteOrganization
-            palette.windowText: Theme.colorScheme.error
-            onTriggered: item.deleteRequested()
-        }
+        narrow: item.narrow
+        onTapped: item.tapped()
+        onDeleteRequested: item.deleteRequested()
     }
 }

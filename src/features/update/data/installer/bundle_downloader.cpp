@@ -20,7 +20,9 @@ void BundleDownloader::abortLater() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (m_reply) m_reply->abort();
+            if (!m_reply || m_reply->isFinished()) return;
+            m_givenUp = m_reply;
+            Q_EMIT transferEnded();
         },
         Qt::QueuedConnection);
 }
@@ -55,7 +57,16 @@ QCoro::Task<DownloadedBundle> BundleDownloader::download(QUrl url, QString fileP
         if (onProgress) onProgress(received, std::max<qint64>(announced, 0));
     };
     connect(reply, &QNetworkReply::readyRead, this, drain);
-    if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
+    connect(reply, &QNetworkReply::finished, this, &BundleDownloader::transferEnded);
+    const auto givenUp = [this, reply] { return m_givenUp == reply; };
+    while (!reply->isFinished() && !givenUp())
+        co_await qCoro(this, &BundleDownloader::transferEnded);
+    if (givenUp()) {
+        reply->disconnect(this);
+        // Deleting the reply ends its transfer.
+        reply->deleteLater();
+        throw UpdateInstallError(QStringLiteral("The download was cancelled."));
+    }
     drain();
     reply->disconnect(this);
     reply->deleteLater();

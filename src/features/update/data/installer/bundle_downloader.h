@@ -33,11 +33,18 @@ public:
     // the task ends (the caller holds a shared owner).
     QCoro::Task<DownloadedBundle> download(QUrl url, QString filePath, Progress onProgress);
 
-    // Ends the transfer under way, if any, on a later turn of the event loop.
+    // Ends the transfer under way, if any, on a later turn of the event loop: its download
+    // stops waiting and throws, and the reply is deleted rather than aborted (a reply whose
+    // failure is already queued must not be aborted).
     void abortLater();
+
+Q_SIGNALS:
+    // A transfer finished or was given up; each waiting download checks whether it was its own.
+    void transferEnded();
 
 private:
     std::chrono::milliseconds m_stallTimeout;
     QNetworkAccessManager* m_manager;
     QPointer<QNetworkReply> m_reply;
+    QPointer<QNetworkReply> m_givenUp;
 };

@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+import Corvalund
+
+// The pointer of an organization's icon or row: the click cursor with hover and press, a primary
+// click taps, and a right click (or a long press on narrow windows) opens the menu whose only
+// entry, "Delete organization", confirms the removal.
+MouseArea {
+    id: area
+
+    property bool narrow: false
+
+    signal tapped
+    signal deleteRequested
+
+    hoverEnabled: true
+    cursorShape: Qt.PointingHandCursor
+    acceptedButtons: Qt.LeftButton | Qt.RightButton
+    onClicked: mouse => {
+        if (mouse.button === Qt.RightButton)
+            menu.popup();
+        else
+            area.tapped();
+    }
+    onPressAndHold: {
+        if (area.narrow)
+            menu.popup();
+    }
+
+    Menu {
+        id: menu
+
+        objectName: "organizationMenu"
+        palette.window: Theme.colorScheme.surfaceContainer
+
+        MenuItem {
+            objectName: "deleteOrganization"
+            text: Texts.organizations.deleteOrganization
+            palette.windowText: Theme.colorScheme.error
+            onTriggered: area.deleteRequested()
+        }
+    }
+}
