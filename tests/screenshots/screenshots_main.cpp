@@ -215,6 +215,7 @@ bool render(const Scene& entry, const Variant& variant, const QString& outDir) {
         if (!selected) selected = organization;
     }
     if (scene["signedIn"].toBool() && selected) harness.storeCredentials(*selected);
+    if (scene["current"].toBool() && selected) harness.makeCurrent(*selected);
     // "chatList": the selected organization's server holds a realistic chat list with live
     // event queues, and the organization is selected as start-up selects it.
     std::unique_ptr<FakeEventQueues> queues;

@@ -13,6 +13,7 @@
 #include "app/app_scope.h"
 #include "app/qml_registration.h"
 #include "await_task.h"
+#include "core/config/app_constants.h"
 #include "core/dependency_injection/injection.h"
 #include "core/views/icon_image_provider.h"
 #include "data/database/app_database.h"
@@ -110,6 +111,10 @@ ViewHarness::~ViewHarness() {
     m_locator.reset();
     if (!QTest::qWaitFor([&] { return database.expired(); }, 10000))
         qFatal("The database outlived its views by 10 s: some work never ended.");
+    if (m_replacedCurrent) {
+        AppConstants::baseUrl = m_replacedCurrent->first;
+        AppConstants::selectedOrganizationId = m_replacedCurrent->second;
+    }
 }
 
 void ViewHarness::prepareProcess() {
@@ -166,6 +171,13 @@ void ViewHarness::storeCredentials(const OrganizationEntity& organization) {
     auto preferences = m_locator.get<PreferencesStore>();
     preferences->setString(QStringLiteral("baseUrl"), organization.baseUrl);
     preferences->setInt(QStringLiteral("selectedOrganizationId"), organization.id);
+}
+
+void ViewHarness::makeCurrent(const OrganizationEntity& organization) {
+    if (!m_replacedCurrent)
+        m_replacedCurrent.emplace(AppConstants::baseUrl, AppConstants::selectedOrganizationId);
+    AppConstants::baseUrl = organization.baseUrl;
+    AppConstants::selectedOrganizationId = organization.id;
 }
 
 QQuickWindow* ViewHarness::openWindow(QSize size) {
