@@ -1,5 +1,6 @@
 #include <QJsonArray>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -141,6 +142,35 @@ private Q_SLOTS:
         for (const RecordedRequest& request : services.server->requests())
             asked += request.path == kServicesPath ? 1 : 0;
         QCOMPARE(asked, 2);
+    }
+
+    // An icon whose address does not answer leaves the generic icon in its place; the others
+    // are drawn.
+    void iconThatDoesNotAnswer() {
+        QString closedAddress;
+        {
+            FakeChatServer gone;
+            closedAddress = gone.baseUrl() + QStringLiteral("/icon.svg");
+        }
+        QJsonObject unreachable = serviceJson("Wiki");
+        unreachable["icon"] = closedAddress;
+        // The image element reports the refused connection itself.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QQuickImage: Connection refused"));
+        ServicesPage services(FakeResponse::json(QJsonArray{serviceJson("Mail"), unreachable}),
+                              QSize(1000, 700));
+        QVERIFY(services.page);
+        QTRY_COMPARE_WITH_TIMEOUT(services.names(), (QStringList{"Mail", "Wiki"}), kWait);
+        const QList<QQuickItem*> tiles = services.tiles();
+        const auto shows = [](QQuickItem* tile, const char* name) {
+            auto* part = tile->findChild<QQuickItem*>(QString::fromLatin1(name));
+            return part && part->isVisible();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shows(tiles[0], "serviceIcon"), kWait);
+        QVERIFY(!shows(tiles[0], "genericIcon"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            tiles[1]->findChild<QObject*>("serviceIcon")->property("status").toInt(), 3, kWait);
+        QVERIFY(shows(tiles[1], "genericIcon"));
+        QVERIFY(!shows(tiles[1], "serviceIcon"));
     }
 };
 
