@@ -17,6 +17,7 @@
 #include "core/views/icon_image_provider.h"
 #include "data/database/app_database.h"
 #include "domain/organizations/organizations_use_cases.h"
+#include "end_registry.h"
 #include "features/notifications/sound_effect_player.h"
 #include "features/theme/app_fonts.h"
 #include "features/theme/theme_cubit.h"
@@ -110,15 +111,9 @@ ViewHarness::~ViewHarness() {
         } catch (const std::exception&) {
         }
     }
-    // Work still under way (an event queue being deleted on the server, say) keeps the services
-    // it needs, the database among them, until it ends. It ends here, while the servers still
-    // answer: the next harness removes the database file, and a connection left open on it
-    // would write into the new one.
-    std::weak_ptr<AppDatabase> database;
-    if (m_locator.hasInstance<AppDatabase>()) database = m_locator.get<AppDatabase>();
-    m_locator.reset();
-    if (!QTest::qWaitFor([&] { return database.expired(); }, 10000))
-        qFatal("The database outlived its views by 10 s: some work never ended.");
+    // While the servers still answer: the next harness removes the database file, and a
+    // connection left open on it would write into the new one.
+    test_support::endRegistry(m_locator);
 }
 
 void ViewHarness::prepareProcess() {
