@@ -19,6 +19,7 @@
 #include "data/database/app_database.h"
 #include "domain/organizations/organizations_use_cases.h"
 #include "end_registry.h"
+#include "features/notifications/sound_effect_player.h"
 #include "features/theme/app_fonts.h"
 #include "features/theme/theme_cubit.h"
 #include "services/media/media_engine.h"
@@ -59,6 +60,14 @@ std::unique_ptr<QQuickItem> popupHost(QQmlEngine& engine) {
                  QUrl(QStringLiteral("qrc:/Corvalund/popup_host.qml")));
     return std::unique_ptr<QQuickItem>(qobject_cast<QQuickItem*>(host.create()));
 }
+
+// Views under test make no sound: a test machine has no sound server, and the audio stack's
+// complaints about that would bury the warnings that matter.
+class SilentSoundPlayer : public SoundPlayer {
+public:
+    void play(const QString&) override {}
+    void release() override {}
+};
 
 bool isPopup(const QObject* object) {
     return object->inherits("QQuickPopup");
@@ -118,6 +127,7 @@ void ViewHarness::prepareProcess() {
         registerQmlTypes();
         registerApplicationFonts();
         MediaEngine::ensureInitialized();
+        setSoundPlayerMaker([] { return std::make_unique<SilentSoundPlayer>(); });
         return true;
     }();
     (void)prepared;
