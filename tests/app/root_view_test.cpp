@@ -15,6 +15,7 @@
 #include "core/dependency_injection/injection.h"
 #include "core/dependency_injection/service_locator.h"
 #include "domain/organizations/organizations_use_cases.h"
+#include "end_registry.h"
 #include "fake_chat_server.h"
 #include "i18n/locale_settings.h"
 #include "i18n/translations_object.h"
@@ -78,6 +79,7 @@ struct Fixture {
     ServiceLocator locator;
     LocaleSettings locale{QLocale(QLocale::English, QLocale::UnitedKingdom)};
     Fixture() { await(configureDependencies(locator)); }
+    ~Fixture() { test_support::endRegistry(locator); }
     // The organization's server, on loopback: the shell's bars load its icon.
     FakeChatServer server;
     void signIn() {
