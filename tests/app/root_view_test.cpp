@@ -78,7 +78,15 @@ struct Fixture {
     TestEnvironment env;
     ServiceLocator locator;
     LocaleSettings locale{QLocale(QLocale::English, QLocale::UnitedKingdom)};
-    Fixture() { await(configureDependencies(locator)); }
+    Fixture() {
+        await(configureDependencies(locator));
+        // The database outlives each test, the servers of its organizations do not: start with
+        // none, so no bar shows an icon from a server that is gone.
+        const QList<OrganizationEntity> stored =
+            await(locator.get<GetAllOrganizationsUseCase>()->call());
+        for (const OrganizationEntity& organization : stored)
+            await(locator.get<RemoveOrganizationUseCase>()->call(organization.id));
+    }
     ~Fixture() { test_support::endRegistry(locator); }
     // The organization's server, on loopback: the shell's bars load its icon.
     FakeChatServer server;
