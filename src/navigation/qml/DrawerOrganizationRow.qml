@@ -2,18 +2,22 @@ import QtQuick
 import QtQuick.Controls
 import Corvalund
 
-// Provisional row of one organization in the drawer, until the organizations feature brings
-// its own: icon, name, unread badge (hidden at 0) and the selected mark.
+// One organization in the drawer: its icon with the unread badge, then its name, cut with an
+// ellipsis; a primary-coloured border while it is selected. A tap selects it; a right click or
+// a long press opens the menu with "Delete organization".
 ItemDelegate {
     id: row
 
     required property int index
+    required property int organizationId
     required property string name
     required property string imageUrl
-    required property int unreadCount
+    // The badge's text: "" at 0, "999+" above 999.
+    required property string badge
     required property bool selected
 
     signal tapped
+    signal removeRequested
 
     objectName: "organizationRow" + row.index
     leftPadding: 8
@@ -21,64 +25,100 @@ ItemDelegate {
     topPadding: 8
     bottomPadding: 8
     onClicked: row.tapped()
+    // The drawer belongs to narrow windows, where a long press stands for the right click.
+    onPressAndHold: menu.popup()
 
     background: Rectangle {
         radius: 8
-        color: row.selected ? Theme.cardColors.highlight : Theme.cardColors.background
+        color: Theme.textColors.main
+        opacity: row.down ? 0.12 : (row.hovered ? 0.05 : 0)
+
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: "transparent"
+            border.width: row.selected ? 2 : 0
+            border.color: Theme.colorScheme.primary
+        }
     }
 
     contentItem: Row {
         spacing: 12
 
-        UserAvatar {
+        Item {
             anchors.verticalCenter: parent.verticalCenter
-            size: 36
-            avatarUrl: row.imageUrl
-            icon: "business_center"
+            width: 36
+            height: 36
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 8
+                clip: true
+                color: Theme.colorScheme.surfaceContainerHighest
+
+                Image {
+                    anchors.fill: parent
+                    source: row.imageUrl
+                    sourceSize: Qt.size(36, 36)
+                    fillMode: Image.Stretch
+                    asynchronous: true
+                }
+            }
+
+            Rectangle {
+                objectName: "unreadBadge"
+                visible: row.badge !== ""
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: -6
+                height: 18
+                width: Math.max(height, badgeText.implicitWidth + 8)
+                radius: height / 2
+                color: Theme.badge.background
+
+                Label {
+                    id: badgeText
+
+                    anchors.centerIn: parent
+                    text: row.badge
+                    color: Theme.badge.textColor
+                    font.pixelSize: Theme.badge.textSize
+                }
+            }
         }
 
         Label {
             anchors.verticalCenter: parent.verticalCenter
-            width: row.availableWidth - 36 - 24 - 3 * 12 - (badge.visible ? badge.width + 12 : 0)
+            width: row.availableWidth - 36 - 12
             elide: Text.ElideRight
             text: row.name
             color: Theme.textColors.main
             font: Theme.textTheme.bodyLarge
         }
+    }
 
-        Rectangle {
-            id: badge
-
-            objectName: "unreadBadge"
-            anchors.verticalCenter: parent.verticalCenter
-            visible: row.unreadCount > 0
-            width: Math.max(20, count.implicitWidth + 10)
-            height: 20
-            radius: 10
-            color: Theme.noticeColors.badge
-
-            Label {
-                id: count
-
-                anchors.centerIn: parent
-                text: row.unreadCount
-                color: Theme.noticeColors.badgeText
-                font.pixelSize: Theme.badge.textSize
-            }
-        }
-
-        Image {
-            objectName: "selectedMark"
-            anchors.verticalCenter: parent.verticalCenter
-            width: 24
-            height: 24
-            sourceSize: Qt.size(24, 24)
-            opacity: row.selected ? 1 : 0
-            source: "qrc:/assets/icons/circle_selected_green.svg"
-        }
+    // The right click; the primary click stays the delegate's own.
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: menu.popup()
     }
 
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
+    }
+
+    // The same menu as an organization's icon in the bar.
+    Menu {
+        id: menu
+
+        objectName: "organizationMenu"
+        palette.window: Theme.colorScheme.surfaceContainer
+
+        MenuItem {
+            objectName: "deleteOrganization"
+            text: Texts.organizations.deleteOrganization
+            palette.windowText: Theme.colorScheme.error
+            onTriggered: row.removeRequested()
+        }
     }
 }
