@@ -4,6 +4,7 @@
 // logged.
 
 #include <QCommandLineParser>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -93,14 +95,34 @@ std::optional<QImage> settledFrame(QQuickWindow* window, int timeoutMs) {
     return std::nullopt;
 }
 
-// One answer of a scene's fake server: {"method", "path", "status", "body" | "bodyFile",
-// "contentType", "held"}.
-bool installAnswers(FakeChatServer& server, const QJsonArray& answers, const QDir& scenesDir) {
+// The scene's own hosts by name: fake servers that belong to no organization (an update host).
+using Hosts = std::map<QString, std::unique_ptr<FakeChatServer>>;
+
+// "{host:<name>}" replaced by that host's address.
+QString withHosts(QString text, const Hosts& hosts) {
+    for (const auto& [name, server] : hosts)
+        text.replace(QStringLiteral("{host:%1}").arg(name), server->baseUrl());
+    return text;
+}
+
+bool isText(const QByteArray& contentType) {
+    return contentType.startsWith("text/") || contentType.contains("json");
+}
+
+// The answers of a scene's fake server: {"method", "path", "status", "body" | "bodyFile" |
+// "digestOf", "contentType", "held", "stalledAfter"}. Text bodies name hosts as preferences do.
+bool installAnswers(FakeChatServer& server, const QJsonArray& answers, const QDir& scenesDir,
+                    const Hosts& hosts) {
+    QList<QPair<QJsonObject, FakeResponse>> responses;
     for (const QJsonValue& entry : answers) {
         const QJsonObject answer = entry.toObject();
         FakeResponse response;
         response.status = answer["status"].toInt(200);
         response.held = answer["held"].toBool();
+        if (answer.contains("stalledAfter")) {
+            response.cutAfter = answer["stalledAfter"].toInteger();
+            response.stallAfterCut = true;
+        }
         if (answer.contains("bodyFile")) {
             const QString path = scenesDir.filePath(answer["bodyFile"].toString());
             QFile file(path);
@@ -119,24 +141,38 @@ bool installAnswers(FakeChatServer& server, const QJsonArray& answers, const QDi
         }
         if (answer.contains("contentType"))
             response.contentType = answer["contentType"].toString().toLatin1();
+        if (isText(response.contentType))
+            response.body = withHosts(QString::fromUtf8(response.body), hosts).toUtf8();
+        responses.append({answer, response});
+    }
+    // A digest answer serves the SHA-256 of another answer's body, as a digest file does.
+    for (auto& [answer, response] : responses) {
+        if (!answer.contains("digestOf")) continue;
+        const QString of = answer["digestOf"].toString();
+        const auto source = std::find_if(responses.cbegin(), responses.cend(), [&](const auto& r) {
+            return r.first["path"].toString() == of;
+        });
+        if (source == responses.cend()) {
+            std::fprintf(stderr, "no answer at %s to take a digest of\n", qPrintable(of));
+            return false;
+        }
+        response.body =
+            QCryptographicHash::hash(source->second.body, QCryptographicHash::Sha256).toHex();
+        response.contentType = "text/plain";
+    }
+    for (const auto& [answer, response] : std::as_const(responses)) {
         server.on(answer["method"].toString(QStringLiteral("GET")), answer["path"].toString(),
                   response);
     }
     return true;
 }
 
-// The scene's own hosts by name: fake servers that belong to no organization (an update host).
-using Hosts = std::map<QString, std::unique_ptr<FakeChatServer>>;
-
 // The scene's preferences, with "{host:<name>}" replaced by that host's address.
 QVariantMap preferencesOf(const QJsonObject& scene, const Hosts& hosts) {
     QVariantMap preferences = scene["preferences"].toObject().toVariantMap();
     for (auto it = preferences.begin(); it != preferences.end(); ++it) {
         if (it.value().typeId() != QMetaType::QString) continue;
-        QString text = it.value().toString();
-        for (const auto& [name, server] : hosts)
-            text.replace(QStringLiteral("{host:%1}").arg(name), server->baseUrl());
-        it.value() = text;
+        it.value() = withHosts(it.value().toString(), hosts);
     }
     return preferences;
 }
@@ -172,7 +208,11 @@ bool invokeAll(ViewHarness& harness, const QJsonArray& calls) {
             continue;
         }
         const QStringList parts = text.split(QLatin1Char('.'));
-        QObject* target = parts.size() == 2 ? harness.find(parts[0]) : nullptr;
+        // The target may appear only after an earlier call's answer (a list filled by a check).
+        QObject* target = nullptr;
+        if (parts.size() == 2)
+            (void)QTest::qWaitFor([&] { return (target = harness.find(parts[0])) != nullptr; },
+                                  10000);
         if (!target || !QMetaObject::invokeMethod(target, parts[1].toLatin1().constData())) {
             std::fprintf(stderr, "cannot call %s\n", qPrintable(call.toString()));
             return false;
@@ -224,11 +264,11 @@ bool render(const Scene& entry, const Variant& variant, const QString& outDir) {
     };
     Hosts hosts;
     const QJsonObject hostAnswers = scene["hosts"].toObject();
+    for (auto it = hostAnswers.begin(); it != hostAnswers.end(); ++it)
+        hosts[it.key()] = std::make_unique<FakeChatServer>();
     for (auto it = hostAnswers.begin(); it != hostAnswers.end(); ++it) {
-        auto server = std::make_unique<FakeChatServer>();
-        if (!installAnswers(*server, it.value().toArray(), entry.dir))
+        if (!installAnswers(*hosts[it.key()], it.value().toArray(), entry.dir, hosts))
             return fail("an answer did not load");
-        hosts[it.key()] = std::move(server);
     }
     ViewHarness harness(variant.language, preferencesOf(scene, hosts));
     harness.setTheme(variant.dark, variant.palette);
@@ -238,7 +278,8 @@ bool render(const Scene& entry, const Variant& variant, const QString& outDir) {
         for (const QJsonValue& id : value["unread"].toArray()) unread.append(id.toInteger());
         const OrganizationEntity organization =
             harness.addOrganization(value["name"].toString(), unread);
-        if (!installAnswers(harness.serverOf(organization), value["answers"].toArray(), entry.dir))
+        if (!installAnswers(harness.serverOf(organization), value["answers"].toArray(), entry.dir,
+                            hosts))
             return fail("an answer did not load");
         if (!selected) selected = organization;
     }

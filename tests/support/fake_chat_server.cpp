@@ -115,12 +115,14 @@ struct FakeChatServer::Impl {
     int held = 0;
     bool stopping = false;
 
-    void hold() {
+    // False when the server is stopping.
+    bool hold() {
         std::unique_lock lock(mutex);
         const quint64 entered = releases;
         ++held;
         holdEnded.wait(lock, [&] { return stopping || releases != entered; });
         --held;
+        return !stopping;
     }
 
     void handle(const httplib::Request& request, httplib::Response& response) {
@@ -180,12 +182,18 @@ struct FakeChatServer::Impl {
         // written so far, with the full length already announced.
         auto body = std::make_shared<std::string>(answer.body.toStdString());
         const size_t kept = std::min(static_cast<size_t>(answer.cutAfter), body->size());
-        response.set_content_provider(body->size(), answer.contentType.toStdString(),
-                                      [body, kept](size_t offset, size_t, httplib::DataSink& sink) {
-                                          if (offset < kept)
-                                              sink.write(body->data() + offset, kept - offset);
-                                          return false;
-                                      });
+        const bool stall = answer.stallAfterCut;
+        response.set_content_provider(
+            body->size(), answer.contentType.toStdString(),
+            [this, body, kept, stall](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset < kept) {
+                    sink.write(body->data() + offset, kept - offset);
+                    return stall;
+                }
+                if (!hold()) return false;
+                sink.write(body->data() + offset, body->size() - offset);
+                return true;
+            });
     }
 };
 

@@ -46,6 +46,9 @@ struct FakeResponse {
     // Sends the headers announcing the whole body, then only this many bytes of it, then drops
     // the connection: an answer cut off mid-way. Negative: the whole body.
     qint64 cutAfter = -1;
+    // With cutAfter: instead of dropping the connection after those bytes, waits as `held`
+    // does and then sends the rest: a transfer caught part way (its progress shown).
+    bool stallAfterCut = false;
     // Waits, before answering, until the test calls releaseHeld() or the server is destroyed:
     // an answer that stays open as long as the test needs (a long-poll, a stalled server).
     bool held = false;

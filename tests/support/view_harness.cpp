@@ -1,6 +1,7 @@
 #include "view_harness.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QQmlComponent>
@@ -22,6 +23,7 @@
 #include "features/notifications/sound_effect_player.h"
 #include "features/theme/app_fonts.h"
 #include "features/theme/theme_cubit.h"
+#include "features/update/update_cubit.h"
 #include "services/media/media_engine.h"
 #include "services/preferences/preferences_store.h"
 #include "services/token_storage/token_storage.h"
@@ -50,6 +52,33 @@ void storePreferences(const QVariantMap& preferences) {
                 store->setString(it.key(), it.value().toString());
         }
     }
+}
+
+// Restarting a test program is never right.
+class RefusingLauncher : public ProcessLauncher {
+public:
+    bool startDetached(const QString&, const QStringList&, const QString&,
+                       QString* error) override {
+        if (error) *error = QStringLiteral("a test program is not restarted");
+        return false;
+    }
+};
+
+// An update installed from a view goes into a stand-in installation in the test's folder,
+// never over the test program's own files.
+void installUpdatesAside(UpdateCubit& cubit, const TestEnvironment& env) {
+    UpdateEnvironment environment = UpdateEnvironment::ofThisProcess();
+    const QString installation = env.path(QStringLiteral("installation"));
+    QDir().mkpath(installation + QStringLiteral("/data"));
+    QDir().mkpath(env.path(QStringLiteral("update-work")));
+    QFile executable(installation + QStringLiteral("/corvalund"));
+    if (executable.open(QIODevice::WriteOnly)) executable.write("stand-in");
+    environment.executablePath = executable.fileName();
+    environment.workingDirectory = installation;
+    environment.tempDirectory = env.path(QStringLiteral("update-work"));
+    environment.launcher = std::make_shared<RefusingLauncher>();
+    environment.quit = [] {};
+    cubit.replaceEnvironment(std::move(environment));
 }
 
 // A popup's root is no item: it is opened over this, in the page's colour, as a page would
@@ -93,6 +122,7 @@ ViewHarness::ViewHarness(AppLocale locale, const QVariantMap& preferences)
     storePreferences(preferences);
     auto configure = configureDependencies(m_locator);
     await(std::move(configure));
+    installUpdatesAside(*m_locator.get<UpdateCubit>(), m_env);
     auto language = m_locale.setLocale(locale);
     await(std::move(language));
     m_app = std::make_unique<CorvalundApp>(m_locator, m_locale);

@@ -258,6 +258,13 @@ void UpdateCubit::install(const QString& version) {
     fireAndForget(installVersion(std::move(entry)), "UpdateCubit::installVersion");
 }
 
+void UpdateCubit::replaceEnvironment(UpdateEnvironment environment) {
+    if (m_state.isInstalling()) return;
+    m_environment = std::move(environment);
+    m_downloader->abortLater();
+    m_downloader = std::make_shared<BundleDownloader>(m_environment.stallTimeout);
+}
+
 void UpdateCubit::restartApplication() {
     if (m_state.operationStatus != UpdateOperationStatus::readyToRestart) return;
     QString error;

@@ -64,6 +64,11 @@ public:
     // Starts the installed program and ends this one; only from readyToRestart.
     Q_INVOKABLE void restartApplication();
 
+    // Where later installations go and how the program restarts, for a process that must never
+    // install over its own files (the view tests and the screenshot renderer). Ignored while an
+    // installation runs.
+    void replaceEnvironment(UpdateEnvironment environment);
+
 Q_SIGNALS:
     void stateChanged(const UpdateState& state);
 

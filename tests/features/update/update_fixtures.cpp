@@ -196,10 +196,7 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<UpdateCubit> UpdateWorld::makeCubit(const QString& runningVersion) {
-    UpdateSettings settings;
-    settings.indexUrl = QUrl(indexUrl());
-    settings.requestTimeout = requestTimeout;
+UpdateEnvironment UpdateWorld::environment(const QString& runningVersion) {
     UpdateEnvironment environment;
     environment.runningVersion = runningVersion;
     environment.executablePath = installation() + QStringLiteral("/corvalund");
@@ -209,10 +206,17 @@ std::unique_ptr<UpdateCubit> UpdateWorld::makeCubit(const QString& runningVersio
     environment.stallTimeout = stallTimeout;
     environment.launcher = std::make_shared<StandInLauncher>(this);
     environment.quit = [this] { ++quits; };
+    return environment;
+}
+
+std::unique_ptr<UpdateCubit> UpdateWorld::makeCubit(const QString& runningVersion) {
+    UpdateSettings settings;
+    settings.indexUrl = QUrl(indexUrl());
+    settings.requestTimeout = requestTimeout;
     auto repository = std::make_shared<VersionConfigRepositoryImpl>(settings);
     return std::make_unique<UpdateCubit>(std::make_shared<GetVersionConfigUseCase>(repository),
                                          std::make_shared<GetVersionConfigShaUseCase>(repository),
-                                         settings, environment);
+                                         settings, environment(runningVersion));
 }
 
 QList<BundleEntry> goodBundleEntries(const QByteArray& executable) {

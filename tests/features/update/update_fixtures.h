@@ -67,6 +67,8 @@ public:
     void holdBundle(const QString& name, const QByteArray& bytes);
     QString indexUrl() const;
 
+    // The temporary installation, its stand-in launcher and quit, this world's waits.
+    UpdateEnvironment environment(const QString& runningVersion = QStringLiteral("1.0.0"));
     std::unique_ptr<UpdateCubit> makeCubit(const QString& runningVersion = QStringLiteral("1.0.0"));
 
     QString root() const { return m_dir.path(); }

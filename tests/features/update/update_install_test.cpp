@@ -359,6 +359,27 @@ private Q_SLOTS:
         QCOMPARE(read(world.installation() + "/corvalund"), QStringLiteral("new-binary"));
     }
 
+    // A process that must not install over its own files hands the cubit another installation:
+    // the build lands there and the restart starts that one, the first stays as it was.
+    void aReplacedEnvironmentTakesTheInstallation() {
+        UpdateWorld first;
+        UpdateWorld second;
+        auto cubit = first.makeCubit();
+        cubit->replaceEnvironment(second.environment());
+        const auto before = snapshotOf(first.root());
+        const QByteArray bundle = makeBundle(goodBundleEntries());
+        offer(first, *cubit, bundle, sha256Of(bundle));
+        test_support::await(cubit->installVersion(entry()));
+
+        QCOMPARE(cubit->state().operationStatus, UpdateOperationStatus::readyToRestart);
+        QCOMPARE(read(second.installation() + "/corvalund"), QStringLiteral("new-binary"));
+        QCOMPARE(snapshotOf(first.root()), before);
+        cubit->restartApplication();
+        QCOMPARE(first.launches.size(), 0);
+        QCOMPARE(second.launches.size(), 1);
+        QCOMPARE(second.launches[0].program, second.installation() + "/corvalund");
+    }
+
     void closingMidDownloadLeavesNothingBehind() {
         UpdateWorld world;
         auto cubit = world.makeCubit();

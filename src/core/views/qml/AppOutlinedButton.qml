@@ -8,7 +8,9 @@ Button {
     id: button
 
     property string iconName: ""
-    property color iconColor: button.look.foreground
+    // A button in another colour (an error colour, say) sets its text and icon here.
+    property color textColor: button.look.foreground
+    property color iconColor: button.textColor
     readonly property var look: Theme.outlinedButton
 
     leftPadding: button.look.paddingHorizontal
@@ -40,7 +42,7 @@ Button {
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
             font: button.font
-            color: button.look.foreground
+            color: button.textColor
         }
     }
 

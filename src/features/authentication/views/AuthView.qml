@@ -216,7 +216,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 44
                     iconName: "logout"
-                    iconColor: Theme.colorScheme.error
+                    textColor: Theme.colorScheme.error
                     text: Texts.auth.logoutFromOrganization
                     onClicked: form.logoutFromOrganization()
                 }

@@ -18,64 +18,90 @@ Rectangle {
         onFinished: route => App.router.go(route)
     }
 
+    CorvalundAppBar {
+        id: appBar
+
+        width: parent.width
+        centerTitle: Theme.appBarCenterTitle
+
+        Label {
+            text: Texts.organizations.addDialog.title
+            font: Theme.textTheme.titleLarge
+            color: Theme.colorScheme.onSurface
+        }
+    }
+
     ScrollView {
         anchors.fill: parent
+        anchors.topMargin: appBar.height
         contentWidth: availableWidth
 
-        ColumnLayout {
+        Rectangle {
+            id: card
+
+            readonly property bool wide: ScreenSizes.currentSize(screen.width) <= ScreenSizeClasses.ScreenSize.lTablet
+
             width: Math.min(520, parent.width - 32)
             x: (parent.width - width) / 2
-            spacing: 12
+            y: Math.max(16, (screen.height - appBar.height - height) / 2)
+            implicitHeight: column.implicitHeight + 2 * column.anchors.margins
+            radius: 16
+            color: card.wide ? Theme.colorScheme.surface : "transparent"
+            border.color: card.wide ? Theme.dividerColor : "transparent"
 
-            Item {
-                Layout.preferredHeight: 24
-            }
+            ColumnLayout {
+                id: column
 
-            Label {
-                text: Texts.organizations.addDialog.title
-                font: Theme.textTheme.titleLarge
-                color: Theme.colorScheme.onSurface
-            }
+                anchors.fill: parent
+                anchors.margins: card.wide ? 24 : 0
+                spacing: 12
 
-            Label {
-                Layout.fillWidth: true
-                wrapMode: Text.WordWrap
-                text: Texts.organizations.addDialog.subtitle
-                color: Theme.textColors.secondary
-            }
+                Label {
+                    text: Texts.organizations.addDialog.title
+                    font: Theme.textTheme.titleLarge
+                    color: Theme.colorScheme.onSurface
+                }
 
-            OrganizationLinkField {
-                Layout.fillWidth: true
-                form: form
-                onSubmitted: form.submit()
-            }
+                Label {
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: Texts.organizations.addDialog.subtitle
+                    color: Theme.textColors.secondary
+                }
 
-            AppElevatedButton {
-                objectName: "addOrganizationButton"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 48
-                pending: form.submitting || screen.auth.state.pasteBaseUrlPending
-                enabled: form.canSubmit
-                text: Texts.organizations.addDialog.add
-                onClicked: form.submit()
-            }
+                OrganizationLinkField {
+                    Layout.fillWidth: true
+                    form: form
+                    onSubmitted: form.submit()
+                }
 
-            Rectangle {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 1
-                color: Theme.dividerColor
-            }
+                AppElevatedButton {
+                    objectName: "addOrganizationButton"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 48
+                    pending: form.submitting || screen.auth.state.pasteBaseUrlPending
+                    enabled: form.canSubmit
+                    text: Texts.organizations.addDialog.add
+                    onClicked: form.submit()
+                }
 
-            Label {
-                text: Texts.organizations.addDialog.publicServer
-                color: Theme.textColors.secondary
-            }
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 1
+                    color: Theme.dividerColor
+                }
 
-            PublicServerTile {
-                Layout.fillWidth: true
-                logo: form.publicServerLogo
-                label: form.publicServerLabel
-                onClicked: form.choosePublicServer()
+                Label {
+                    text: Texts.organizations.addDialog.publicServer
+                    color: Theme.textColors.secondary
+                }
+
+                PublicServerTile {
+                    Layout.fillWidth: true
+                    logo: form.publicServerLogo
+                    label: form.publicServerLabel
+                    onClicked: form.choosePublicServer()
+                }
             }
         }
     }

@@ -18,17 +18,33 @@ Rectangle {
         onFinished: route => App.router.go(route)
     }
 
+    CorvalundAppBar {
+        id: appBar
+
+        width: parent.width
+        centerTitle: Theme.appBarCenterTitle
+
+        AppIconButton {
+            objectName: "pasteCodeBack"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: App.router.canPop()
+            iconName: "arrow_back"
+            onClicked: App.router.pop()
+        }
+
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            text: Texts.auth.pasteCodeTitle
+            font: Theme.textTheme.titleLarge
+            color: Theme.colorScheme.onSurface
+        }
+    }
+
     ColumnLayout {
         width: Math.min(520, parent.width - 32)
         x: (parent.width - width) / 2
-        y: 24
+        y: appBar.height + 24
         spacing: 12
-
-        Label {
-            text: Texts.auth.pasteCodeTitle
-            font: Theme.textTheme.titleMedium
-            color: Theme.colorScheme.onSurface
-        }
 
         Label {
             text: Texts.auth.pasteCodeSubtitle

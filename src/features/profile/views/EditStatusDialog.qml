@@ -1,5 +1,4 @@
 pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -26,7 +25,26 @@ Dialog {
     modal: true
     title: Texts.status
     standardButtons: Dialog.NoButton
+    // A popup lives in the window's overlay, outside the page: it is given the theme's colours
+    // itself, and its controls (chips, field, buttons) follow them.
+    palette.window: Theme.colorScheme.surface
+    palette.windowText: Theme.colorScheme.onSurface
+    palette.base: Theme.colorScheme.surfaceContainer
+    palette.text: Theme.colorScheme.onSurface
+    palette.button: Theme.colorScheme.surfaceContainerHighest
+    palette.buttonText: Theme.colorScheme.onSurface
+    palette.dark: Theme.colorScheme.primary
+    palette.brightText: Theme.colorScheme.onPrimary
+    palette.highlight: Theme.colorScheme.primary
+    palette.highlightedText: Theme.colorScheme.onPrimary
+    palette.placeholderText: Theme.textColors.secondary
+    palette.mid: Theme.dividerColor
     Component.onCompleted: editor.start(statusText, emojiName, emojiCode)
+
+    background: Rectangle {
+        radius: Theme.dialogRadius
+        color: Theme.colorScheme.surface
+    }
 
     StatusEditor {
         id: editor
@@ -87,6 +105,12 @@ Dialog {
 
                         objectName: "emojiPicker"
                         y: parent.height
+                        palette: dialog.palette
+
+                        background: Rectangle {
+                            radius: Theme.menuRadius
+                            color: Theme.colorScheme.surfaceContainer
+                        }
 
                         Grid {
                             columns: 10

@@ -19,7 +19,6 @@ Rectangle {
     readonly property bool readyToRestart: view.current.isReadyToRestart
     readonly property var scheme: Theme.colorScheme
     // Icon glyphs of the screen's symbols.
-    readonly property string backGlyph: "\u2190"
     readonly property string refreshGlyph: "\u21bb"
     readonly property string doneGlyph: "\u2714"
     readonly property string latestGlyph: "\u26a1"
@@ -36,9 +35,9 @@ Rectangle {
             Layout.margins: 8
             spacing: 8
 
-            ToolButton {
+            AppIconButton {
                 objectName: "updateBack"
-                text: view.backGlyph
+                iconName: "arrow_back"
                 Accessible.name: Texts.general.close
                 onClicked: App.router.pop()
             }
@@ -62,11 +61,19 @@ Rectangle {
             }
 
             ToolButton {
+                id: refresh
+
                 objectName: "updateRefresh"
                 text: view.refreshGlyph
                 palette.buttonText: view.scheme.primary
                 font.pixelSize: 20
                 onClicked: view.cubit.refresh()
+
+                background: Rectangle {
+                    radius: 8
+                    color: Theme.textColors.main
+                    opacity: refresh.down ? 0.12 : (refresh.hovered ? 0.05 : 0)
+                }
             }
         }
 
@@ -102,6 +109,7 @@ Rectangle {
                     objectName: "updateProgressBar"
                     Layout.fillWidth: true
                     visible: view.downloading
+                    palette.dark: view.scheme.primary
                     indeterminate: view.current.downloadProgress < 0
                     value: Math.max(0, view.current.downloadProgress)
                 }
@@ -154,9 +162,10 @@ Rectangle {
                     color: view.scheme.onSurface
                 }
 
-                Button {
+                AppElevatedButton {
                     objectName: "updateRestart"
                     Layout.fillWidth: true
+                    Layout.preferredHeight: 48
                     text: Texts.updateWidget.restart
                     onClicked: view.cubit.restartApplication()
                 }
