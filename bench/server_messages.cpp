@@ -53,6 +53,11 @@ QString htmlContent(QRandomGenerator& random, int index) {
     return html;
 }
 
+QString htmlContentOf(int index) {
+    QRandomGenerator random{quint32(index)};
+    return htmlContent(random, index);
+}
+
 namespace {
 QJsonObject person(int userId) {
     return {{"id", userId},

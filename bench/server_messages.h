@@ -13,6 +13,8 @@ extern const QStringList kEmoji;
 
 // About 1,000 characters of the server's HTML.
 QString htmlContent(QRandomGenerator& random, int index);
+// The same for the index-th message on every call, whatever was drawn before.
+QString htmlContentOf(int index);
 // One message object; every fourth is a direct message.
 QJsonObject serverMessage(QRandomGenerator& random, int index);
 }  // namespace bench_data

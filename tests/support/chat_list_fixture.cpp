@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -96,16 +97,18 @@ void build(State& state, const ChatListFixture::Options& options) {
     const int rounds = std::max(1, options.messagesPerChat);
     const int chats = options.channels + options.directChats + options.groupChats;
     const int total = rounds * chats + options.extraMessages;
+    const QString selfMention = QStringLiteral("data-user-id=\"%1\"").arg(ChatListFixture::selfId);
     for (int n = 0; n < total; ++n) {
         const int chat = n % chats;
         const bool recent = n >= total - chats;  // the newest message of each chat
         // The newest message of the first channel mentions the user, unread.
-        const QString text =
-            recent && chat == 0 ? kTexts.last() : kTexts.at(n % (kTexts.size() - 1));
+        const QString text = recent && chat == 0 ? kTexts.last()
+                             : options.content   ? options.content(n)
+                                                 : kTexts.at(n % (kTexts.size() - 1));
         QStringList flags;
         // Every third chat has unread messages at its end; one channel mentions the user.
         if (!(recent && chat % 3 == 0)) flags.append(QStringLiteral("read"));
-        if (text.contains(QLatin1String("user-mention"))) flags.append(QStringLiteral("mentioned"));
+        if (text.contains(selfMention)) flags.append(QStringLiteral("mentioned"));
         const QString sender = kPeople.at(n % kPeople.size());
         const qint64 senderId = personId(n % kPeople.size());
         if (chat < options.channels) {
@@ -127,10 +130,13 @@ void build(State& state, const ChatListFixture::Options& options) {
                         mine ? QStringList{"read"} : flags, text));
         } else {
             const int g = chat - options.channels - options.directChats;
+            // Two people of the twelve, three apart, whatever the number of group chats.
+            const int first = g % kPeople.size();
+            const int second = (g + 3) % kPeople.size();
             const QJsonArray members{person(ChatListFixture::selfId, "Mira Olsen"),
-                                     person(personId(g), kPeople.at(g)),
-                                     person(personId(g + 3), kPeople.at(g + 3))};
-            state.messages.append(message(++id, personId(g + 3), kPeople.at(g + 3), 3000000 + g,
+                                     person(personId(first), kPeople.at(first)),
+                                     person(personId(second), kPeople.at(second))};
+            state.messages.append(message(++id, personId(second), kPeople.at(second), 3000000 + g,
                                           members, std::nullopt, {}, flags, text));
         }
     }
@@ -177,28 +183,38 @@ bool isUnreadNarrow(const QString& narrow) {
 FakeResponse page(State& state, const RecordedRequest& request) {
     std::lock_guard lock(state.mutex);
     const bool unread = isUnreadNarrow(request.queryValue("narrow"));
-    const bool newest = request.queryValue("anchor") == QLatin1String("newest");
+    const QString anchorText = request.queryValue("anchor");
+    const qint64 anchor = anchorText == QLatin1String("newest") ? std::numeric_limits<qint64>::max()
+                                                                : anchorText.toLongLong();
+    const bool include = request.queryValue("include_anchor") == QLatin1String("true");
     const qint64 before = request.queryValue("num_before").toLongLong();
-    QList<const QJsonObject*> found;
-    // Older pages (an anchor below the newest) find nothing more: everything came at once.
-    if (newest || unread) {
-        for (const QJsonObject& m : std::as_const(state.messages)) {
-            if (unread && m["flags"].toArray().contains(QStringLiteral("read"))) continue;
-            found.append(&m);
-        }
+    const qint64 after = request.queryValue("num_after").toLongLong();
+    QList<const QJsonObject*> older;
+    QList<const QJsonObject*> newer;
+    for (const QJsonObject& m : std::as_const(state.messages)) {
+        if (unread && m["flags"].toArray().contains(QStringLiteral("read"))) continue;
+        const qint64 id = m["id"].toInteger();
+        if (id < anchor || (include && id == anchor)) older.append(&m);
+        if (id > anchor) newer.append(&m);
     }
-    const bool foundOldest = found.size() <= before;
-    if (!foundOldest) found = found.mid(found.size() - before);
+    const bool foundOldest = older.size() <= before;
+    const bool foundNewest = newer.size() <= after;
+    older = older.mid(std::max<qsizetype>(0, older.size() - before));
+    newer = newer.mid(0, after);
+    // Written by hand: pages of thousands stay quick to serve.
     QByteArray list = "[";
-    for (const QJsonObject* m : std::as_const(found)) {
-        if (list.size() > 1) list += ',';
-        list += QJsonDocument(*m).toJson(QJsonDocument::Compact);
+    for (const QList<const QJsonObject*>* part : {&older, &newer}) {
+        for (const QJsonObject* m : *part) {
+            if (list.size() > 1) list += ',';
+            list += QJsonDocument(*m).toJson(QJsonDocument::Compact);
+        }
     }
     list += ']';
     FakeResponse response;
     response.body = R"({"result":"success","msg":"","found_oldest":)" +
-                    QByteArray(foundOldest ? "true" : "false") +
-                    R"(,"found_newest":true,"found_anchor":false,"messages":)" + list + '}';
+                    QByteArray(foundOldest ? "true" : "false") + R"(,"found_newest":)" +
+                    QByteArray(foundNewest ? "true" : "false") +
+                    R"(,"found_anchor":false,"messages":)" + list + '}';
     return response;
 }
 

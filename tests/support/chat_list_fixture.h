@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include "fake_chat_server.h"
@@ -21,6 +22,9 @@ struct ChatListFixture {
         // Extra messages spread over the chats, for large lists.
         int extraMessages = 0;
         bool folders = true;
+        // The HTML of the n-th message, oldest first; short texts when unset. The newest
+        // message of the first channel mentions the user whatever this says.
+        std::function<QString(int n)> content;
     };
 
     static constexpr qint64 selfId = 42;
