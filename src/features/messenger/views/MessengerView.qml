@@ -288,7 +288,7 @@ Rectangle {
                     acceptedButtons: Qt.LeftButton | Qt.RightButton
                 }
 
-                CreateChatMenuStandIn {
+                CreateChatMenu {
                     id: menu
 
                     objectName: "createChatMenu"
