@@ -291,7 +291,7 @@ Rectangle {
                     acceptedButtons: Qt.LeftButton | Qt.RightButton
                 }
 
-                CreateChatMenuStandIn {
+                CreateChatMenu {
                     id: menu
 
                     objectName: "createChatMenu"

@@ -1,0 +1,33 @@
+#pragma once
+
+// The creation dialogs' C++ types, declared for the module Corvalund beside qml_types.h.
+
+#include <QtQml/qqml.h>
+
+#include "features/messenger/chat_creation_views.h"
+#include "features/messenger/create_chat_cubit.h"
+
+class QJSEngine;
+class QQmlEngine;
+
+struct ChatCreationViewsForeign {
+    Q_GADGET
+    QML_FOREIGN(ChatCreationViews)
+    QML_NAMED_ELEMENT(ChatCreationViews)
+    QML_SINGLETON
+
+public:
+    static ChatCreationViews* create(QQmlEngine*, QJSEngine*);
+};
+
+struct UserDirectoryModelForeign {
+    Q_GADGET
+    QML_FOREIGN(UserDirectoryModel)
+    QML_NAMED_ELEMENT(UserDirectoryModel)
+};
+
+namespace CreateChatStatesForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(CreateChatStates)
+QML_NAMED_ELEMENT(CreateChatStates)
+}  // namespace CreateChatStatesForeign

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QJSValue>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+
+#include "domain/users/entities/dm_user_entity.h"
+#include "features/direct_messages/direct_messages_cubit.h"
+#include "features/messenger/create_channel_form.h"
+
+class CreateChatCubit;
+class MessengerCubit;
+class OrganizationsCubit;
+class QQuickItem;
+class Router;
+
+// The user list of a creation dialog: the directory's filtered users that may be picked
+// (active, not the signed-in user), the picked ones first, with the pick kept by id so a user
+// hidden by the search stays picked.
+class UserDirectoryModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(
+        DirectMessagesCubit* directory READ directory WRITE setDirectory NOTIFY directoryChanged)
+    // The signed-in user, left out of the list; -1 while unknown.
+    Q_PROPERTY(qint64 ownId READ ownId WRITE setOwnId NOTIFY ownIdChanged)
+    // True while the directory loads, and for good when its load failed.
+    Q_PROPERTY(bool pending READ pending NOTIFY rowsRebuilt)
+    Q_PROPERTY(int count READ count NOTIFY rowsRebuilt)
+    // The picked ids in the order they were picked.
+    Q_PROPERTY(QVariantList selectedIds READ selectedIds NOTIFY rowsRebuilt)
+
+public:
+    enum Role {
+        UserIdRole = Qt::UserRole + 1,
+        FullNameRole,
+        EmailRole,
+        AvatarUrlRole,
+        SelectedRole
+    };
+
+    explicit UserDirectoryModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    DirectMessagesCubit* directory() const { return m_directory; }
+    void setDirectory(DirectMessagesCubit* directory);
+    qint64 ownId() const { return m_ownId; }
+    void setOwnId(qint64 ownId);
+    bool pending() const;
+    int count() const { return m_rows.size(); }
+    QVariantList selectedIds() const;
+    const MemberSelection& selection() const { return m_selection; }
+
+    // A tap on a row: out when picked, in otherwise.
+    Q_INVOKABLE void toggle(qint64 userId);
+    // A check box's new value.
+    Q_INVOKABLE void setSelected(qint64 userId, bool selected);
+
+Q_SIGNALS:
+    void directoryChanged();
+    void ownIdChanged();
+    void rowsRebuilt();
+
+private:
+    void rebuild();
+
+    QPointer<DirectMessagesCubit> m_directory;
+    QMetaObject::Connection m_directoryConnection;
+    qint64 m_ownId = -1;
+    MemberSelection m_selection;
+    QList<DmUserEntity> m_rows;
+};
+
+// What the creation dialogs ask of C++: the organization's limits, the wording keys of the
+// validations, the member sets and the opening of the new conversation, and the channel
+// creation with its follow-up. One per process (the QML singleton ChatCreationViews).
+class ChatCreationViews : public QObject {
+    Q_OBJECT
+
+public:
+    // Applied while the selected organization has no limit stored yet: the server's defaults.
+    static constexpr qint64 defaultMaxNameLength = 60;
+    static constexpr qint64 defaultMaxDescriptionLength = 1024;
+
+    static ChatCreationViews* instance();
+
+    // Opens a dialog of the creation views (a file beside them) over the anchor's window with
+    // these properties. It is made in the engine's root context, so it outlives the menu that
+    // asked for it, and it is deleted once closed.
+    Q_INVOKABLE QObject* openDialog(QQuickItem* anchor, const QString& file,
+                                    const QVariantMap& properties = {}) const;
+
+    // The selected organization's channel-name and description limits.
+    Q_INVOKABLE qint64 maxNameLength(OrganizationsCubit* organizations) const;
+    Q_INVOKABLE qint64 maxDescriptionLength(OrganizationsCubit* organizations) const;
+    // "" when valid, "empty" or "tooLong".
+    Q_INVOKABLE QString nameProblem(const QString& text, qint64 maxLength) const;
+    Q_INVOKABLE QString descriptionProblem(const QString& text, qint64 maxLength) const;
+
+    // The chat list's own user id, -1 while it has none.
+    Q_INVOKABLE qint64 selfUserId(MessengerCubit* messenger) const;
+    // The picked ids, then the own id unless already there.
+    Q_INVOKABLE QVariantList withOwnId(const QVariantList& picked, qint64 ownId) const;
+
+    // Opens the (not yet existing) chat of these users: chat id -1.
+    Q_INVOKABLE void openChat(MessengerCubit* messenger, Router* router, double windowWidth,
+                              const QVariantList& userIds) const;
+    // Opens the channel, or its topic when a name is given.
+    Q_INVOKABLE void openChannel(MessengerCubit* messenger, Router* router, double windowWidth,
+                                 qint64 channelId, const QString& topicName = {}) const;
+
+    // Creates the channel; when the server made it, waits for the chat list to hold it, calls
+    // `then("created")` while the guard lives, then opens the channel. A refusal calls
+    // `then("refused")` (the creation state tells why); any other failure is logged and calls
+    // `then("failed")`.
+    Q_INVOKABLE void createChannel(CreateChatCubit* creation, MessengerCubit* messenger,
+                                   Router* router, double windowWidth, bool announce,
+                                   const QString& description, bool inviteOnly, const QString& name,
+                                   const QVariantList& subscribers, QObject* guard,
+                                   const QJSValue& then);
+};

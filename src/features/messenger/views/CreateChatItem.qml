@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import Corvalund
+
+// One entry of the create-chat menu: the icon in the theme's icon colour, then the label; the
+// whole row answers a click with the pointing hand.
+ItemDelegate {
+    id: item
+
+    required property string iconName
+    required property string label
+
+    signal tapped
+
+    leftPadding: 16
+    rightPadding: 16
+    onClicked: item.tapped()
+
+    contentItem: Row {
+        spacing: 12
+
+        SvgIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: item.iconName
+            color: Theme.iconColors.regular
+        }
+
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            text: item.label
+            color: Theme.textColors.main
+            font: Theme.textTheme.bodyMedium
+        }
+    }
+
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
+}
