@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QMimeDatabase>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -140,12 +141,20 @@ QVariantMap preferencesOf(const QJsonObject& scene, const Hosts& hosts) {
     return preferences;
 }
 
-// Calls each "objectName.method" of the scene's "invoke" list, in order, with no arguments.
+// Calls each "objectName.method" of the scene's "invoke" list, in order, with no arguments,
+// or "objectName.method(n)" with one whole number.
 bool invokeAll(ViewHarness& harness, const QJsonArray& calls) {
+    static const QRegularExpression form(QStringLiteral("^(\\w+)\\.(\\w+)(?:\\((-?\\d+)\\))?$"));
     for (const QJsonValue& call : calls) {
-        const QStringList parts = call.toString().split(QLatin1Char('.'));
-        QObject* target = parts.size() == 2 ? harness.find(parts[0]) : nullptr;
-        if (!target || !QMetaObject::invokeMethod(target, parts[1].toLatin1().constData())) {
+        const QRegularExpressionMatch parts = form.match(call.toString());
+        QObject* target = parts.hasMatch() ? harness.find(parts.captured(1)) : nullptr;
+        const QByteArray method = parts.captured(2).toLatin1();
+        const bool called =
+            target && (parts.captured(3).isEmpty()
+                           ? QMetaObject::invokeMethod(target, method.constData())
+                           : QMetaObject::invokeMethod(target, method.constData(),
+                                                       Q_ARG(QVariant, parts.captured(3).toInt())));
+        if (!called) {
             std::fprintf(stderr, "cannot call %s\n", qPrintable(call.toString()));
             return false;
         }

@@ -69,6 +69,7 @@ Rectangle {
         id: menu
 
         objectName: "folderMenu"
+        width: 220
 
         MenuItem {
             objectName: "editFolderAction"
@@ -89,6 +90,7 @@ Rectangle {
             visible: item.editable
             height: visible ? implicitHeight : 0
             text: Texts.folders.delete
+            palette.windowText: Theme.colorScheme.error
             onTriggered: item.deleteRequested()
         }
     }
