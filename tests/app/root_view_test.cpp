@@ -15,6 +15,7 @@
 #include "core/dependency_injection/injection.h"
 #include "core/dependency_injection/service_locator.h"
 #include "domain/organizations/organizations_use_cases.h"
+#include "end_registry.h"
 #include "i18n/locale_settings.h"
 #include "i18n/translations_object.h"
 #include "navigation/router.h"
@@ -85,6 +86,7 @@ struct Fixture {
     ServiceLocator locator;
     LocaleSettings locale{QLocale(QLocale::English, QLocale::UnitedKingdom)};
     Fixture() { await(configureDependencies(locator)); }
+    ~Fixture() { test_support::endRegistry(locator); }
     void signIn() {
         await(locator.get<AddOrganizationUseCase>()->call(
             {"Acme", "/icon.png", "https://chat.acme.test", {}}));

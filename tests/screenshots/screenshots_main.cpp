@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeDatabase>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -141,12 +142,39 @@ QVariantMap preferencesOf(const QJsonObject& scene, const Hosts& hosts) {
     return preferences;
 }
 
+// Clicks the middle of the item of that name as the user would, once it exists and a frame
+// has placed it.
+bool clickItem(ViewHarness& harness, const QString& name, Qt::MouseButton button) {
+    QQuickItem* item = nullptr;
+    (void)QTest::qWaitFor(
+        [&] { return (item = qobject_cast<QQuickItem*>(harness.find(name))) != nullptr; }, 10000);
+    if (!item) return false;
+    QSignalSpy drawn(harness.window(), &QQuickWindow::afterRendering);
+    harness.window()->update();
+    if (!drawn.wait(10000)) return false;
+    const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(harness.window(), button, {}, middle.toPoint());
+    return true;
+}
+
 // Calls each "objectName.method" of the scene's "invoke" list, in order, with no arguments,
-// or "objectName.method(n)" with one whole number.
+// or "objectName.method(n)" with one whole number; "click:objectName" and
+// "rightClick:objectName" click that item instead.
 bool invokeAll(ViewHarness& harness, const QJsonArray& calls) {
     static const QRegularExpression form(QStringLiteral("^(\\w+)\\.(\\w+)(?:\\((-?\\d+)\\))?$"));
     for (const QJsonValue& call : calls) {
-        const QRegularExpressionMatch parts = form.match(call.toString());
+        const QString text = call.toString();
+        if (text.startsWith(QLatin1String("click:")) ||
+            text.startsWith(QLatin1String("rightClick:"))) {
+            const bool right = text.startsWith(QLatin1Char('r'));
+            if (!clickItem(harness, text.section(QLatin1Char(':'), 1),
+                           right ? Qt::RightButton : Qt::LeftButton)) {
+                std::fprintf(stderr, "cannot click %s\n", qPrintable(text));
+                return false;
+            }
+            continue;
+        }
+        const QRegularExpressionMatch parts = form.match(text);
         QObject* target = parts.hasMatch() ? harness.find(parts.captured(1)) : nullptr;
         const QByteArray method = parts.captured(2).toLatin1();
         const bool called =
@@ -224,6 +252,7 @@ bool render(const Scene& entry, const Variant& variant, const QString& outDir) {
         if (!selected) selected = organization;
     }
     if (scene["signedIn"].toBool() && selected) harness.storeCredentials(*selected);
+    if (scene["current"].toBool() && selected) harness.makeCurrent(*selected);
     // "chatList": the selected organization's server holds a realistic chat list with live
     // event queues, and the organization is selected as start-up selects it.
     std::unique_ptr<FakeEventQueues> queues;

@@ -13,10 +13,13 @@
 #include "app/app_scope.h"
 #include "app/qml_registration.h"
 #include "await_task.h"
+#include "core/config/app_constants.h"
 #include "core/dependency_injection/injection.h"
 #include "core/views/icon_image_provider.h"
 #include "data/database/app_database.h"
 #include "domain/organizations/organizations_use_cases.h"
+#include "end_registry.h"
+#include "features/notifications/sound_effect_player.h"
 #include "features/theme/app_fonts.h"
 #include "features/theme/theme_cubit.h"
 #include "services/media/media_engine.h"
@@ -57,6 +60,14 @@ std::unique_ptr<QQuickItem> popupHost(QQmlEngine& engine) {
                  QUrl(QStringLiteral("qrc:/Corvalund/popup_host.qml")));
     return std::unique_ptr<QQuickItem>(qobject_cast<QQuickItem*>(host.create()));
 }
+
+// Views under test make no sound: a test machine has no sound server, and the audio stack's
+// complaints about that would bury the warnings that matter.
+class SilentSoundPlayer : public SoundPlayer {
+public:
+    void play(const QString&) override {}
+    void release() override {}
+};
 
 bool isPopup(const QObject* object) {
     return object->inherits("QQuickPopup");
@@ -101,15 +112,13 @@ ViewHarness::~ViewHarness() {
         } catch (const std::exception&) {
         }
     }
-    // Work still under way (an event queue being deleted on the server, say) keeps the services
-    // it needs, the database among them, until it ends. It ends here, while the servers still
-    // answer: the next harness removes the database file, and a connection left open on it
-    // would write into the new one.
-    std::weak_ptr<AppDatabase> database;
-    if (m_locator.hasInstance<AppDatabase>()) database = m_locator.get<AppDatabase>();
-    m_locator.reset();
-    if (!QTest::qWaitFor([&] { return database.expired(); }, 10000))
-        qFatal("The database outlived its views by 10 s: some work never ended.");
+    // While the servers still answer: the next harness removes the database file, and a
+    // connection left open on it would write into the new one.
+    test_support::endRegistry(m_locator);
+    if (m_replacedCurrent) {
+        AppConstants::baseUrl = m_replacedCurrent->first;
+        AppConstants::selectedOrganizationId = m_replacedCurrent->second;
+    }
 }
 
 void ViewHarness::prepareProcess() {
@@ -118,6 +127,7 @@ void ViewHarness::prepareProcess() {
         registerQmlTypes();
         registerApplicationFonts();
         MediaEngine::ensureInitialized();
+        setSoundPlayerMaker([] { return std::make_unique<SilentSoundPlayer>(); });
         return true;
     }();
     (void)prepared;
@@ -166,6 +176,13 @@ void ViewHarness::storeCredentials(const OrganizationEntity& organization) {
     auto preferences = m_locator.get<PreferencesStore>();
     preferences->setString(QStringLiteral("baseUrl"), organization.baseUrl);
     preferences->setInt(QStringLiteral("selectedOrganizationId"), organization.id);
+}
+
+void ViewHarness::makeCurrent(const OrganizationEntity& organization) {
+    if (!m_replacedCurrent)
+        m_replacedCurrent.emplace(AppConstants::baseUrl, AppConstants::selectedOrganizationId);
+    AppConstants::baseUrl = organization.baseUrl;
+    AppConstants::selectedOrganizationId = organization.id;
 }
 
 QQuickWindow* ViewHarness::openWindow(QSize size) {

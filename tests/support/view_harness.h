@@ -9,6 +9,8 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/corvalund_app.h"
@@ -48,6 +50,10 @@ public:
     // Stores credentials for the organization and makes it the current one, as a finished
     // sign-in does.
     void storeCredentials(const OrganizationEntity& organization);
+    // Makes the organization the running program's current one (AppConstants), as start-up
+    // does, for a view loaded alone that reads it; the harness puts the earlier values back
+    // when it ends. The root view's tests keep the address start-up leaves them.
+    void makeCurrent(const OrganizationEntity& organization);
 
     // Opens the program's window at the given size and waits until it is exposed.
     QQuickWindow* openWindow(QSize size);
@@ -72,6 +78,7 @@ private:
     std::vector<std::unique_ptr<FakeChatServer>> m_servers;
     QList<OrganizationEntity> m_organizations;
     QStringList m_credentialed;
+    std::optional<std::pair<QString, std::optional<qint64>>> m_replacedCurrent;
     std::unique_ptr<CorvalundApp> m_app;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_viewWindow;

@@ -287,6 +287,19 @@ QVariantList MessengerViewState::selectedChatTopics() const {
     return topics;
 }
 
+qint64 MessengerViewState::selectedChannelId() const {
+    if (!m_deps.messenger) return -1;
+    const auto& selected = m_deps.messenger->state().selectedChat;
+    return selected && selected->channelId ? *selected->channelId : -1;
+}
+
+QString MessengerViewState::selectedChatColor() const {
+    if (!m_deps.messenger) return {};
+    const auto& selected = m_deps.messenger->state().selectedChat;
+    const std::optional<quint32> color = selected ? selected->backgroundColor() : std::nullopt;
+    return color ? QColor::fromRgba(*color).name(QColor::HexArgb) : QString();
+}
+
 MessengerViewState::RightPane MessengerViewState::rightPaneOf(const MessengerState& state) {
     switch (state.openedSection) {
         case OpenedSection::reactions:

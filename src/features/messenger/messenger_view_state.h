@@ -50,6 +50,9 @@ class MessengerViewState : public QObject, public OpenChatMixin {
     Q_PROPERTY(qint64 selectedChatId READ selectedChatId NOTIFY changed)
     Q_PROPERTY(bool topicsLoading READ topicsLoading NOTIFY changed)
     Q_PROPERTY(QVariantList selectedChatTopics READ selectedChatTopics NOTIFY changed)
+    // The selected chat's channel (-1 for none) and colour ("" without one), for its topics.
+    Q_PROPERTY(qint64 selectedChannelId READ selectedChannelId NOTIFY changed)
+    Q_PROPERTY(QString selectedChatColor READ selectedChatColor NOTIFY changed)
     Q_PROPERTY(RightPane rightPane READ rightPane NOTIFY changed)
     Q_PROPERTY(QVariantMap pane READ pane NOTIFY changed)
     Q_PROPERTY(bool infoPanelShown READ infoPanelShown NOTIFY changed)
@@ -96,6 +99,8 @@ public:
     qint64 selectedChatId() const;
     bool topicsLoading() const;
     QVariantList selectedChatTopics() const;
+    qint64 selectedChannelId() const;
+    QString selectedChatColor() const;
     RightPane rightPane() const;
     QVariantMap pane() const;
     bool infoPanelShown() const;

@@ -19,7 +19,7 @@ NotificationsCubit::NotificationsCubit(std::shared_ptr<MessageEventSource> hub,
     , m_chatList(std::move(chatList))
     , m_preferences(std::move(preferences))
     , m_notifications(std::move(notifications))
-    , m_player(player ? std::move(player) : std::make_unique<SoundEffectPlayer>()) {
+    , m_player(player ? std::move(player) : makeSoundPlayer()) {
     m_subscriptions << connect(m_profile.get(), &OwnProfileAccess::ownUserChanged, this,
                                &NotificationsCubit::onOwnUserChanged);
     onOwnUserChanged();

@@ -3,6 +3,24 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+#include <utility>
+
+namespace {
+std::function<std::unique_ptr<SoundPlayer>()>& soundPlayerMaker() {
+    static std::function<std::unique_ptr<SoundPlayer>()> maker;
+    return maker;
+}
+}  // namespace
+
+void setSoundPlayerMaker(std::function<std::unique_ptr<SoundPlayer>()> maker) {
+    soundPlayerMaker() = std::move(maker);
+}
+
+std::unique_ptr<SoundPlayer> makeSoundPlayer() {
+    if (soundPlayerMaker()) return soundPlayerMaker()();
+    return std::make_unique<SoundEffectPlayer>();
+}
+
 SoundEffectPlayer::SoundEffectPlayer() : m_effect(std::make_unique<QSoundEffect>()) {}
 
 SoundEffectPlayer::~SoundEffectPlayer() = default;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "services/notifications/sound_player.h"
@@ -21,3 +22,8 @@ public:
 private:
     std::unique_ptr<QSoundEffect> m_effect;
 };
+
+// The player made wherever none is handed in: a SoundEffectPlayer, unless the process chose
+// another maker (a test process of whole views chooses a silent one). Null restores the default.
+void setSoundPlayerMaker(std::function<std::unique_ptr<SoundPlayer>()> maker);
+std::unique_ptr<SoundPlayer> makeSoundPlayer();

@@ -14,7 +14,7 @@ NotificationSoundSetting::PlayerFactory& playerFactory() {
 
 NotificationSoundSetting::NotificationSoundSetting(QObject* parent)
     : QObject(parent)
-    , m_player(playerFactory() ? playerFactory()() : std::make_unique<SoundEffectPlayer>())
+    , m_player(playerFactory() ? playerFactory()() : makeSoundPlayer())
     , m_selected(PreferencesStore::shared()->getString(soundKey).value_or(kDefaultSound)) {}
 
 NotificationSoundSetting::~NotificationSoundSetting() {

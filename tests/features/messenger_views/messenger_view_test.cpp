@@ -99,8 +99,8 @@ struct MessengerWorld {
         const int row = rowOf(state, chatId);
         QVERIFY(row >= 0);
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0));
-        QTRY_VERIFY_WITH_TIMEOUT(item("chatRow_" + QString::number(chatId)), kWait);
-        click("chatRow_" + QString::number(chatId));
+        QTRY_VERIFY_WITH_TIMEOUT(item("chatItem_" + QString::number(chatId)), kWait);
+        click("chatItem_" + QString::number(chatId));
     }
 
     // Picks a menu entry as a click does: its action runs, the menu closes.
@@ -256,12 +256,46 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(state->topicPanelOpen(), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(!state->topicsLoading(), kWait);
         QCOMPARE(state->selectedChatTopics().size(), 4);
+        // The panel slides in listing them, not placeholders.
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("topics_list")->isVisible(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("mobileTopicItem_roadmap"), kWait);
+        QCOMPARE(world.item("topicPanelList")->property("count").toInt(), 4);
         QTRY_COMPARE_WITH_TIMEOUT(state->title(), QStringLiteral("general"), kWait);
         // The back arrow closes the panel and unselects the channel.
         world.click("appBarLeading");
         QTRY_VERIFY_WITH_TIMEOUT(!state->topicPanelOpen(), kWait);
         QCOMPARE(state->selectedChatId(), qint64(-1));
         QCOMPARE(state->title(), QStringLiteral("Messenger"));
+    }
+
+    void escapeClosesTheConversation_data() {
+        QTest::addColumn<qint64>("chatId");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("direct chat") << ChatListFixture::directChatId(0) << "Chat";
+        QTest::newRow("channel") << ChatListFixture::channelChatId(2) << "ChannelChat";
+    }
+    // Escape pressed in the window closes what the pane shows; a second Escape, with nothing
+    // open, changes nothing. The shortcut is scoped to the window, so it reaches the window only
+    // while the window is the active one, as the user's would.
+    void escapeClosesTheConversation() {
+        QFETCH(qint64, chatId);
+        QFETCH(QString, screen);
+        MessengerWorld world;
+        MessengerViewState* state = world.open(kWide);
+        QVERIFY(state);
+        QQuickWindow* window = world.harness.window();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        world.tapChat(state, chatId);
+        QTRY_COMPARE_WITH_TIMEOUT(paneScreen(state), screen, kWait);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(paneScreen(state), QString(), kWait);
+        QCOMPARE(state->selectedChatId(), qint64(-1));
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("selectAnyChat")->isVisible(), kWait);
+        QSignalSpy changes(state, &MessengerViewState::changed);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(paneScreen(state), QString());
     }
 
     void pinOrderEditingEndsWithSave_data() {
@@ -281,7 +315,11 @@ private Q_SLOTS:
         world.pick(menu, "orderPinningAction");
         QTRY_VERIFY_WITH_TIMEOUT(state->editingPinnedOrder(), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(world.item("savePinnedOrderButton")->isVisible(), kWait);
-        QVERIFY(world.item("pinnedOrderList")->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("pinnedChatsReorderableList")->isVisible(), kWait);
+        // The folder's two pinned chats, in their stored order.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            world.item("pinnedChat_" + QString::number(ChatListFixture::channelChatId(1))), kWait);
+        QVERIFY(world.item("pinnedChat_" + QString::number(ChatListFixture::directChatId(2))));
         const QStringList pins = ChatListFixture::pinnedItems();
         if (moved) {
             // As the reorderable list reports after a drop: B first, then A.

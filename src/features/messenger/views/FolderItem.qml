@@ -70,6 +70,13 @@ Rectangle {
 
         objectName: "folderMenu"
         width: 220
+        // In the theme's colours and font, as the chat rows' menu.
+        font: Theme.textTheme.bodyMedium
+        palette.window: Theme.colorScheme.surface
+        palette.windowText: Theme.textColors.main
+        palette.dark: Theme.dividerColor
+        palette.light: Theme.cardColors.highlight
+        palette.midlight: Theme.cardColors.highlight
 
         MenuItem {
             objectName: "editFolderAction"

@@ -26,14 +26,15 @@ ListView {
         list.lastContentY = list.contentY;
     }
 
-    delegate: MessengerChatRow {
+    delegate: ChatItem {
+        required property int index
+
         width: ListView.view.width - 8
         x: 4
-        selected: chatId === list.viewState.selectedChatId
-        onTapped: index => {
-            if (type === 2 && channelId !== undefined)
-                list.viewState.loadTopics(channelId);
-            list.viewState.tapChat(index);
-        }
+        wide: list.viewState.wide
+        rowMarks: list.viewState.chats
+        selectedChatId: list.viewState.selectedChatId
+        topicPanelOpen: list.viewState.topicPanelOpen
+        onTapped: list.viewState.tapChat(index)
     }
 }

@@ -114,25 +114,28 @@ Rectangle {
                     Layout.fillHeight: true
                     clip: true
 
-                    MessengerChatListView {
+                    PinnedChatsSection {
                         anchors.fill: parent
-                        visible: !view.viewState.editingPinnedOrder
-                        viewState: view.viewState
+                        editing: view.viewState.editingPinnedOrder
+                        onOrderChanged: updates => view.viewState.setPendingOrderChanges(updates)
+
+                        MessengerChatListView {
+                            anchors.fill: parent
+                            viewState: view.viewState
+                        }
                     }
 
-                    PinnedOrderList {
-                        anchors.fill: parent
-                        visible: view.viewState.editingPinnedOrder
-                        viewState: view.viewState
-                    }
+                    TopicList {
+                        readonly property bool shown: view.viewState.topicPanelOpen && !view.wide
 
-                    MessengerTopicPanel {
-                        width: parent.width
-                        height: parent.height
-                        x: view.viewState.topicPanelOpen && !view.wide ? 0 : parent.width
+                        x: shown ? parent.width - width : parent.width
                         visible: x < parent.width
-                        viewState: view.viewState
+                        loading: view.viewState.topicsLoading
+                        chatId: visible ? view.viewState.selectedChatId : -1
+                        channelId: view.viewState.selectedChannelId
+                        chatColor: view.viewState.selectedChatColor
                         bottomInset: view.viewState.searchBarVisible ? 350 : 300
+                        onDismissed: view.viewState.dismissTopicPanel()
 
                         Behavior on x  {
                             NumberAnimation {

@@ -37,27 +37,26 @@ Item {
         visible: !section.editing
     }
 
-    Loader {
+    // Not behind a Loader: a bound delegate made inside a loaded component is refused as
+    // created outside its context. Without editing the list has no model and no rows.
+    ListView {
+        objectName: "pinnedChatsReorderableList"
         anchors.fill: parent
-        active: section.editing
+        visible: section.editing
+        spacing: 0
+        clip: true
+        model: section.editing ? pinnedOrder : null
+        interactive: false
 
-        sourceComponent: ListView {
-            objectName: "pinnedChatsReorderableList"
-            spacing: 0
-            clip: true
-            model: pinnedOrder
-            interactive: false
+        delegate: ChatReorderItem {
+            width: ListView.view.width
+            onDropped: (from, to) => section.drop(from, to)
+        }
 
-            delegate: ChatReorderItem {
-                width: ListView.view.width
-                onDropped: (from, to) => section.drop(from, to)
-            }
-
-            moveDisplaced: Transition {
-                NumberAnimation {
-                    properties: "y"
-                    duration: 150
-                }
+        moveDisplaced: Transition {
+            NumberAnimation {
+                properties: "y"
+                duration: 150
             }
         }
     }

@@ -19,6 +19,7 @@ Rectangle {
     Text {
         id: label
 
+        objectName: "badgeText"
         anchors.centerIn: parent
         text: badge.text
         color: Theme.noticeColors.badgeText

@@ -49,7 +49,7 @@ Rectangle {
         font: Theme.textTheme.bodyMedium
     }
 
-    MessengerCountBadge {
+    UnreadBadge {
         id: badge
 
         objectName: "activityBadge"

@@ -35,7 +35,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
 
-            MessengerCountBadge {
+            UnreadBadge {
                 objectName: "myActivityBadge"
                 anchors.verticalCenter: parent.verticalCenter
                 count: section.activity ? section.activity.mentionsCount : 0

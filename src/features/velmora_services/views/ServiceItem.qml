@@ -42,6 +42,7 @@ Rectangle {
             Image {
                 id: icon
 
+                objectName: "serviceIcon"
                 anchors.fill: parent
                 visible: !item.skeleton && icon.status === Image.Ready
                 source: item.skeleton ? "" : item.service.icon
@@ -51,6 +52,7 @@ Rectangle {
                 fillMode: Image.PreserveAspectFit
             }
             Rectangle {
+                objectName: "genericIcon"
                 anchors.fill: parent
                 visible: !icon.visible
                 radius: 12

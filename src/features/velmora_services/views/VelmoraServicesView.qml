@@ -11,8 +11,13 @@ Item {
     required property VelmoraServicesCubit cubit
     readonly property bool failed: view.cubit.state.isError
     readonly property int sizeClass: ScreenSizes.currentSize(Window.width)
-    readonly property int columns: view.cubit.columns(view.sizeClass, grid.width)
-    readonly property real tileWidth: (grid.width - (view.columns - 1) * 20) / view.columns
+    // The width between the side margins; the grid runs one spacing further to the right, so
+    // that every column, the last one too, is a tile and the spacing after it. A cell of exactly
+    // a column's share could round to one column less: whole pixels are taken.
+    readonly property real availableWidth: Math.max(view.width - 2 * 15, 0)
+    readonly property int columns: view.cubit.columns(view.sizeClass, view.availableWidth)
+    readonly property real cellWidth: Math.floor((view.availableWidth + 20) / view.columns)
+    readonly property real tileWidth: Math.max(view.cellWidth - 20, 0)
     readonly property real tileHeight: view.tileWidth / view.cubit.tileAspectRatio(view.sizeClass)
 
     GridView {
@@ -22,11 +27,11 @@ Item {
         visible: !view.failed
         anchors.fill: parent
         anchors.leftMargin: 15
-        anchors.rightMargin: 15
+        anchors.rightMargin: 15 - 20
         topMargin: 20
         bottomMargin: 20
         clip: true
-        cellWidth: view.tileWidth + 20
+        cellWidth: view.cellWidth
         cellHeight: view.tileHeight + 20
         model: view.cubit.state.tiles
         boundsBehavior: Flickable.DragOverBounds
