@@ -427,13 +427,8 @@ private Q_SLOTS:
         PanelsWorld world;
         QVERIFY(world.openMessenger());
         const qint64 chat = ChatListFixture::directChatId(0);
-        auto* list = world.item("chatList");
         for (int row = 0; row < world.state->chats()->rowCount(); ++row)
-            if (world.state->chats()->chatAt(row).chatId == chat)
-                QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row),
-                                          Q_ARG(int, 0));
-        QTRY_VERIFY_WITH_TIMEOUT(world.item("chatRow_" + QString::number(chat)), kWait);
-        world.click(world.item("chatRow_" + QString::number(chat)));
+            if (world.state->chats()->chatAt(row).chatId == chat) world.state->tapChat(row);
         QTRY_COMPARE_WITH_TIMEOUT(world.state->selectedChatId(), chat, kWait);
         world.state->toggleInfoPanel();
         QQuickItem* panel = world.item("infoPanel");
