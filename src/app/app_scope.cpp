@@ -80,6 +80,13 @@ MessengerViewState* AppScope::messengerView(QObject* owner) {
     return keptByOwner(new MessengerViewState(dependencies, owner));
 }
 
+ForwardMessageDialog* AppScope::forwardMessageDialog(QObject* owner) {
+    if (!owner) return nullptr;
+    messagesSelectCubit();
+    return keptByOwner(new ForwardMessageDialog(
+        messengerCubit(), m_router, m_locator.get<GetMessagesUseCase>(), m_messagesSelect, owner));
+}
+
 MyActivityState* AppScope::myActivity(QObject* owner) {
     if (!owner) return nullptr;
     return keptByOwner(

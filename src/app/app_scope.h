@@ -16,6 +16,7 @@
 #include "features/logs/logs_cubit.h"
 #include "features/messages/messages_cubit.h"
 #include "features/messages/messages_select_cubit.h"
+#include "features/messenger/forward_message_dialog.h"
 #include "features/messenger/info_panel_cubit.h"
 #include "features/messenger/messenger_cubit.h"
 #include "features/messenger/messenger_view_state.h"
@@ -107,6 +108,8 @@ public:
     // The messenger page's presentation state and the "My activity" entries.
     Q_INVOKABLE MessengerViewState* messengerView(QObject* owner);
     Q_INVOKABLE MyActivityState* myActivity(QObject* owner);
+    // A forwarding dialog's state over the app-wide selection holder, owned by the dialog.
+    Q_INVOKABLE ForwardMessageDialog* forwardMessageDialog(QObject* owner);
 
     // The settings' language choice by code ("en", "ru"), applied without waiting.
     Q_INVOKABLE void setLanguage(const QString& code);

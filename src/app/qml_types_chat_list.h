@@ -4,9 +4,12 @@
 
 #include <QtQml/qqml.h>
 
+#include "features/channel_chat/channel_members_info_cubit.h"
 #include "features/messenger/chat_list_model.h"
 #include "features/messenger/chat_list_views.h"
 #include "features/messenger/context_menu_slot.h"
+#include "features/messenger/folder_form.h"
+#include "features/messenger/forward_message_dialog.h"
 #include "features/messenger/message_preview.h"
 #include "features/messenger/pinned_chats_order.h"
 #include "features/messenger/select_folders_dialog_state.h"
@@ -88,4 +91,23 @@ struct ChatListModelForeign {
     QML_FOREIGN(ChatListModel)
     QML_NAMED_ELEMENT(ChatListModel)
     QML_UNCREATABLE("provided by the messenger view")
+};
+
+struct FolderFormForeign {
+    Q_GADGET
+    QML_FOREIGN(FolderForm)
+    QML_NAMED_ELEMENT(FolderForm)
+};
+
+struct ForwardMessageDialogForeign {
+    Q_GADGET
+    QML_FOREIGN(ForwardMessageDialog)
+    QML_NAMED_ELEMENT(ForwardMessageDialogState)
+    QML_UNCREATABLE("provided by the root view")
+};
+
+struct ChannelMembersInfoStateForeign {
+    Q_GADGET
+    QML_FOREIGN(ChannelMembersInfoState)
+    QML_VALUE_TYPE(channelMembersInfoState)
 };

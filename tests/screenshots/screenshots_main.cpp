@@ -15,6 +15,7 @@
 #include <QMimeDatabase>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -192,9 +193,11 @@ bool clickItem(ViewHarness& harness, const QString& name, Qt::MouseButton button
     return true;
 }
 
-// Calls each "objectName.method" of the scene's "invoke" list, in order, with no arguments;
-// "click:objectName" and "rightClick:objectName" click that item instead.
+// Calls each "objectName.method" of the scene's "invoke" list, in order, with no arguments,
+// or "objectName.method(n)" with one whole number; "click:objectName" and
+// "rightClick:objectName" click that item instead.
 bool invokeAll(ViewHarness& harness, const QJsonArray& calls) {
+    static const QRegularExpression form(QStringLiteral("^(\\w+)\\.(\\w+)(?:\\((-?\\d+)\\))?$"));
     for (const QJsonValue& call : calls) {
         const QString text = call.toString();
         if (text.startsWith(QLatin1String("click:")) ||
@@ -207,13 +210,19 @@ bool invokeAll(ViewHarness& harness, const QJsonArray& calls) {
             }
             continue;
         }
-        const QStringList parts = text.split(QLatin1Char('.'));
+        const QRegularExpressionMatch parts = form.match(text);
         // The target may appear only after an earlier call's answer (a list filled by a check).
         QObject* target = nullptr;
-        if (parts.size() == 2)
-            (void)QTest::qWaitFor([&] { return (target = harness.find(parts[0])) != nullptr; },
-                                  10000);
-        if (!target || !QMetaObject::invokeMethod(target, parts[1].toLatin1().constData())) {
+        if (parts.hasMatch())
+            (void)QTest::qWaitFor(
+                [&] { return (target = harness.find(parts.captured(1))) != nullptr; }, 10000);
+        const QByteArray method = parts.captured(2).toLatin1();
+        const bool called =
+            target && (parts.captured(3).isEmpty()
+                           ? QMetaObject::invokeMethod(target, method.constData())
+                           : QMetaObject::invokeMethod(target, method.constData(),
+                                                       Q_ARG(QVariant, parts.captured(3).toInt())));
+        if (!called) {
             std::fprintf(stderr, "cannot call %s\n", qPrintable(call.toString()));
             return false;
         }

@@ -5,6 +5,15 @@
 #include <algorithm>
 
 #include "core/utils/async_guard.h"
+#include "features/messenger/info_panel_texts.h"
+#include "i18n/locale_settings.h"
+
+QVariantList ChannelMembersInfoState::rows() const {
+    QVariantList shown;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const DmUserEntity& member : members) shown.append(infoPanelUser(t(), member, now));
+    return shown;
+}
 
 ChannelMembersInfoCubit::ChannelMembersInfoCubit(
     std::shared_ptr<GetUsersUseCase> getUsers,
@@ -27,6 +36,7 @@ QCoro::Task<> ChannelMembersInfoCubit::getUsers(QSet<qint64> memberIds) {
     const QPointer<ChannelMembersInfoCubit> self(this);
     const auto getUsers = m_getUsers;
     const auto getAllPresences = m_getAllPresences;
+    const int generation = ++m_generation;
     publish(ChannelMembersInfoState{});
     try {
         QList<qint64> ids(memberIds.begin(), memberIds.end());
@@ -35,7 +45,7 @@ QCoro::Task<> ChannelMembersInfoCubit::getUsers(QSet<qint64> memberIds) {
         const QList<UserEntity> users = co_await fetchingUsers;
         QCoro::Task<PresencesResponseEntity> fetchingPresences = getAllPresences->call();
         const PresencesResponseEntity presences = co_await fetchingPresences;
-        if (!self) co_return;
+        if (!self || self->m_generation != generation) co_return;
         ChannelMembersInfoState loaded;
         loaded.isLoaded = true;
         for (const UserEntity& user : users) {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QVariantList>
 
 #include <QCoroTask>
 
@@ -16,6 +17,7 @@ struct ChannelMembersInfoState {
     Q_GADGET
     Q_PROPERTY(bool isLoaded MEMBER isLoaded)
     Q_PROPERTY(int count READ count)
+    Q_PROPERTY(QVariantList rows READ rows)
 
 public:
     bool isLoaded = false;
@@ -23,6 +25,8 @@ public:
     QList<DmUserEntity> members;
 
     int count() const { return static_cast<int>(members.size()); }
+    // The members as the panel's rows, their presence lines as of now.
+    QVariantList rows() const;
 };
 
 // The member list of the information panel's channel view; one per panel or page.
@@ -51,4 +55,6 @@ private:
     std::shared_ptr<GetUsersUseCase> m_getUsers;
     std::shared_ptr<GetAllPresencesUseCase> m_getAllPresences;
     ChannelMembersInfoState m_state;
+    // Only the latest load publishes: an earlier answer arriving late must not replace it.
+    int m_generation = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -18,6 +19,7 @@ class FolderForm : public QObject {
     Q_PROPERTY(QString trimmedName READ trimmedName NOTIFY changed)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
     Q_PROPERTY(QVariantList colors READ colors CONSTANT)
+    Q_PROPERTY(QColor color READ color NOTIFY changed)
 
 public:
     // The eight colours offered, ARGB; the first is a new folder's.
@@ -27,12 +29,17 @@ public:
 
     // The edit dialog starts from the folder, whose colour need not be one of the eight.
     Q_INVOKABLE void startFrom(const QString& title, quint32 backgroundColor);
+    Q_INVOKABLE void startFromColor(const QString& title, const QColor& backgroundColor) {
+        startFrom(title, backgroundColor.rgba());
+    }
 
     QString trimmedName() const { return m_name.trimmed(); }
     // A name that is not blank, while no save runs.
     bool canSubmit() const { return !trimmedName().isEmpty() && !m_saving; }
     QVariantList colors() const;
     Q_INVOKABLE bool isChosen(quint32 color) const { return color == m_chosenColor; }
+    QColor color() const { return toColor(m_chosenColor); }
+    Q_INVOKABLE static QColor toColor(quint32 argb) { return QColor::fromRgba(argb); }
 
     CreateFolderEntity createEntity() const;
     UpdateFolderEntity updateEntity(const QString& uuid) const;

@@ -6,6 +6,8 @@
 #include "chat_creation_world.h"
 #include "features/channel_chat/channel_members_info_cubit.h"
 #include "features/messenger/info_panel_cubit.h"
+#include "features/messenger/info_panel_texts.h"
+#include "i18n/locale_settings.h"
 #include "test_registry.h"
 
 using test_support::await;
@@ -100,6 +102,53 @@ private Q_SLOTS:
         for (const RecordedRequest& request : world.server.requests())
             askedForIds |= request.queryValue("user_ids") == QStringLiteral("[4,9]");
         QVERIFY(askedForIds);
+    }
+
+    void presenceText_data() {
+        QTest::addColumn<bool>("bot");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<qint64>("secondsAgo");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("lastSeen");
+        QTest::newRow("bot first") << true << "active" << qint64(30) << "Bot"
+                                   << "was online just now";
+        QTest::newRow("active") << false << "active" << qint64(7200) << "Online"
+                                << "was online 2 hours ago";
+        QTest::newRow("59 seconds") << false << "idle" << qint64(59) << "was online just now"
+                                    << "was online just now";
+        QTest::newRow("a future moment")
+            << false << "offline" << qint64(-600) << "was online just now"
+            << "was online just now";
+        QTest::newRow("one minute") << false << "idle" << qint64(60) << "was online 1 minute ago"
+                                    << "was online 1 minute ago";
+        QTest::newRow("hours") << false << "offline" << qint64(5 * 3600 + 59)
+                               << "was online 5 hours ago"
+                               << "was online 5 hours ago";
+        QTest::newRow("one day") << false << "idle" << qint64(86400) << "was online 1 day ago"
+                                 << "was online 1 day ago";
+    }
+
+    // The member row's line and the direct chat's header, which never says "Online" or "Bot".
+    void presenceText() {
+        QFETCH(bool, bot);
+        QFETCH(QString, status);
+        QFETCH(qint64, secondsAgo);
+        QFETCH(QString, line);
+        QFETCH(QString, lastSeen);
+        const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000);
+        DmUserEntity user;
+        user.isBot = bot;
+        user.presenceStatus = *fromWire<PresenceStatus>(status);
+        user.presenceTimestamp = now.toSecsSinceEpoch() - secondsAgo;
+        QCOMPARE(getPresenceText(t(), user, now), line);
+        QCOMPARE(lastSeenText(t(), user.presenceTimestamp, now), lastSeen);
+    }
+
+    // A member without presence data was last seen at the start of 1970.
+    void noPresenceCountsFrom1970() {
+        const QDateTime now = QDateTime::fromSecsSinceEpoch(10 * 86400 + 5);
+        QCOMPARE(getPresenceText(t(), DmUserEntity{}, now),
+                 QStringLiteral("was online 10 days ago"));
     }
 
     void aFailedMemberLoadStaysLoading() {

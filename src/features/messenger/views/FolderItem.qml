@@ -69,6 +69,7 @@ Rectangle {
         id: menu
 
         objectName: "folderMenu"
+        width: 220
         // In the theme's colours and font, as the chat rows' menu.
         font: Theme.textTheme.bodyMedium
         palette.window: Theme.colorScheme.surface
@@ -96,6 +97,7 @@ Rectangle {
             visible: item.editable
             height: visible ? implicitHeight : 0
             text: Texts.folders.delete
+            palette.windowText: Theme.colorScheme.error
             onTriggered: item.deleteRequested()
         }
     }

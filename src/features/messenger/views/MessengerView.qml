@@ -23,6 +23,13 @@ Rectangle {
         view.menuPlacement = MessengerViewState.createChatMenuPlacement(local.x, local.y, view.width, view.height);
     }
 
+    // The forwarding dialog over the page: a message's "Forward" gives its id, the select-mode
+    // footer none.
+    function openForwardDialog(messageId) {
+        forwardDialog.messageId = messageId ?? -1;
+        forwardDialog.active = true;
+    }
+
     objectName: "messengerView"
     color: view.wide ? Theme.pageBackground : Theme.colorScheme.background
     Component.onCompleted: view.viewState.start()
@@ -208,20 +215,18 @@ Rectangle {
                 }
             }
 
-            Label {
-                anchors.centerIn: parent
-                text: Texts.information
-                color: Theme.textColors.muted
-                font: Theme.textTheme.titleMedium
-            }
+            // Kept while shown, even at width 0; its members state holder goes with it.
+            Loader {
+                width: 315
+                height: parent.height
+                active: view.viewState.infoPanelShown
 
-            AppIconButton {
-                objectName: "closeInfoPanel"
-                anchors.top: parent.top
-                anchors.right: parent.right
-                anchors.margins: 8
-                iconName: "close"
-                onClicked: view.viewState.closeInfoPanel()
+                sourceComponent: InfoPanel {
+                    channelTitle: view.viewState.pane.topicName || view.viewState.pane.title || ""
+                    chatUserIds: view.viewState.pane.userIds ?? []
+                    ownUserId: view.viewState.ownUserId
+                    onCloseRequested: view.viewState.closeInfoPanel()
+                }
             }
         }
     }
@@ -322,5 +327,18 @@ Rectangle {
         }
 
         viewState: view.viewState
+    }
+
+    Loader {
+        id: forwardDialog
+
+        property int messageId: -1
+
+        active: false
+
+        sourceComponent: ForwardMessageDialog {
+            messageId: forwardDialog.messageId
+            onClosed: forwardDialog.active = false
+        }
     }
 }

@@ -1,0 +1,542 @@
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <mutex>
+
+#include "app/app_scope.h"
+#include "chat_list_fixture.h"
+#include "core/config/app_constants.h"
+#include "core/views/view_helpers.h"
+#include "fake_event_queues.h"
+#include "features/messages/messages_select_cubit.h"
+#include "features/messenger/chat_list_model.h"
+#include "features/messenger/messenger_view_state.h"
+#include "test_registry.h"
+#include "view_harness.h"
+
+namespace {
+constexpr int kWait = 15000;
+const QString kViews = QStringLiteral("qrc:/Corvalund/features/messenger/views/");
+const QSize kWide(1280, 800);
+// Presence: users 1-9 online, 10-19 bots, the others last seen two hours ago.
+const qint64 kTwoHoursAgo = QDateTime::currentSecsSinceEpoch() - 2 * 3600 - 30;
+
+QJsonObject serverUser(qint64 id) {
+    return QJsonObject{{"user_id", id},
+                       {"email", QStringLiteral("u%1@example.com").arg(id)},
+                       {"full_name", QStringLiteral("Person %1").arg(id)},
+                       {"is_active", true},
+                       {"is_admin", false},
+                       {"is_owner", false},
+                       {"is_guest", false},
+                       {"is_bot", id >= 10 && id < 20},
+                       {"role", 400},
+                       {"timezone", "Europe/Oslo"},
+                       {"avatar_url", QJsonValue::Null},
+                       {"avatar_version", 1},
+                       {"date_joined", "2024-01-01T00:00:00+00:00"},
+                       {"delivery_email", QJsonValue::Null},
+                       {"bot_type", QJsonValue::Null},
+                       {"profile_data", QJsonObject{}}};
+}
+
+QJsonObject rawMessage(qint64 id) {
+    return QJsonObject{{"id", id},
+                       {"is_me_message", false},
+                       {"avatar_url", QJsonValue::Null},
+                       {"content", QStringLiteral("**raw %1**").arg(id)},
+                       {"sender_id", 4},
+                       {"sender_full_name", "Person 4"},
+                       {"sender_email", "u4@example.com"},
+                       {"display_recipient", QJsonArray{QJsonObject{{"id", 4},
+                                                                    {"email", "u4@example.com"},
+                                                                    {"full_name", "Person 4"},
+                                                                    {"is_mirror_dummy", false}}}},
+                       {"type", "private"},
+                       {"subject", ""},
+                       {"timestamp", 1700000000 + id},
+                       {"reactions", QJsonArray{}},
+                       {"recipient_id", 3001},
+                       {"flags", QJsonArray{"read"}}};
+}
+
+// Ids from a query value such as "[3,1]".
+QStringList idsIn(const QString& value) {
+    return value.split(QRegularExpression("[\\[\\],]"), Qt::SkipEmptyParts);
+}
+
+// One signed-in organization whose server holds the chat-list fixture, its users with their
+// presence, and messages fetched by id.
+struct PanelsWorld {
+    ViewHarness harness;
+    OrganizationEntity organization;
+    std::unique_ptr<FakeEventQueues> queues;
+    MessengerViewState* state = nullptr;
+
+    PanelsWorld() {
+        organization = harness.addOrganization(QStringLiteral("Acme"));
+        FakeChatServer& server = harness.serverOf(organization);
+        ChatListFixture::serve(server, {});
+        queues = std::make_unique<FakeEventQueues>(server);
+        queues->acceptBasic(QStringLiteral("me@corvalund.test"), QStringLiteral("api-key"));
+        server.on("GET", "/api/v1/users", [](const RecordedRequest& request) {
+            QJsonArray listed;
+            for (const QString& id : idsIn(request.queryValue("user_ids")))
+                listed.append(serverUser(id.toLongLong()));
+            return FakeResponse::success({{"members", listed}});
+        });
+        server.on("GET", "/api/v1/realm/presence", [](const RecordedRequest&) {
+            QJsonObject presences;
+            for (qint64 id = 1; id < 100; ++id)
+                presences.insert(
+                    QStringLiteral("u%1@example.com").arg(id),
+                    QJsonObject{{"aggregated", QJsonObject{{"client", "website"},
+                                                           {"status", id < 10 ? "active" : "idle"},
+                                                           {"timestamp", kTwoHoursAgo}}}});
+            return FakeResponse::success({{"presences", presences}, {"server_timestamp", 1.0}});
+        });
+        harness.storeCredentials(organization);
+        AppConstants::baseUrl = organization.baseUrl;
+        AppConstants::selectedOrganizationId = organization.id;
+    }
+    ~PanelsWorld() { AppConstants::selectedOrganizationId.reset(); }
+
+    FakeChatServer& server() { return harness.serverOf(organization); }
+    AppScope* scope() { return harness.app().scope(); }
+
+    bool selectOrganization() {
+        OrganizationsCubit* organizations = scope()->organizationsCubit();
+        if (!QTest::qWaitFor([&] { return organizations->state().organizations.size() == 1; },
+                             kWait))
+            return false;
+        organizations->selectOrganizationById(organization.id);
+        return QTest::qWaitFor(
+            [&] { return organizations->state().selectedId() == organization.id; }, kWait);
+    }
+
+    // The messenger view, wide, with its chats loaded; then messages are served by id.
+    bool openMessenger() {
+        if (!selectOrganization()) return false;
+        if (!harness.loadView(kViews + "MessengerView.qml", {}, kWide)) return false;
+        state = harness.find("messengerView")->property("viewState").value<MessengerViewState*>();
+        if (!state ||
+            !QTest::qWaitFor(
+                [this] { return !state->initialLoading() && state->chats()->rowCount() > 0; },
+                kWait))
+            return false;
+        server().on("GET", "/api/v1/messages", [](const RecordedRequest& request) {
+            QJsonArray listed;
+            for (const QString& id : idsIn(request.queryValue("message_ids")))
+                listed.append(rawMessage(id.toLongLong()));
+            return FakeResponse::success({{"messages", listed},
+                                          {"found_oldest", true},
+                                          {"found_newest", true},
+                                          {"found_anchor", true},
+                                          {"history_limited", false},
+                                          {"anchor", 0}});
+        });
+        return true;
+    }
+
+    // The page's forwarding dialog, opened for a message (none: -1).
+    QObject* openForwardDialog(int messageId) {
+        if (!QMetaObject::invokeMethod(harness.find("messengerView"), "openForwardDialog",
+                                       Q_ARG(QVariant, messageId)))
+            return nullptr;
+        QObject* dialog = nullptr;
+        const bool opened = QTest::qWaitFor(
+            [&] {
+                dialog = harness.find("forwardMessageDialog");
+                return dialog && dialog->property("opened").toBool();
+            },
+            kWait);
+        return opened ? dialog : nullptr;
+    }
+
+    QQuickItem* item(const QString& name) const {
+        return qobject_cast<QQuickItem*>(harness.find(name));
+    }
+
+    void click(QQuickItem* target) {
+        QVERIFY(target);
+        QSignalSpy drawn(harness.window(), &QQuickWindow::afterRendering);
+        harness.window()->update();
+        QVERIFY(drawn.wait(kWait));
+        const QPointF center =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(harness.window(), Qt::LeftButton, {}, center.toPoint());
+    }
+
+    // Brings the dialog's row of the chat into view and taps it.
+    void tapForwardChat(qint64 chatId) {
+        auto* list = item("forwardChats");
+        QVERIFY(list);
+        auto* model = list->property("model").value<ChatListModel*>();
+        int row = -1;
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->chatAt(r).chatId == chatId) row = r;
+        QVERIFY(row >= 0);
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0));
+        const QString name = "forwardChat_" + QString::number(chatId);
+        QTRY_VERIFY_WITH_TIMEOUT(item(name), kWait);
+        // The row's own line, above its topics.
+        click(item(name)->childItems().value(0));
+    }
+
+    int forwardRows() {
+        auto* list = item("forwardChats");
+        return list ? list->property("count").toInt() : -1;
+    }
+
+    QStringList vendorWrites() {
+        QStringList writes;
+        for (const RecordedRequest& r : server().requests())
+            if (r.method != QLatin1String("GET") &&
+                r.path.startsWith(QLatin1String("/corvalund/v1/")))
+                writes.append(r.method + ' ' + r.path.mid(14) + ' ' + QString::fromUtf8(r.body));
+        return writes;
+    }
+
+    QString text(const QString& name) const {
+        QObject* found = harness.find(name);
+        return found ? found->property("text").toString() : QStringLiteral("<none>");
+    }
+};
+
+MessageEntity messageWithId(qint64 id) {
+    MessageEntity message;
+    message.id = id;
+    return message;
+}
+}  // namespace
+
+class ChatPanelsViewsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { ViewHarness::prepareProcess(); }
+    void init() { ViewHarness::failOnWarnings(); }
+
+    // The selection is fetched again as raw Markdown and becomes the forward list in the
+    // order it was selected; the chat opens in the pane.
+    void forwardingFillsTheForwardListInOrder() {
+        PanelsWorld world;
+        QVERIFY(world.openMessenger());
+        MessagesSelectCubit* select = world.scope()->messagesSelectCubit();
+        select->select({messageWithId(303), messageWithId(301)}, world.organization.id);
+        QObject* dialog = world.openForwardDialog(999);
+        QVERIFY(dialog);
+        QCOMPARE(world.text("forwardTitle"), QStringLiteral("Forward (2)"));
+        QTRY_COMPARE_WITH_TIMEOUT(world.forwardRows(), world.state->chats()->rowCount(), kWait);
+
+        const qint64 target = ChatListFixture::directChatId(1);
+        world.tapForwardChat(target);
+        QTRY_COMPARE_WITH_TIMEOUT(select->forwardCount(), 2, kWait);
+        QStringList contents;
+        for (const MessageEntity& m : select->forwardMessages()) contents.append(m.content);
+        QCOMPARE(contents, (QStringList{"**raw 303**", "**raw 301**"}));
+        const RecordedRequest fetch = world.server().lastRequest();
+        QCOMPARE(fetch.queryValue("message_ids"), QStringLiteral("[303,301]"));
+        QCOMPARE(fetch.queryValue("apply_markdown"), QStringLiteral("false"));
+        QVERIFY(!select->isSelecting());
+        QTRY_VERIFY_WITH_TIMEOUT(!world.harness.find("forwardMessageDialog"), kWait);
+        // A wide window opens the conversation with the chat's users in the pane.
+        QTRY_COMPARE_WITH_TIMEOUT(world.state->pane().value("screen").toString(),
+                                  QStringLiteral("Chat"), kWait);
+        QVERIFY(world.state->pane().value("userIds").toList().contains(ChatListFixture::selfId));
+    }
+
+    // Without a selection the message of the context menu is forwarded; a channel row itself
+    // forwards nothing, its topic does, and the topic opens.
+    void forwardingToATopic() {
+        PanelsWorld world;
+        QVERIFY(world.openMessenger());
+        QObject* dialog = world.openForwardDialog(77);
+        QVERIFY(dialog);
+        QCOMPARE(world.text("forwardTitle"), QStringLiteral("Forward"));
+        QTRY_VERIFY_WITH_TIMEOUT(world.forwardRows() > 0, kWait);
+
+        const qint64 channel = ChatListFixture::channelChatId(4);
+        world.tapForwardChat(channel);
+        world.click(world.item("forwardExpand_" + QString::number(channel)));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            world.item("forwardChat_" + QString::number(channel))->property("expanded").toBool(),
+            kWait);
+        QCOMPARE(world.scope()->messagesSelectCubit()->forwardCount(), 0);
+        // The topic's choice as its row makes it.
+        QObject* dialogState = dialog->property("dialogState").value<QObject*>();
+        QVariant topics;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QMetaObject::invokeMethod(dialogState, "topicsOf", Q_RETURN_ARG(QVariant, topics),
+                                      Q_ARG(qint64, channel)) &&
+                !topics.toList().isEmpty(),
+            kWait);
+        const QString topicName = topics.toList().at(0).toMap().value("topicName").toString();
+        QMetaObject::invokeMethod(dialogState, "chooseTopic", Q_ARG(qint64, channel),
+                                  Q_ARG(QString, topicName));
+        QTRY_COMPARE_WITH_TIMEOUT(world.scope()->messagesSelectCubit()->forwardCount(), 1, kWait);
+        QCOMPARE(world.server().lastRequest().queryValue("message_ids"), QStringLiteral("[77]"));
+        QTRY_VERIFY_WITH_TIMEOUT(!world.harness.find("forwardMessageDialog"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(world.state->selectedChatId(), channel, kWait);
+        QCOMPARE(world.state->pane().value("topicName").toString(), topicName);
+    }
+
+    void chatChoice_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("rows");
+        // The fixture: 6 channels, 7 direct and 2 group chats; "Work" holds the channels,
+        // "Friends" three direct chats.
+        QTest::newRow("all chats") << 0 << "" << 15;
+        QTest::newRow("a folder") << 1 << "" << 6;
+        QTest::newRow("another folder") << 2 << "" << 3;
+        QTest::newRow("nothing matches") << 0 << "zzzz" << 0;
+        QTest::newRow("a folder and a query") << 2 << "zzzz" << 0;
+    }
+    void chatChoice() {
+        QFETCH(int, tab);
+        QFETCH(QString, query);
+        QFETCH(int, rows);
+        PanelsWorld world;
+        QVERIFY(world.openMessenger());
+        QObject* dialog = world.openForwardDialog(-1);
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("forwardTab_" + QString::number(tab)), kWait);
+        world.click(world.item("forwardTab_" + QString::number(tab)));
+        world.item("forwardSearch")->setProperty("text", query);
+        QTRY_COMPARE_WITH_TIMEOUT(world.forwardRows(), rows, kWait);
+    }
+
+    // A chat's title found in any case, with spaces around it.
+    void searchIgnoresCaseAndSpaces() {
+        PanelsWorld world;
+        QVERIFY(world.openMessenger());
+        const QString title = world.state->chats()->chatAt(0).displayTitle;
+        QObject* dialog = world.openForwardDialog(-1);
+        QVERIFY(dialog);
+        world.item("forwardSearch")->setProperty("text", "  " + title.toUpper() + " ");
+        QTRY_COMPARE_WITH_TIMEOUT(world.forwardRows(), 1, kWait);
+    }
+
+    // A failed fetch shows the server's words, stores nothing and keeps the dialog open.
+    void aFailedForwardKeepsTheDialog() {
+        PanelsWorld world;
+        QVERIFY(world.openMessenger());
+        world.scope()->messagesSelectCubit()->select({messageWithId(5)}, world.organization.id);
+        world.server().on("GET", "/api/v1/messages",
+                          FakeResponse::error(400, QStringLiteral("Invalid message(s)")));
+        QSignalSpy snack(ViewHelpers::instance(), &ViewHelpers::errorSnackBarRequested);
+        QObject* dialog = world.openForwardDialog(-1);
+        QVERIFY(dialog);
+        const qint64 selected = world.state->selectedChatId();
+        QTRY_VERIFY_WITH_TIMEOUT(world.forwardRows() > 0, kWait);
+        world.tapForwardChat(ChatListFixture::directChatId(0));
+        QTRY_COMPARE_WITH_TIMEOUT(snack.size(), 1, kWait);
+        QCOMPARE(snack.at(0).at(0).toString(), QStringLiteral("Invalid message(s)"));
+        QVERIFY(dialog->property("opened").toBool());
+        QCOMPARE(world.scope()->messagesSelectCubit()->forwardCount(), 0);
+        QCOMPARE(world.state->selectedChatId(), selected);
+    }
+
+    void panelStates_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("closed") << 0 << "";
+        QTest::newRow("channel") << 1 << "channelInfoPanel";
+        QTest::newRow("direct chat") << 2 << "privateInfoPanel";
+        QTest::newRow("own profile") << 3 << "profileNavigator";
+    }
+    void panelStates() {
+        QFETCH(int, status);
+        QFETCH(QString, shown);
+        PanelsWorld world;
+        QVERIFY(world.selectOrganization());
+        world.scope()->infoPanelCubit()->setInfoPanelState(InfoPanelStatus(status));
+        QVERIFY(world.harness.loadView(
+            kViews + "InfoPanel.qml",
+            {{"channelTitle", "General"}, {"chatUserIds", QVariantList{42, 31}}, {"ownUserId", 42}},
+            QSize(315, 700)));
+        for (const QString& view :
+             {QStringLiteral("channelInfoPanel"), QStringLiteral("privateInfoPanel"),
+              QStringLiteral("profileNavigator")})
+            QCOMPARE(world.harness.find(view) != nullptr, view == shown);
+    }
+
+    // The channel's header counts the ids; the members arrive with their presence lines.
+    void channelMembers() {
+        PanelsWorld world;
+        QVERIFY(world.selectOrganization());
+        world.scope()->infoPanelCubit()->setInfoPanelState(InfoPanelStatus::channelInfo);
+        QVERIFY(world.harness.loadView(kViews + "InfoPanel.qml",
+                                       {{"channelTitle", "General"},
+                                        {"chatUserIds", QVariantList{4, 12, 31}},
+                                        {"ownUserId", 42}},
+                                       QSize(315, 700)));
+        QCOMPARE(world.text("channelInfoTitle"), QStringLiteral("General"));
+        QCOMPARE(world.text("channelInfoCount"), QStringLiteral("3 members"));
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("memberItem_31"), kWait);
+        QStringList lines;
+        for (qint64 id : {4, 12, 31})
+            lines.append(world.item("memberItem_" + QString::number(id))
+                             ->findChild<QObject*>("memberPresence")
+                             ->property("text")
+                             .toString());
+        QCOMPARE(lines, (QStringList{"Online", "Bot", "was online 2 hours ago"}));
+        QVERIFY(!world.item("channelMembersLoading")->isVisible());
+    }
+
+    // A group chat has no single other user: the bare bar and the progress indicator.
+    void directChatDetails_data() {
+        QTest::addColumn<QVariantList>("userIds");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("one-to-one") << QVariantList{42, 4} << "Person 4";
+        QTest::newRow("group") << QVariantList{42, 4, 31} << "";
+    }
+    void directChatDetails() {
+        QFETCH(QVariantList, userIds);
+        QFETCH(QString, name);
+        PanelsWorld world;
+        QVERIFY(world.selectOrganization());
+        world.scope()->infoPanelCubit()->setInfoPanelState(InfoPanelStatus::dmInfo);
+        QVERIFY(world.harness.loadView(kViews + "InfoPanel.qml",
+                                       {{"chatUserIds", userIds}, {"ownUserId", 42}},
+                                       QSize(315, 700)));
+        if (name.isEmpty()) {
+            QTest::qWait(200);
+            QVERIFY(world.item("privateInfoLoading"));
+            QVERIFY(world.item("privateInfoLoading")->isVisible());
+            QVERIFY(!world.item("privateInfoHeader")->isVisible());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(world.text("privateInfoName"), name, kWait);
+        // Online now, yet the header speaks of the timestamp only.
+        QCOMPARE(world.text("privateInfoLastSeen"), QStringLiteral("was online 2 hours ago"));
+        QCOMPARE(world.item("privateInfoEmail")->property("value").toString(),
+                 QStringLiteral("u4@example.com"));
+        QCOMPARE(world.item("privateInfoUserId")->property("value").toString(),
+                 QStringLiteral("4"));
+    }
+
+    // In the messenger view the panel opens beside a direct chat and gives way to the profile.
+    void panelInTheMessengerView() {
+        PanelsWorld world;
+        QVERIFY(world.openMessenger());
+        const qint64 chat = ChatListFixture::directChatId(0);
+        for (int row = 0; row < world.state->chats()->rowCount(); ++row)
+            if (world.state->chats()->chatAt(row).chatId == chat) world.state->tapChat(row);
+        QTRY_COMPARE_WITH_TIMEOUT(world.state->selectedChatId(), chat, kWait);
+        world.state->toggleInfoPanel();
+        QQuickItem* panel = world.item("infoPanel");
+        QTRY_COMPARE_WITH_TIMEOUT(panel->width(), 315.0, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(world.text("privateInfoName").startsWith("Person "), kWait);
+        world.click(world.item("closeInfoPanel"));
+        QTRY_COMPARE_WITH_TIMEOUT(world.scope()->infoPanelCubit()->state().status,
+                                  InfoPanelStatus::closed, kWait);
+        world.scope()->infoPanelCubit()->toggleProfilePanel();
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), kWait);
+    }
+
+    void folderForm_data() {
+        QTest::addColumn<int>("folderIndex");
+        QTest::addColumn<QString>("startName");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("colorCircle");
+        QTest::addColumn<QString>("write");
+        QTest::newRow("create with a colour")
+            << -1 << ""
+            << "  Trips  " << 2
+            << R"(POST folders/ {"background_color_value":4279080072,"system_type":"created","title":"Trips","unread_messages":[]})";
+        QTest::newRow("create with the default colour")
+            << -1 << ""
+            << "Trips" << -1
+            << R"(POST folders/ {"background_color_value":4280640491,"system_type":"created","title":"Trips","unread_messages":[]})";
+        // "Work" has a colour that is none of the eight: untouched, it stays.
+        QTest::newRow("edit keeps a foreign colour")
+            << 1 << "Work"
+            << " Projects " << -1
+            << R"(PUT folders/work-folder {"background_color_value":4293227379,"title":"Projects"})";
+        QTest::newRow("edit with a colour")
+            << 2 << "Friends"
+            << "Friends" << 5
+            << R"(PUT folders/friends-folder {"background_color_value":4292617766,"title":"Friends"})";
+    }
+    void folderForm() {
+        QFETCH(int, folderIndex);
+        QFETCH(QString, startName);
+        QFETCH(QString, typed);
+        QFETCH(int, colorCircle);
+        QFETCH(QString, write);
+        PanelsWorld world;
+        QVERIFY(world.openMessenger());
+        QObject* dialog = world.harness.find("folderFormDialog");
+        QVERIFY(QMetaObject::invokeMethod(dialog, "openFor", Q_ARG(QVariant, folderIndex)));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), kWait);
+        QQuickItem* name = world.item("folderNameField");
+        QCOMPARE(name->property("text").toString(), startName);
+        QCOMPARE(world.text("folderFormTitle"), folderIndex < 0 ? "New folder" : "Edit folder");
+        int marked = 0;
+        for (int i = 0; i < 8; ++i)
+            marked += world.item("folderColor_" + QString::number(i))->property("chosen").toBool();
+        // The fixture's folders have colours that are none of the eight.
+        QCOMPARE(marked, folderIndex >= 0 ? 0 : 1);
+
+        name->setProperty("text", "   ");
+        QVERIFY(!world.item("saveFolderButton")->isEnabled());
+        QCOMPARE(world.text("folderPreviewText"), QStringLiteral("Preview"));
+        name->setProperty("text", typed);
+        QCOMPARE(world.text("folderPreviewText"), typed.trimmed());
+        if (colorCircle >= 0) {
+            world.click(world.item("folderColor_" + QString::number(colorCircle)));
+            QTRY_VERIFY_WITH_TIMEOUT(world.item("folderColor_" + QString::number(colorCircle))
+                                         ->property("chosen")
+                                         .toBool(),
+                                     kWait);
+        }
+        QVERIFY(world.item("saveFolderButton")->isEnabled());
+        world.click(world.item("saveFolderButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kWait);
+        const QStringList writes = world.vendorWrites();
+        QCOMPARE(writes.size(), 1);
+        // The body's keys in a stable order.
+        const QString head = writes[0].section(' ', 0, 1);
+        const QJsonDocument body = QJsonDocument::fromJson(writes[0].section(' ', 2).toUtf8());
+        QCOMPARE(head + ' ' + QString::fromUtf8(body.toJson(QJsonDocument::Compact)), write);
+    }
+
+    // A blank name cannot be submitted, not even with the keyboard.
+    void blankNameSubmitsNothing() {
+        PanelsWorld world;
+        QVERIFY(world.openMessenger());
+        QObject* dialog = world.harness.find("folderFormDialog");
+        QVERIFY(QMetaObject::invokeMethod(dialog, "openFor", Q_ARG(QVariant, -1)));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), kWait);
+        world.item("folderNameField")->setProperty("text", "  ");
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("folderNameField")->hasActiveFocus(), kWait);
+        QTest::keyClick(world.harness.window(), Qt::Key_Return);
+        QTest::qWait(200);
+        QVERIFY(dialog->property("opened").toBool());
+        QVERIFY(world.vendorWrites().isEmpty());
+    }
+
+    // "Cancel" of the delete confirmation deletes nothing.
+    void deleteConfirmationCancel() {
+        PanelsWorld world;
+        QVERIFY(world.openMessenger());
+        QObject* dialog = world.harness.find("deleteFolderDialog");
+        QVERIFY(QMetaObject::invokeMethod(dialog, "openFor", Q_ARG(QVariant, 1)));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), kWait);
+        QCOMPARE(world.text("deleteFolderText"),
+                 QStringLiteral("Are you sure you want to delete \"Work\"?"));
+        world.click(world.item("cancelDeleteFolder"));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kWait);
+        QVERIFY(world.vendorWrites().isEmpty());
+    }
+};
+
+CORVALUND_TEST(ChatPanelsViewsTest)
+#include "chat_panels_views_test.moc"
