@@ -190,7 +190,7 @@ struct FakeChatServer::Impl {
                     sink.write(body->data() + offset, kept - offset);
                     return stall;
                 }
-                if (!hold()) return false;
+                if (!stall || !hold()) return false;
                 sink.write(body->data() + offset, body->size() - offset);
                 return true;
             });
