@@ -219,8 +219,9 @@ private Q_SLOTS:
     void checkWithoutOrganizationsSignsOut() {
         Fixture f;
         CorvalundApp app(f.locator, f.locale);
+        // The check may already be over here: an empty list can come back from the database
+        // before the check awaits it.
         AuthCubit* auth = app.scope()->authCubit();
-        QVERIFY(auth->state().isPending);
         QTRY_VERIFY(!auth->state().isPending);
         QVERIFY(!auth->state().isAuthorized);
         QVERIFY(!auth->state().errorMessage);
