@@ -1,5 +1,7 @@
 #include "chat_list_fixture.h"
 
+#include "view_harness.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -298,18 +300,7 @@ void ChatListFixture::serve(FakeChatServer& server, const Options& options) {
     server.onPattern("GET", "/api/v1/users/[0-9]+/status", [](const RecordedRequest&) {
         return FakeResponse::success({{"status", QJsonObject{{"status_text", "In the office"}}}});
     });
-    server.on("GET", "/api/v1/users/me",
-              FakeResponse::success({{"user_id", selfId},
-                                     {"email", "me@corvalund.test"},
-                                     {"full_name", "Mira Olsen"},
-                                     {"role", 400},
-                                     {"is_admin", false},
-                                     {"is_owner", false},
-                                     {"is_guest", false},
-                                     {"is_bot", false},
-                                     {"is_active", true},
-                                     {"timezone", "Europe/Oslo"},
-                                     {"avatar_url", QJsonValue()}}));
+    server.on("GET", "/api/v1/users/me", ownUserAnswer(selfId, QStringLiteral("Europe/Oslo")));
     for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
         server.onPattern(
             QString::fromLatin1(method), kPrefix + QStringLiteral(".*"),

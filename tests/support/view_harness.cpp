@@ -115,6 +115,20 @@ void collect(QObject* object, const QString& name, QObject*& found) {
 }
 }  // namespace
 
+FakeResponse ownUserAnswer(qint64 userId, const QString& timezone) {
+    return FakeResponse::success({{"user_id", userId},
+                                  {"email", "me@corvalund.test"},
+                                  {"full_name", "Mira Olsen"},
+                                  {"role", 400},
+                                  {"is_admin", false},
+                                  {"is_owner", false},
+                                  {"is_guest", false},
+                                  {"is_bot", false},
+                                  {"is_active", true},
+                                  {"timezone", timezone},
+                                  {"avatar_url", QJsonValue()}});
+}
+
 ViewHarness::ViewHarness(AppLocale locale, const QVariantMap& preferences)
     : m_locale(deviceLocaleFor(locale)) {
     // Every harness starts from an empty database; the file's place is process-wide.

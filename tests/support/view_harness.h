@@ -25,6 +25,9 @@
 // root view over it, and one fake chat server on loopback per stored organization. Views load
 // either as the whole program window (openWindow) or one component alone in a window of its
 // own (loadView); both read the same App, Theme and Texts singletons.
+// The server's answer about the signed-in user: Mira Olsen, a member, without an avatar.
+FakeResponse ownUserAnswer(qint64 userId, const QString& timezone);
+
 class ViewHarness {
 public:
     // The preferences are stored before the registry is filled, as a program that stored them

@@ -93,18 +93,7 @@ void answerAsServer(FakeChatServer& server, const QString& name) {
                                      {"realm_icon", "/icon.png"},
                                      {"zulip_version", "9.0"},
                                      {"external_authentication_methods", QJsonArray{}}}));
-    server.on("GET", "/api/v1/users/me",
-              FakeResponse::success({{"user_id", 42},
-                                     {"email", "me@corvalund.test"},
-                                     {"full_name", "Mira Olsen"},
-                                     {"role", 400},
-                                     {"is_admin", false},
-                                     {"is_owner", false},
-                                     {"is_guest", false},
-                                     {"is_bot", false},
-                                     {"is_active", true},
-                                     {"timezone", "Europe/Oslo"},
-                                     {"avatar_url", QJsonValue()}}));
+    server.on("GET", "/api/v1/users/me", ownUserAnswer(42, QStringLiteral("Europe/Oslo")));
     server.on("GET", "/api/v1/users/42/status",
               FakeResponse::success({{"status", QJsonObject{{"status_text", "Reading"}}}}));
 }

@@ -35,18 +35,7 @@ struct SignedInShell {
         harness.locator().registerLazySingleton<Sleeper>([s = sleeper] { return s; });
         organization = harness.addOrganization(QStringLiteral("Acme"), {1, 2, 3});
         FakeChatServer& server = harness.serverOf(organization);
-        server.on("GET", "/api/v1/users/me",
-                  FakeResponse::success({{"user_id", 7},
-                                         {"email", "me@corvalund.test"},
-                                         {"full_name", "Mira Olsen"},
-                                         {"role", 400},
-                                         {"is_admin", false},
-                                         {"is_owner", false},
-                                         {"is_guest", false},
-                                         {"is_bot", false},
-                                         {"is_active", true},
-                                         {"timezone", "UTC"},
-                                         {"avatar_url", QJsonValue()}}));
+        server.on("GET", "/api/v1/users/me", ownUserAnswer(7, QStringLiteral("UTC")));
         server.on("POST", "/api/v1/users/me/presence", FakeResponse::success());
         harness.storeCredentials(organization);
         harness.openWindow(size);
