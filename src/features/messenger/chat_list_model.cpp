@@ -177,7 +177,8 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const {
         case LastMessagePreviewRole:
             return chat.lastMessagePreview;
         case LastMessageDateRole:
-            return chat.lastMessageDate;
+            // The state holds the instant; the view gets local time.
+            return chat.lastMessageDate.toLocalTime();
         case LastMessageSenderNameRole:
             return chat.lastMessageSenderName;
         case UnreadCountRole:

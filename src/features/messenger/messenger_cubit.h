@@ -158,6 +158,8 @@ private:
     void applySearchFilter();
     void filterChatsByFolder();
     bool isMyMessage(const MessageEntity& message) const;
+    // The message's time as a chat's lastMessageDate: the instant, in UTC (see MessengerState).
+    static QDateTime instantOf(const MessageEntity& message);
     // lastMessageDate in ms since the epoch.
     qint64 lastMessageTime(const ChatEntity& chat) const;
     bool isCurrent(const std::optional<qint64>& answerOrganizationId) const;

@@ -198,13 +198,14 @@ void MessengerCubit::applyMessageToChats(const MessageEntity& message) {
         }
         if (message.timestamp * 1000 > lastMessageTime(chat)) {
             chat.lastMessageId = message.id;
-            chat.lastMessageDate = message.messageDate();
+            chat.lastMessageDate = instantOf(message);
             chat.lastMessagePreview = message.content;
             chat.lastMessageSenderName = message.senderFullName;
         }
         return;
     }
     ChatEntity chat = ChatEntity::createChatFromMessage(message, mine);
+    chat.lastMessageDate = instantOf(message);
     if (mine) chat.avatarUrl.reset();
     if (chat.type == ChatType::channel) takeSubscription(chat);
     m_chatRows.insert(chat.chatId, m_state.chats.size());
@@ -227,7 +228,8 @@ const SubscriptionEntity* MessengerCubit::subscriptionOf(qint64 channelId) const
 }
 
 qint64 MessengerCubit::lastMessageTime(const ChatEntity& chat) const {
-    // Converting a local date costs microseconds; the held last message knows its time.
+    // A date from elsewhere may be in local time, whose conversion costs microseconds; the held
+    // last message knows its time.
     if (const MessageEntity* last = m_state.messages.find(chat.lastMessageId))
         return last->timestamp * 1000;
     return chat.lastMessageDate.toMSecsSinceEpoch();
