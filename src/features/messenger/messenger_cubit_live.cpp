@@ -70,13 +70,13 @@ void MessengerCubit::onMessageFlagsEvents(const UpdateMessageFlagsEventEntity& e
     for (qint64 id : ids) {
         MessageEntity* message = m_state.messages.findMutable(id);
         if (!message) continue;
-        QStringList flags = message->flags.value_or(QStringList());
+        // In place: a copy of the list would be detached again by the change.
+        QStringList& flags = message->flags ? *message->flags : message->flags.emplace();
         if (add) {
             if (!flags.contains(name)) flags.append(name);
         } else {
             flags.removeOne(name);
         }
-        message->flags = std::move(flags);
         if (read) byChat[message->recipientKey].append(message);
     }
 
