@@ -147,6 +147,9 @@ ViewHarness::~ViewHarness() {
     // Views go before the root view whose objects they read.
     m_view.clear();
     m_viewWindow.reset();
+    // Items the window handed over for later deletion (a list's recycled rows, some with an
+    // animation still running) go while the engine they run in still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_engine.reset();
     m_app.reset();
     // A later server may get the same port, and with it these credentials.
