@@ -125,6 +125,19 @@ struct FakeChatServer::Impl {
         return !stopping;
     }
 
+    // The library compresses an answer after the handler, as the request's Accept-Encoding
+    // allows, and prefers brotli at its slowest setting: seconds for a page of 5,000 messages,
+    // which a client sees as a server that sends nothing. Answers go out gzip-compressed, as
+    // the chat server sends them. The request object is the library's own, not const.
+    static void offerGzipOnly(const httplib::Request& request) {
+        auto& headers = const_cast<httplib::Headers&>(request.headers);
+        const auto found = headers.find("Accept-Encoding");
+        if (found == headers.end()) return;
+        const bool gzip = found->second.find("gzip") != std::string::npos;
+        headers.erase(found);
+        if (gzip) headers.emplace("Accept-Encoding", "gzip");
+    }
+
     void handle(const httplib::Request& request, httplib::Response& response) {
         RecordedRequest recorded;
         recorded.method = QString::fromStdString(request.method);
@@ -175,6 +188,7 @@ struct FakeChatServer::Impl {
         for (const auto& [name, value] : answer.headers)
             response.set_header(name.toStdString(), value.toStdString());
         if (answer.cutAfter < 0) {
+            offerGzipOnly(request);
             response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
             return;
         }
