@@ -39,8 +39,6 @@ Item {
 
     // The list's tap handling: selection, the topic panel or the conversation.
     signal tapped
-    // The channel's "Create topic" menu entry.
-    signal createTopicRequested(int channelId)
 
     function setExpanded(value) {
         if (row.rowMarks)
