@@ -7,6 +7,7 @@
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <utility>
@@ -146,6 +147,9 @@ ViewHarness::~ViewHarness() {
     // Views go before the root view whose objects they read.
     m_view.clear();
     m_viewWindow.reset();
+    // Items the window handed over for later deletion (a list's recycled rows, some with an
+    // animation still running) go while the engine they run in still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_engine.reset();
     m_app.reset();
     // A later server may get the same port, and with it these credentials.
@@ -289,6 +293,25 @@ QObject* ViewHarness::find(const QString& objectName) const {
     // Popups (the drawer, dialogs) live in the overlay, outside the content item.
     if (!found) collect(shown, objectName, found);
     return found;
+}
+
+void ViewHarness::click(QObject* object, Qt::MouseButton button, std::optional<QPointF> at) {
+    auto* target = qobject_cast<QQuickItem*>(object);
+    QVERIFY2(target, "no item to click");
+    const auto transitionAbove = [target] {
+        for (QQuickItem* above = target->parentItem(); above; above = above->parentItem()) {
+            if (above->inherits("QQuickStackView") && above->property("busy").toBool()) return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!transitionAbove(), 10000);
+    // An item just created or moved may not have its place in the layout until a frame is drawn,
+    // and a click at its old place would land on what is there now.
+    QSignalSpy drawn(window(), &QQuickWindow::afterRendering);
+    window()->update();
+    QVERIFY(drawn.wait(10000));
+    const QPointF local = at.value_or(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(window(), button, {}, target->mapToScene(local).toPoint());
 }
 
 void ViewHarness::setTheme(bool dark, const QString& paletteId) {

@@ -71,6 +71,15 @@ public:
     // The first item of the shown window with this object name, depth first.
     QObject* find(const QString& objectName) const;
 
+    // Clicks the item as a user does, at `at` in its own coordinates or at its centre: after a
+    // frame has put it in its place, and once no page transition above it holds presses back
+    // (a stack view swallows presses while it animates).
+    void click(QObject* item, Qt::MouseButton button = Qt::LeftButton,
+               std::optional<QPointF> at = std::nullopt);
+    void click(const QString& objectName, Qt::MouseButton button = Qt::LeftButton) {
+        click(find(objectName), button);
+    }
+
     void setTheme(bool dark, const QString& paletteId);
     void setLanguage(AppLocale locale);
 

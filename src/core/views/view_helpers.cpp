@@ -1,13 +1,30 @@
 #include "core/views/view_helpers.h"
 
 #include <QColor>
+#include <QEasingCurve>
 #include <QJsonObject>
 #include <QMetaProperty>
+
+#include <algorithm>
 
 #include "core/config/app_constants.h"
 #include "core/http/http_error.h"
 #include "domain/common/entities/server_exception_entity.h"
 #include "i18n/locale_settings.h"
+
+qreal easeOut(qreal t) {
+    static const QEasingCurve curve = [] {
+        QEasingCurve bezier(QEasingCurve::BezierSpline);
+        bezier.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+        return bezier;
+    }();
+    return curve.valueForProgress(t);
+}
+
+qreal easeOutCubic(qreal t) {
+    const qreal rest = 1 - std::clamp<qreal>(t, 0, 1);
+    return 1 - rest * rest * rest;
+}
 
 QString unicodeEmojiText(const QString& code) {
     static const QString replacement(QChar(0xFFFD));

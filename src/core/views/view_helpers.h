@@ -22,6 +22,12 @@ QString avatarSource(const QString& url);
 // HTTP error's own message; a server error record's message; anything else "Error".
 QString errorSnackBarText(std::exception_ptr error, const Translations& texts);
 
+// The easing curves of the shared views' animations at time t (0 to 1) of a run; a run played
+// backwards goes through the same values in reverse. easeOut is the cubic Bézier
+// (0, 0, 0.58, 1); easeOutCubic is 1 - (1 - t)^3.
+qreal easeOut(qreal t);
+qreal easeOutCubic(qreal t);
+
 // The nearest state holder of the class (or a subclass) that an item up the tree offers as
 // an object property, starting at `item`; null when none does.
 QObject* maybeRead(QQuickItem* item, const char* className);
@@ -37,6 +43,8 @@ public:
     Q_INVOKABLE QString avatarSource(const QString& url) const { return ::avatarSource(url); }
     // "image://icon/<name>/<colour>": a shipped icon, tinted.
     Q_INVOKABLE QString iconSource(const QString& name, const QColor& color) const;
+    Q_INVOKABLE qreal easeOut(qreal t) const { return ::easeOut(t); }
+    Q_INVOKABLE qreal easeOutCubic(qreal t) const { return ::easeOutCubic(t); }
     Q_INVOKABLE QObject* maybeRead(QQuickItem* item, const QString& className) const {
         return ::maybeRead(item, className.toLatin1().constData());
     }

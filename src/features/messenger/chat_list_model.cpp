@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "features/messenger/chat_sorting.h"
 #include "features/messenger/messenger_cubit.h"
 
 namespace {
@@ -116,7 +117,7 @@ void ChatListModel::applyChanged(const QList<ChatEntity>& chats, const QList<qin
             const qsizetype to = chatIndex(chats, m_rows.at(target).chatId, target + 1);
             if (to > target && to < m_rows.size()) {
                 beginMoveRows(QModelIndex(), int(target), int(target), QModelIndex(), int(to + 1));
-                m_rows.move(target, to);
+                moveChat(m_rows, target, to);
                 endMoveRows();
             }
         }
@@ -136,7 +137,7 @@ void ChatListModel::applyChanged(const QList<ChatEntity>& chats, const QList<qin
             continue;
         }
         beginMoveRows(QModelIndex(), int(found), int(found), QModelIndex(), int(target));
-        m_rows.move(found, target);
+        moveChat(m_rows, found, target);
         endMoveRows();
         if (!sameRow(m_rows.at(target), chat)) {
             m_rows[target] = chat;
@@ -176,7 +177,8 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const {
         case LastMessagePreviewRole:
             return chat.lastMessagePreview;
         case LastMessageDateRole:
-            return chat.lastMessageDate;
+            // The state holds the instant; the view gets local time.
+            return chat.lastMessageDate.toLocalTime();
         case LastMessageSenderNameRole:
             return chat.lastMessageSenderName;
         case UnreadCountRole:

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 int comparePinnedMeta(const std::optional<PinnedChatEntity>& x,
@@ -93,4 +94,21 @@ QList<ChatEntity> sortChats(QList<ChatEntity> chats, const QList<PinnedChatEntit
         sorted.last().isPinned = false;
     }
     return sorted;
+}
+
+void moveChat(QList<ChatEntity>& chats, qsizetype from, qsizetype to) {
+    static_assert(QTypeInfo<ChatEntity>::isRelocatable);
+    Q_ASSERT(from >= 0 && from < chats.size() && to >= 0 && to < chats.size());
+    if (from == to) return;
+    ChatEntity* const data = chats.data();
+    alignas(ChatEntity) unsigned char held[sizeof(ChatEntity)];
+    std::memcpy(held, static_cast<const void*>(data + from), sizeof(ChatEntity));
+    if (from < to) {
+        std::memmove(static_cast<void*>(data + from), static_cast<const void*>(data + from + 1),
+                     size_t(to - from) * sizeof(ChatEntity));
+    } else {
+        std::memmove(static_cast<void*>(data + to + 1), static_cast<const void*>(data + to),
+                     size_t(from - to) * sizeof(ChatEntity));
+    }
+    std::memcpy(static_cast<void*>(data + to), held, sizeof(ChatEntity));
 }

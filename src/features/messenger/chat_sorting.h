@@ -31,3 +31,7 @@ struct ChatSortingPreferences {
 QList<ChatEntity> sortChats(QList<ChatEntity> chats, const QList<PinnedChatEntity>& pinnedChats,
                             ChatSortingPreferences preferences,
                             const std::function<qint64(const ChatEntity&)>& dateOf = {});
+
+// Moves the chat at `from` to `to` as QList::move does, shifting the chats in between by one
+// place with a single move of their memory rather than one swap per chat.
+void moveChat(QList<ChatEntity>& chats, qsizetype from, qsizetype to);

@@ -117,6 +117,10 @@ bool MessengerCubit::isMyMessage(const MessageEntity& message) const {
     return m_state.selfUser && message.senderId == m_state.selfUser->userId;
 }
 
+QDateTime MessengerCubit::instantOf(const MessageEntity& message) {
+    return QDateTime::fromSecsSinceEpoch(message.timestamp, Qt::UTC);
+}
+
 bool MessengerCubit::isCurrent(const std::optional<qint64>& answerOrganizationId) const {
     return answerOrganizationId && *answerOrganizationId == m_selectedOrganizationId;
 }

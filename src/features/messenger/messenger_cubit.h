@@ -158,6 +158,8 @@ private:
     void applySearchFilter();
     void filterChatsByFolder();
     bool isMyMessage(const MessageEntity& message) const;
+    // The message's time as a chat's lastMessageDate: the instant, in UTC (see MessengerState).
+    static QDateTime instantOf(const MessageEntity& message);
     // lastMessageDate in ms since the epoch.
     qint64 lastMessageTime(const ChatEntity& chat) const;
     bool isCurrent(const std::optional<qint64>& answerOrganizationId) const;
@@ -173,6 +175,10 @@ private:
     void startLoadFoldersShortPolling();
     QCoro::Task<> fetchPinnedChats();
     QCoro::Task<> changePin(qint64 chatId, bool pinned);
+
+    // The held subscriptions, found by channel id through m_subscriptionRows.
+    void setSubscriptions(QList<SubscriptionEntity> subscriptions);
+    const SubscriptionEntity* subscriptionOf(qint64 channelId) const;
 
     // The row of the chat with that id in m_state.chats; -1 when none.
     qsizetype chatRow(qint64 chatId) const;
@@ -202,6 +208,9 @@ private:
     bool m_unreadMayHoldUnloaded = false;
     qint64 m_selectedOrganizationId = -1;
 
+    // Each channel's first subscription in m_state.subscribedChannels, whose order and ids
+    // change only through setSubscriptions and resetState.
+    QHash<qint64, qsizetype> m_subscriptionRows;
     mutable QHash<qint64, qsizetype> m_chatRows;
     mutable bool m_chatRowsValid = false;
     // The chats stand as the full sort without preferences would put them, so one changed chat

@@ -32,7 +32,7 @@ void MessengerCubit::onMessageEvents(const MessageEventEntity& event) {
         chat.lastMessageId = message.id;
         chat.lastMessageSenderName = message.senderFullName;
         chat.lastMessagePreview = message.content;
-        chat.lastMessageDate = message.messageDate();
+        chat.lastMessageDate = instantOf(message);
         if (chat.type == ChatType::channel && chat.topics && !message.subject.isEmpty() && !topic) {
             const std::optional<qint64> channelId =
                 chat.channelId ? chat.channelId : message.streamId;
@@ -48,6 +48,7 @@ void MessengerCubit::onMessageEvents(const MessageEventEntity& event) {
         }
     } else {
         ChatEntity chat = ChatEntity::createChatFromMessage(message, mine);
+        chat.lastMessageDate = instantOf(message);
         if (mine) chat.avatarUrl.reset();
         for (qint64 id : chat.unreadMessages) addUnreadToFolders(chat.chatId, id);
         row = m_state.chats.size();
@@ -70,13 +71,13 @@ void MessengerCubit::onMessageFlagsEvents(const UpdateMessageFlagsEventEntity& e
     for (qint64 id : ids) {
         MessageEntity* message = m_state.messages.findMutable(id);
         if (!message) continue;
-        QStringList flags = message->flags.value_or(QStringList());
+        // In place: a copy of the list would be detached again by the change.
+        QStringList& flags = message->flags ? *message->flags : message->flags.emplace();
         if (add) {
             if (!flags.contains(name)) flags.append(name);
         } else {
             flags.removeOne(name);
         }
-        message->flags = std::move(flags);
         if (read) byChat[message->recipientKey].append(message);
     }
 
@@ -185,6 +186,7 @@ void MessengerCubit::onDeleteEvents(const DeleteMessageEventEntity& event) {
     // The held last message knows its time; comparing local dates would convert both.
     if (deleted.id == chat.lastMessageId || lastMessageTime(chat) == deleted.timestamp * 1000) {
         chat = chat.updateLastMessage(*last, isMyMessage(*last), true);
+        chat.lastMessageDate = instantOf(*last);
         // An older last message may have moved the chat out of order.
         if (m_chatsInOrder) m_chatsInOrder = inOrderAt(row);
     }
@@ -207,7 +209,7 @@ void MessengerCubit::onUpdateMessageEvents(const UpdateMessageEventEntity& event
     const QString content = event.renderedContent.isEmpty() ? event.content : event.renderedContent;
     ChatEntity& chat = m_state.chats[row];
     if (chat.lastMessageId == message->id) {
-        chat.lastMessageDate = message->messageDate();
+        chat.lastMessageDate = instantOf(*message);
         chat.lastMessageSenderName = message->senderFullName;
         chat.lastMessagePreview = content;
     }

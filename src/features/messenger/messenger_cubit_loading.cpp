@@ -149,7 +149,7 @@ void MessengerCubit::applyFirstPage(const MessagesResponseEntity& page,
     m_newestMessageId = page.messages.last().id;
     m_state.messages = MessageList(page.messages);
     m_state.foundOldestMessage = page.reachedOldest;
-    m_state.subscribedChannels = std::move(subscriptions);
+    setSubscriptions(std::move(subscriptions));
     publish();
     createChatsFromMessages(page.messages);
 }
@@ -178,21 +178,18 @@ void MessengerCubit::applyMessageToChats(const MessageEntity& message) {
         m_state.unreadMessages.append(message);
         if (!m_state.messages.contains(message.id)) m_unreadMayHoldUnloaded = true;
     }
-    const auto subscriptionOf = [this](const std::optional<qint64>& channelId) {
-        if (channelId) {
-            for (const SubscriptionEntity& subscription : std::as_const(m_state.subscribedChannels))
-                if (subscription.streamId == *channelId) return subscription;
-        }
-        return SubscriptionEntity::fake();
+    const auto takeSubscription = [this](ChatEntity& chat) {
+        static const SubscriptionEntity missing = SubscriptionEntity::fake();
+        const SubscriptionEntity* found =
+            chat.channelId ? subscriptionOf(*chat.channelId) : nullptr;
+        if (!found) found = &missing;
+        chat.isMuted = found->isMuted;
+        chat.colorString = found->color;
     };
     const qsizetype row = chatRow(message.recipientKey);
     if (row >= 0) {
         ChatEntity& chat = m_state.chats[row];
-        if (chat.type == ChatType::channel) {
-            const SubscriptionEntity subscription = subscriptionOf(chat.channelId);
-            chat.isMuted = subscription.isMuted;
-            chat.colorString = subscription.color;
-        }
+        if (chat.type == ChatType::channel) takeSubscription(chat);
         // ChatEntity::updateLastMessage, in place: a page applies thousands of messages.
         if (!mine) {
             chat.displayTitle = message.displayTitle();
@@ -201,25 +198,38 @@ void MessengerCubit::applyMessageToChats(const MessageEntity& message) {
         }
         if (message.timestamp * 1000 > lastMessageTime(chat)) {
             chat.lastMessageId = message.id;
-            chat.lastMessageDate = message.messageDate();
+            chat.lastMessageDate = instantOf(message);
             chat.lastMessagePreview = message.content;
             chat.lastMessageSenderName = message.senderFullName;
         }
         return;
     }
     ChatEntity chat = ChatEntity::createChatFromMessage(message, mine);
+    chat.lastMessageDate = instantOf(message);
     if (mine) chat.avatarUrl.reset();
-    if (chat.type == ChatType::channel) {
-        const SubscriptionEntity subscription = subscriptionOf(chat.channelId);
-        chat.isMuted = subscription.isMuted;
-        chat.colorString = subscription.color;
-    }
+    if (chat.type == ChatType::channel) takeSubscription(chat);
     m_chatRows.insert(chat.chatId, m_state.chats.size());
     m_state.chats.append(std::move(chat));
 }
 
+void MessengerCubit::setSubscriptions(QList<SubscriptionEntity> subscriptions) {
+    m_state.subscribedChannels = std::move(subscriptions);
+    m_subscriptionRows.clear();
+    m_subscriptionRows.reserve(m_state.subscribedChannels.size());
+    for (qsizetype i = 0; i < m_state.subscribedChannels.size(); ++i) {
+        const qint64 channelId = m_state.subscribedChannels.at(i).streamId;
+        if (!m_subscriptionRows.contains(channelId)) m_subscriptionRows.insert(channelId, i);
+    }
+}
+
+const SubscriptionEntity* MessengerCubit::subscriptionOf(qint64 channelId) const {
+    const auto it = m_subscriptionRows.constFind(channelId);
+    return it == m_subscriptionRows.cend() ? nullptr : &m_state.subscribedChannels.at(*it);
+}
+
 qint64 MessengerCubit::lastMessageTime(const ChatEntity& chat) const {
-    // Converting a local date costs microseconds; the held last message knows its time.
+    // A date from elsewhere may be in local time, whose conversion costs microseconds; the held
+    // last message knows its time.
     if (const MessageEntity* last = m_state.messages.find(chat.lastMessageId))
         return last->timestamp * 1000;
     return chat.lastMessageDate.toMSecsSinceEpoch();
@@ -303,7 +313,7 @@ void MessengerCubit::placeAndPublish(qsizetype row) {
     }
     m_state.chats[row].isPinned = pin != nullptr;
     if (low != row) {
-        m_state.chats.move(row, low);
+        moveChat(m_state.chats, row, low);
         if (m_chatRowsValid) m_chatRows.insert(chatId, low);
     }
     // A search result taken again holds the chats as they are now, which other events may
@@ -363,6 +373,7 @@ void MessengerCubit::resetState(qint64 organizationId) {
     m_searchQuery.clear();
     m_selectedOrganizationId = organizationId;
     m_state = MessengerState::initial();
+    m_subscriptionRows.clear();
     m_unreadMayHoldUnloaded = false;
     chatsReordered();
     m_chatsInOrder = m_preferences == ChatSortingPreferences();

@@ -47,7 +47,9 @@ public:
     MessageList messages;
     // Unread messages known to the list, one entry per id, in the order they became known.
     MessageList unreadMessages;
-    // Display order: pinned chats first.
+    // Display order: pinned chats first. Each lastMessageDate is the instant in UTC: a date in
+    // local time costs a look at the system's zone per message, so a day or a time of day is
+    // taken in local time where it is shown (ChatListModel does).
     QList<ChatEntity> chats;
     std::optional<ChatEntity> selectedChat;
     std::optional<QString> selectedTopic;

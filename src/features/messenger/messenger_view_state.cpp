@@ -224,6 +224,15 @@ void MessengerViewState::tapChat(int row) {
     }
 }
 
+void MessengerViewState::tapChatById(qint64 chatId) {
+    for (int row = 0; row < m_chats->rowCount(); ++row) {
+        if (m_chats->chatAt(row).chatId == chatId) {
+            tapChat(row);
+            return;
+        }
+    }
+}
+
 void MessengerViewState::loadTopics(qint64 channelId) {
     if (m_deps.messenger)
         fireAndForget(m_deps.messenger->loadTopics(channelId), "MessengerCubit::loadTopics");

@@ -118,6 +118,8 @@ public:
     Q_INVOKABLE void onUserScroll(qreal delta, bool horizontal = false);
 
     Q_INVOKABLE void tapChat(int row);
+    // The same for the row showing that chat now; nothing when the list no longer shows it.
+    Q_INVOKABLE void tapChatById(qint64 chatId);
     Q_INVOKABLE void loadTopics(qint64 channelId);
     Q_INVOKABLE void closeTopicPanel();
     Q_INVOKABLE void dismissTopicPanel();

@@ -158,6 +158,50 @@ private Q_SLOTS:
         QTRY_COMPARE(atClose.seen.size(), 1);
         QCOMPARE(atClose.seen.first(), 0.0);
     }
+
+    // The scale follows an ease-out cubic curve and the opacity a plain ease-out curve of the
+    // same run, so mid-way the child is nearly full size but visibly fainter than its scale.
+    void animatedOverlayCurves_data() {
+        QTest::addColumn<qreal>("progress");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<qreal>("opacity");
+        QTest::newRow("closed") << 0.0 << 0.0 << 0.0;
+        QTest::newRow("a quarter") << 0.25 << 0.578125 << 0.378138;
+        QTest::newRow("half") << 0.5 << 0.875 << 0.684643;
+        QTest::newRow("three quarters") << 0.75 << 0.984375 << 0.906535;
+        QTest::newRow("open") << 1.0 << 1.0 << 1.0;
+    }
+
+    void animatedOverlayCurves() {
+        QFETCH(qreal, progress);
+        QFETCH(qreal, scale);
+        QFETCH(qreal, opacity);
+        ViewHarness harness;
+        QQuickItem* overlay =
+            harness.loadView(kViews + "AnimatedOverlay.qml",
+                             {{"leftOffset", 10}, {"topOffset", 10}}, QSize(200, 200));
+        QVERIFY(overlay);
+        QTRY_COMPARE(overlay->property("progress").toReal(), 1.0);
+        overlay->setProperty("progress", progress);
+        auto* box = overlay->findChild<QQuickItem*>(QStringLiteral("overlayBox"));
+        QVERIFY(box);
+        QVERIFY2(qAbs(box->scale() - scale) < 1e-4, qPrintable(QString::number(box->scale())));
+        QVERIFY2(qAbs(box->opacity() - opacity) < 1e-3,
+                 qPrintable(QString::number(box->opacity())));
+    }
+
+    // A right-button press outside the child closes the overlay at once, before any release.
+    void animatedOverlayClosesOnRightPress() {
+        ViewHarness harness;
+        QQuickItem* overlay =
+            harness.loadView(kViews + "AnimatedOverlay.qml",
+                             {{"leftOffset", 10}, {"topOffset", 10}}, QSize(200, 200));
+        QVERIFY(overlay);
+        QTRY_COMPARE(overlay->property("progress").toReal(), 1.0);
+        QTest::mousePress(harness.window(), Qt::RightButton, {}, QPoint(150, 150));
+        QVERIFY(overlay->property("closing").toBool());
+        QTest::mouseRelease(harness.window(), Qt::RightButton, {}, QPoint(150, 150));
+    }
 };
 
 CORVALUND_TEST(SharedViewsTest)

@@ -37,13 +37,6 @@ private:
     QStringList* m_played;
 };
 
-void click(ViewHarness& harness, QObject* object, Qt::MouseButton button = Qt::LeftButton) {
-    auto* item = qobject_cast<QQuickItem*>(object);
-    QVERIFY2(item, "no item to click");
-    const QPointF center = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(harness.window(), button, {}, center.toPoint());
-}
-
 // Types into the focused field as the user does.
 void typeText(ViewHarness& harness, const QString& text) {
     for (const QChar c : text) QTest::keyClick(harness.window(), c.toLatin1());
@@ -51,7 +44,7 @@ void typeText(ViewHarness& harness, const QString& text) {
 
 // Opens the add-organization dialog from the bar's add button; the link field has the focus.
 QObject* openAddDialog(ViewHarness& harness) {
-    click(harness, harness.find("addOrganization"));
+    harness.click(harness.find("addOrganization"));
     QObject* dialog = nullptr;
     if (!QTest::qWaitFor(
             [&] {
@@ -130,9 +123,9 @@ private Q_SLOTS:
         QCOMPARE(badgeOf(second), QStringLiteral("12"));
         QCOMPARE(badgeOf(third), QStringLiteral("999+"));
         // A tap selects.
-        click(harness, harness.find("organization_" + QString::number(first.id)));
+        harness.click(harness.find("organization_" + QString::number(first.id)));
         QTRY_COMPARE_WITH_TIMEOUT(cubit->state().selectedId(), first.id, kWait);
-        click(harness, harness.find("organization_" + QString::number(second.id)));
+        harness.click(harness.find("organization_" + QString::number(second.id)));
         QTRY_COMPARE_WITH_TIMEOUT(cubit->state().selectedId(), second.id, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(harness.find("organization_" + QString::number(second.id))
                                      ->property("selected")
@@ -141,7 +134,7 @@ private Q_SLOTS:
 
         // Delete from the icon's menu.
         QObject* thirdIcon = harness.find("organization_" + QString::number(third.id));
-        click(harness, thirdIcon, Qt::RightButton);
+        harness.click(thirdIcon, Qt::RightButton);
         auto* menu = thirdIcon->findChild<QObject*>("organizationMenu");
         QVERIFY(menu);
         QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), kWait);
@@ -149,7 +142,7 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, remove), Q_ARG(int, 0));
         QVERIFY(remove);
         QCOMPARE(remove->objectName(), QStringLiteral("deleteOrganization"));
-        click(harness, remove);
+        harness.click(remove);
         QTRY_COMPARE_WITH_TIMEOUT(itemsOf(cubit).size(), 2, kWait);
 
         // Add through the dialog.
@@ -206,11 +199,11 @@ private Q_SLOTS:
         if (action == "enter") {
             QTest::keyClick(harness.window(), Qt::Key_Return);
         } else if (action == "add") {
-            click(harness, harness.find("organizationAddButton"));
+            harness.click(harness.find("organizationAddButton"));
         } else if (action == "tile") {
-            click(harness, harness.find("publicServerTile"));
+            harness.click(harness.find("publicServerTile"));
         } else {
-            click(harness, harness.find("closeAddOrganization"));
+            harness.click(harness.find("closeAddOrganization"));
         }
         if (chosen == "-") {
             QVERIFY(results.isEmpty());

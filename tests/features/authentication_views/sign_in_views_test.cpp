@@ -23,8 +23,7 @@ void click(ViewHarness& harness, const QString& name) {
     auto* item = qobject_cast<QQuickItem*>(harness.find(name));
     QVERIFY(item);
     QTRY_VERIFY(item->isEnabled());
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    harness.click(item);
 }
 
 // The views read the sign-in holder, whose first read starts the start-up check: it is let

@@ -2,6 +2,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <ctime>
+#include <optional>
+
 #include "features/messenger/chat_list_model.h"
 #include "messenger_events.h"
 #include "test_registry.h"
@@ -23,6 +26,32 @@ QList<qint64> shown(const MessengerState& state) {
     QList<qint64> ids;
     for (const ChatEntity& chat : state.visibleChats()) ids.append(chat.chatId);
     return ids;
+}
+// The process's time zone for one test; the one it had comes back afterwards.
+class ZoneForTest {
+public:
+    explicit ZoneForTest(const QByteArray& zone) {
+        if (qEnvironmentVariableIsSet("TZ")) m_previous = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneForTest() {
+        if (m_previous)
+            qputenv("TZ", *m_previous);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    ZoneForTest(const ZoneForTest&) = delete;
+    ZoneForTest& operator=(const ZoneForTest&) = delete;
+
+private:
+    std::optional<QByteArray> m_previous;
+};
+
+ServerMessage sentAt(ServerMessage message, qint64 timestamp) {
+    message.timestamp = timestamp;
+    return message;
 }
 }  // namespace
 
@@ -105,6 +134,69 @@ private Q_SLOTS:
             messageEvent(channelMessage(9, 1), world.organizationId));
         QCOMPARE(moved.count(), 1);
         QCOMPARE(model.data(model.index(0), ChatListModel::LastMessageIdRole).toLongLong(), 9);
+    }
+
+    // The state keeps each chat's last message time as an instant; the view gets it in local
+    // time, with the date, time of day and offset of the message's own local date, after a
+    // load, a new message, an edit and a deletion. The evening in UTC is the next morning in
+    // Kathmandu and the afternoon of summer time in St. John's.
+    void lastMessageDateInLocalTime_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("UTC") << QByteArray("UTC");
+        QTest::newRow("Kathmandu") << QByteArray("Asia/Kathmandu");
+        QTest::newRow("St. John's") << QByteArray("America/St_Johns");
+    }
+    void lastMessageDateInLocalTime() {
+        QFETCH(QByteArray, zone);
+        const ZoneForTest inZone(zone);
+        constexpr qint64 kEvening = 1719777600;  // 2024-06-30 20:00 UTC
+        ChatListWorld world;
+        world.add(sentAt(channelMessage(1, 1), kEvening));
+        world.add(sentAt(channelMessage(2, 2), kEvening + 3 * 3600));
+        world.add(sentAt(channelMessage(3, 2), kEvening + 4 * 3600 + 60));
+        await(world.cubit->getInitialMessages());
+        ChatListModel model(world.cubit.get());
+
+        const auto check = [&](const QList<qint64>& lastIds) {
+            const MessengerState& state = world.cubit->state();
+            QCOMPARE(model.rowCount(), lastIds.size());
+            QDateTime previous;
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const ChatEntity& chat = state.chats.at(row);
+                QCOMPARE(chat.lastMessageId, lastIds.at(row));
+                const MessageEntity* last = state.messages.find(chat.lastMessageId);
+                QVERIFY(last);
+                const QDateTime local = QDateTime::fromSecsSinceEpoch(last->timestamp);
+                QCOMPARE(chat.lastMessageDate, local);
+                if (row > 0) {
+                    const QDateTime& before = state.chats.at(row - 1).lastMessageDate;
+                    QCOMPARE(before < chat.lastMessageDate, previous < local);
+                    QCOMPARE(before > chat.lastMessageDate, previous > local);
+                }
+                previous = local;
+                const QModelIndex index = model.index(row);
+                const QDateTime shown =
+                    model.data(index, ChatListModel::LastMessageDateRole).toDateTime();
+                QCOMPARE(shown.timeSpec(), Qt::LocalTime);
+                QCOMPARE(shown.date(), local.date());
+                QCOMPARE(shown.time(), local.time());
+                QCOMPARE(shown.offsetFromUtc(), local.offsetFromUtc());
+                QCOMPARE(model.data(index, ChatListModel::LastMessageTimeRole).toString(),
+                         local.toString(QStringLiteral("HH:mm")));
+            }
+        };
+        check({3, 1});
+        Q_EMIT world.hub->messageEventsStream(messageEvent(
+            sentAt(channelMessage(4, 1), kEvening + 5 * 3600 + 120), world.organizationId));
+        check({4, 3});
+        Q_EMIT world.hub->updateMessageEventsStream(
+            editEvent(world.organizationId, 4, "x", "<p>x</p>"));
+        check({4, 3});
+        Q_EMIT world.hub->deleteMessageEventsStream(deleteEvent(world.organizationId, 3));
+        check({4, 2});
+        Q_EMIT world.hub->deleteMessageEventsStream(deleteEvent(world.organizationId, 4));
+        // An older last message does not move the chat.
+        check({1, 2});
     }
 };
 

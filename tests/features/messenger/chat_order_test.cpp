@@ -160,6 +160,39 @@ private Q_SLOTS:
                 QCOMPARE(model.chatAt(row), visible.at(row));
         }
     }
+
+    // Moving one chat shifts the others by one place, each with every field intact, as
+    // QList::move does.
+    void moveChatShiftsTheOthers_data() {
+        QTest::addColumn<qsizetype>("from");
+        QTest::addColumn<qsizetype>("to");
+        QTest::newRow("first to last") << qsizetype(0) << qsizetype(4);
+        QTest::newRow("last to first") << qsizetype(4) << qsizetype(0);
+        QTest::newRow("down inside") << qsizetype(1) << qsizetype(3);
+        QTest::newRow("up inside") << qsizetype(3) << qsizetype(1);
+        QTest::newRow("one down") << qsizetype(2) << qsizetype(3);
+        QTest::newRow("in place") << qsizetype(2) << qsizetype(2);
+    }
+    void moveChatShiftsTheOthers() {
+        QFETCH(qsizetype, from);
+        QFETCH(qsizetype, to);
+        QList<ChatEntity> chats;
+        for (int i = 0; i < 5; ++i) {
+            ChatEntity chat = ChatEntity::createChatFromMessage(
+                i % 2 ? directMessage(i + 1, 20 + i, {kSelf, 20 + i}, true).entity()
+                      : channelMessage(i + 1, 1 + i, true).entity());
+            chat.topics = QList<TopicEntity>{TopicEntity{}};
+            chat.colorString = QStringLiteral("#%1").arg(i);
+            chats.append(chat);
+        }
+        QList<ChatEntity> expected = chats;
+        expected.move(from, to);
+        const QList<ChatEntity> before = chats;  // shares the rows: the move must detach
+        const QList<ChatEntity> original = before;
+        moveChat(chats, from, to);
+        QCOMPARE(chats, expected);
+        QCOMPARE(before, original);
+    }
 };
 
 CORVALUND_TEST(ChatOrderTest)

@@ -177,6 +177,30 @@ private Q_SLOTS:
         QVERIFY(!world.chat(1006)->isMuted);
     }
 
+    // A later load takes its own subscriptions, in whatever order and number they come.
+    void subscriptionsOfALaterLoadReplaceTheEarlierOnes() {
+        ChatListWorld world;
+        world.subscribe(5, true, "#112233");
+        world.subscribe(6);
+        world.add(channelMessage(1, 5));
+        world.add(channelMessage(2, 6));
+        await(world.cubit->getInitialMessages());
+        QVERIFY(world.chat(1005)->isMuted);
+        QVERIFY(!world.chat(1006)->isMuted);
+
+        {
+            std::lock_guard lock(world.mutex);
+            world.subscriptions = QJsonArray();
+        }
+        world.subscribe(6, true, "#445566");
+        world.cubit->resetState(world.organizationId);
+        await(world.cubit->getInitialMessages());
+        QVERIFY(world.chat(1006)->isMuted);
+        QCOMPARE(world.chat(1006)->colorString, QStringLiteral("#445566"));
+        QVERIFY(!world.chat(1005)->isMuted);
+        QCOMPARE(world.chat(1005)->colorString, QStringLiteral("#CCCCCC"));
+    }
+
     void searchAndFolderFilter() {
         ChatListWorld world;
         for (qint64 stream : {5, 6, 7}) world.add(channelMessage(stream, stream));

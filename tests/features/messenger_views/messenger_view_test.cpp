@@ -1,4 +1,5 @@
 #include <QAbstractItemModelTester>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -11,6 +12,7 @@
 #include "data/messages/dto/message_dto.h"
 #include "fake_event_queues.h"
 #include "features/messenger/chat_list_model.h"
+#include "features/messenger/messenger_cubit.h"
 #include "features/messenger/messenger_view_state.h"
 #include "navigation/router.h"
 #include "services/real_time/multi_polling_service.h"
@@ -441,6 +443,100 @@ private Q_SLOTS:
         QCOMPARE(moves.size(), 1);
         QCOMPARE(resets.size(), 0);
         QCOMPARE(inserts.size(), 0);
+    }
+
+    void channelTapWhileTheListChanges_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<qint64>("selected");
+        const qint64 channel = ChatListFixture::channelChatId(4);
+        const qint64 direct = ChatListFixture::directChatId(0);
+        QTest::newRow("another chat's message") << "message to another chat" << channel;
+        QTest::newRow("the channel's own message") << "message to the channel" << channel;
+        QTest::newRow("another chat tapped") << "tap another chat" << direct;
+        QTest::newRow("the chat no longer listed") << "search" << qint64(-1);
+    }
+    // On a wide window a channel row opens its chat only once its topics are in. Whatever moved
+    // in the list meanwhile, the chat tapped is the one opened; a selection made since, or the
+    // chat gone from the list, drops the tap.
+    void channelTapWhileTheListChanges() {
+        QFETCH(QString, meanwhile);
+        QFETCH(qint64, selected);
+        // More rows than the window shows: a row that moves to the top leaves the view.
+        ChatListFixture::Options options;
+        options.channels = 30;
+        MessengerWorld world(options);
+        MessengerViewState* state = world.open(kWide);
+        QVERIFY(state);
+        FakeChatServer& server = world.harness.serverOf(world.organization);
+        auto* polling = world.harness.locator().get<MultiPollingService>().get();
+        auto connect = polling->ensureConnection(world.organization.id, world.organization.baseUrl);
+        await(std::move(connect));
+        QTRY_VERIFY_WITH_TIMEOUT(world.queues->waitingPolls() > 0, kWait);
+        FakeResponse topics = FakeResponse::success(
+            {{"topics", QJsonArray{QJsonObject{{"name", "weekly sync"}, {"max_id", 1001}}}}});
+        topics.held = true;
+        server.onPattern("GET", "/api/v1/users/me/[0-9]+/topics",
+                         [topics](const RecordedRequest&) { return topics; });
+
+        const qint64 channel = ChatListFixture::channelChatId(4);
+        const int rowAtTap = world.rowOf(state, channel);
+        QVERIFY(rowAtTap > 2 && world.rowOf(state, ChatListFixture::channelChatId(2)) > rowAtTap);
+        world.tapChat(state, channel);
+        QTRY_COMPARE_WITH_TIMEOUT(server.heldCount(), 1, kWait);
+
+        if (meanwhile.startsWith("message")) {
+            // A channel below the tapped one, or the tapped one, comes to the top.
+            const int index = meanwhile.endsWith("channel") ? 4 : 2;
+            const qint64 to = ChatListFixture::channelChatId(index);
+            const QJsonObject message{{"id", 99999},
+                                      {"is_me_message", false},
+                                      {"avatar_url", QJsonValue()},
+                                      {"content", "<p>Fresh news</p>"},
+                                      {"sender_id", 42},
+                                      {"sender_full_name", "Mira Olsen"},
+                                      {"sender_email", "me@corvalund.test"},
+                                      {"type", "stream"},
+                                      {"subject", "weekly sync"},
+                                      {"display_recipient", index == 4 ? "support" : "releases"},
+                                      {"stream_id", ChatListFixture::channelId(index)},
+                                      {"timestamp", 1900000000},
+                                      {"reactions", QJsonArray{}},
+                                      {"recipient_id", to},
+                                      {"flags", QJsonArray{"read"}}};
+            const QJsonObject event{
+                {"type", "message"}, {"message", message}, {"flags", QJsonArray{"read"}}};
+            QVERIFY(world.queues->push(event) > 0);
+            // Below the two pinned chats.
+            QTRY_COMPARE_WITH_TIMEOUT(world.rowOf(state, to), 2, kWait);
+            QVERIFY(world.rowOf(state, channel) != rowAtTap);
+            // The user scrolls meanwhile: rows are recycled for other chats.
+            auto* list = world.item("chatList");
+            QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+            QTRY_VERIFY_WITH_TIMEOUT(world.item("chatItem_" + QString::number(to))->isVisible(),
+                                     kWait);
+            QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            const qint64 last = state->chats()->chatAt(state->chats()->rowCount() - 1).chatId;
+            QTRY_VERIFY_WITH_TIMEOUT(world.item("chatItem_" + QString::number(last))->isVisible(),
+                                     kWait);
+        } else if (meanwhile == "tap another chat") {
+            world.tapChat(state, ChatListFixture::directChatId(0));
+            QTRY_COMPARE_WITH_TIMEOUT(state->selectedChatId(), ChatListFixture::directChatId(0),
+                                      kWait);
+        } else {
+            state->onSearchChanged(QStringLiteral("nothing is called so"));
+            QTRY_COMPARE_WITH_TIMEOUT(world.rowOf(state, channel), -1, kWait);
+        }
+        server.releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(server.heldCount(), 0, kWait);
+        // The topics reach the chat just before the tap goes on: once they are in, it is over.
+        MessengerCubit* messenger = world.harness.app().scope()->messengerCubit();
+        const auto topicsIn = [&] {
+            for (const ChatEntity& chat : messenger->state().chats)
+                if (chat.chatId == channel) return chat.topics.has_value();
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(topicsIn(), kWait);
+        QCOMPARE(state->selectedChatId(), selected);
     }
 
     // While a call runs the panel shows and reports its place once; when it ends the place is

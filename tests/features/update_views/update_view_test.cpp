@@ -40,11 +40,7 @@ struct Screen {
     }
     QString text(const char* name) const { return item(name)->property("text").toString(); }
     int buildRows() const { return item("updateBuilds")->property("count").toInt(); }
-    void click(const char* name) {
-        QQuickItem* target = item(name);
-        const QPointF point(target->width() / 2, target->height() / 2);
-        QTest::mouseClick(&window(), Qt::LeftButton, {}, target->mapToScene(point).toPoint());
-    }
+    void click(const char* name) { harness.click(item(name)); }
 
     void offer(const QByteArray& bundle, std::optional<QString> digest) {
         const QString url = world.serveBundle("b.tar.gz", bundle);

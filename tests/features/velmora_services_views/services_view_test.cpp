@@ -66,13 +66,6 @@ struct ServicesPage {
     QQuickItem* page = nullptr;
     QQuickItem* grid = nullptr;
 };
-
-void click(ViewHarness& harness, QObject* object) {
-    auto* item = qobject_cast<QQuickItem*>(object);
-    QVERIFY2(item, "no item to click");
-    const QPointF center = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(harness.window(), Qt::LeftButton, {}, center.toPoint());
-}
 }  // namespace
 
 class ServicesViewTest : public QObject {
@@ -130,7 +123,7 @@ private Q_SLOTS:
             FakeResponse::json(QJsonArray{serviceJson("Mail"), serviceJson("Calendar")});
         held.held = true;
         services.server->on("GET", kServicesPath, held);
-        click(services.harness, services.harness.find(QStringLiteral("tryAgain")));
+        services.harness.click(QStringLiteral("tryAgain"));
         QTRY_VERIFY(!services.showsError());
         QTRY_COMPARE_WITH_TIMEOUT(services.server->heldCount(), 1, kWait);
         QCOMPARE(services.grid->property("count").toInt(), 15);

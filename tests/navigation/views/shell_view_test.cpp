@@ -47,21 +47,6 @@ struct SignedInShell {
         QObject* frame = harness.find(QStringLiteral("scaffold"));
         return frame ? frame->property("lifecycle").value<ShellLifecycle*>() : nullptr;
     }
-    // A click at the middle of the named item.
-    void click(const QString& name, Qt::MouseButton button = Qt::LeftButton) {
-        click(harness.find(name), button);
-    }
-    void click(QObject* object, Qt::MouseButton button = Qt::LeftButton) {
-        auto* target = qobject_cast<QQuickItem*>(object);
-        QVERIFY2(target, "no item to click");
-        // A frame drawn first: an item just laid out may not be in its place yet.
-        QSignalSpy drawn(harness.window(), &QQuickWindow::afterRendering);
-        harness.window()->update();
-        QVERIFY(drawn.wait(5000));
-        const QPointF centre =
-            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(harness.window(), button, {}, centre.toPoint());
-    }
     QStringList presenceReports() {
         QStringList statuses;
         for (const RecordedRequest& request : harness.serverOf(organization).requests()) {
@@ -143,10 +128,10 @@ private Q_SLOTS:
     void desktopTopBarSwitchesBranches() {
         QFETCH(int, branch);
         QFETCH(QString, location);
+        QFETCH(QString, title);
         SignedInShell shell({1440, 900});
         QTRY_VERIFY(shell.item("branches") && shell.item("branches")->isVisible());
-        QObject* bar = shell.harness.find(QStringLiteral("desktopTopBar"));
-        QVERIFY(bar);
+        QVERIFY(shell.harness.find(QStringLiteral("desktopTopBar")));
         QVERIFY(!shell.harness.find(QStringLiteral("branch_0")));
         QCOMPARE(shell.harness.find(QStringLiteral("appBarTitle"))->property("text").toString(),
                  QStringLiteral("Messenger"));
@@ -154,11 +139,12 @@ private Q_SLOTS:
             shell.harness.find(QStringLiteral("branch_") + QString::number(branch)));
         QVERIFY(button);
         QVERIFY(!button->property("selected").toBool());
-        // The bar's branch action, as its button sends it.
-        QVERIFY(QMetaObject::invokeMethod(bar, "branchSelected", Q_ARG(int, branch)));
+        shell.harness.click(button);
         QTRY_COMPARE(shell.harness.app().router()->location(), location);
         QTRY_COMPARE(shell.item("branches")->property("currentIndex").toInt(), branch);
         QTRY_VERIFY(button->property("selected").toBool());
+        QCOMPARE(shell.harness.find(QStringLiteral("appBarTitle"))->property("text").toString(),
+                 title);
     }
 
     void signInGateShowsTheStandInWhileSignedOut_data() {
@@ -241,8 +227,7 @@ private Q_SLOTS:
         QVERIFY(badgeOf(first)->isVisible());
         QVERIFY(!badgeOf(other)->isVisible());
 
-        const QPointF centre = other->mapToScene(QPointF(other->width() / 2, other->height() / 2));
-        QTest::mouseClick(shell.harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        shell.harness.click(other);
         OrganizationsCubit* organizations = shell.harness.app().scope()->organizationsCubit();
         QTRY_COMPARE(organizations->state().selectedOrganizationId,
                      std::optional<qint64>(second.id));
@@ -263,7 +248,7 @@ private Q_SLOTS:
         QObject* row = shell.harness.find(QStringLiteral("organizationRow1"));
         QCOMPARE(row->property("name").toString(), QStringLiteral("Northwind"));
         // A plain tap never deletes: the menu asks first.
-        shell.click(row, Qt::RightButton);
+        shell.harness.click(row, Qt::RightButton);
         auto* menu = row->findChild<QObject*>(QStringLiteral("organizationMenu"));
         QVERIFY(menu);
         QTRY_VERIFY(menu->property("opened").toBool());
@@ -272,7 +257,7 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, remove), Q_ARG(int, 0));
         QVERIFY(remove);
         QCOMPARE(remove->objectName(), QStringLiteral("deleteOrganization"));
-        shell.click(remove);
+        shell.harness.click(remove);
 
         OrganizationsCubit* organizations = shell.harness.app().scope()->organizationsCubit();
         QTRY_COMPARE(organizations->state().organizations.size(), 1);

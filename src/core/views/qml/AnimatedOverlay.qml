@@ -1,9 +1,11 @@
 import QtQuick
 import Corvalund
 
-// A pop-up layer over the whole window: a tap anywhere outside closes it. The child sits at
-// the given edge offsets on a raised rounded surface, scaling and fading in over 160 ms from
-// the given origin; closing runs the animation back and only then emits closed.
+// A pop-up layer over the whole window: a tap, or a right-button press, anywhere outside closes
+// it, and the pointer event still reaches what lies below. The child sits at the given edge
+// offsets on a raised rounded surface. One 160 ms run of `progress` opens it: the scale follows
+// it along an ease-out cubic curve from the given origin, the opacity along a plain ease-out
+// curve; closing runs it back and only then emits closed.
 Item {
     id: overlay
 
@@ -14,6 +16,7 @@ Item {
     property var topOffset: undefined
     property var bottomOffset: undefined
     property int scaleOrigin: Item.TopLeft
+    // Time through the animation, 0 closed and 1 open; the curves are applied per property.
     property real progress: 0
     readonly property bool closing: state === "closing"
 
@@ -26,28 +29,62 @@ Item {
     anchors.fill: parent
 
     TapHandler {
-        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        acceptedButtons: Qt.LeftButton
         onTapped: overlay.close()
     }
 
-    Rectangle {
-        id: surface
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onPressedChanged: {
+            if (pressed)
+                overlay.close();
+        }
+    }
 
-        objectName: "overlaySurface"
+    Item {
+        id: box
+
+        objectName: "overlayBox"
         x: overlay.leftOffset !== undefined ? overlay.leftOffset : overlay.width - width - (overlay.rightOffset ?? 0)
         y: overlay.topOffset !== undefined ? overlay.topOffset : overlay.height - height - (overlay.bottomOffset ?? 0)
-        width: childrenRect.width
-        height: childrenRect.height
-        radius: 8
-        clip: true
-        color: Theme.colorScheme.surface
+        width: surface.width
+        height: surface.height
         transformOrigin: overlay.scaleOrigin
-        scale: overlay.progress
-        opacity: overlay.progress
+        scale: ViewHelpers.easeOutCubic(overlay.progress)
+        opacity: ViewHelpers.easeOut(overlay.progress)
 
-        // Taps on the child stay with the child.
-        TapHandler {
-            acceptedButtons: Qt.LeftButton | Qt.RightButton
+        // Elevation 4: a soft umbra and a closer, darker penumbra under the surface.
+        Rectangle {
+            x: -1
+            y: 3
+            width: parent.width + 2
+            height: parent.height + 2
+            radius: 9
+            color: Qt.rgba(0, 0, 0, 0.10)
+        }
+
+        Rectangle {
+            y: 1
+            width: parent.width
+            height: parent.height + 1
+            radius: 8
+            color: Qt.rgba(0, 0, 0, 0.14)
+        }
+
+        Rectangle {
+            id: surface
+
+            objectName: "overlaySurface"
+            width: childrenRect.width
+            height: childrenRect.height
+            radius: 8
+            clip: true
+            color: Theme.colorScheme.surface
+
+            // Taps on the child stay with the child.
+            TapHandler {
+                acceptedButtons: Qt.LeftButton | Qt.RightButton
+            }
         }
     }
 
@@ -64,7 +101,6 @@ Item {
                 property: "progress"
                 to: 0
                 duration: 160
-                easing.type: Easing.OutCubic
             }
 
             ScriptAction {
@@ -77,6 +113,5 @@ Item {
         from: 0
         to: 1
         duration: 160
-        easing.type: Easing.OutCubic
     }
 }

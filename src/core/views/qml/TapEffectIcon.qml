@@ -29,7 +29,8 @@ Item {
         Behavior on scale  {
             NumberAnimation {
                 duration: 90
-                easing.type: Easing.OutQuad
+                easing.type: Easing.Bezier
+                easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
             }
         }
 

@@ -83,3 +83,7 @@ struct ChatEntity {
         swap(a.colorString, b.colorString);
     }
 };
+
+// Every member can be moved by copying its bytes: lists of chats shift rows by moving memory
+// instead of swapping each chat past its neighbours field by field.
+Q_DECLARE_TYPEINFO(ChatEntity, Q_RELOCATABLE_TYPE);

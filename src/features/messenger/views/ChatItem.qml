@@ -37,8 +37,9 @@ Item {
     readonly property bool selected: row.chatId === row.selectedChatId
     readonly property bool expandable: row.isChannel && row.wide
 
-    // The list's tap handling: selection, the topic panel or the conversation.
-    signal tapped
+    // The list's tap handling (selection, the topic panel or the conversation) for the chat
+    // tapped, which this row may no longer show by then.
+    signal tapped(int tappedChatId)
 
     function setExpanded(value) {
         if (row.rowMarks)
@@ -47,19 +48,26 @@ Item {
 
     function tap() {
         if (!row.isChannel) {
-            row.tapped();
+            row.tapped(row.chatId);
             return;
         }
         if (!row.wide) {
             ChatListViews.loadTopics(App.messengerCubit, row.channelId);
-            row.tapped();
+            row.tapped(row.chatId);
             return;
         }
         const expanding = !row.expanded;
         row.setExpanded(expanding);
         if (!expanding)
             return;
-        ChatListViews.getChannelTopics(App.messengerCubit, row.channelId, row, () => row.tapped());
+        // While the topics load, live messages may move or recycle this row and the user may
+        // select something else: the tap holds for this chat while nothing was selected since.
+        const chatId = row.chatId;
+        const selectedAtTap = row.selectedChatId;
+        ChatListViews.getChannelTopics(App.messengerCubit, row.channelId, row, () => {
+                if (row.selectedChatId === selectedAtTap)
+                    row.tapped(chatId);
+            });
     }
 
     function tapArrow() {

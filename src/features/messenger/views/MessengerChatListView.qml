@@ -27,14 +27,12 @@ ListView {
     }
 
     delegate: ChatItem {
-        required property int index
-
         width: ListView.view.width - 8
         x: 4
         wide: list.viewState.wide
         rowMarks: list.viewState.chats
         selectedChatId: list.viewState.selectedChatId
         topicPanelOpen: list.viewState.topicPanelOpen
-        onTapped: list.viewState.tapChat(index)
+        onTapped: tappedChatId => list.viewState.tapChatById(tappedChatId)
     }
 }
