@@ -4,6 +4,7 @@
 
 #include <QtQml/qqml.h>
 
+#include "features/channel_chat/channel_chat_cubit.h"
 #include "features/channel_chat/channel_members_info_cubit.h"
 #include "features/messenger/chat_list_model.h"
 #include "features/messenger/chat_list_views.h"
@@ -110,4 +111,10 @@ struct ChannelMembersInfoStateForeign {
     Q_GADGET
     QML_FOREIGN(ChannelMembersInfoState)
     QML_VALUE_TYPE(channelMembersInfoState)
+};
+
+struct ChannelChatStateForeign {
+    Q_GADGET
+    QML_FOREIGN(ChannelChatState)
+    QML_VALUE_TYPE(channelChatState)
 };

@@ -30,6 +30,8 @@ QString pageComponentUrl(const QString& page) {
         {QStringLiteral("Logs"), QStringLiteral("qrc:/Corvalund/features/logs/views/LogsView.qml")},
         {QStringLiteral("AllServicesPage"),
          QStringLiteral("qrc:/Corvalund/features/velmora_services/views/AllServicesPage.qml")},
+        {QStringLiteral("InfoPage"),
+         QStringLiteral("qrc:/Corvalund/features/messenger/views/InfoPage.qml")},
         {QStringLiteral("CallWebViewPage"),
          QStringLiteral("qrc:/Corvalund/features/call/views/CallWebViewPage.qml")},
     };

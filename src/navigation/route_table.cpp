@@ -129,6 +129,28 @@ void addMessageIds(QVariantMap& properties, const QVariant& extra) {
     properties.insert("focusedMessageId", optionalValue(integerExtra(map, "focusedMessageId")));
 }
 
+// The path parameters of the direct and group chat route.
+void addGroupChatParams(QVariantMap& properties, const RouteMatch& match) {
+    properties.insert("chatId", integerParam(match, "chatId"));
+    QVariantList userIds;
+    for (const QString& piece : match.params.value("userIds").split(QLatin1Char(','))) {
+        bool ok = false;
+        const qint64 id = piece.toLongLong(&ok, 10);
+        if (!ok) throw RouteError("path parameter userIds holds a piece that is no integer");
+        userIds.append(id);
+    }
+    properties.insert("userIds", userIds);
+}
+
+// The path parameters of the channel routes; no topic name for the whole channel.
+void addChannelParams(QVariantMap& properties, const RouteMatch& match) {
+    properties.insert("chatId", integerParam(match, "chatId"));
+    properties.insert("channelId", integerParam(match, "channelId"));
+    properties.insert("topicName", match.params.contains("topicName")
+                                       ? QVariant(match.params.value("topicName"))
+                                       : QVariant());
+}
+
 QString textExtra(const QVariantMap& map, const QString& key) {
     return map.value(key).toString();
 }
@@ -209,26 +231,20 @@ PageSetup buildPage(const RouteMatch& match, const QVariant& extra, ScreenSize w
         setup.properties.insert("userIds", QVariantList{integerParam(match, "userId")});
         addMessageIds(setup.properties, extra);
     } else if (name == QLatin1String("/group-chat")) {
-        setup.properties.insert("chatId", integerParam(match, "chatId"));
-        QVariantList userIds;
-        for (const QString& piece : match.params.value("userIds").split(QLatin1Char(','))) {
-            bool ok = false;
-            const qint64 id = piece.toLongLong(&ok, 10);
-            if (!ok) throw RouteError("path parameter userIds holds a piece that is no integer");
-            userIds.append(id);
-        }
-        setup.properties.insert("userIds", userIds);
+        addGroupChatParams(setup.properties, match);
         addMessageIds(setup.properties, extra);
     } else if (name == QLatin1String("/channel-chat") ||
                name == QLatin1String("/channel-chat/topic")) {
-        setup.properties.insert("chatId", integerParam(match, "chatId"));
-        setup.properties.insert("channelId", integerParam(match, "channelId"));
-        setup.properties.insert("topicName", match.params.contains("topicName")
-                                                 ? QVariant(match.params.value("topicName"))
-                                                 : QVariant());
+        addChannelParams(setup.properties, match);
         addMessageIds(setup.properties, extra);
     } else if (name == QLatin1String("chat-info") || name == QLatin1String("channel-info")) {
-        setup.properties.insert("isChannel", name == QLatin1String("channel-info"));
+        const bool isChannel = name == QLatin1String("channel-info");
+        setup.properties.insert("isChannel", isChannel);
+        // The conversation's own values, from the parent route's path.
+        if (isChannel)
+            addChannelParams(setup.properties, match);
+        else
+            addGroupChatParams(setup.properties, match);
     } else if (name == QLatin1String("/image-full-screen")) {
         const QVariantMap map = extra.toMap();
         setup.properties.insert("imageUrl", textExtra(map, "imageUrl"));

@@ -189,10 +189,16 @@ private Q_SLOTS:
                                << int(RouteTransition::platformDefault);
         QTest::newRow("channel information")
             << "/channels/3/4/a/channel_info" << none << 1600 << false
-            << QVariantMap{{"isChannel", true}} << int(RouteTransition::platformDefault);
-        QTest::newRow("chat information")
-            << "/group-chat/9/1,2/chat_info" << none << 1600 << false
-            << QVariantMap{{"isChannel", false}} << int(RouteTransition::platformDefault);
+            << QVariantMap{{"isChannel", true},
+                           {"chatId", 3LL},
+                           {"channelId", 4LL},
+                           {"topicName", "a"}}
+            << int(RouteTransition::platformDefault);
+        QTest::newRow("chat information") << "/group-chat/9/1,2/chat_info" << none << 1600 << false
+                                          << QVariantMap{{"isChannel", false},
+                                                         {"chatId", 9LL},
+                                                         {"userIds", QVariantList{1LL, 2LL}}}
+                                          << int(RouteTransition::platformDefault);
     }
 
     void conversationPages() {

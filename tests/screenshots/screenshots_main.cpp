@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -178,19 +179,27 @@ QVariantMap preferencesOf(const QJsonObject& scene, const Hosts& hosts) {
     return preferences;
 }
 
-// Clicks the middle of the item of that name as the user would, once it exists and a frame
-// has placed it.
+// Clicks the middle of the item of that name as the user would, once it is shown and a frame
+// has placed it. An item replaced while that frame is drawn is looked up again.
 bool clickItem(ViewHarness& harness, const QString& name, Qt::MouseButton button) {
-    QQuickItem* item = nullptr;
-    (void)QTest::qWaitFor(
-        [&] { return (item = qobject_cast<QQuickItem*>(harness.find(name))) != nullptr; }, 10000);
-    if (!item) return false;
-    QSignalSpy drawn(harness.window(), &QQuickWindow::afterRendering);
-    harness.window()->update();
-    if (!drawn.wait(10000)) return false;
-    const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(harness.window(), button, {}, middle.toPoint());
-    return true;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QPointer<QQuickItem> item;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                item = qobject_cast<QQuickItem*>(harness.find(name));
+                return item && item->isVisible();
+            },
+            10000);
+        if (!shown) return false;
+        QSignalSpy drawn(harness.window(), &QQuickWindow::afterRendering);
+        harness.window()->update();
+        if (!drawn.wait(10000)) return false;
+        if (!item || !item->isVisible()) continue;
+        const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(harness.window(), button, {}, middle.toPoint());
+        return true;
+    }
+    return false;
 }
 
 // Calls each "objectName.method" of the scene's "invoke" list, in order, with no arguments,

@@ -39,6 +39,9 @@ struct State {
     QList<QJsonObject> messages;  // oldest first
     QJsonArray subscriptions;
     QHash<qint64, QJsonArray> topics;
+    // By channel id: the channel as GET /streams/<id> answers it, and its subscribers.
+    QHash<qint64, QJsonObject> streams;
+    QHash<qint64, QJsonArray> subscribers;
     QJsonArray folders;
     QList<QJsonObject> items;
 };
@@ -154,6 +157,20 @@ void build(State& state, const ChatListFixture::Options& options) {
         for (int t = 0; t < kTopics.size(); ++t)
             topics.append(QJsonObject{{"name", kTopics.at(t)}, {"max_id", id - t}});
         state.topics.insert(ChatListFixture::channelId(c), topics);
+        // The own user, then everyone who wrote there, in the order they first did.
+        const qint64 stream = ChatListFixture::channelId(c);
+        QList<qint64> members{ChatListFixture::selfId};
+        for (const QJsonObject& m : std::as_const(state.messages)) {
+            const qint64 sender = m["sender_id"].toInteger();
+            if (m["stream_id"].toInteger() == stream && !members.contains(sender))
+                members.append(sender);
+        }
+        QJsonArray subscribers;
+        for (qint64 member : members) subscribers.append(member);
+        state.subscribers.insert(stream, subscribers);
+        state.streams.insert(stream, QJsonObject{{"stream_id", stream},
+                                                 {"name", kChannels.at(c % kChannels.size())},
+                                                 {"subscriber_count", subscribers.size()}});
     }
     if (!options.folders) {
         state.folders.append(folder("all", "All", 0xFF3F6EB5, "all"));
@@ -297,6 +314,16 @@ void ChatListFixture::serve(FakeChatServer& server, const Options& options) {
                          const qint64 id = request.path.section('/', 5, 5).toLongLong();
                          return FakeResponse::success({{"topics", state->topics.value(id)}});
                      });
+    server.onPattern(
+        "GET", "/api/v1/streams/[0-9]+(/members)?", [state](const RecordedRequest& request) {
+            std::lock_guard lock(state->mutex);
+            const qint64 id = request.path.section('/', 4, 4).toLongLong();
+            if (!state->streams.contains(id))
+                return FakeResponse::error(400, QStringLiteral("Invalid channel ID"));
+            if (request.path.endsWith(QLatin1String("/members")))
+                return FakeResponse::success({{"subscribers", state->subscribers.value(id)}});
+            return FakeResponse::success({{"stream", state->streams.value(id)}});
+        });
     server.onPattern("GET", "/api/v1/users/[0-9]+/status", [](const RecordedRequest&) {
         return FakeResponse::success({{"status", QJsonObject{{"status_text", "In the office"}}}});
     });

@@ -109,7 +109,12 @@ void ForwardMessageDialog::toggleExpanded(qint64 chatId) {
                       "ForwardMessageDialog::toggleExpanded");
 }
 
-QVariant ForwardMessageDialog::topicsOf(qint64 chatId) const {
+bool ForwardMessageDialog::topicsLoaded(qint64 chatId) const {
+    const ChatEntity* chat = shownChat(chatId);
+    return chat && chat->topics;
+}
+
+QVariantList ForwardMessageDialog::topicsOf(qint64 chatId) const {
     const ChatEntity* chat = shownChat(chatId);
     if (!chat || !chat->topics) return {};
     QVariantList rows;

@@ -50,8 +50,10 @@ public:
     Q_INVOKABLE void chooseTab(int index);
     // A channel row's arrow: its topics are asked for when it opens without any.
     Q_INVOKABLE void toggleExpanded(qint64 chatId);
-    // The topics of a shown chat as rows; null while they are not loaded.
-    Q_INVOKABLE QVariant topicsOf(qint64 chatId) const;
+    // The topics of a shown chat as rows, in the chat's order; empty while not loaded.
+    Q_INVOKABLE QVariantList topicsOf(qint64 chatId) const;
+    // Until a chat's topics are loaded, placeholders stand in for them.
+    Q_INVOKABLE bool topicsLoaded(qint64 chatId) const;
     Q_INVOKABLE void chooseChat(qint64 chatId);
     Q_INVOKABLE void chooseTopic(qint64 chatId, const QString& topicName);
 

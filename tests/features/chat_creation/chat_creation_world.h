@@ -22,26 +22,12 @@
 #include "data/users/data_sources/users_remote_data_source_impl.h"
 #include "data/users/repositories/users_repository_impl.h"
 #include "fake_chat_server.h"
+#include "server_records.h"
 #include "test_environment.h"
 
 // A user as the server lists it: user <id>, "u<id>@example.com".
 inline QJsonObject serverUser(qint64 id, const QString& name, bool active = true) {
-    return QJsonObject{{"user_id", id},
-                       {"email", QStringLiteral("u%1@example.com").arg(id)},
-                       {"full_name", name},
-                       {"is_active", active},
-                       {"is_admin", false},
-                       {"is_owner", false},
-                       {"is_guest", false},
-                       {"is_bot", false},
-                       {"role", 400},
-                       {"timezone", "Europe/Berlin"},
-                       {"avatar_url", QJsonValue::Null},
-                       {"avatar_version", 1},
-                       {"date_joined", "2024-01-01T00:00:00+00:00"},
-                       {"delivery_email", QJsonValue::Null},
-                       {"bot_type", QJsonValue::Null},
-                       {"profile_data", QJsonObject{}}};
+    return serverUser(id, name, QStringLiteral("u%1@example.com").arg(id), active);
 }
 
 // A direct message to `recipients` (ids), from `sender`; unread unless flagged read.
@@ -67,16 +53,6 @@ inline QJsonObject serverDirectMessage(qint64 id, qint64 sender, const QList<qin
                        {"reactions", QJsonArray{}},
                        {"recipient_id", 3000 + recipients.size()},
                        {"flags", read ? QJsonArray{"read"} : QJsonArray{}}};
-}
-
-// The server's answer to a messages request.
-inline FakeResponse messagesPage(const QJsonArray& messages) {
-    return FakeResponse::success({{"messages", messages},
-                                  {"found_oldest", true},
-                                  {"found_newest", true},
-                                  {"found_anchor", true},
-                                  {"history_limited", false},
-                                  {"anchor", 0}});
 }
 
 // The creation dialogs' state holders over the real road: use cases, repositories, REST

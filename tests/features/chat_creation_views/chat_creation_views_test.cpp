@@ -7,9 +7,11 @@
 
 #include "app/app_scope.h"
 #include "await_task.h"
+#include "chat_views_world.h"
 #include "core/config/app_constants.h"
 #include "features/messenger/chat_creation_views.h"
 #include "navigation/router.h"
+#include "server_records.h"
 #include "test_registry.h"
 #include "view_harness.h"
 
@@ -24,84 +26,39 @@ const QString kViews = QStringLiteral("qrc:/Corvalund/features/messenger/views/"
 const QSize kWide(1440, 1000);
 const QSize kNarrow(600, 900);
 
-QJsonObject user(qint64 id, const QString& name, const QString& email, bool active = true) {
-    return QJsonObject{{"user_id", id},
-                       {"email", email},
-                       {"full_name", name},
-                       {"is_active", active},
-                       {"is_admin", false},
-                       {"is_owner", false},
-                       {"is_guest", false},
-                       {"is_bot", false},
-                       {"role", 400},
-                       {"timezone", "UTC"},
-                       {"avatar_url", QJsonValue::Null},
-                       {"avatar_version", 1},
-                       {"date_joined", "2024-01-01T00:00:00+00:00"},
-                       {"profile_data", QJsonObject{}}};
-}
-
 // The directory of every test: the signed-in user 3, a deactivated user, and four others
 // whose names sort them 12, 4, 7, 9 (no unread messages, no presence).
 QJsonArray directory() {
-    return {user(kSelf, "Mira Self", "mira@example.com"),
-            user(4, "Bo Lind", "bo@example.com"),
-            user(5, "Gone Away", "gone@example.com", false),
-            user(7, "Joanna Berg", "jo@example.com"),
-            user(9, "Lars Holm", "lars@example.com"),
-            user(12, "Axel Ek", "annika.ek@example.com")};
+    return {serverUser(kSelf, "Mira Self", "mira@example.com"),
+            serverUser(4, "Bo Lind", "bo@example.com"),
+            serverUser(5, "Gone Away", "gone@example.com", false),
+            serverUser(7, "Joanna Berg", "jo@example.com"),
+            serverUser(9, "Lars Holm", "lars@example.com"),
+            serverUser(12, "Axel Ek", "annika.ek@example.com")};
 }
 
 // One signed-in organization whose server lists the directory and the own user.
-struct CreationWorld {
-    ViewHarness harness;
-    OrganizationEntity organization;
-
+struct CreationWorld : ChatViewsWorld {
     CreationWorld() {
-        organization = harness.addOrganization(QStringLiteral("Acme"));
-        FakeChatServer& server = harness.serverOf(organization);
-        server.on("GET", "/api/v1/users", FakeResponse::success({{"members", directory()}}));
-        server.on("GET", "/api/v1/realm/presence",
-                  FakeResponse::success(
-                      {{"presences", QJsonObject{}}, {"server_timestamp", 1700000000.5}}));
-        server.on("GET", "/api/v1/messages",
-                  FakeResponse::success({{"messages", QJsonArray{}},
-                                         {"found_oldest", true},
-                                         {"found_newest", true},
-                                         {"found_anchor", true},
-                                         {"history_limited", false},
-                                         {"anchor", 0}}));
-        QJsonObject me = user(kSelf, "Mira Self", "mira@example.com");
-        server.on("GET", "/api/v1/users/me", FakeResponse::success(me));
-        server.onPattern("GET", "/api/v1/users/[0-9]+/status", [](const RecordedRequest&) {
+        server().on("GET", "/api/v1/users", FakeResponse::success({{"members", directory()}}));
+        server().on("GET", "/api/v1/realm/presence",
+                    FakeResponse::success(
+                        {{"presences", QJsonObject{}}, {"server_timestamp", 1700000000.5}}));
+        server().on("GET", "/api/v1/messages", messagesPage({}));
+        server().on("GET", "/api/v1/users/me",
+                    FakeResponse::success(serverUser(kSelf, "Mira Self", "mira@example.com")));
+        server().onPattern("GET", "/api/v1/users/[0-9]+/status", [](const RecordedRequest&) {
             return FakeResponse::success({{"status", QJsonObject{}}});
         });
-        harness.storeCredentials(organization);
-        AppConstants::baseUrl = organization.baseUrl;
-        AppConstants::selectedOrganizationId = organization.id;
     }
-    ~CreationWorld() { AppConstants::selectedOrganizationId.reset(); }
-
-    FakeChatServer& server() { return harness.serverOf(organization); }
 
     // Selects the organization, loads the own user, then shows the dialog.
     bool open(const QString& file, QSize size, const QVariantMap& properties = {}) {
-        OrganizationsCubit* organizations = harness.app().scope()->organizationsCubit();
-        if (!QTest::qWaitFor([&] { return organizations->state().organizations.size() == 1; },
-                             kWait))
-            return false;
-        organizations->selectOrganizationById(organization.id);
-        if (!QTest::qWaitFor([&] { return organizations->state().selectedId() == organization.id; },
-                             kWait))
-            return false;
-        ProfileCubit* profile = harness.app().scope()->profileCubit();
+        if (!selectOrganization()) return false;
+        ProfileCubit* profile = scope()->profileCubit();
         await(profile->getOwnUser());
         if (!profile->state().hasUser()) return false;
         return harness.loadView(kViews + file, properties, size) != nullptr;
-    }
-
-    QQuickItem* item(const QString& name) const {
-        return qobject_cast<QQuickItem*>(harness.find(name));
     }
 
     // The user ids of the list, top to bottom, once it has loaded.
@@ -115,26 +72,6 @@ struct CreationWorld {
         return ids;
     }
 
-    void click(const QString& name) {
-        QQuickItem* target = item(name);
-        QVERIFY2(target, qPrintable(name));
-        QVERIFY2(target->isVisible() && target->isEnabled(), qPrintable(name));
-        QSignalSpy drawn(harness.window(), &QQuickWindow::afterRendering);
-        harness.window()->update();
-        QVERIFY(drawn.wait(kWait));
-        const QPointF center =
-            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(harness.window(), Qt::LeftButton, {}, center.toPoint());
-    }
-
-    void type(const QString& field, const QString& text) {
-        QQuickItem* target = item(field);
-        QVERIFY2(target, qPrintable(field));
-        target->forceActiveFocus();
-        QTRY_VERIFY_WITH_TIMEOUT(target->hasActiveFocus(), kWait);
-        for (QChar character : text) QTest::keyClick(harness.window(), character.toLatin1());
-    }
-
     // The creation request, once sent.
     std::optional<RecordedRequest> created() {
         for (const RecordedRequest& request : server().requests())
@@ -142,23 +79,13 @@ struct CreationWorld {
         return std::nullopt;
     }
 
-    QString text(const QString& name) const { return item(name)->property("text").toString(); }
-    bool shown(const QString& name) const {
-        QQuickItem* found = item(name);
-        return found && found->isVisible();
-    }
-
     QObject* dialog(const QString& name) const { return harness.find(name); }
-    bool isOpen(const QString& name) const {
-        QObject* found = dialog(name);
-        return found && found->property("opened").toBool();
-    }
 
-    QString location() { return harness.app().scope()->router()->location(); }
+    QString location() { return scope()->router()->location(); }
     QString groupChatLocation(const QString& userIds) {
-        return harness.app().scope()->router()->namedLocation(
-            QStringLiteral("/group-chat"), {{QStringLiteral("chatId"), QStringLiteral("-1")},
-                                            {QStringLiteral("userIds"), userIds}});
+        return scope()->router()->namedLocation(QStringLiteral("/group-chat"),
+                                                {{QStringLiteral("chatId"), QStringLiteral("-1")},
+                                                 {QStringLiteral("userIds"), userIds}});
     }
 };
 }  // namespace

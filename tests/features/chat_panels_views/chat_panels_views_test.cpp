@@ -9,15 +9,22 @@
 #include <mutex>
 
 #include "app/app_scope.h"
+#include "await_task.h"
 #include "chat_list_fixture.h"
+#include "chat_views_world.h"
 #include "core/config/app_constants.h"
 #include "core/views/view_helpers.h"
 #include "fake_event_queues.h"
+#include "features/channel_chat/channel_chat_cubit.h"
 #include "features/messages/messages_select_cubit.h"
 #include "features/messenger/chat_list_model.h"
 #include "features/messenger/messenger_view_state.h"
+#include "navigation/router.h"
+#include "server_records.h"
 #include "test_registry.h"
 #include "view_harness.h"
+
+using test_support::await;
 
 namespace {
 constexpr int kWait = 15000;
@@ -26,23 +33,10 @@ const QSize kWide(1280, 800);
 // Presence: users 1-9 online, 10-19 bots, the others last seen two hours ago.
 const qint64 kTwoHoursAgo = QDateTime::currentSecsSinceEpoch() - 2 * 3600 - 30;
 
-QJsonObject serverUser(qint64 id) {
-    return QJsonObject{{"user_id", id},
-                       {"email", QStringLiteral("u%1@example.com").arg(id)},
-                       {"full_name", QStringLiteral("Person %1").arg(id)},
-                       {"is_active", true},
-                       {"is_admin", false},
-                       {"is_owner", false},
-                       {"is_guest", false},
-                       {"is_bot", id >= 10 && id < 20},
-                       {"role", 400},
-                       {"timezone", "Europe/Oslo"},
-                       {"avatar_url", QJsonValue::Null},
-                       {"avatar_version", 1},
-                       {"date_joined", "2024-01-01T00:00:00+00:00"},
-                       {"delivery_email", QJsonValue::Null},
-                       {"bot_type", QJsonValue::Null},
-                       {"profile_data", QJsonObject{}}};
+// Person <id>, u<id>@example.com; ids 10-19 are bots.
+QJsonObject person(qint64 id) {
+    return serverUser(id, QStringLiteral("Person %1").arg(id),
+                      QStringLiteral("u%1@example.com").arg(id), true, id >= 10 && id < 20);
 }
 
 QJsonObject rawMessage(qint64 id) {
@@ -72,25 +66,21 @@ QStringList idsIn(const QString& value) {
 
 // One signed-in organization whose server holds the chat-list fixture, its users with their
 // presence, and messages fetched by id.
-struct PanelsWorld {
-    ViewHarness harness;
-    OrganizationEntity organization;
+struct PanelsWorld : ChatViewsWorld {
     std::unique_ptr<FakeEventQueues> queues;
     MessengerViewState* state = nullptr;
 
     PanelsWorld() {
-        organization = harness.addOrganization(QStringLiteral("Acme"));
-        FakeChatServer& server = harness.serverOf(organization);
-        ChatListFixture::serve(server, {});
-        queues = std::make_unique<FakeEventQueues>(server);
+        ChatListFixture::serve(server(), {});
+        queues = std::make_unique<FakeEventQueues>(server());
         queues->acceptBasic(QStringLiteral("me@corvalund.test"), QStringLiteral("api-key"));
-        server.on("GET", "/api/v1/users", [](const RecordedRequest& request) {
+        server().on("GET", "/api/v1/users", [](const RecordedRequest& request) {
             QJsonArray listed;
             for (const QString& id : idsIn(request.queryValue("user_ids")))
-                listed.append(serverUser(id.toLongLong()));
+                listed.append(person(id.toLongLong()));
             return FakeResponse::success({{"members", listed}});
         });
-        server.on("GET", "/api/v1/realm/presence", [](const RecordedRequest&) {
+        server().on("GET", "/api/v1/realm/presence", [](const RecordedRequest&) {
             QJsonObject presences;
             for (qint64 id = 1; id < 100; ++id)
                 presences.insert(
@@ -100,23 +90,6 @@ struct PanelsWorld {
                                                            {"timestamp", kTwoHoursAgo}}}});
             return FakeResponse::success({{"presences", presences}, {"server_timestamp", 1.0}});
         });
-        harness.storeCredentials(organization);
-        AppConstants::baseUrl = organization.baseUrl;
-        AppConstants::selectedOrganizationId = organization.id;
-    }
-    ~PanelsWorld() { AppConstants::selectedOrganizationId.reset(); }
-
-    FakeChatServer& server() { return harness.serverOf(organization); }
-    AppScope* scope() { return harness.app().scope(); }
-
-    bool selectOrganization() {
-        OrganizationsCubit* organizations = scope()->organizationsCubit();
-        if (!QTest::qWaitFor([&] { return organizations->state().organizations.size() == 1; },
-                             kWait))
-            return false;
-        organizations->selectOrganizationById(organization.id);
-        return QTest::qWaitFor(
-            [&] { return organizations->state().selectedId() == organization.id; }, kWait);
     }
 
     // The messenger view, wide, with its chats loaded; then messages are served by id.
@@ -133,12 +106,7 @@ struct PanelsWorld {
             QJsonArray listed;
             for (const QString& id : idsIn(request.queryValue("message_ids")))
                 listed.append(rawMessage(id.toLongLong()));
-            return FakeResponse::success({{"messages", listed},
-                                          {"found_oldest", true},
-                                          {"found_newest", true},
-                                          {"found_anchor", true},
-                                          {"history_limited", false},
-                                          {"anchor", 0}});
+            return messagesPage(listed);
         });
         return true;
     }
@@ -158,18 +126,28 @@ struct PanelsWorld {
         return opened ? dialog : nullptr;
     }
 
-    QQuickItem* item(const QString& name) const {
-        return qobject_cast<QQuickItem*>(harness.find(name));
+    // Brings the chat list's row of the chat into view.
+    void showChat(qint64 chatId) {
+        auto* list = item("chatList");
+        QVERIFY(list);
+        int row = -1;
+        for (int r = 0; r < state->chats()->rowCount(); ++r)
+            if (state->chats()->chatAt(r).chatId == chatId) row = r;
+        QVERIFY(row >= 0);
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(item("chatItem_" + QString::number(chatId)), kWait);
     }
 
-    void click(QQuickItem* target) {
-        QVERIFY(target);
-        QSignalSpy drawn(harness.window(), &QQuickWindow::afterRendering);
-        harness.window()->update();
-        QVERIFY(drawn.wait(kWait));
-        const QPointF center =
-            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(harness.window(), Qt::LeftButton, {}, center.toPoint());
+    // Chooses the chat as the chat list does.
+    void chooseChat(qint64 chatId) {
+        for (int row = 0; row < state->chats()->rowCount(); ++row)
+            if (state->chats()->chatAt(row).chatId == chatId) state->tapChat(row);
+    }
+
+    bool asked(const QString& path) {
+        for (const RecordedRequest& request : server().requests())
+            if (request.path == path) return true;
+        return false;
     }
 
     // Brings the dialog's row of the chat into view and taps it.
@@ -200,11 +178,6 @@ struct PanelsWorld {
                 r.path.startsWith(QLatin1String("/corvalund/v1/")))
                 writes.append(r.method + ' ' + r.path.mid(14) + ' ' + QString::fromUtf8(r.body));
         return writes;
-    }
-
-    QString text(const QString& name) const {
-        QObject* found = harness.find(name);
-        return found ? found->property("text").toString() : QStringLiteral("<none>");
     }
 };
 
@@ -262,25 +235,44 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(world.forwardRows() > 0, kWait);
 
         const qint64 channel = ChatListFixture::channelChatId(4);
+        // The channel's topics are kept back until the placeholders have been seen.
+        FakeResponse topics = FakeResponse::success(
+            {{"topics", QJsonArray{QJsonObject{{"name", "weekly sync"}, {"max_id", 1059}},
+                                   QJsonObject{{"name", "roadmap"}, {"max_id", 1058}}}}});
+        topics.held = true;
+        world.server().on(
+            "GET", QStringLiteral("/api/v1/users/me/%1/topics").arg(ChatListFixture::channelId(4)),
+            topics);
         world.tapForwardChat(channel);
         world.click(world.item("forwardExpand_" + QString::number(channel)));
         QTRY_VERIFY_WITH_TIMEOUT(
             world.item("forwardChat_" + QString::number(channel))->property("expanded").toBool(),
             kWait);
         QCOMPARE(world.scope()->messagesSelectCubit()->forwardCount(), 0);
-        // The topic's choice as its row makes it.
-        QObject* dialogState = dialog->property("dialogState").value<QObject*>();
-        QVariant topics;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            QMetaObject::invokeMethod(dialogState, "topicsOf", Q_RETURN_ARG(QVariant, topics),
-                                      Q_ARG(qint64, channel)) &&
-                !topics.toList().isEmpty(),
-            kWait);
-        const QString topicName = topics.toList().at(0).toMap().value("topicName").toString();
-        QMetaObject::invokeMethod(dialogState, "chooseTopic", Q_ARG(qint64, channel),
-                                  Q_ARG(QString, topicName));
+        const auto placeholders = [&] { return world.countShown("forwardTopicPlaceholder"); };
+        QTRY_COMPARE_WITH_TIMEOUT(placeholders(), 4, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(world.server().heldCount(), 1, kWait);
+        world.server().releaseHeld();
+        // The channel's topics are drawn under it in its order; a tap on one forwards.
+        const QString topicName = QStringLiteral("weekly sync");
+        const QString topicRow = "forwardTopic_" + topicName;
+        QTRY_VERIFY_WITH_TIMEOUT(world.shown(topicRow) && world.item(topicRow)->height() > 0,
+                                 kWait);
+        QVERIFY(world.shown("forwardTopic_roadmap"));
+        QCOMPARE(placeholders(), 0);
+        // Fully drawn inside its row once the opening has run.
+        QQuickItem* row = world.item("forwardChat_" + QString::number(channel));
+        QTRY_COMPARE_WITH_TIMEOUT(row->childItems().value(1)->height(),
+                                  row->childItems().value(1)->childItems().value(0)->height(),
+                                  kWait);
+        world.click(topicRow);
         QTRY_COMPARE_WITH_TIMEOUT(world.scope()->messagesSelectCubit()->forwardCount(), 1, kWait);
-        QCOMPARE(world.server().lastRequest().queryValue("message_ids"), QStringLiteral("[77]"));
+        QStringList fetched;
+        for (const RecordedRequest& request : world.server().requests())
+            if (request.path == QLatin1String("/api/v1/messages") &&
+                !request.queryValue("message_ids").isEmpty())
+                fetched.append(request.queryValue("message_ids"));
+        QCOMPARE(fetched, QStringList{"[77]"});
         QTRY_VERIFY_WITH_TIMEOUT(!world.harness.find("forwardMessageDialog"), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(world.state->selectedChatId(), channel, kWait);
         QCOMPARE(world.state->pane().value("topicName").toString(), topicName);
@@ -357,28 +349,54 @@ private Q_SLOTS:
         PanelsWorld world;
         QVERIFY(world.selectOrganization());
         world.scope()->infoPanelCubit()->setInfoPanelState(InfoPanelStatus(status));
-        QVERIFY(world.harness.loadView(
-            kViews + "InfoPanel.qml",
-            {{"channelTitle", "General"}, {"chatUserIds", QVariantList{42, 31}}, {"ownUserId", 42}},
-            QSize(315, 700)));
+        QVERIFY(world.harness.loadView(kViews + "InfoPanel.qml",
+                                       {{"chatUserIds", QVariantList{42, 31}}, {"ownUserId", 42}},
+                                       QSize(315, 700)));
         for (const QString& view :
              {QStringLiteral("channelInfoPanel"), QStringLiteral("privateInfoPanel"),
               QStringLiteral("profileNavigator")})
             QCOMPARE(world.harness.find(view) != nullptr, view == shown);
     }
 
-    // The channel's header counts the ids; the members arrive with their presence lines.
+    // The open channel's header and members, as the server lists its subscribers: the name
+    // of the topic, else of the channel; the count; each member with its presence line. A
+    // refused members request leaves no count and the progress indicator.
+    void channelMembers_data() {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<bool>("served");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("whole channel") << "" << true << "general"
+                                       << "3 members";
+        QTest::newRow("topic") << "roadmap" << true << "roadmap"
+                               << "3 members";
+        QTest::newRow("members refused") << "" << false << ""
+                                         << "0 members";
+    }
     void channelMembers() {
+        QFETCH(QString, topic);
+        QFETCH(bool, served);
+        QFETCH(QString, title);
+        QFETCH(QString, count);
         PanelsWorld world;
+        const QString members =
+            QStringLiteral("/api/v1/streams/%1/members").arg(ChatListFixture::channelId(0));
+        world.server().on("GET", members,
+                          served ? FakeResponse::success({{"subscribers", QJsonArray{4, 12, 31}}})
+                                 : FakeResponse::error(400, QStringLiteral("Invalid channel ID")));
         QVERIFY(world.selectOrganization());
         world.scope()->infoPanelCubit()->setInfoPanelState(InfoPanelStatus::channelInfo);
-        QVERIFY(world.harness.loadView(kViews + "InfoPanel.qml",
-                                       {{"channelTitle", "General"},
-                                        {"chatUserIds", QVariantList{4, 12, 31}},
-                                        {"ownUserId", 42}},
-                                       QSize(315, 700)));
-        QCOMPARE(world.text("channelInfoTitle"), QStringLiteral("General"));
-        QCOMPARE(world.text("channelInfoCount"), QStringLiteral("3 members"));
+        world.scope()->channelChatCubit()->openChannel(ChatListFixture::channelId(0), topic);
+        QVERIFY(
+            world.harness.loadView(kViews + "InfoPanel.qml", {{"ownUserId", 42}}, QSize(315, 700)));
+        QTRY_VERIFY_WITH_TIMEOUT(world.asked(members), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(world.text("channelInfoTitle"), title, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(world.text("channelInfoCount"), count, kWait);
+        if (!served) {
+            QTest::qWait(200);
+            QVERIFY(world.shown("channelMembersLoading"));
+            return;
+        }
         QTRY_VERIFY_WITH_TIMEOUT(world.item("memberItem_31"), kWait);
         QStringList lines;
         for (qint64 id : {4, 12, 31})
@@ -388,6 +406,79 @@ private Q_SLOTS:
                              .toString());
         QCOMPARE(lines, (QStringList{"Online", "Bot", "was online 2 hours ago"}));
         QVERIFY(!world.item("channelMembersLoading")->isVisible());
+    }
+
+    // A channel chosen in the messenger view fills the open panel: the fixture's channel with
+    // the own user and everyone who wrote in it.
+    void channelPanelInTheMessengerView() {
+        PanelsWorld world;
+        QVERIFY(world.openMessenger());
+        world.scope()->infoPanelCubit()->setInfoPanelState(InfoPanelStatus::channelInfo);
+        world.chooseChat(ChatListFixture::channelChatId(1));
+        QTRY_COMPARE_WITH_TIMEOUT(world.text("channelInfoTitle"), QStringLiteral("design"), kWait);
+        const int subscribers =
+            int(world.scope()->channelChatCubit()->state().channelMembers.size());
+        QVERIFY(subscribers > 1);
+        QCOMPARE(world.text("channelInfoCount"), QStringLiteral("%1 members").arg(subscribers));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            world.item("memberItem_" + QString::number(ChatListFixture::selfId)), kWait);
+    }
+
+    // The pages of narrow windows, reached by their routes: a channel's information with its
+    // members, and the other user of a direct chat; the way back leaves the page.
+    void infoPages_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QVariantMap>("params");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("channel") << "channel-info"
+                                 << QVariantMap{{"chatId", ChatListFixture::channelChatId(0)},
+                                                {"channelId", ChatListFixture::channelId(0)},
+                                                {"topicName", "weekly sync"}}
+                                 << "channelInfoPage"
+                                 << "channelInfoTitle"
+                                 << "weekly sync";
+        QTest::newRow("direct chat")
+            << "chat-info"
+            << QVariantMap{{"chatId", ChatListFixture::directChatId(0)}, {"userIds", "4,42"}}
+            << "privateInfoPage"
+            << "privateInfoName"
+            << "Person 4";
+    }
+    void infoPages() {
+        QFETCH(QString, route);
+        QFETCH(QVariantMap, params);
+        QFETCH(QString, page);
+        QFETCH(QString, label);
+        QFETCH(QString, shows);
+        PanelsWorld world;
+        world.server().on(
+            "GET", QStringLiteral("/api/v1/streams/%1/members").arg(ChatListFixture::channelId(0)),
+            FakeResponse::success({{"subscribers", QJsonArray{4, 12}}}));
+        QVERIFY(world.selectOrganization());
+        await(world.scope()->profileCubit()->getOwnUser());
+        Router* router = world.scope()->router();
+        const QString parent = router->namedLocation(
+            route == "chat-info" ? "/group-chat" : "/channel-chat/topic", params);
+        router->push(parent);
+        router->pushNamed(route, params);
+        const QVariantMap shown = router->pages(Router::kRootNavigator).last().toMap();
+        QCOMPARE(shown.value("name").toString(), route);
+        QVERIFY(world.harness.loadView(shown.value("component").toString(),
+                                       shown.value("properties").toMap(), QSize(600, 900)));
+        QVERIFY(world.item(page));
+        QTRY_COMPARE_WITH_TIMEOUT(world.text(label), shows, kWait);
+        QVERIFY(!world.shown("closeInfoPanel"));
+        if (route == "channel-info") {
+            QTRY_COMPARE_WITH_TIMEOUT(world.text("channelInfoCount"), "2 members", kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(world.item("memberItem_12"), kWait);
+            QCOMPARE(world.item("channelMembers")->parentItem()->height(), 400.0);
+        } else {
+            QVERIFY(!world.shown("privateInfoLoading"));
+        }
+        world.click("infoPageBack");
+        QTRY_COMPARE_WITH_TIMEOUT(router->location(), parent, kWait);
     }
 
     // A group chat has no single other user: the bare bar and the progress indicator.
@@ -439,6 +530,29 @@ private Q_SLOTS:
                                   InfoPanelStatus::closed, kWait);
         world.scope()->infoPanelCubit()->toggleProfilePanel();
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), kWait);
+    }
+
+    // The channel menu's "Create topic" opens the dialog for that channel; its name opens the
+    // topic in the pane.
+    void createTopicFromTheChannelMenu() {
+        PanelsWorld world;
+        QVERIFY(world.openMessenger());
+        // A pinned channel: at the top, with room for the menu below it.
+        const qint64 chat = ChatListFixture::channelChatId(1);
+        world.showChat(chat);
+        world.click("chatItem_" + QString::number(chat), Qt::RightButton);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            world.harness.find("chatContextMenu")->property("progress").toReal(), 1.0, kWait);
+        world.click("menuCreateTopic");
+        QTRY_VERIFY_WITH_TIMEOUT(world.isOpen("createTopicDialog"), kWait);
+        QVERIFY(!world.harness.find("chatContextMenu"));
+        QCOMPARE(world.harness.find("createTopicDialog")->property("channelId").toLongLong(),
+                 ChatListFixture::channelId(1));
+        world.type("topicNameField", " launch plan ");
+        world.click("createTopicCreate");
+        QTRY_VERIFY_WITH_TIMEOUT(!world.harness.find("createTopicDialog"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(world.state->selectedChatId(), chat, kWait);
+        QCOMPARE(world.state->pane().value("topicName").toString(), QStringLiteral("launch plan"));
     }
 
     void folderForm_data() {

@@ -4,29 +4,38 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
 
-// A channel's details in the panel: its title and member count, then the members with their
-// presence. The members load once, when the view is first shown with member ids.
+// A channel's details in the panel, or as the page of narrow windows: its title and member
+// count, then the members with their presence. The members load when the view is shown with member ids, and again when another
+// channel's ids arrive while it stays shown.
 ColumnLayout {
     id: view
 
     required property string title
     required property var memberIds
     required property ChannelMembersInfoCubit members
+    // The page: a way back instead of the close button, and the list in a box of its own.
+    property bool asPage: false
     readonly property int memberCount: view.memberIds ? view.memberIds.length : 0
+    // Changes only with the members, not with every state of the channel.
+    readonly property string memberKey: view.memberCount > 0 ? view.memberIds.join(",") : ""
 
     signal closeRequested
 
-    objectName: "channelInfoPanel"
-    spacing: 8
-    Component.onCompleted: {
-        if (view.memberCount > 0)
+    function load() {
+        if (view.memberKey !== "")
             view.members.load(view.memberIds);
     }
+
+    objectName: view.asPage ? "channelInfoPage" : "channelInfoPanel"
+    spacing: 8
+    Component.onCompleted: view.load()
+    onMemberKeyChanged: view.load()
 
     InfoPanelTopBar {
         Layout.fillWidth: true
         Layout.topMargin: 8
         title: Texts.messengerView.channelInformation
+        asPage: view.asPage
         onCloseRequested: view.closeRequested()
     }
 
@@ -49,8 +58,9 @@ ColumnLayout {
                 objectName: "channelInfoTitle"
                 Layout.fillWidth: true
                 text: view.title
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                elide: view.asPage ? Text.ElideNone : Text.ElideRight
+                wrapMode: view.asPage ? Text.Wrap : Text.NoWrap
+                maximumLineCount: view.asPage ? 3 : 1
                 color: Theme.textColors.main
                 font: Theme.textTheme.titleMedium
             }
@@ -65,17 +75,32 @@ ColumnLayout {
         }
     }
 
-    Label {
+    RowLayout {
+        Layout.fillWidth: true
         Layout.leftMargin: 16
+        Layout.rightMargin: 4
         Layout.topMargin: 8
-        text: Texts.group.members
-        color: Theme.textColors.main
-        font: Theme.textTheme.titleSmall
+
+        Label {
+            Layout.fillWidth: true
+            text: Texts.group.members
+            color: Theme.textColors.main
+            font: Theme.textTheme.titleSmall
+        }
+
+        // Adding members is not offered yet: the button is there, but does nothing.
+        AppIconButton {
+            objectName: "addChannelMember"
+            visible: view.asPage
+            enabled: false
+            iconName: "person_add"
+        }
     }
 
     Item {
         Layout.fillWidth: true
-        Layout.fillHeight: true
+        Layout.fillHeight: !view.asPage
+        Layout.preferredHeight: view.asPage ? 400 : -1
 
         AppProgressIndicator {
             objectName: "channelMembersLoading"
@@ -102,5 +127,10 @@ ColumnLayout {
                 member: modelData
             }
         }
+    }
+
+    Item {
+        Layout.fillHeight: view.asPage
+        visible: view.asPage
     }
 }

@@ -88,12 +88,12 @@ ChatContextMenuOverlay {
             height: visible ? implicitHeight : 0
             iconName: "all_chats"
             label: Texts.topic.createTopic
+            // The dialog belongs to the window: the menu is gone once it is closed.
             onTapped: {
-                const channelId = menu.channelId;
-                const row = menu.row;
+                ChatCreationViews.openDialog(menu, "CreateTopicDialog.qml", {
+                        "channelId": menu.channelId
+                    });
                 ChatMenuSlot.close();
-                if (row)
-                    row.createTopicRequested(channelId);
             }
         }
     }

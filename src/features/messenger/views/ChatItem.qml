@@ -40,8 +40,6 @@ Item {
     // The list's tap handling (selection, the topic panel or the conversation) for the chat
     // tapped, which this row may no longer show by then.
     signal tapped(int tappedChatId)
-    // The channel's "Create topic" menu entry.
-    signal createTopicRequested(int channelId)
 
     function setExpanded(value) {
         if (row.rowMarks)

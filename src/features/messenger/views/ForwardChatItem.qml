@@ -23,8 +23,9 @@ Column {
     required property bool isChannel
     required property string backgroundColor
     required property bool expanded
-    // The topics as rows; null while not loaded. Read again with every new list.
+    // The topics as rows, and whether they are loaded. Read again with every new list.
     property var topics: row.dialogState.topicsOf(row.chatId)
+    property bool topicsLoaded: row.dialogState.topicsLoaded(row.chatId)
 
     objectName: "forwardChat_" + row.chatId
 
@@ -33,6 +34,7 @@ Column {
 
         function onChanged() {
             row.topics = row.dialogState.topicsOf(row.chatId);
+            row.topicsLoaded = row.dialogState.topicsLoaded(row.chatId);
         }
     }
 
@@ -169,8 +171,9 @@ Column {
             width: parent.width
             visible: row.expanded
 
+            // Only an expanded row builds its topics.
             Repeater {
-                model: row.topics ?? []
+                model: row.expanded ? row.topics : []
 
                 ForwardTopicItem {
                     required property var modelData
@@ -188,7 +191,7 @@ Column {
 
             // Four loading placeholders while the topics are not there.
             Repeater {
-                model: row.topics === null || row.topics === undefined ? 4 : 0
+                model: row.expanded && !row.topicsLoaded ? 4 : 0
 
                 Item {
                     objectName: "forwardTopicPlaceholder"

@@ -7,16 +7,10 @@ import Corvalund
 Rectangle {
     id: panel
 
-    // The open channel's (or topic's) title, and the member ids of the open chat: a channel's
-    // members, or the users of a direct or group chat.
-    property string channelTitle: ""
+    // The users of the open direct or group chat; a channel's details come from the app-wide
+    // channel state holder.
     property var chatUserIds: []
     property int ownUserId: -1
-    // The other user of a one-to-one chat; -1 for a group chat.
-    readonly property int dmUserId: {
-        const others = panel.chatUserIds.filter(id => id !== panel.ownUserId);
-        return others.length === 1 ? others[0] : -1;
-    }
     // What the panel shows; the app-wide status unless told otherwise.
     property int status: App.infoPanelCubit.state.status
     readonly property ChannelMembersInfoCubit members: App.factory.channelMembersInfoCubit(panel)
@@ -49,8 +43,8 @@ Rectangle {
         id: channelDetails
 
         ChannelInfoPanel {
-            title: panel.channelTitle
-            memberIds: panel.chatUserIds
+            title: App.channelChatCubit.state.title
+            memberIds: App.channelChatCubit.state.channelMembers
             members: panel.members
             onCloseRequested: panel.closeRequested()
         }
@@ -60,7 +54,8 @@ Rectangle {
         id: directDetails
 
         PrivateInfoPanel {
-            userId: panel.dmUserId
+            chatUserIds: panel.chatUserIds
+            ownUserId: panel.ownUserId
             members: panel.members
             onCloseRequested: panel.closeRequested()
         }

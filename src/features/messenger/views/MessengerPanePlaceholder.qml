@@ -11,8 +11,18 @@ Rectangle {
     required property string screenName
     property string heading: ""
     property bool conversation: false
+    // The channel conversation (re)opens the app-wide channel state holder with its channel
+    // and topic; a new value only when either changes.
+    readonly property string openChannel: pane.screenName === "ChannelChat" ? pane.viewState.pane.channelId + "/" + pane.viewState.pane.topicName : ""
+
+    function syncChannel() {
+        if (pane.openChannel !== "")
+            App.channelChatCubit.openChannel(pane.viewState.pane.channelId, pane.viewState.pane.topicName);
+    }
 
     objectName: "panePlaceholder"
+    Component.onCompleted: pane.syncChannel()
+    onOpenChannelChanged: pane.syncChannel()
     radius: 12
     color: Theme.colorScheme.surface
 

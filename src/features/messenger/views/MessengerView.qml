@@ -222,7 +222,6 @@ Rectangle {
                 active: view.viewState.infoPanelShown
 
                 sourceComponent: InfoPanel {
-                    channelTitle: view.viewState.pane.topicName || view.viewState.pane.title || ""
                     chatUserIds: view.viewState.pane.userIds ?? []
                     ownUserId: view.viewState.ownUserId
                     onCloseRequested: view.viewState.closeInfoPanel()

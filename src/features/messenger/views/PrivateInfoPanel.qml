@@ -3,17 +3,26 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
 
-// The other user of a direct chat in the panel: a header with the name and when the user was
-// last seen, then the profile rows. Without a user: the bare top bar and a progress indicator.
+// The other user of a direct chat in the panel, or as the page of narrow windows: a header with
+// the name and when the user was last seen, then the profile rows. Without a user: the bare top
+// bar, on the panel with a progress indicator.
 ColumnLayout {
     id: view
 
-    required property int userId
+    // The users of the open chat and the own user: the other one of a one-to-one chat is shown.
+    required property var chatUserIds
+    required property int ownUserId
     required property ChannelMembersInfoCubit members
+    property bool asPage: false
+    // -1 for a group chat.
+    readonly property int userId: {
+        const others = (view.chatUserIds ?? []).filter(id => id !== view.ownUserId);
+        return others.length === 1 ? others[0] : -1;
+    }
     // The loaded user, only when it is the one asked for.
     readonly property var user: {
         const rows = view.members.state.isLoaded ? view.members.state.rows : [];
-        return rows.length > 0 && rows[0].userId === view.userId ? rows[0] : null;
+        return rows.find(row => row.userId === view.userId) ?? null;
     }
 
     signal closeRequested
@@ -23,7 +32,7 @@ ColumnLayout {
             view.members.load([view.userId]);
     }
 
-    objectName: "privateInfoPanel"
+    objectName: view.asPage ? "privateInfoPage" : "privateInfoPanel"
     spacing: 8
     Component.onCompleted: view.load()
     onUserIdChanged: view.load()
@@ -32,6 +41,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.topMargin: 8
         title: Texts.information
+        asPage: view.asPage
         onCloseRequested: view.closeRequested()
     }
 
@@ -81,7 +91,7 @@ ColumnLayout {
         AppProgressIndicator {
             objectName: "privateInfoLoading"
             anchors.fill: parent
-            visible: view.user === null
+            visible: view.user === null && !view.asPage
         }
 
         Flickable {
