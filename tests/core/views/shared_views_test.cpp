@@ -26,6 +26,12 @@ public:
 public Q_SLOTS:
     void record() { seen.append(sender()->property("progress").toReal()); }
 };
+
+// A pop-up layer at (10, 10) in a 200 x 200 window, as it starts opening.
+QQuickItem* loadOverlay(ViewHarness& harness) {
+    return harness.loadView(kViews + "AnimatedOverlay.qml", {{"leftOffset", 10}, {"topOffset", 10}},
+                            QSize(200, 200));
+}
 }  // namespace
 
 class SharedViewsTest : public QObject {
@@ -144,9 +150,7 @@ private Q_SLOTS:
     // reverse animation is over.
     void animatedOverlayClosesAfterItsAnimation() {
         ViewHarness harness;
-        QQuickItem* overlay =
-            harness.loadView(kViews + "AnimatedOverlay.qml",
-                             {{"leftOffset", 10}, {"topOffset", 10}}, QSize(200, 200));
+        QQuickItem* overlay = loadOverlay(harness);
         QVERIFY(overlay);
         ProgressAtClose atClose;
         QVERIFY(QObject::connect(overlay, SIGNAL(closed()), &atClose, SLOT(record())));
@@ -177,9 +181,7 @@ private Q_SLOTS:
         QFETCH(qreal, scale);
         QFETCH(qreal, opacity);
         ViewHarness harness;
-        QQuickItem* overlay =
-            harness.loadView(kViews + "AnimatedOverlay.qml",
-                             {{"leftOffset", 10}, {"topOffset", 10}}, QSize(200, 200));
+        QQuickItem* overlay = loadOverlay(harness);
         QVERIFY(overlay);
         QTRY_COMPARE(overlay->property("progress").toReal(), 1.0);
         overlay->setProperty("progress", progress);
@@ -193,9 +195,7 @@ private Q_SLOTS:
     // A right-button press outside the child closes the overlay at once, before any release.
     void animatedOverlayClosesOnRightPress() {
         ViewHarness harness;
-        QQuickItem* overlay =
-            harness.loadView(kViews + "AnimatedOverlay.qml",
-                             {{"leftOffset", 10}, {"topOffset", 10}}, QSize(200, 200));
+        QQuickItem* overlay = loadOverlay(harness);
         QVERIFY(overlay);
         QTRY_COMPARE(overlay->property("progress").toReal(), 1.0);
         QTest::mousePress(harness.window(), Qt::RightButton, {}, QPoint(150, 150));
