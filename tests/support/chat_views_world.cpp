@@ -79,11 +79,7 @@ bool ChatViewsWorld::isOpen(const QString& name) const {
 void ChatViewsWorld::click(QQuickItem* target, Qt::MouseButton button) {
     QVERIFY(target);
     QVERIFY2(target->isVisible() && target->isEnabled(), qPrintable(target->objectName()));
-    QSignalSpy drawn(harness.window(), &QQuickWindow::afterRendering);
-    harness.window()->update();
-    QVERIFY(drawn.wait(kWait));
-    const QPointF center = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(harness.window(), button, {}, center.toPoint());
+    harness.click(target, button);
 }
 
 void ChatViewsWorld::click(const QString& name, Qt::MouseButton button) {

@@ -117,8 +117,7 @@ struct RowsWorld {
 void click(ViewHarness& harness, QQuickItem* item, Qt::MouseButton button = Qt::LeftButton,
            QPointF at = {-1, -1}) {
     QVERIFY2(item, "no item to click");
-    const QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
-    QTest::mouseClick(harness.window(), button, {}, item->mapToScene(local).toPoint());
+    harness.click(item, button, at.x() < 0 ? std::nullopt : std::optional<QPointF>(at));
 }
 }  // namespace
 

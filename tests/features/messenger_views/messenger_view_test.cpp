@@ -73,19 +73,7 @@ struct MessengerWorld {
     void click(const QString& name, Qt::MouseButton button = Qt::LeftButton) {
         QQuickItem* target = item(name);
         QVERIFY2(target, qPrintable(name));
-        clickItem(target, button);
-    }
-
-    void clickItem(QQuickItem* target, Qt::MouseButton button = Qt::LeftButton) {
-        QVERIFY(target);
-        // A frame drawn first: an item just created may not have its place in the layout yet,
-        // and a click at its old place would land on what is there.
-        QSignalSpy drawn(harness.window(), &QQuickWindow::afterRendering);
-        harness.window()->update();
-        QVERIFY(drawn.wait(kWait));
-        const QPointF center =
-            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(harness.window(), button, {}, center.toPoint());
+        harness.click(target, button);
     }
 
     int rowOf(MessengerViewState* state, qint64 chatId) const {
