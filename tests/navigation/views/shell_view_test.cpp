@@ -47,6 +47,17 @@ struct SignedInShell {
         QObject* frame = harness.find(QStringLiteral("scaffold"));
         return frame ? frame->property("lifecycle").value<ShellLifecycle*>() : nullptr;
     }
+    // Opens the drawer and waits until it lists `rows` organizations.
+    void openDrawer(QObject*& drawer, QObject*& list, int rows) {
+        QTRY_VERIFY(harness.find(QStringLiteral("appMobileDrawer")));
+        QObject* found = harness.find(QStringLiteral("appMobileDrawer"));
+        QVERIFY(QMetaObject::invokeMethod(found, "open"));
+        QTRY_VERIFY(found->property("opened").toBool());
+        QObject* organizations = harness.find(QStringLiteral("drawerOrganizations"));
+        QTRY_COMPARE(organizations->property("count").toInt(), rows);
+        drawer = found;
+        list = organizations;
+    }
     QStringList presenceReports() {
         QStringList statuses;
         for (const RecordedRequest& request : harness.serverOf(organization).requests()) {
@@ -210,12 +221,10 @@ private Q_SLOTS:
         SignedInShell shell({400, 800});
         const OrganizationEntity second =
             shell.harness.addOrganization(QStringLiteral("Northwind"));
-        QTRY_VERIFY(shell.harness.find(QStringLiteral("appMobileDrawer")));
-        QObject* drawer = shell.harness.find(QStringLiteral("appMobileDrawer"));
-        QVERIFY(QMetaObject::invokeMethod(drawer, "open"));
-        QTRY_VERIFY(drawer->property("opened").toBool());
-        QObject* list = shell.harness.find(QStringLiteral("drawerOrganizations"));
-        QTRY_COMPARE(list->property("count").toInt(), 2);
+        QObject* drawer = nullptr;
+        QObject* list = nullptr;
+        shell.openDrawer(drawer, list, 2);
+        QVERIFY(drawer && list);
         auto* first =
             qobject_cast<QQuickItem*>(shell.harness.find(QStringLiteral("organizationRow0")));
         auto* other =
@@ -238,12 +247,10 @@ private Q_SLOTS:
     void drawerDeletesAnOrganizationFromItsMenu() {
         SignedInShell shell({400, 800});
         shell.harness.addOrganization(QStringLiteral("Northwind"));
-        QTRY_VERIFY(shell.harness.find(QStringLiteral("appMobileDrawer")));
-        QObject* drawer = shell.harness.find(QStringLiteral("appMobileDrawer"));
-        QVERIFY(QMetaObject::invokeMethod(drawer, "open"));
-        QTRY_VERIFY(drawer->property("opened").toBool());
-        QObject* list = shell.harness.find(QStringLiteral("drawerOrganizations"));
-        QTRY_COMPARE(list->property("count").toInt(), 2);
+        QObject* drawer = nullptr;
+        QObject* list = nullptr;
+        shell.openDrawer(drawer, list, 2);
+        QVERIFY(drawer && list);
 
         QObject* row = shell.harness.find(QStringLiteral("organizationRow1"));
         QCOMPARE(row->property("name").toString(), QStringLiteral("Northwind"));
