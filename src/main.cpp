@@ -7,10 +7,12 @@
 #include "app/corvalund_app.h"
 #include "app/start_up.h"
 #include "core/dependency_injection/service_locator.h"
+#include "core/utils/freed_memory.h"
 #include "features/call/call_web_engine.h"
 #include "features/theme/app_fonts.h"
 
 int main(int argc, char* argv[]) {
+    useOneHeap();
     prepareCallWebEngine();
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Corvalund"));

@@ -18,6 +18,12 @@ void releaseFreedMemory() {
 #endif
 }
 
+void useOneHeap() {
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 void releaseFreedMemorySoon() {
     // Owned by the application, so it goes with it; a later application gets a new one.
     static QPointer<QTimer> timer;

@@ -12,3 +12,8 @@ void releaseFreedMemorySoon();
 // Drops the buffers kept for the next burst (the JSON parsers) and hands the free pages of every
 // heap back to the system now; what a release does.
 void releaseFreedMemory();
+
+// Makes every thread allocate from one heap instead of a heap per thread. The messages a worker
+// thread decodes live on in the chat list: in a heap of its own each leaves that heap pinned and
+// its gaps unusable by the rest of the program. Call first thing in main, before any thread.
+void useOneHeap();
