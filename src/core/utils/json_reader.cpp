@@ -235,6 +235,13 @@ QString JsonConvert<QString>::read(const JsonValue& value) {
     return fromView(text);
 }
 
+Utf8Text JsonConvert<Utf8Text>::read(const JsonValue& value) {
+    std::string_view text;
+    if (value.element().get_string().get(text) != simdjson::SUCCESS)
+        value.fail(QStringLiteral("string"));
+    return Utf8Text::fromUtf8(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+
 QJsonObject JsonConvert<QJsonObject>::read(const JsonValue& value) {
     if (!value.isObject()) value.fail(QStringLiteral("object"));
     return value.toQJson().toObject();

@@ -9,6 +9,8 @@
 
 #include <simdjson.h>
 
+#include "core/utils/utf8_text.h"
+
 #include <concepts>
 #include <memory>
 #include <optional>
@@ -209,6 +211,12 @@ struct JsonConvert<bool> {
 template <>
 struct JsonConvert<QString> {
     static QString read(const JsonValue& value);
+};
+
+// The string's bytes as they stand, without a conversion to UTF-16.
+template <>
+struct JsonConvert<Utf8Text> {
+    static Utf8Text read(const JsonValue& value);
 };
 
 template <>

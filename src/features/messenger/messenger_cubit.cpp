@@ -243,8 +243,8 @@ QCoro::Task<> MessengerCubit::getChannelTopics(qint64 channelId) {
                 const MessageEntity* newest = state.messages.find(topic.maxId);
                 topic.lastMessageSenderName =
                     newest ? newest->senderFullName : QStringLiteral("Sender");
-                topic.lastMessagePreview =
-                    newest ? newest->content : QStringLiteral("Last message not found...");
+                topic.lastMessagePreview = newest ? newest->content.toString()
+                                                  : QStringLiteral("Last message not found...");
             }
             state.unreadMessages.forEach([&](const MessageEntity& message) {
                 if (message.streamId != channelId) return;

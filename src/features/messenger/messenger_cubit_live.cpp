@@ -26,12 +26,12 @@ void MessengerCubit::onMessageEvents(const MessageEventEntity& event) {
         TopicEntity* topic = topicNamed(chat, message.subject);
         if (topic) {
             topic->maxId = message.id;
-            topic->lastMessagePreview = message.content;
+            topic->lastMessagePreview = message.content.toString();
             topic->lastMessageSenderName = message.senderFullName;
         }
         chat.lastMessageId = message.id;
         chat.lastMessageSenderName = message.senderFullName;
-        chat.lastMessagePreview = message.content;
+        chat.lastMessagePreview = message.content.toString();
         chat.lastMessageDate = instantOf(message);
         if (chat.type == ChatType::channel && chat.topics && !message.subject.isEmpty() && !topic) {
             const std::optional<qint64> channelId =
@@ -194,7 +194,7 @@ void MessengerCubit::onDeleteEvents(const DeleteMessageEventEntity& event) {
     if (topic && topic->maxId == deleted.id && lastOfTopic) {
         topic->maxId = lastOfTopic->id;
         topic->lastMessageSenderName = lastOfTopic->senderFullName;
-        topic->lastMessagePreview = lastOfTopic->content;
+        topic->lastMessagePreview = lastOfTopic->content.toString();
     }
     publish(false, QList<qint64>{chat.chatId});
 }

@@ -199,7 +199,7 @@ void MessengerCubit::applyMessageToChats(const MessageEntity& message) {
         if (message.timestamp * 1000 > lastMessageTime(chat)) {
             chat.lastMessageId = message.id;
             chat.lastMessageDate = instantOf(message);
-            chat.lastMessagePreview = message.content;
+            chat.lastMessagePreview = message.content.toString();
             chat.lastMessageSenderName = message.senderFullName;
         }
         return;

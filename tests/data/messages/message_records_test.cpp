@@ -196,7 +196,7 @@ private Q_SLOTS:
             readJson<SingleMessageResponseDto>(text(fixture("single_message.json")));
         const SingleMessageResponseEntity entity = single.toEntity();
         QCOMPARE(entity.msg, QString());
-        QCOMPARE(entity.message.content, QStringLiteral("**Don't** forget your towel!"));
+        QCOMPARE(entity.message.content.toString(), QStringLiteral("**Don't** forget your towel!"));
         QCOMPARE(entity.message.displayTitle(), QStringLiteral("King Hamlet"));
 
         const auto narrow = readJson<UpdateMessagesFlagsNarrowResponseDto>(

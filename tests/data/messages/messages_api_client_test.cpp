@@ -149,7 +149,8 @@ private Q_SLOTS:
                    const auto answer = await(client.getMessageById(16));
                    QCOMPARE(answer.msg, QString());
                    QCOMPARE(answer.result, QStringLiteral("success"));
-                   QCOMPARE(answer.message.content, QStringLiteral("**Don't** forget your towel!"));
+                   QCOMPARE(answer.message.content.toString(),
+                            QStringLiteral("**Don't** forget your towel!"));
                    QCOMPARE(answer.message.displayRecipient.recipients().size(), 2);
                    QCOMPARE(answer.message.avatarUrl, std::optional<QString>(kAvatar));
                })

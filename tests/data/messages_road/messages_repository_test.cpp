@@ -143,7 +143,8 @@ private Q_SLOTS:
             << Call([](Road& road) {
                    const auto answer = await(GetMessageByIdUseCase(road.repository).call({16}));
                    QCOMPARE(answer.message.id, 16);
-                   QCOMPARE(answer.message.content, "**Don't** forget your towel!");
+                   QCOMPARE(answer.message.content.toString(),
+                            QStringLiteral("**Don't** forget your towel!"));
                })
             << fixtureAnswer("../messages/fixtures/single_message.json") << "GET"
             << "/api/v1/messages/16" << Pairs{{"apply_markdown", "false"}} << Pairs{};

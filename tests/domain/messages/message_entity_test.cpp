@@ -212,7 +212,7 @@ private Q_SLOTS:
         const MessageEntity other = MessageEntity::fake();
         QCOMPARE(other.id, -1);
         QCOMPARE(other.isMeAction, false);
-        QCOMPARE(other.content, QStringLiteral("Loading..."));
+        QCOMPARE(other.content.toString(), QStringLiteral("Loading..."));
         QCOMPARE(other.senderId, 123);
         QCOMPARE(other.senderFullName, QStringLiteral("Sender"));
         QCOMPARE(other.displayRecipient.streamName(), QStringLiteral("General"));
@@ -225,7 +225,7 @@ private Q_SLOTS:
 
         const MessageEntity mine = MessageEntity::fake(QStringLiteral("Hi"), true);
         QCOMPARE(mine.isMeAction, true);
-        QCOMPARE(mine.content, QStringLiteral("Hi"));
+        QCOMPARE(mine.content.toString(), QStringLiteral("Hi"));
         QCOMPARE(mine.senderId, 999);
         QCOMPARE(mine.senderFullName, QStringLiteral("You"));
     }
@@ -239,7 +239,7 @@ private Q_SLOTS:
         const QList<ReactionEntity> reactions{reaction("b", "2764", 2)};
         const MessageEntity changed = original.copyWith(
             {.content = "edited", .flags = QStringList{"read", "starred"}, .reactions = reactions});
-        QCOMPARE(changed.content, QStringLiteral("edited"));
+        QCOMPARE(changed.content.toString(), QStringLiteral("edited"));
         QCOMPARE(changed.flags, std::optional<QStringList>(QStringList{"read", "starred"}));
         QCOMPARE(changed.reactions, reactions);
         QCOMPARE(changed.avatarUrl, original.avatarUrl);

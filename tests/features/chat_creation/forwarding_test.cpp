@@ -84,7 +84,8 @@ private Q_SLOTS:
         QCOMPARE(world.server.lastRequest().queryValue("apply_markdown"), QStringLiteral("false"));
         QCOMPARE(world.server.lastRequest().queryValue("message_ids"), QStringLiteral("[30,10]"));
         QStringList contents;
-        for (const MessageEntity& m : select->forwardMessages()) contents.append(m.content);
+        for (const MessageEntity& m : select->forwardMessages())
+            contents.append(m.content.toString());
         QCOMPARE(contents, (QStringList{"`thirty`", "**ten**"}));
         QCOMPARE(list.size(), 2);
         QVERIFY(!select->isSelecting());

@@ -211,7 +211,8 @@ private Q_SLOTS:
         world.tapForwardChat(target);
         QTRY_COMPARE_WITH_TIMEOUT(select->forwardCount(), 2, kWait);
         QStringList contents;
-        for (const MessageEntity& m : select->forwardMessages()) contents.append(m.content);
+        for (const MessageEntity& m : select->forwardMessages())
+            contents.append(m.content.toString());
         QCOMPARE(contents, (QStringList{"**raw 303**", "**raw 301**"}));
         const RecordedRequest fetch = world.server().lastRequest();
         QCOMPARE(fetch.queryValue("message_ids"), QStringLiteral("[303,301]"));

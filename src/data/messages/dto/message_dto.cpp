@@ -67,7 +67,7 @@ MessageDto MessageDto::fromJson(const JsonValue& value) {
     dto.id = r.required<qint64>("id");
     dto.isMeAction = r.required<bool>("is_me_message");
     dto.avatarUrl = r.optional<QString>("avatar_url");
-    dto.content = r.required<QString>("content");
+    dto.content = r.required<Utf8Text>("content");
     dto.senderId = r.required<qint64>("sender_id");
     dto.senderFullName = r.required<QString>("sender_full_name");
     dto.displayRecipient = readDisplayRecipient(r.required<JsonValue>("display_recipient"));
@@ -97,7 +97,7 @@ QJsonObject MessageDto::toJson() const {
         {QStringLiteral("id"), id},
         {QStringLiteral("is_me_message"), isMeAction},
         {QStringLiteral("avatar_url"), avatarUrl ? QJsonValue(*avatarUrl) : QJsonValue()},
-        {QStringLiteral("content"), content},
+        {QStringLiteral("content"), content.toString()},
         {QStringLiteral("sender_id"), senderId},
         {QStringLiteral("sender_full_name"), senderFullName},
         {QStringLiteral("display_recipient"), recipient},

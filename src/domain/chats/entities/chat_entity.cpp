@@ -43,7 +43,7 @@ ChatEntity ChatEntity::createChatFromMessage(const MessageEntity& message, bool 
         }
     }
     chat.lastMessageId = message.id;
-    chat.lastMessagePreview = message.content;
+    chat.lastMessagePreview = message.content.toString();
     chat.lastMessageDate = message.messageDate();
     chat.lastMessageSenderName = message.senderFullName;
     if (message.isUnread()) chat.unreadMessages.insert(message.id);
@@ -64,7 +64,7 @@ ChatEntity ChatEntity::updateLastMessage(const MessageEntity& message, bool isMy
     if (date > lastMessageDate || forceUpdateLastMessage) {
         chat.lastMessageId = message.id;
         chat.lastMessageDate = date;
-        chat.lastMessagePreview = message.content;
+        chat.lastMessagePreview = message.content.toString();
         chat.lastMessageSenderName = message.senderFullName;
     }
     return chat;

@@ -25,12 +25,12 @@ bool MessageEntity::isMentioned() const {
 
 bool MessageEntity::isCall() const {
     static const QRegularExpression meetingLink(QStringLiteral(R"(https://meet\.[^\s/"'<>]+)"));
-    return content.contains(meetingLink);
+    return content.utf8().contains("https://meet.") && content.toString().contains(meetingLink);
 }
 
 std::optional<QString> MessageEntity::callName() const {
     if (!isCall()) return std::nullopt;
-    return extractMeetingName(content);
+    return extractMeetingName(content.toString());
 }
 
 QDateTime MessageEntity::messageDate() const {
@@ -54,8 +54,8 @@ AggregatedReactions MessageEntity::aggregatedReactions() const {
 }
 
 QString MessageEntity::makeForwardedContent() const {
-    return QStringLiteral("@_**") + senderFullName + QStringLiteral("**\n```quote\n") + content +
-           QStringLiteral("\n```");
+    return QStringLiteral("@_**") + senderFullName + QStringLiteral("**\n```quote\n") +
+           content.toString() + QStringLiteral("\n```");
 }
 
 MessageEntity MessageEntity::fake(std::optional<QString> content, bool isMe) {
@@ -81,7 +81,7 @@ QJsonObject MessageEntity::toJson() const {
         {QStringLiteral("id"), id},
         {QStringLiteral("is_me_message"), isMeAction},
         {QStringLiteral("avatar_url"), avatarUrl ? QJsonValue(*avatarUrl) : QJsonValue()},
-        {QStringLiteral("content"), content},
+        {QStringLiteral("content"), content.toString()},
         {QStringLiteral("sender_id"), senderId},
         {QStringLiteral("sender_full_name"), senderFullName},
         {QStringLiteral("display_recipient"), displayRecipient.toJson()},
@@ -118,7 +118,7 @@ MessageEntity MessageEntity::fromJson(const JsonValue& value) {
     message.id = r.required<qint64>("id");
     message.isMeAction = r.required<bool>("is_me_message");
     message.avatarUrl = r.optional<QString>("avatar_url");
-    message.content = r.required<QString>("content");
+    message.content = r.required<Utf8Text>("content");
     message.senderId = r.required<qint64>("sender_id");
     message.senderFullName = r.required<QString>("sender_full_name");
     message.displayRecipient = r.required<DisplayRecipient>("display_recipient");

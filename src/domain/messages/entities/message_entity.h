@@ -27,7 +27,7 @@ struct MessageEntity {
     qint64 id = 0;
     bool isMeAction = false;
     std::optional<QString> avatarUrl;
-    QString content;
+    Utf8Text content;
     qint64 senderId = 0;
     QString senderFullName;
     DisplayRecipient displayRecipient;
