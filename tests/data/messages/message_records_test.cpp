@@ -130,11 +130,15 @@ private Q_SLOTS:
         QTest::newRow("person without name")
             << with(messages.at(0).toObject(), "display_recipient",
                     QJsonArray{QJsonObject{{"user_id", 9}, {"email", "x@y"}}});
+        QTest::newRow("content beyond ASCII, quotes and breaks")
+            << with(messages.at(1).toObject(), "content",
+                    QString::fromUtf8("<p>caf\u00e9 \u65e5\u672c \U0001F600 \"q\"\n\\</p>"));
     }
 
     void messageWrittenAndReadBack() {
         QFETCH(QJsonObject, message);
         const auto dto = readJson<MessageDto>(text(message));
+        QCOMPARE(dto.content.toString(), message.value("content").toString());
         const QJsonObject written = dto.toJson();
         QCOMPARE(written.size(), 14);
         const auto back = readJson<MessageDto>(text(written));
