@@ -92,7 +92,7 @@ private Q_SLOTS:
     void truncatesLongBodies() {
         const QString masked = maskBody(QByteArray(20000, 'a'), 100);
         QVERIFY(masked.startsWith(QString(100, 'a')));
-        QVERIFY(masked.contains("19900 more characters"));
+        QVERIFY2(masked.endsWith("… (cut: the answer has 20000 bytes)"), qPrintable(masked));
         QVERIFY(masked.size() < 200);
     }
 };
