@@ -1,11 +1,6 @@
 // Masking an answer for the request log: a page of 5,000 messages (9.5 MB) against the smallest
 // page of 8 KB or more. Only the start of an answer is read, so the two should take about as long.
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QRandomGenerator>
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,20 +11,8 @@
 #include "server_messages.h"
 
 namespace {
-// A page of `count` messages as the server sends it.
-QByteArray serverPage(int count) {
-    QRandomGenerator random(20240611);
-    QJsonArray messages;
-    for (int i = 0; i < count; ++i) messages.append(bench_data::serverMessage(random, i));
-    const QJsonObject page{{"result", "success"},      {"msg", ""},
-                           {"anchor", 10000000000LL},  {"found_anchor", false},
-                           {"found_newest", true},     {"found_oldest", false},
-                           {"history_limited", false}, {"messages", messages}};
-    return QJsonDocument(page).toJson(QJsonDocument::Compact);
-}
-
 const QByteArray& largePage() {
-    static const QByteArray bytes = serverPage(5000);
+    static const QByteArray bytes = bench_data::serverPage(5000);
     return bytes;
 }
 
@@ -37,7 +20,7 @@ const QByteArray& largePage() {
 const QByteArray& smallAnswer() {
     static const QByteArray bytes = [] {
         for (int count = 1;; ++count) {
-            QByteArray page = serverPage(count);
+            QByteArray page = bench_data::serverPage(count);
             if (page.size() >= 8 * 1024) return page;
         }
     }();

@@ -5,7 +5,9 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -125,6 +127,11 @@ QString maskUrl(const QUrl& url) {
 }
 
 namespace {
+// JSON's short escapes: the character, and the letter that follows the backslash.
+constexpr std::pair<char16_t, char> kShortEscapes[] = {{u'"', '"'},  {u'\\', '\\'}, {u'\b', 'b'},
+                                                       {u'\f', 'f'}, {u'\n', 'n'},  {u'\r', 'r'},
+                                                       {u'\t', 't'}};
+
 bool isJsonSpace(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
@@ -376,35 +383,18 @@ private:
             if (++m_at == m_end) return Str::invalid;
             const char escaped = *m_at++;
             char16_t unit = 0;
-            switch (escaped) {
-                case '"':
-                case '\\':
-                case '/':
-                    unit = static_cast<char16_t>(escaped);
-                    break;
-                case 'b':
-                    unit = u'\b';
-                    break;
-                case 'f':
-                    unit = u'\f';
-                    break;
-                case 'n':
-                    unit = u'\n';
-                    break;
-                case 'r':
-                    unit = u'\r';
-                    break;
-                case 't':
-                    unit = u'\t';
-                    break;
-                case 'u': {
-                    const int code = readHex();
-                    if (code < 0) return Str::invalid;
-                    unit = static_cast<char16_t>(code);
-                    break;
-                }
-                default:
-                    return Str::invalid;
+            if (escaped == 'u') {
+                const int code = readHex();
+                if (code < 0) return Str::invalid;
+                unit = static_cast<char16_t>(code);
+            } else if (escaped == '/') {
+                unit = u'/';
+            } else {
+                const auto* known =
+                    std::find_if(std::begin(kShortEscapes), std::end(kShortEscapes),
+                                 [escaped](const auto& pair) { return pair.second == escaped; });
+                if (known == std::end(kShortEscapes)) return Str::invalid;
+                unit = known->first;
             }
             if (!keep) continue;
             if (QChar::isHighSurrogate(unit)) {
@@ -435,38 +425,17 @@ private:
         qsizetype run = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = text[i].unicode();
-            QLatin1String escape;
-            switch (c) {
-                case u'"':
-                    escape = QLatin1String("\\\"");
-                    break;
-                case u'\\':
-                    escape = QLatin1String("\\\\");
-                    break;
-                case u'\b':
-                    escape = QLatin1String("\\b");
-                    break;
-                case u'\f':
-                    escape = QLatin1String("\\f");
-                    break;
-                case u'\n':
-                    escape = QLatin1String("\\n");
-                    break;
-                case u'\r':
-                    escape = QLatin1String("\\r");
-                    break;
-                case u'\t':
-                    escape = QLatin1String("\\t");
-                    break;
-                default:
-                    if (c >= 0x20) continue;
-            }
+            if (c >= 0x20 && c != u'"' && c != u'\\') continue;
             m_out += text.mid(run, i - run);
             run = i + 1;
-            if (escape.isEmpty())
+            const auto* known = std::find_if(std::begin(kShortEscapes), std::end(kShortEscapes),
+                                             [c](const auto& pair) { return pair.first == c; });
+            if (known != std::end(kShortEscapes)) {
+                m_out += QLatin1Char('\\');
+                m_out += QLatin1Char(known->second);
+            } else {
                 m_out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
-            else
-                m_out += escape;
+            }
         }
         m_out += text.mid(run);
         if (closed) m_out += QLatin1Char('"');
@@ -519,28 +488,20 @@ QString maskedText(QByteArrayView body, qsizetype limit) {
     if (cut) text += cutNote(body.size());
     return text;
 }
-}  // namespace
 
 // A body that starts as JSON but turns out not to be is shown as far as it was JSON, masked
 // as such, with a note where it stopped: read on as text, a secret's value under a key the
 // text forms do not know (an Authorization header echoed back) would show. A body that fails
 // on its first token after its brackets is no JSON at all and is shown as text.
-QString maskBody(const QByteArray& body, qsizetype limit) {
-    const QByteArrayView view(body);
+QString shownBody(QByteArrayView body, qsizetype limit) {
     qsizetype first = 0;
-    while (first < view.size() && isJsonSpace(view[first])) ++first;
-    if (first == view.size() || (view[first] != '{' && view[first] != '[')) {
-        QString text = maskedText(view, limit);
-        text.squeeze();
-        return text;
+    while (first < body.size() && isJsonSpace(body[first])) ++first;
+    if (first == body.size() || (body[first] != '{' && body[first] != '[')) {
+        return maskedText(body, limit);
     }
-    JsonLogWriter writer(view.sliced(first), limit);
+    JsonLogWriter writer(body.sliced(first), limit);
     const JsonLogWriter::End end = writer.write();
-    if (end == JsonLogWriter::End::invalid && !writer.readToken()) {
-        QString text = maskedText(view, limit);
-        text.squeeze();
-        return text;
-    }
+    if (end == JsonLogWriter::End::invalid && !writer.readToken()) return maskedText(body, limit);
     QString& text = writer.text();
     if (end == JsonLogWriter::End::invalid) {
         cutTo(text, limit);
@@ -551,6 +512,13 @@ QString maskBody(const QByteArray& body, qsizetype limit) {
         cutTo(text, limit);
         text += cutNote(body.size());
     }
-    text.squeeze();
     return std::move(text);
+}
+}  // namespace
+
+QString maskBody(const QByteArray& body, qsizetype limit) {
+    // Built by appending: its spare room would stay with the log record that keeps it.
+    QString text = shownBody(body, limit);
+    text.squeeze();
+    return text;
 }
