@@ -1,4 +1,3 @@
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -8,11 +7,13 @@
 #include "app/corvalund_app.h"
 #include "app/start_up.h"
 #include "core/dependency_injection/service_locator.h"
+#include "core/utils/freed_memory.h"
+#include "features/call/call_web_engine.h"
 #include "features/theme/app_fonts.h"
 
 int main(int argc, char* argv[]) {
-    // The call's web view shares the window's graphics context: set up before the application.
-    QtWebEngineQuick::initialize();
+    useOneHeap();
+    prepareCallWebEngine();
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Corvalund"));
     QGuiApplication::setApplicationName(QStringLiteral("Corvalund"));

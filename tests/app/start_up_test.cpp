@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -94,6 +95,25 @@ private Q_SLOTS:
         QTRY_COMPARE(failed.count(), 1);
         QVERIFY(failed.first().first().toString().startsWith("media engine: "));
         QVERIFY(log.isEmpty());
+    }
+
+    // The engine and its codecs are checked at start but not kept mapped until a player needs
+    // them; the first player loads them again.
+    void theMediaEngineIsCheckedAtStartAndLoadedForTheFirstPlayer() {
+        const auto mapped = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libmpv.so");
+        };
+        QVERIFY2(!mapped(), "no player may have been made in this process before");
+        MediaEngine::ensureInitialized();
+        QVERIFY(!mapped());
+        {
+            MediaPlayer player;
+            QCOMPARE(player.title(), QString::fromUtf8(MediaPlayer::kTitle));
+            QVERIFY(mapped());
+        }
+        MediaPlayer again;
+        QCOMPARE(again.title(), QString::fromUtf8(MediaPlayer::kTitle));
     }
 
     // The failure is shown; closing the window is what ends the program.

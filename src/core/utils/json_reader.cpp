@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -111,32 +112,50 @@ QJsonValue JsonValue::toQJson() const {
 }
 
 namespace {
-// Parsers free for reuse on this thread. A document holds its parser while it lives, so
-// documents alive at the same time never share one.
-std::vector<std::unique_ptr<simdjson::dom::parser>>& freeParsers() {
-    thread_local std::vector<std::unique_ptr<simdjson::dom::parser>> parsers;
-    return parsers;
+// Parsers free for reuse, shared by every thread. A document holds its parser while it lives, so
+// documents alive at the same time never share one. A parser's buffers stay grown for the largest
+// document it read: growing them anew for every page of messages costs more than the parse, so
+// they are kept across a burst of pages and dropped when the burst is over.
+struct ParserPool {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<simdjson::dom::parser>> parsers;
+};
+ParserPool& parserPool() {
+    // Never destroyed: a document may outlive every other static at exit.
+    static auto* pool = new ParserPool;
+    return *pool;
 }
 constexpr size_t kPooledParsers = 4;
 constexpr size_t kLargestPooledCapacity = 64 * 1024 * 1024;
 }  // namespace
 
 JsonDocument::~JsonDocument() {
-    if (!m_parser) return;
-    auto& pool = freeParsers();
-    if (pool.size() < kPooledParsers && m_parser->capacity() <= kLargestPooledCapacity)
-        pool.push_back(std::move(m_parser));
+    if (!m_parser || m_parser->capacity() > kLargestPooledCapacity) return;
+    auto& pool = parserPool();
+    const std::lock_guard lock(pool.mutex);
+    if (pool.parsers.size() < kPooledParsers) pool.parsers.push_back(std::move(m_parser));
+}
+
+void JsonDocument::releasePooledParsers() {
+    std::vector<std::unique_ptr<simdjson::dom::parser>> released;
+    auto& pool = parserPool();
+    {
+        const std::lock_guard lock(pool.mutex);
+        released.swap(pool.parsers);
+    }
 }
 
 JsonDocument JsonDocument::parse(QByteArrayView bytes) {
     JsonDocument document;
-    auto& pool = freeParsers();
-    if (pool.empty()) {
-        document.m_parser = std::make_unique<simdjson::dom::parser>();
-    } else {
-        document.m_parser = std::move(pool.back());
-        pool.pop_back();
+    {
+        auto& pool = parserPool();
+        const std::lock_guard lock(pool.mutex);
+        if (!pool.parsers.empty()) {
+            document.m_parser = std::move(pool.parsers.back());
+            pool.parsers.pop_back();
+        }
     }
+    if (!document.m_parser) document.m_parser = std::make_unique<simdjson::dom::parser>();
     // An empty body has no data pointer; the parser copies from it all the same.
     const char* data = bytes.isEmpty() ? "" : bytes.data();
     const auto error =

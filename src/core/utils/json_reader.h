@@ -87,9 +87,11 @@ public:
 
     JsonDocument(JsonDocument&&) noexcept = default;
     JsonDocument& operator=(JsonDocument&&) noexcept = default;
-    // Hands the parser back to its thread's pool: a parser's buffers are grown for the largest
-    // document it read, and growing them anew for every page costs more than the parse.
+    // Hands the parser back to the pool of parsers free for reuse.
     ~JsonDocument();
+
+    // Frees the pooled parsers and their buffers; later parses grow new ones.
+    static void releasePooledParsers();
 
     JsonValue root() const { return JsonValue(m_root, nullptr, {}); }
 

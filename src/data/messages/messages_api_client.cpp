@@ -3,9 +3,13 @@
 #include <QCoroFuture>
 #include <QtConcurrent>
 
+#include "core/utils/freed_memory.h"
 #include "data/common/api_call.h"
 
 namespace {
+// A page this large leaves megabytes of freed buffers behind once it is decoded.
+constexpr qsizetype kLargeAnswerBytes = 1024 * 1024;
+
 template <typename T>
 std::optional<QueryValue> queryValue(const std::optional<T>& value) {
     if (!value) return std::nullopt;
@@ -54,6 +58,7 @@ QCoro::Task<std::pair<MessagesResponseDto, HttpResponse>> MessagesApiClient::get
         response.body);
     Decoded page = co_await decoding;
     if (page.second) std::rethrow_exception(page.second);
+    if (response.body.size() >= kLargeAnswerBytes) releaseFreedMemorySoon();
     co_return std::pair<MessagesResponseDto, HttpResponse>(std::move(*page.first),
                                                            std::move(response));
 }

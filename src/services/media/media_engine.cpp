@@ -31,20 +31,7 @@ void resolve(QLibrary& library, const char* name, F& slot) {
     if (!slot) throw MediaEngineError(std::string("libmpv lacks ") + name);
 }
 
-const MpvApi& loaded() {
-    if (!api().create) throw MediaEngineError("the media engine was not initialised");
-    return api();
-}
-}  // namespace
-
-void MediaEngine::ensureInitialized(const QString& libraryName) {
-    std::setlocale(LC_NUMERIC, "C");
-    static QString loadedName;
-    if (api().create && loadedName == libraryName) return;
-    // Loaded here rather than linked, so that a missing or broken library is a failure the
-    // program can report instead of a process that never starts. Never unloaded.
-    QLibrary library(libraryName, 2);
-    if (!library.load()) throw MediaEngineError(library.errorString().toStdString());
+MpvApi resolveAll(QLibrary& library) {
     MpvApi resolved;
     resolve(library, "mpv_client_api_version", resolved.clientApiVersion);
     resolve(library, "mpv_create", resolved.create);
@@ -59,8 +46,49 @@ void MediaEngine::ensureInitialized(const QString& libraryName) {
         throw MediaEngineError("libmpv " + std::to_string(running >> 16) + " found, " +
                                std::to_string(MPV_CLIENT_API_VERSION >> 16) + " expected");
     }
-    api() = resolved;
-    loadedName = libraryName;
+    return resolved;
+}
+
+// Loads the library and checks it; throws MediaEngineError, with the library unloaded, when it
+// cannot be loaded or does not fit.
+MpvApi load(QLibrary& library) {
+    if (!library.load()) throw MediaEngineError(library.errorString().toStdString());
+    try {
+        return resolveAll(library);
+    } catch (...) {
+        library.unload();
+        throw;
+    }
+}
+
+// The library checked at start-up; empty before.
+QString& checkedName() {
+    static QString name;
+    return name;
+}
+
+// The engine for the first player: loaded again, then kept until the process ends, since a
+// player's threads may run its code until then.
+const MpvApi& loaded() {
+    if (api().create) return api();
+    if (checkedName().isEmpty()) throw MediaEngineError("the media engine was not initialised");
+    static QLibrary library;
+    library.setFileNameAndVersion(checkedName(), 2);
+    api() = load(library);
+    return api();
+}
+}  // namespace
+
+void MediaEngine::ensureInitialized(const QString& libraryName) {
+    std::setlocale(LC_NUMERIC, "C");
+    if (checkedName() == libraryName) return;
+    // Loaded here rather than linked, so that a missing or broken library is a failure the
+    // program can report instead of a process that never starts. Unloaded again once checked:
+    // with its codecs it holds about 30 MB, and nothing plays until a video is opened.
+    QLibrary library(libraryName, 2);
+    load(library);
+    library.unload();
+    checkedName() = libraryName;
 }
 
 MediaPlayer::MediaPlayer() {

@@ -16,14 +16,14 @@ public:
 // libmpv, the engine under video attachments and full-screen video.
 namespace MediaEngine {
 // Start-up's first step: loads libmpv and checks that it speaks the client API this program
-// was built for; libmpv parses numbers with the C locale only, so LC_NUMERIC is set to "C"
-// (after the application object, which resets it). Throws MediaEngineError when the library
-// cannot be loaded or does not fit.
+// was built for, then lets it go until the first player needs it; libmpv parses numbers with the
+// C locale only, so LC_NUMERIC is set to "C" (after the application object, which resets it).
+// Throws MediaEngineError when the library cannot be loaded or does not fit.
 void ensureInitialized(const QString& libraryName = QStringLiteral("mpv"));
 }  // namespace MediaEngine
 
 // The media player: one libmpv instance with its default configuration and our own title.
-// Needs the media engine initialised.
+// Needs the media engine initialised; the first player loads the library again and keeps it.
 class MediaPlayer {
 public:
     static constexpr auto kTitle = "Corvalund media";

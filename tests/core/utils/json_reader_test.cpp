@@ -1,5 +1,8 @@
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 #include "core/utils/json_reader.h"
 #include "test_registry.h"
 
@@ -81,36 +84,55 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("actual");
         const QByteArray ok = R"("color": "red", "reactions": [])";
-        QTest::newRow("missing required") << QByteArray(R"({"messages":[{)" + ok + "}]}")
-                                          << "messages[0].id" << "a value" << "missing";
-        QTest::newRow("required null") << QByteArray(R"({"messages":[{"id":null,)" + ok + "}]}")
-                                       << "messages[0].id" << "number" << "null";
+        QTest::newRow("missing required")
+            << QByteArray(R"({"messages":[{)" + ok + "}]}") << "messages[0].id"
+            << "a value"
+            << "missing";
+        QTest::newRow("required null")
+            << QByteArray(R"({"messages":[{"id":null,)" + ok + "}]}") << "messages[0].id"
+            << "number"
+            << "null";
         QTest::newRow("integer as text")
             << QByteArray(R"({"messages":[{"id":"7",)" + ok + "}]}") << "messages[0].id"
-            << "number" << "string";
+            << "number"
+            << "string";
         QTest::newRow("optional of wrong type")
             << QByteArray(R"({"messages":[{"id":1,"avatar_url":5,)" + ok + "}]}")
-            << "messages[0].avatar_url" << "string" << "number";
+            << "messages[0].avatar_url"
+            << "string"
+            << "number";
         QTest::newRow("unknown enum value")
             << QByteArray(R"({"messages":[{"id":1,"color":"Red","reactions":[]}]})")
-            << "messages[0].color" << R"(one of "red", "dark_blue")" << R"("Red")";
+            << "messages[0].color"
+            << R"(one of "red", "dark_blue")"
+            << R"("Red")";
         QTest::newRow("enum of wrong type")
             << QByteArray(R"({"messages":[{"id":1,"color":1,"reactions":[]}]})")
-            << "messages[0].color" << R"(one of "red", "dark_blue")" << "number";
+            << "messages[0].color"
+            << R"(one of "red", "dark_blue")"
+            << "number";
         QTest::newRow("numeric enum out of table")
-            << QByteArray(R"({"messages":[{"id":1,"level":4,)" + ok + "}]}")
-            << "messages[0].level" << "one of 0, 1" << "4";
+            << QByteArray(R"({"messages":[{"id":1,"level":4,)" + ok + "}]}") << "messages[0].level"
+            << "one of 0, 1"
+            << "4";
         QTest::newRow("deep key")
             << QByteArray(R"({"messages":[{"id":1,"color":"red","reactions":[)"
                           R"({"emoji_name":"a","user_id":1},{"emoji_name":true,"user_id":1}]}]})")
-            << "messages[0].reactions[1].emoji_name" << "string" << "boolean";
+            << "messages[0].reactions[1].emoji_name"
+            << "string"
+            << "boolean";
         QTest::newRow("list is object") << QByteArray(R"({"messages":{}})") << "messages"
-                                        << "array" << "object";
-        QTest::newRow("root not object") << QByteArray("[1]") << "" << "object" << "array";
+                                        << "array"
+                                        << "object";
+        QTest::newRow("root not object") << QByteArray("[1]") << ""
+                                         << "object"
+                                         << "array";
         QTest::newRow("integer too large")
             << QByteArray(R"({"messages":[{"id":1e30,)" + ok + "}]}") << "messages[0].id"
-            << "integer in range" << "1e+30";
-        QTest::newRow("not JSON") << QByteArray(R"({"messages": [)") << "" << "a JSON document"
+            << "integer in range"
+            << "1e+30";
+        QTest::newRow("not JSON") << QByteArray(R"({"messages": [)") << ""
+                                  << "a JSON document"
                                   << "invalid JSON";
     }
 
@@ -151,6 +173,46 @@ private Q_SLOTS:
         QVERIFY(array[2].isNull());
         QCOMPARE(array[3].toBool(), true);
         QCOMPARE(array[4].toObject().value("b").toDouble(), 2.5);
+    }
+
+    // Parsers are pooled across threads and the pool is emptied while documents are in use: no
+    // document may read through a parser that another document or the release took over.
+    void documentsStayIntactWhileParsersArePooledAndReleased() {
+        const auto pageOf = [](int size) {
+            QByteArray json = "{\"messages\":[";
+            for (int i = 0; i < size; ++i) {
+                if (i) json += ',';
+                json += "{\"id\":" + QByteArray::number(i) +
+                        ",\"color\":\"red\",\"reactions\":[{\"emoji_name\":\"e" +
+                        QByteArray::number(i) + "\",\"user_id\":" + QByteArray::number(i) + "}]}";
+            }
+            return json + "]}";
+        };
+        std::atomic<int> wrong = 0;
+        std::atomic<bool> done = false;
+        std::vector<std::thread> readers;
+        for (int t = 0; t < 4; ++t) {
+            readers.emplace_back([&, t] {
+                for (int round = 0; round < 200; ++round) {
+                    const int size = 1 + (round * 7 + t * 13) % 60;
+                    const auto outer = JsonDocument::parse(pageOf(size));
+                    const auto inner = JsonDocument::parse(pageOf(size + 1));
+                    const Page a = outer.root().as<Page>();
+                    const Page b = inner.root().as<Page>();
+                    if (a.messages.size() != size || b.messages.size() != size + 1 ||
+                        a.messages.last().reactions.first().emoji !=
+                            QStringLiteral("e%1").arg(size - 1))
+                        ++wrong;
+                }
+            });
+        }
+        std::thread releaser([&] {
+            while (!done) JsonDocument::releasePooledParsers();
+        });
+        for (auto& reader : readers) reader.join();
+        done = true;
+        releaser.join();
+        QCOMPARE(wrong.load(), 0);
     }
 };
 

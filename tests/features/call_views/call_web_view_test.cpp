@@ -1,4 +1,3 @@
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QMetaMethod>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -8,17 +7,18 @@
 #include <unistd.h>
 
 #include "fake_chat_server.h"
+#include "features/call/call_web_engine.h"
 #include "test_registry.h"
 #include "view_harness.h"
 
 namespace {
 // The web engine shares the window's graphics context, so it is set up before the
-// application object. Chromium refuses to run as root with its sandbox on (CI containers), and
-// a fake camera stands in for a device the test machine does not have.
+// application object, as the program does. Chromium refuses to run as root with its sandbox on (CI
+// containers), and a fake camera stands in for a device the test machine does not have.
 const bool webEngineReady = test_support::registerBeforeApplication([] {
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--use-fake-device-for-media-stream");
-    QtWebEngineQuick::initialize();
+    prepareCallWebEngine();
 });
 
 // A link as the call link dialog makes it: the page's options ride in the fragment.
