@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -17,23 +16,10 @@
 #include "server_messages.h"
 
 namespace {
-using bench_data::serverMessage;
-
 constexpr int kMessages = 5000;
 
-QByteArray serverPage() {
-    QRandomGenerator random(20240611);
-    QJsonArray messages;
-    for (int i = 0; i < kMessages; ++i) messages.append(serverMessage(random, i));
-    const QJsonObject page{{"result", "success"},      {"msg", ""},
-                           {"anchor", 10000000000LL},  {"found_anchor", false},
-                           {"found_newest", true},     {"found_oldest", false},
-                           {"history_limited", false}, {"messages", messages}};
-    return QJsonDocument(page).toJson(QJsonDocument::Compact);
-}
-
 const QByteArray& page() {
-    static const QByteArray bytes = serverPage();
+    static const QByteArray bytes = bench_data::serverPage(kMessages);
     return bytes;
 }
 

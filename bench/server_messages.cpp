@@ -1,6 +1,7 @@
 #include "server_messages.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace bench_data {
 const QStringList kPeople{"Анна Смирнова", "Jonas Weber", "Priya Raman", "Олег Петров",
@@ -120,4 +121,14 @@ QJsonObject serverMessage(QRandomGenerator& random, int index) {
     return message;
 }
 
+QByteArray serverPage(int count) {
+    QRandomGenerator random(20240611);
+    QJsonArray messages;
+    for (int i = 0; i < count; ++i) messages.append(serverMessage(random, i));
+    const QJsonObject page{{"result", "success"},      {"msg", ""},
+                           {"anchor", 10000000000LL},  {"found_anchor", false},
+                           {"found_newest", true},     {"found_oldest", false},
+                           {"history_limited", false}, {"messages", messages}};
+    return QJsonDocument(page).toJson(QJsonDocument::Compact);
+}
 }  // namespace bench_data

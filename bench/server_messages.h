@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QString>
@@ -17,4 +18,7 @@ QString htmlContent(QRandomGenerator& random, int index);
 QString htmlContentOf(int index);
 // One message object; every fourth is a direct message.
 QJsonObject serverMessage(QRandomGenerator& random, int index);
+// The server's answer to a message request holding `count` messages, compact, the same on
+// every call.
+QByteArray serverPage(int count);
 }  // namespace bench_data

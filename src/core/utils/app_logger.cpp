@@ -9,6 +9,10 @@ void AppLogger::add(Kind kind, QString title, QString text) {
 
 void AppLogger::add(Record record) {
     record.time = QDateTime::currentDateTime();
+    // A string cut or built by appending keeps the capacity it once had; the history holds a
+    // thousand records, so each keeps only what its text needs.
+    for (QString* text : {&record.title, &record.text, &record.message, &record.body})
+        text->squeeze();
     m_history.push_back(record);
     while (static_cast<qsizetype>(m_history.size()) > m_maxHistory) m_history.pop_front();
     Q_EMIT recorded(record);

@@ -19,5 +19,6 @@ QString maskText(QString text);
 QJsonValue maskJson(const QJsonValue& value);
 QJsonObject maskHeaders(const QList<QPair<QByteArray, QByteArray>>& headers);
 QString maskUrl(const QUrl& url);
-// A body for the log: JSON indented by two spaces when it parses, else text; masked, at most `limit` chars.
+// A body for the log, masked, at most `limit` characters and a note when it was cut: JSON
+// indented by two spaces, else text. Only its start is read, however long it is.
 QString maskBody(const QByteArray& body, qsizetype limit = 8000);

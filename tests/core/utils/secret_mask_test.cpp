@@ -89,10 +89,180 @@ private Q_SLOTS:
         QCOMPARE(maskUrl(QUrl(url)), masked);
     }
 
+    // Whatever the limit, no three characters of a secret show: not before the cut, not
+    // across it (its start kept, its end cut away), not after it.
+    void noPartOfASecretAtAnyCut_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QString>("shown");  // with no cut
+
+        QTest::newRow("json secret string")
+            << QByteArray(R"({"pad":"abc","api_key":"QX7aWvzJkpYbR QX7b","n":1})")
+            << "QX7aWvzJkpYbR QX7b"
+            << R"("api_key": "********")";
+        QTest::newRow("json nested, any case")
+            << QByteArray(R"({"a":{"b":[{"AUTHORIZATION":"Basic QX7c"}]},"z":0})") << "Basic QX7c"
+            << R"("AUTHORIZATION": "********")";
+        QTest::newRow("json secret whose value is an object")
+            << QByteArray(R"({"cookie":{"sid":"QX7d","n":[1,"QX7e"]},"after":"kept"})")
+            << "QX7dWvzJkpYbRQX7e"
+            << "\"cookie\": \"********\",\n  \"after\": \"kept\"";
+        QTest::newRow("json secret whose value is an array")
+            << QByteArray(R"({"set-cookie":["QX7f=1","QX7g"],"z":true})") << "QX7fWvzJkpYbRQX7g"
+            << "\"set-cookie\": \"********\",\n  \"z\": true";
+        QTest::newRow("json secret number")
+            << QByteArray(R"([{"api_key":-98765.4e3},{"x-csrftoken":null}])") << "98765.4e3"
+            << R"("x-csrftoken": "********")";
+        QTest::newRow("json secret key written with escapes")
+            << QByteArray("{\"api\\u005Fkey\":\"QX7h\"}") << "QX7h"
+            << R"("api_key": "********")";
+        QTest::newRow("json quoted form value with spaces in a string")
+            << QByteArray("{\"body\":\"x api_key=\\\"QX7iWvzJkpYbR QX7j\\\" y\"}")
+            << "QX7iWvzJkpYbR QX7j"
+            << "x api_key=\\\"********\\\" y";
+        QTest::newRow("json hidden input in a string")
+            << QByteArray(
+                   "{\"page\":\"<input name=\\\"csrfmiddlewaretoken\\\" id=\\\"t\\\" "
+                   "value=\\\"QX7kWvzJkpYbR QX7l\\\">\"}")
+            << "QX7kWvzJkpYbR QX7l"
+            << "value=\\\"********\\\"";
+        QTest::newRow("json address with a password in a string")
+            << QByteArray("{\"url\":\"https://bot:QX7mWvzJkpYbRQX7n@chat.example.com/x\"}")
+            << "QX7mWvzJkpYbRQX7n"
+            << "https://********@chat.example.com/x";
+        QTest::newRow("text unquoted value")
+            << QByteArray("username=a&api_key=QX7oWvzJkpYbRQX7p&x=1") << "QX7oWvzJkpYbRQX7p"
+            << "api_key=********&x=1";
+        QTest::newRow("text quoted value with spaces")
+            << QByteArray(R"(answer api_key: "QX7qWvzJkpYbR QX7r" then)") << "QX7qWvzJkpYbR QX7r"
+            << R"(api_key: "********" then)";
+        QTest::newRow("text hidden input")
+            << QByteArray(
+                   R"(<input type="hidden" name="csrfmiddlewaretoken" value="QX7sWvzJkpYbR QX7t">)")
+            << "QX7sWvzJkpYbR QX7t"
+            << R"(value="********">)";
+        QTest::newRow("text hidden input in single quotes")
+            << QByteArray("<input name='csrfmiddlewaretoken' id='t' value='QX7uWvzJkpYbR QX7v'>")
+            << "QX7uWvzJkpYbR QX7v"
+            << "value='********'>";
+        QTest::newRow("text cookie")
+            << QByteArray("Set: sessionid=QX7wWvzJkpYbRQX7x; path=/") << "QX7wWvzJkpYbRQX7x"
+            << "sessionid=********; path=/";
+        QTest::newRow("text address with a password")
+            << QByteArray("fetched https://bot:QX7yWvzJkpYbRQX7z@chat.example.com/x")
+            << "QX7yWvzJkpYbRQX7z"
+            << "https://********@chat.example.com/x";
+    }
+
+    void noPartOfASecretAtAnyCut() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, secret);
+        QFETCH(QString, shown);
+        const QString whole = maskBody(body);
+        QVERIFY2(whole.contains(shown), qPrintable(whole));
+        QVERIFY2(!whole.contains(QLatin1String("cut")), qPrintable(whole));
+        for (qsizetype limit = 0; limit <= qMax(whole.size(), body.size()) + 1; ++limit) {
+            const QString masked = maskBody(body, limit);
+            for (qsizetype at = 0; at + 3 <= secret.size(); ++at) {
+                const QString part = secret.mid(at, 3);
+                if (part.contains(QLatin1Char(' '))) continue;
+                QVERIFY2(!masked.contains(part),
+                         qPrintable(QStringLiteral("limit %1: %2").arg(limit).arg(masked)));
+            }
+            // Up to the first mask, a cut answer shows what the whole one does.
+            const qsizetype firstMask = masked.indexOf(QLatin1Char('*'));
+            const qsizetype same = qMin(limit, firstMask < 0 ? limit : firstMask);
+            QCOMPARE(masked.left(same), whole.left(same));
+            if (limit < whole.size()) {
+                QVERIFY2(masked.endsWith(
+                             QStringLiteral("… (cut: the answer has %1 bytes)").arg(body.size())),
+                         qPrintable(masked));
+            } else if (limit >= body.size()) {
+                QCOMPARE(masked, whole);
+            }
+        }
+    }
+
+    // The whole answer as the log shows it: JSON indented by two spaces in the body's order,
+    // strings decoded and written back escaped, numbers as written; other bodies as text.
+    void shownForm_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("escapes")
+            << QByteArray("{\"s\":\"a\\\"b\\\\c\\u00e9\\ud83d\\ude00\\/\\n\\t\\u0001\"}")
+            << QStringLiteral("{\n  \"s\": \"a\\\"b\\\\c\u00e9\U0001F600/\\n\\t\\u0001\"\n}");
+        QTest::newRow("raw UTF-8 kept") << QByteArray("{\"s\":\"\xc3\xa9\xf0\x9f\x98\x80\"}")
+                                        << QStringLiteral("{\n  \"s\": \"\u00e9\U0001F600\"\n}");
+        QTest::newRow("a half surrogate pair")
+            << QByteArray("[\"\\ud800x\",\"\\udc00\"]")
+            << QStringLiteral("[\n  \"\ufffdx\",\n  \"\ufffd\"\n]");
+        QTest::newRow("bytes that are not UTF-8 in a string")
+            << QByteArray("{\"s\":\"a\xff\xfe b\"}")
+            << QStringLiteral("{\n  \"s\": \"a\ufffd\ufffd b\"\n}");
+        QTest::newRow("numbers, true, false, null")
+            << QByteArray("[0, -1, 2.50, -0.5e+3, 1E-2, true, false, null]")
+            << QStringLiteral(
+                   "[\n  0,\n  -1,\n  2.50,\n  -0.5e+3,\n  1E-2,\n  true,\n  false,\n  null\n]");
+        QTest::newRow("empty object and array, keys in the body's order")
+            << QByteArray(" {\"z\" : {}, \"a\":[ ], \"m\":[{}]}\n")
+            << QStringLiteral("{\n  \"z\": {},\n  \"a\": [],\n  \"m\": [\n    {}\n  ]\n}");
+        QTest::newRow("empty root") << QByteArray("[]") << QStringLiteral("[]");
+        QTest::newRow("plain text") << QByteArray("plain  text") << QStringLiteral("plain  text");
+        QTest::newRow("text that is not UTF-8")
+            << QByteArray("caf\xe9 api_key=K1") << QStringLiteral("caf\ufffd api_key=********");
+        QTest::newRow("text in brackets")
+            << QByteArray("[INFO] api_key=K2") << QStringLiteral("[INFO] api_key=********");
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR api_key=K3", 25)
+                                 << QStringLiteral("(25 bytes of binary data)");
+        QTest::newRow("invalid value after a key")
+            << QByteArray(R"({"a":1,"api_key":"K4","b":tru})")
+            << QStringLiteral(
+                   "{\n  \"a\": 1,\n  \"api_key\": \"********\",\n  \"b\": "
+                   "… (not JSON from byte 26 of 30 on: the rest is not shown)");
+        QTest::newRow("missing comma")
+            << QByteArray(R"(["a" "b"])")
+            << QStringLiteral("[\n  \"a\"… (not JSON from byte 5 of 9 on: the rest is not shown)");
+        QTest::newRow("text after the value")
+            << QByteArray(R"({"a":1} api_key=K5)")
+            << QStringLiteral(
+                   "{\n  \"a\": 1\n}… (not JSON from byte 8 of 18 on: the rest is not shown)");
+        QTest::newRow("unterminated string")
+            << QByteArray("{\"a\":\"b")
+            << QStringLiteral(
+                   "{\n  \"a\": … (not JSON from byte 7 of 7 on: the rest is not shown)");
+        QTest::newRow("raw line break in a string")
+            << QByteArray("{\"a\":\"b\nc\"}")
+            << QStringLiteral(
+                   "{\n  \"a\": … (not JSON from byte 7 of 11 on: the rest is not shown)");
+    }
+
+    void shownForm() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        QCOMPARE(maskBody(body), expected);
+    }
+
+    // Only the start of a long answer is read: one whose end is broken is shown as cut JSON.
+    void readsOnlyTheStart() {
+        QByteArray body = R"({"messages":[)";
+        for (int i = 0; i < 20000; ++i) body += R"({"id":1,"content":"<p>hello</p>"},)";
+        body += "broken";
+        const QString masked = maskBody(body);
+        QVERIFY2(
+            masked.endsWith(QStringLiteral("… (cut: the answer has %1 bytes)").arg(body.size())),
+            qPrintable(masked.right(200)));
+        QVERIFY(masked.startsWith("{\n  \"messages\": [\n    {\n      \"id\": 1,"));
+        QVERIFY(masked.size() < 8100);
+        const QString text = maskBody(QByteArray(1 << 24, 'a'), 10);
+        QCOMPARE(text, QStringLiteral("aaaaaaaaaa… (cut: the answer has %1 bytes)").arg(1 << 24));
+    }
+
     void truncatesLongBodies() {
         const QString masked = maskBody(QByteArray(20000, 'a'), 100);
         QVERIFY(masked.startsWith(QString(100, 'a')));
-        QVERIFY(masked.contains("19900 more characters"));
+        QVERIFY2(masked.endsWith("… (cut: the answer has 20000 bytes)"), qPrintable(masked));
         QVERIFY(masked.size() < 200);
     }
 };
