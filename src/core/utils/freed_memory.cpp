@@ -11,6 +11,10 @@
 #include <malloc.h>
 #endif
 
+namespace {
+constexpr int kQuietMs = 1500;
+}  // namespace
+
 void releaseFreedMemory() {
     JsonDocument::releasePooledParsers();
 #ifdef __GLIBC__
@@ -32,10 +36,10 @@ void releaseFreedMemorySoon() {
         if (!app) return;
         timer = new QTimer(app);
         timer->setSingleShot(true);
-        timer->setInterval(kFreedMemoryQuietMs);
+        timer->setInterval(kQuietMs);
         QObject::connect(timer, &QTimer::timeout, [] {
-            // Walking every heap takes milliseconds and locks each heap while it is walked: not
-            // on the GUI thread.
+            // The release walks the whole heap under its lock and hands pages back with a system
+            // call per free run: off the GUI thread.
             QThreadPool::globalInstance()->start(&releaseFreedMemory);
         });
     }

@@ -3,9 +3,8 @@
 // The C library keeps the memory that a burst of large answers freed (pages of thousands of
 // messages, their parse buffers and intermediate lists) inside its heaps, so the resident size
 // stays at the burst's peak long after. `releaseFreedMemorySoon` asks for those free pages to go
-// back to the system once the burst is over: calls within `kFreedMemoryQuietMs` of each other
-// make one release, done on a worker thread after the last of them. Call it from the GUI thread.
-inline constexpr int kFreedMemoryQuietMs = 1500;
+// back to the system once the burst is over: calls less than 1.5 s apart make one release, done
+// on a worker thread after the last of them. Call it from the GUI thread.
 
 void releaseFreedMemorySoon();
 
