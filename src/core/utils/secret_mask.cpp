@@ -1,6 +1,5 @@
 #include "core/utils/secret_mask.h"
 
-#include <QJsonArray>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -79,25 +78,6 @@ bool isSecretName(QStringView name) {
 
 QString maskText(QString text) {
     return maskTextBefore(std::move(text), false);
-}
-
-QJsonValue maskJson(const QJsonValue& value) {
-    if (value.isObject()) {
-        QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            it.value() = isSecretName(it.key()) ? QJsonValue(QLatin1String(kSecretMask))
-                                                : maskJson(it.value());
-        }
-        return object;
-    }
-    if (value.isArray()) {
-        QJsonArray array = value.toArray();
-        for (auto it = array.begin(); it != array.end(); ++it) *it = maskJson(*it);
-        return array;
-    }
-    // A string may hold a form, a cookie line or an address of its own.
-    if (value.isString()) return maskText(value.toString());
-    return value;
 }
 
 QJsonObject maskHeaders(const QList<QPair<QByteArray, QByteArray>>& headers) {
@@ -489,17 +469,19 @@ QString maskedText(QByteArrayView body, qsizetype limit) {
     return text;
 }
 
+}  // namespace
+
 // A body that starts as JSON but turns out not to be is shown as far as it was JSON, masked
 // as such, with a note where it stopped: read on as text, a secret's value under a key the
 // text forms do not know (an Authorization header echoed back) would show. A body that fails
 // on its first token after its brackets is no JSON at all and is shown as text.
-QString shownBody(QByteArrayView body, qsizetype limit) {
+QString maskBody(const QByteArray& body, qsizetype limit) {
     qsizetype first = 0;
     while (first < body.size() && isJsonSpace(body[first])) ++first;
     if (first == body.size() || (body[first] != '{' && body[first] != '[')) {
         return maskedText(body, limit);
     }
-    JsonLogWriter writer(body.sliced(first), limit);
+    JsonLogWriter writer(QByteArrayView(body).sliced(first), limit);
     const JsonLogWriter::End end = writer.write();
     if (end == JsonLogWriter::End::invalid && !writer.readToken()) return maskedText(body, limit);
     QString& text = writer.text();
@@ -512,13 +494,6 @@ QString shownBody(QByteArrayView body, qsizetype limit) {
         cutTo(text, limit);
         text += cutNote(body.size());
     }
+    // Built by appending, so it has spare room: the log squeezes what it keeps.
     return std::move(text);
-}
-}  // namespace
-
-QString maskBody(const QByteArray& body, qsizetype limit) {
-    // Built by appending: its spare room would stay with the log record that keeps it.
-    QString text = shownBody(body, limit);
-    text.squeeze();
-    return text;
 }

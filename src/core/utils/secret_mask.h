@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QJsonObject>
-#include <QJsonValue>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -16,7 +15,6 @@ inline constexpr auto kSecretMask = "********";
 bool isSecretName(QStringView name);
 // Text with secret `name=value` pairs, hidden form inputs and addresses' user-info masked.
 QString maskText(QString text);
-QJsonValue maskJson(const QJsonValue& value);
 QJsonObject maskHeaders(const QList<QPair<QByteArray, QByteArray>>& headers);
 QString maskUrl(const QUrl& url);
 // A body for the log, masked, at most `limit` characters and a note when it was cut: JSON
