@@ -149,7 +149,9 @@ private Q_SLOTS:
             redirected == "index" ? index : sha256Of(index).toUtf8();
         world.server.on("GET", mirrored, FakeResponse{200, body, "text/plain", {}});
         otherPort.on("GET", sent, FakeResponse{200, body, "text/plain", {}});
-        const QString location = target.arg(world.server.baseUrl(), otherPort.baseUrl());
+        const QString location = QString(target)
+                                     .replace("%1", world.server.baseUrl())
+                                     .replace("%2", otherPort.baseUrl());
         world.server.on("GET", sent, FakeResponse::redirect(location));
         auto cubit = world.makeCubit("1.0");
 

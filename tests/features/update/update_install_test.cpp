@@ -276,16 +276,18 @@ private Q_SLOTS:
         QFETCH(int, installed);
         UpdateWorld world;
         auto cubit = world.makeCubit();
-        QList<BundleEntry> entries = goodBundleEntries();
+        QList<BundleEntry> entries = goodBundleFiles();
         entries << BundleEntry::file("corvalund-2.0.0/data/tool", "t", mode)
-                << BundleEntry::dir("corvalund-2.0.0/data/shared", mode | 0700);
-        const QByteArray bundle = makeBundle(entries);
+                << BundleEntry::dir("corvalund-2.0.0/data/shared", mode | 0700)
+                << BundleEntry::file("corvalund-2.0.0/data/shared/inside", "i");
+        const QByteArray bundle = makeBundle(withMarker(entries));
         offer(world, *cubit, bundle, sha256Of(bundle));
 
         test_support::await(cubit->installVersion(entry()));
 
         QCOMPARE(cubit->state().operationStatus, UpdateOperationStatus::readyToRestart);
         QCOMPARE(modeOf(world.installation() + "/data/tool"), installed);
+        QVERIFY(QFileInfo(world.installation() + "/data/shared").isDir());
         QCOMPARE(modeOf(world.installation() + "/data/shared") & 07000, 0);
     }
 
