@@ -1,6 +1,7 @@
 # Installs the build into a scratch prefix and checks the installation marker: it names every
 # file installed beside it, and each name is a file there.
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -P check_install_marker.cmake
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
   RESULT_VARIABLE result OUTPUT_QUIET)
