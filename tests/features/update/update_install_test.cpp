@@ -412,6 +412,23 @@ private Q_SLOTS:
         QVERIFY(endedNew > 0);
     }
 
+    // The sweep at start removes only working folders that no running installation holds.
+    void theSweepLeavesAWorkingFolderInUse() {
+        UpdateWorld world;
+        auto inUse = std::make_unique<UpdateWorkFolder>(world.temp());
+        QVERIFY(inUse->isValid());
+        QVERIFY(QDir().mkpath(inUse->filePath("bundle")));
+        const QString inUsePath = inUse->path();
+        QVERIFY(QDir(world.temp()).mkdir("velmora_update_left"));
+
+        sweepStaleWorkFolders(world.temp());
+        QCOMPARE(entriesOf(world.temp()), QStringList{QFileInfo(inUsePath).fileName()});
+
+        inUse.reset();  // its installation ended without removing it
+        sweepStaleWorkFolders(world.temp());
+        QCOMPARE(entriesOf(world.temp()), QStringList());
+    }
+
     void aStalledDownloadFailsAndCanBeRetried() {
         UpdateWorld world;
         world.stallTimeout = std::chrono::milliseconds(300);
