@@ -219,9 +219,8 @@ QCoro::Task<> UpdateCubit::installVersion(VersionEntryEntity entry) {
         UpdateState installing = m_state;
         installing.operationStatus = UpdateOperationStatus::installing;
         publish(std::move(installing));
-        QFuture<QString> installed =
-            QtConcurrent::run(unpackAndInstall, bundle, extraction, executableName, installation,
-                              limits);
+        QFuture<QString> installed = QtConcurrent::run(unpackAndInstall, bundle, extraction,
+                                                       executableName, installation, limits);
         const QString error = co_await installed;
         if (!error.isEmpty()) throw UpdateInstallError(error);
     } catch (const std::exception& error) {

@@ -112,9 +112,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("redirected");  // the file sent elsewhere: "digest" or "index"
         QTest::addColumn<QString>("target");      // %1: the update host, %2: its other port
         QTest::addColumn<bool>("succeeds");
-        QTest::newRow("index: same origin, another path") << "index"
-                                                          << "%1/mirror/corvalund-index.json"
-                                                          << true;
+        QTest::newRow("index: same origin, another path")
+            << "index"
+            << "%1/mirror/corvalund-index.json" << true;
         QTest::newRow("digest: same origin, another path")
             << "digest"
             << "%1/mirror/corvalund-index.json.sha256" << true;
@@ -145,8 +145,7 @@ private Q_SLOTS:
         const QString sent = redirected == "index" ? indexPath : indexPath + ".sha256";
         const QString mirrored = redirected == "index" ? "/mirror/corvalund-index.json"
                                                        : "/mirror/corvalund-index.json.sha256";
-        const QByteArray body =
-            redirected == "index" ? index : sha256Of(index).toUtf8();
+        const QByteArray body = redirected == "index" ? index : sha256Of(index).toUtf8();
         world.server.on("GET", mirrored, FakeResponse{200, body, "text/plain", {}});
         otherPort.on("GET", sent, FakeResponse{200, body, "text/plain", {}});
         const QString location = QString(target)

@@ -74,7 +74,8 @@ private Q_SLOTS:
             << withMarker(files({BundleEntry::link("corvalund-2.0.0/data/alias.txt", "app.txt")}))
             << Extras{{"data/alias.txt", "-> app.txt"}};
         QTest::newRow("dangling link: a link")
-            << withMarker(files({BundleEntry::link("corvalund-2.0.0/data/gone.txt", "missing.txt")}))
+            << withMarker(
+                   files({BundleEntry::link("corvalund-2.0.0/data/gone.txt", "missing.txt")}))
             << Extras{{"data/gone.txt", "-> missing.txt"}};
         // A link to a folder above it is never followed while copying: no nested copies.
         QTest::newRow("parent link: a link")
@@ -319,9 +320,9 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("maxEntries");
         QTest::addColumn<QString>("error");  // "" when it installs
         const QByteArray kilobyte(1000, 'x');
-        QTest::newRow("bytes at the cap") << QList<BundleEntry>{BundleEntry::file(
-                                                 "corvalund-2.0.0/data/k", kilobyte)}
-                                          << qint64(1000 + 200) << qint64(100) << "";
+        QTest::newRow("bytes at the cap")
+            << QList<BundleEntry>{BundleEntry::file("corvalund-2.0.0/data/k", kilobyte)}
+            << qint64(1000 + 200) << qint64(100) << "";
         QTest::newRow("bytes over the cap")
             << QList<BundleEntry>{BundleEntry::file("corvalund-2.0.0/data/k", kilobyte + "y")}
             << qint64(1000) << qint64(100) << "more than 1000 bytes";
@@ -333,8 +334,8 @@ private Q_SLOTS:
         QList<BundleEntry> many;
         for (int i = 0; i < 20; ++i)
             many << BundleEntry::file(QStringLiteral("corvalund-2.0.0/data/f%1").arg(i), "");
-        QTest::newRow("entries over the cap") << many << qint64(1000000) << qint64(20)
-                                              << "more than 20 entries";
+        QTest::newRow("entries over the cap")
+            << many << qint64(1000000) << qint64(20) << "more than 20 entries";
     }
 
     void unpackingIsCapped() {
@@ -382,8 +383,9 @@ private Q_SLOTS:
                         {bundlePath, world.temp(), world.installation(), "corvalund",
                          QString::number(stopAt)});
             child.waitForFinished(-1);
-            return std::make_pair(child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1,
-                                  QString::fromUtf8(child.readAllStandardOutput()).trimmed());
+            return std::make_pair(
+                child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1,
+                QString::fromUtf8(child.readAllStandardOutput()).trimmed());
         };
         UpdateWorld whole;
         const auto oldTree = snapshotOf(whole.root());

@@ -122,7 +122,8 @@ void writeAll(int fd, const char* data, size_t size, const QString& path) {
     while (size > 0) {
         const ssize_t written = write(fd, data, size);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) throw UpdateInstallError(systemError(QStringLiteral("Cannot write"), path));
+        if (written <= 0)
+            throw UpdateInstallError(systemError(QStringLiteral("Cannot write"), path));
         data += written;
         size -= static_cast<size_t>(written);
     }
@@ -256,8 +257,8 @@ struct ReaderFree {
 };
 }  // namespace
 
-void extractBundle(const QString& archivePath, const QString& targetDir,
-                   const BundleLimits& limits, const std::function<void()>& afterEntry) {
+void extractBundle(const QString& archivePath, const QString& targetDir, const BundleLimits& limits,
+                   const std::function<void()>& afterEntry) {
     std::unique_ptr<archive, ReaderFree> reader(archive_read_new());
     if (!reader) throw UpdateInstallError(QStringLiteral("Cannot read the update bundle."));
     archive_read_support_filter_gzip(reader.get());

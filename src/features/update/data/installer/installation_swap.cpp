@@ -161,7 +161,8 @@ void copyFile(const QString& source, const QString& destination) {
         if (got < 0) fail(QStringLiteral("Cannot read"), source);
         if (got == 0) break;
         for (ssize_t done = 0; done < got;) {
-            const ssize_t written = write(out.get(), buffer + done, static_cast<size_t>(got - done));
+            const ssize_t written =
+                write(out.get(), buffer + done, static_cast<size_t>(got - done));
             if (written < 0 && errno == EINTR) continue;
             if (written <= 0) fail(QStringLiteral("Cannot write"), destination);
             done += written;
@@ -232,7 +233,8 @@ void apply(const QString& installation, const Plan& plan, const InstallStep& obs
         const QString target = installation + QLatin1Char('/') + path;
         const Kind kind = kindOf(target);
         if (kind == Kind::none || kind == Kind::directory) continue;
-        if (unlink(nativeOf(target).constData()) != 0) fail(QStringLiteral("Cannot remove"), target);
+        if (unlink(nativeOf(target).constData()) != 0)
+            fail(QStringLiteral("Cannot remove"), target);
         touched.insert(QFileInfo(target).path());
         step(observer);
     }
@@ -261,7 +263,8 @@ void settleJournal(const QString& installation) {
     const Kind kind = kindOf(journal);
     if (kind == Kind::none) return;
     if (kind != Kind::directory) {
-        if (unlink(nativeOf(journal).constData()) != 0) fail(QStringLiteral("Cannot remove"), journal);
+        if (unlink(nativeOf(journal).constData()) != 0)
+            fail(QStringLiteral("Cannot remove"), journal);
         return;
     }
     QFile committed(journal + QLatin1Char('/') + kCommitted);
@@ -445,7 +448,8 @@ bool installOver(const QString& root, const QString& installationDir, const Inst
 
     const QString journal = installation + QLatin1Char('/') + kJournal;
     const QString staged = journal + QLatin1Char('/') + kStaged;
-    if (mkdir(nativeOf(journal).constData(), 0700) != 0) fail(QStringLiteral("Cannot create"), journal);
+    if (mkdir(nativeOf(journal).constData(), 0700) != 0)
+        fail(QStringLiteral("Cannot create"), journal);
     step(observer);
     try {
         if (mkdir(nativeOf(staged).constData(), 0700) != 0)

@@ -32,8 +32,7 @@ QStringList readInstallationMarker(const QString& dir);
 // finishInterruptedInstallation(). Symbolic links are installed as links and must stay inside
 // the installation. Throws UpdateInstallError. Returns false when the two paths are the same
 // directory (nothing copied).
-bool installOver(const QString& root, const QString& installationDir,
-                 const InstallStep& step = {});
+bool installOver(const QString& root, const QString& installationDir, const InstallStep& step = {});
 
 // Called at start: completes an installation that was committed and then interrupted, or
 // removes the staging of one interrupted before its commit, so the installation is wholly the

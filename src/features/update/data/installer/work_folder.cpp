@@ -58,10 +58,10 @@ bool UpdateWorkFolder::remove() {
 }
 
 void sweepStaleWorkFolders(const QString& tempDirectory) {
-    const QStringList names = QDir(tempDirectory)
-                                  .entryList({kPrefix + QLatin1Char('*')},
-                                             QDir::Dirs | QDir::Hidden | QDir::NoSymLinks |
-                                                 QDir::NoDotAndDotDot);
+    const QStringList names =
+        QDir(tempDirectory)
+            .entryList({kPrefix + QLatin1Char('*')},
+                       QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         const QString path = tempDirectory + QLatin1Char('/') + name;
         struct stat info {};

@@ -19,8 +19,7 @@ constexpr int kMaxRedirects = 5;
 
 class UpdateHostError : public std::runtime_error {
 public:
-    explicit UpdateHostError(const QString& message)
-        : std::runtime_error(message.toStdString()) {}
+    explicit UpdateHostError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 }  // namespace
 
