@@ -125,6 +125,49 @@ struct FakeChatServer::Impl {
         return !stopping;
     }
 
+    // Waits that long; false when the server is stopping.
+    bool pause(int ms) {
+        std::unique_lock lock(mutex);
+        return !holdEnded.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stopping; });
+    }
+
+    void stream(const FakeResponse& answer, const httplib::Request& request,
+                httplib::Response& response) {
+        // Sent as it is, so what the client receives is what the test counts.
+        const_cast<httplib::Headers&>(request.headers).erase("Accept-Encoding");
+        auto piece = std::make_shared<std::string>(answer.body.toStdString());
+        const FakeResponse::Stream stream = *answer.stream;
+        auto sent = std::make_shared<qint64>(0);
+        const auto provide = [this, piece, stream, sent](size_t, httplib::DataSink& sink) {
+            if (stream.totalBytes >= 0 && *sent >= stream.totalBytes) {
+                // Short of an announced length, the connection drops.
+                if (stream.announcedLength >= 0) return false;
+                sink.done();
+                return true;
+            }
+            if (stream.pauseMs > 0 && !pause(stream.pauseMs)) return false;
+            size_t length = piece->size();
+            if (stream.totalBytes >= 0)
+                length = std::min<size_t>(length, static_cast<size_t>(stream.totalBytes - *sent));
+            if (!sink.is_writable() || !sink.write(piece->data(), length)) return false;
+            *sent += static_cast<qint64>(length);
+            return true;
+        };
+        if (stream.announcedLength < 0) {
+            response.set_chunked_content_provider(
+                answer.contentType.toStdString(),
+                [provide](size_t offset, httplib::DataSink& sink) {
+                    return provide(offset, sink);
+                });
+        } else {
+            response.set_content_provider(
+                static_cast<size_t>(stream.announcedLength), answer.contentType.toStdString(),
+                [provide](size_t offset, size_t, httplib::DataSink& sink) {
+                    return provide(offset, sink);
+                });
+        }
+    }
+
     // The library compresses an answer after the handler, as the request's Accept-Encoding
     // allows, and prefers brotli at its slowest setting: seconds for a page of 5,000 messages,
     // which a client sees as a server that sends nothing. Answers go out gzip-compressed, as
@@ -187,6 +230,10 @@ struct FakeChatServer::Impl {
         response.status = answer.status;
         for (const auto& [name, value] : answer.headers)
             response.set_header(name.toStdString(), value.toStdString());
+        if (answer.stream) {
+            stream(answer, request, response);
+            return;
+        }
         if (answer.cutAfter < 0) {
             offerGzipOnly(request);
             response.set_content(answer.body.toStdString(), answer.contentType.toStdString());

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // One part of a multipart/form-data body, as the server parsed it.
 struct RecordedPart {
@@ -52,6 +53,15 @@ struct FakeResponse {
     // Waits, before answering, until the test calls releaseHeld() or the server is destroyed:
     // an answer that stays open as long as the test needs (a long-poll, a stalled server).
     bool held = false;
+    // Sends the body over and over, each time after `pauseMs`, until `totalBytes` went out
+    // (negative: until the client leaves or the server stops): a flood or a trickle. The length
+    // announced is `announcedLength`, or none (chunked) when it is negative.
+    struct Stream {
+        qint64 totalBytes = -1;
+        int pauseMs = 0;
+        qint64 announcedLength = -1;
+    };
+    std::optional<Stream> stream;
 
     static FakeResponse json(const QJsonValue& value, int status = 200);
     // {"result": "success", "msg": ""} plus the given fields.

@@ -46,16 +46,15 @@ struct RealTimeWorld {
     std::shared_ptr<FakeRandom> random = std::make_shared<FakeRandom>();
     // What happened, in order, when the order across parts matters ("logout", "inactive", ...).
     std::shared_ptr<QStringList> journal = std::make_shared<QStringList>();
+    std::shared_ptr<PerOrganizationHttpClientFactory> clients =
+        std::make_shared<PerOrganizationHttpClientFactory>(
+            nullptr,
+            [storage = storage, journal = journal]() -> std::shared_ptr<RejectedCredentialHandler> {
+                return std::make_shared<JournaledLogout>(storage, journal);
+            });
     std::shared_ptr<RealTimeConnectionFactoryImpl> factory =
         std::make_shared<RealTimeConnectionFactoryImpl>(
-            storage,
-            std::make_shared<PerOrganizationHttpClientFactory>(
-                nullptr,
-                [storage = storage,
-                 journal = journal]() -> std::shared_ptr<RejectedCredentialHandler> {
-                    return std::make_shared<JournaledLogout>(storage, journal);
-                }),
-            std::make_shared<RealTimeRepositoryFactory>());
+            storage, clients, std::make_shared<RealTimeRepositoryFactory>());
     QStringList signedIn;
 
     ~RealTimeWorld() {

@@ -21,6 +21,9 @@ Q_LOGGING_CATEGORY(lcHttp, "corvalund.http", QtWarningMsg)
 
 namespace {
 constexpr int kMaxRedirects = 5;
+// The most an answer's bytes wait in the reply before they are taken: the transport reads no
+// further ahead, so a flood from the server waits in the socket, not in memory.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 // Stores nothing and offers nothing: cookies travel only in the header the interceptors build.
 class NoCookieJar : public QNetworkCookieJar {
@@ -255,10 +258,14 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
 
     bool cancelled = false;
     bool timedOut = false;
+    bool deadlinePassed = false;
+    bool tooLarge = false;
     // The receive time-out bounds each wait for bytes; the connect time-out, when set, bounds
     // the first wait instead.
     const auto receive = request.receiveTimeout ? request.receiveTimeout : m_options.receiveTimeout;
     const auto first = m_options.connectTimeout ? m_options.connectTimeout : receive;
+    const auto deadline = request.deadline ? request.deadline : m_options.deadline;
+    const qint64 maxBytes = request.maxAnswerBytes.value_or(m_options.maxAnswerBytes);
     QTimer idle;
     idle.setSingleShot(true);
     const auto rearm = [&] {
@@ -267,6 +274,9 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
         else
             idle.stop();
     };
+    // Bytes re-arm the receive time-out; only this one bounds a body that trickles in for ever.
+    QTimer whole;
+    whole.setSingleShot(true);
     PendingTransfer pending;
     // A cancelled or timed-out transfer stops waiting without aborting the reply: Qt 6.4
     // warns when a reply it has already failed (its error still queued) is aborted. Deleting
@@ -280,12 +290,19 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
             },
             Qt::QueuedConnection);
     };
+    const auto givenUp = [&] { return cancelled || timedOut || deadlinePassed || tooLarge; };
     QObject::connect(&idle, &QTimer::timeout, reply, [&] {
         timedOut = true;
         giveUpSoon();
     });
+    QObject::connect(&whole, &QTimer::timeout, reply, [&] {
+        deadlinePassed = true;
+        giveUpSoon();
+    });
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64 total) {
         rearm();
+        // The deadline is the answer's: it runs from the body's last byte.
+        if (deadline && total > 0 && sent == total && !givenUp()) whole.start(*deadline);
         if (request.onSendProgress && total > 0) request.onSendProgress(sent, total);
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
@@ -293,7 +310,30 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
                          rearm();
                          if (request.onReceiveProgress) request.onReceiveProgress(received, total);
                      });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, rearm);
+    // The body is taken as it arrives, so its size is known at every step and the transfer ends
+    // as soon as it passes the bound; the reply's own buffer stays small.
+    QByteArray received;
+    const auto refuse = [&] {
+        tooLarge = true;
+        received = QByteArray();
+        giveUpSoon();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        rearm();
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!announced.isValid() || givenUp()) return;
+        if (announced.toLongLong() > maxBytes)
+            refuse();
+        else if (announced.toLongLong() > received.size())
+            received.reserve(announced.toLongLong());
+    });
+    const auto take = [&] {
+        if (givenUp()) return;
+        received += reply->readAll();
+        if (received.size() > maxBytes) refuse();
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
+    reply->setReadBufferSize(kReadBufferBytes);
     QMetaObject::Connection onCancel;
     if (request.cancelToken) {
         onCancel = QObject::connect(request.cancelToken.get(), &CancelToken::cancelled, reply, [&] {
@@ -302,6 +342,7 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
         });
     }
     if (first) idle.start(*first);
+    if (deadline) whole.start(*deadline);
 
     QObject::connect(reply, &QNetworkReply::finished, &pending, &PendingTransfer::end);
     m_pending.insert(&pending);
@@ -312,13 +353,27 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
     // The manager took the reply with it: neither may be touched.
     if (pending.clientGone) throw clientClosed(request);
     idle.stop();
+    whole.stop();
     QObject::disconnect(onCancel);
+    // What a finished reply still holds.
+    if (reply->isFinished()) take();
     QObject::disconnect(reply, nullptr, nullptr, nullptr);
     reply->deleteLater();
 
     if (cancelled)
         throw HttpError(HttpError::Kind::cancel, QStringLiteral("The request was cancelled"),
                         request);
+    if (tooLarge) {
+        throw HttpError(HttpError::Kind::tooLarge,
+                        QStringLiteral("The answer is larger than %1 bytes: refused").arg(maxBytes),
+                        request);
+    }
+    if (deadlinePassed) {
+        throw HttpError(HttpError::Kind::deadline,
+                        QStringLiteral("The answer did not arrive whole within %1 s")
+                            .arg(whole.interval() / 1000.0),
+                        request);
+    }
     if (timedOut) {
         throw HttpError(HttpError::Kind::receiveTimeout,
                         QStringLiteral("No answer within %1 ms").arg(idle.interval()), request);
@@ -334,7 +389,7 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
     response.status = status.toInt();
     for (const auto& [name, value] : reply->rawHeaderPairs())
         response.headers.append({name, value});
-    response.body = reply->readAll();
+    response.body = std::move(received);
     response.url = url;
     response.request = request;
     co_return response;

@@ -20,6 +20,11 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcHttp)
 
+// JSON answers are read whole into memory: a generous bound on what one may take.
+inline constexpr qint64 kMaxJsonAnswerBytes = 64LL * 1024 * 1024;
+// However the bytes trickle in, an answer ends within this time unless its request says otherwise.
+inline constexpr std::chrono::milliseconds kDefaultDeadline = std::chrono::minutes(2);
+
 struct HttpClientOptions {
     // Used by requests that bring no base address of their own.
     QString baseUrl;
@@ -29,6 +34,12 @@ struct HttpClientOptions {
     std::optional<std::chrono::milliseconds> receiveTimeout;
     // Longest wait for an answer to start arriving after sending began.
     std::optional<std::chrono::milliseconds> connectTimeout;
+    // Longest wait for the whole answer once the request is sent, however steadily bytes come
+    // (none: no bound).
+    std::optional<std::chrono::milliseconds> deadline = kDefaultDeadline;
+    // Largest answer body accepted: a longer one, by its Content-Length or as it arrives, ends
+    // the transfer and fails the request (HttpError::Kind::tooLarge).
+    qint64 maxAnswerBytes = kMaxJsonAnswerBytes;
     // Off: a 3xx answer is handed back as it is (a success), its Location not followed.
     bool followRedirects = true;
 };

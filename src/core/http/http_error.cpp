@@ -29,6 +29,10 @@ QString kindName(HttpError::Kind kind) {
             return QStringLiteral("cancelled");
         case HttpError::Kind::receiveTimeout:
             return QStringLiteral("receive time-out");
+        case HttpError::Kind::deadline:
+            return QStringLiteral("deadline passed");
+        case HttpError::Kind::tooLarge:
+            return QStringLiteral("answer too large");
         case HttpError::Kind::connection:
             return QStringLiteral("connection error");
         case HttpError::Kind::unknown:

@@ -15,6 +15,8 @@ public:
         badResponse,     // the server answered with a status outside 2xx, or an interceptor refused
         cancel,          // the caller cancelled
         receiveTimeout,  // no bytes arrived within the receive time-out
+        deadline,        // the whole answer did not arrive within the request's deadline
+        tooLarge,        // the answer is larger than the request accepts
         connection,      // no answer: refused, unreachable, TLS failure, dropped
         unknown,         // failed before it was sent (a local read failed, an interceptor threw)
     };

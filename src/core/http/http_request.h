@@ -92,6 +92,10 @@ struct HttpRequest {
     std::function<void(qint64 sent, qint64 total)> onSendProgress;
     std::function<void(qint64 received, qint64 total)> onReceiveProgress;
     std::optional<std::chrono::milliseconds> receiveTimeout;
+    // Longest wait for the whole answer once the request is sent; none: the client's own.
+    std::optional<std::chrono::milliseconds> deadline;
+    // Largest answer body accepted; none: the client's own.
+    std::optional<qint64> maxAnswerBytes;
 
     // Header names compare case-insensitively; set replaces every earlier value.
     QByteArray header(const QByteArray& name) const;

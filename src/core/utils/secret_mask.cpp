@@ -10,19 +10,30 @@
 #include <vector>
 
 namespace {
-constexpr const char* kSecretNames[] = {
-    "authorization", "cookie", "set-cookie", "x-csrftoken", "csrfmiddlewaretoken", "api_key"};
+// A name is a secret's when it ends in one of these, in any case: "password", "new_password",
+// "X-Api-Token", "csrfmiddlewaretoken", "Set-Cookie", "__Host-sessionid".
+constexpr const char* kSecretNames[] = {"password",      "passwd", "token",     "secret",
+                                        "authorization", "cookie", "sessionid", "api_key",
+                                        "api-key",       "apikey"};
+// The same as a pattern: a name of letters, digits, "_" and "-" ending in one of them.
+constexpr auto kSecretNamePattern =
+    R"re((?<![\w-])[\w-]*(?:password|passwd|token|secret|authorization|cookie|sessionid|api_key|api-key|apikey))re";
+// A held value shorter than this is not masked where it shows: it would match by chance.
+constexpr qsizetype kShortestHeld = 4;
 
 // A secret's name, then what joins it to its value: name=value, "name": "value", or an HTML
 // input's name="x" ... value="y" (quotes single or double), in any case. The value is the
 // quoted text, or else the text up to the next delimiter. In a text cut short, a quoted value
 // whose closing quote fell past the cut runs to the cut, so no part of it shows.
 const QRegularExpression& secretInText(bool cut) {
+    // An unquoted value of an authorization names its scheme first ("Basic x", "Bearer y").
     static const auto build = [](QLatin1StringView quoted) {
         return QRegularExpression(
-            QStringLiteral(R"re((?:csrfmiddlewaretoken|api_key|x-csrftoken|sessionid|csrftoken))re"
-                           R"re((?:['"]?\s*[:=]\s*|['"][^<>]{0,200}?\bvalue\s*=\s*))re") +
-                quoted + QStringLiteral(R"re(|['"]?([^"'&;,\s<>]+)))re"),
+            QLatin1String(kSecretNamePattern) +
+                QStringLiteral(R"re((?:['"]?\s*[:=]\s*|['"][^<>]{0,200}?\bvalue\s*=\s*))re") +
+                quoted +
+                QStringLiteral(
+                    R"re(|['"]?((?:(?:basic|bearer|digest|token|negotiate)[ \t]+)?[^"'&;,\s<>]+)))re"),
             QRegularExpression::CaseInsensitiveOption);
     };
     static const QRegularExpression whole =
@@ -59,51 +70,86 @@ void maskCaptures(QString& text, const QRegularExpression& pattern) {
         text.replace(it->first, it->second, QLatin1String(kSecretMask));
 }
 
+// Every occurrence of a held value, as it is or percent-encoded (an address, a form echoed back);
+// in a text cut short, also the start of one that the cut ends in, however short (the whole
+// text shows a mask there).
+void maskHeld(QString& text, const QStringList& held, bool cut) {
+    for (const QString& value : held) {
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(value));
+        for (const QString& form : {value, encoded}) {
+            text.replace(form, QLatin1String(kSecretMask));
+            if (form == value && encoded == value) break;
+        }
+    }
+    if (!cut) return;
+    for (const QString& value : held) {
+        for (qsizetype length = qMin(value.size() - 1, text.size()); length > 0; --length) {
+            if (!text.endsWith(QStringView(value).first(length))) continue;
+            text.replace(text.size() - length, length, QLatin1String(kSecretMask));
+            return;
+        }
+    }
+}
+
 // `cut`: the text is the start of a longer one, and a secret may run past its end.
-QString maskTextBefore(QString text, bool cut) {
+QString maskTextBefore(QString text, bool cut, const QStringList& held = {}) {
     // Both forms need one of these; most texts have neither.
-    if (!text.contains(QLatin1Char('=')) && !text.contains(QLatin1Char(':'))) return text;
-    maskCaptures(text, secretInText(cut));
-    maskCaptures(text, userInfoInText(cut));
+    if (text.contains(QLatin1Char('=')) || text.contains(QLatin1Char(':'))) {
+        maskCaptures(text, secretInText(cut));
+        maskCaptures(text, userInfoInText(cut));
+    }
+    if (!held.isEmpty()) maskHeld(text, held, cut);
     return text;
 }
 }  // namespace
 
 bool isSecretName(QStringView name) {
     for (const char* secret : kSecretNames) {
-        if (name.compare(QLatin1String(secret), Qt::CaseInsensitive) == 0) return true;
+        if (name.endsWith(QLatin1String(secret), Qt::CaseInsensitive)) return true;
     }
     return false;
 }
 
-QString maskText(QString text) {
-    return maskTextBefore(std::move(text), false);
+QString maskText(QString text, const QStringList& held) {
+    return maskTextBefore(std::move(text), false, held);
 }
 
-QJsonObject maskHeaders(const QList<QPair<QByteArray, QByteArray>>& headers) {
+QJsonObject maskHeaders(const QList<QPair<QByteArray, QByteArray>>& headers,
+                        const QStringList& held) {
     QJsonObject object;
     for (const auto& [name, value] : headers) {
         const QString key = QString::fromLatin1(name);
         object.insert(key, isSecretName(key) ? QString::fromLatin1(kSecretMask)
-                                             : maskText(QString::fromLatin1(value)));
+                                             : maskText(QString::fromLatin1(value), held));
     }
     return object;
 }
 
-QString maskUrl(const QUrl& url) {
+QString maskUrl(const QUrl& url, const QStringList& held) {
     QUrl copy(url);
     if (!copy.userInfo().isEmpty()) copy.setUserInfo(QLatin1String(kSecretMask));
-    if (!url.hasQuery()) return copy.toString(QUrl::FullyEncoded);
-    QUrlQuery query(url);
-    auto items = query.queryItems(QUrl::FullyEncoded);
-    for (auto& [key, value] : items) {
-        if (isSecretName(QUrl::fromPercentEncoding(key.toUtf8())))
-            value = QLatin1String(kSecretMask);
+    if (url.hasQuery()) {
+        QUrlQuery query(url);
+        auto items = query.queryItems(QUrl::FullyEncoded);
+        for (auto& [key, value] : items) {
+            if (isSecretName(QUrl::fromPercentEncoding(key.toUtf8())))
+                value = QLatin1String(kSecretMask);
+        }
+        QUrlQuery masked;
+        masked.setQueryItems(items);
+        copy.setQuery(masked.query(QUrl::FullyEncoded), QUrl::StrictMode);
     }
-    QUrlQuery masked;
-    masked.setQueryItems(items);
-    copy.setQuery(masked.query(QUrl::FullyEncoded), QUrl::StrictMode);
-    return copy.toString(QUrl::FullyEncoded);
+    QString text = copy.toString(QUrl::FullyEncoded);
+    if (!held.isEmpty()) maskHeld(text, held, false);
+    return text;
+}
+
+QStringList heldSecrets(QStringList values) {
+    values.removeIf([](const QString& value) { return value.size() < kShortestHeld; });
+    values.removeDuplicates();
+    std::stable_sort(values.begin(), values.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return values;
 }
 
 namespace {
@@ -133,11 +179,12 @@ class JsonLogWriter {
 public:
     enum class End { complete, cut, invalid };
 
-    JsonLogWriter(QByteArrayView body, qsizetype limit)
+    JsonLogWriter(QByteArrayView body, qsizetype limit, const QStringList& held)
         : m_begin(body.data())
         , m_at(body.data())
         , m_end(body.data() + body.size())
-        , m_limit(limit) {}
+        , m_limit(limit)
+        , m_held(held) {}
 
     End write() {
         skipSpace();
@@ -211,6 +258,8 @@ private:
         const Str read = readString(key, qMax(room(), kLongestSecretName));
         if (read == Str::invalid) return End::invalid;
         m_readToken = true;
+        const bool secret = read == Str::whole && isSecretName(key);
+        if (!m_held.isEmpty()) maskHeld(key, m_held, read != Str::whole);
         appendQuoted(key, read == Str::whole);
         if (read == Str::cut) return End::cut;
         skipSpace();
@@ -218,7 +267,7 @@ private:
         ++m_at;
         skipSpace();
         m_out += QLatin1String(": ");
-        if (!isSecretName(key)) return End::complete;
+        if (!secret) return End::complete;
         if (!skipValue()) return End::invalid;
         appendQuoted(QString::fromLatin1(kSecretMask), true);
         m_secretValue = true;
@@ -240,7 +289,7 @@ private:
             if (read == Str::invalid) return End::invalid;
             m_readToken = true;
             const bool whole = read == Str::whole;
-            appendQuoted(maskTextBefore(std::move(value), !whole), whole);
+            appendQuoted(maskTextBefore(std::move(value), !whole, m_held), whole);
             return whole ? End::complete : End::cut;
         }
         const char* start = m_at;
@@ -425,6 +474,7 @@ private:
     const char* m_at;
     const char* m_end;
     qsizetype m_limit;
+    const QStringList& m_held;
     QString m_out;
     std::vector<Level> m_levels;
     bool m_secretValue = false;
@@ -453,7 +503,7 @@ QString cutNote(qsizetype bodySize) {
     return QStringLiteral("… (cut: the answer has %1 bytes)").arg(bodySize);
 }
 
-QString maskedText(QByteArrayView body, qsizetype limit) {
+QString maskedText(QByteArrayView body, qsizetype limit, const QStringList& held) {
     const QByteArrayView start =
         body.first(limit >= body.size() / kBytesPerCharacter
                        ? body.size()
@@ -462,7 +512,7 @@ QString maskedText(QByteArrayView body, qsizetype limit) {
     QString text = QString::fromUtf8(start);
     const bool cut = text.size() > limit || start.size() < body.size();
     cutTo(text, limit);
-    text = maskTextBefore(std::move(text), cut);
+    text = maskTextBefore(std::move(text), cut, held);
     // A value shorter than the mask grows the text.
     cutTo(text, limit);
     if (cut) text += cutNote(body.size());
@@ -475,15 +525,16 @@ QString maskedText(QByteArrayView body, qsizetype limit) {
 // as such, with a note where it stopped: read on as text, a secret's value under a key the
 // text forms do not know (an Authorization header echoed back) would show. A body that fails
 // on its first token after its brackets is no JSON at all and is shown as text.
-QString maskBody(const QByteArray& body, qsizetype limit) {
+QString maskBody(const QByteArray& body, qsizetype limit, const QStringList& held) {
     qsizetype first = 0;
     while (first < body.size() && isJsonSpace(body[first])) ++first;
     if (first == body.size() || (body[first] != '{' && body[first] != '[')) {
-        return maskedText(body, limit);
+        return maskedText(body, limit, held);
     }
-    JsonLogWriter writer(QByteArrayView(body).sliced(first), limit);
+    JsonLogWriter writer(QByteArrayView(body).sliced(first), limit, held);
     const JsonLogWriter::End end = writer.write();
-    if (end == JsonLogWriter::End::invalid && !writer.readToken()) return maskedText(body, limit);
+    if (end == JsonLogWriter::End::invalid && !writer.readToken())
+        return maskedText(body, limit, held);
     QString& text = writer.text();
     if (end == JsonLogWriter::End::invalid) {
         cutTo(text, limit);

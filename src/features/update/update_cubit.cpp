@@ -71,7 +71,8 @@ UpdateCubit::UpdateCubit(std::shared_ptr<GetVersionConfigUseCase> getVersionConf
     , m_getVersionConfigSha(std::move(getVersionConfigSha))
     , m_settings(std::move(settings))
     , m_environment(std::move(environment))
-    , m_downloader(std::make_shared<BundleDownloader>(m_environment.stallTimeout)) {}
+    , m_downloader(std::make_shared<BundleDownloader>(m_environment.stallTimeout,
+                                                      m_environment.downloadLimits)) {}
 
 UpdateCubit::~UpdateCubit() {
     // A running installation resumes later, finds this holder gone and only cleans up.
@@ -254,7 +255,8 @@ void UpdateCubit::replaceEnvironment(UpdateEnvironment environment) {
     if (m_state.isInstalling()) return;
     m_environment = std::move(environment);
     m_downloader->abortLater();
-    m_downloader = std::make_shared<BundleDownloader>(m_environment.stallTimeout);
+    m_downloader = std::make_shared<BundleDownloader>(m_environment.stallTimeout,
+                                                      m_environment.downloadLimits);
 }
 
 void UpdateCubit::restartApplication() {

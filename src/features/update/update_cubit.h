@@ -11,13 +11,12 @@
 #include <functional>
 #include <memory>
 
+#include "features/update/data/installer/bundle_downloader.h"
 #include "features/update/data/installer/bundle_extractor.h"
 #include "features/update/data/installer/process_launcher.h"
 #include "features/update/domain/update_settings.h"
 #include "features/update/domain/use_cases/version_config_use_cases.h"
 #include "features/update/update_state.h"
-
-class BundleDownloader;
 
 // What an installation works on: the running program, where it may write, how it restarts.
 struct UpdateEnvironment {
@@ -33,6 +32,8 @@ struct UpdateEnvironment {
     std::chrono::milliseconds stallTimeout{std::chrono::seconds(30)};
     // How much a bundle may unpack to.
     BundleLimits limits;
+    // The largest bundle accepted and the longest its transfer may take.
+    DownloadLimits downloadLimits;
     std::shared_ptr<ProcessLauncher> launcher;
     // Ends this process with exit code 0.
     std::function<void()> quit;

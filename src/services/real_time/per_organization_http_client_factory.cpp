@@ -11,13 +11,16 @@
 
 PerOrganizationHttpClientFactory::PerOrganizationHttpClientFactory(
     std::shared_ptr<AppLogger> logger, RejectedCredentialLookup onRejected)
-    : m_logger(std::move(logger)), m_onRejected(std::move(onRejected)) {}
+    : m_logger(std::move(logger))
+    , m_onRejected(std::move(onRejected))
+    , m_requestDeadline(kDefaultDeadline) {}
 
 std::shared_ptr<HttpClient> PerOrganizationHttpClientFactory::build(
     const QString& baseUrl, std::shared_ptr<TokenStorage> storage) const {
     HttpClientOptions options;
     options.baseUrl = composeBaseUrl(baseUrl);
     options.receiveTimeout = std::chrono::seconds(kReceiveTimeoutSeconds);
+    options.deadline = m_requestDeadline;
     auto client = std::make_shared<HttpClient>(options);
     client->addInterceptor(std::make_shared<OrgTokenInterceptor>(storage, baseUrl, m_onRejected));
     client->addInterceptor(std::make_shared<OrgSessionIdInterceptor>(storage, baseUrl));

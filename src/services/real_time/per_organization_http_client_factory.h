@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 #include "core/http_interceptors/rejected_credential_handler.h"
@@ -26,7 +27,12 @@ public:
     // The server address with "/api/v1" as its whole path; scheme, host and port stay.
     static QString composeBaseUrl(const QString& baseUrl);
 
+    // The deadline of the clients built from now on, for every request that names none (the
+    // long poll names its own, after the server's long-poll time-out).
+    void setRequestDeadline(std::chrono::milliseconds deadline) { m_requestDeadline = deadline; }
+
 private:
     std::shared_ptr<AppLogger> m_logger;
     RejectedCredentialLookup m_onRejected;
+    std::chrono::milliseconds m_requestDeadline;
 };

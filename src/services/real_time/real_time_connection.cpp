@@ -233,6 +233,8 @@ QCoro::Task<> RealTimeConnection::fetchAndDispatch() {
     RequestControl control;
     control.cancelToken = m_stopping;
     control.receiveTimeout = m_longPollTimeout;
+    // The server holds a poll up to its own limit, longer than any other request may take.
+    control.deadline = m_longPollTimeout;
     auto request = useCase->call(std::move(body), std::move(control));
     EventsByQueueIdResponseEntity answer = co_await request;
     if (!self) co_return;

@@ -197,6 +197,87 @@ private Q_SLOTS:
         QCOMPARE(refused.status(), 0);
     }
 
+    // An answer larger than the request accepts is refused as soon as that is known: by its
+    // announced length before any of its body is kept, or while it arrives when it announces
+    // none (the server goes on sending until the client leaves). One at the bound is whole.
+    void answersPastTheirBoundAreRefused_data() {
+        QTest::addColumn<qint64>("bound");      // -1: the client's default
+        QTest::addColumn<qint64>("announced");  // -1: chunked
+        QTest::addColumn<qint64>("sent");       // -1: endless
+        QTest::addColumn<bool>("refused");
+        constexpr qint64 mb = 1024 * 1024;
+        QTest::newRow("announced past the bound") << mb << 100 * mb << qint64(-1) << true;
+        QTest::newRow("announced past the JSON bound")
+            << qint64(-1) << kMaxJsonAnswerBytes + 1 << qint64(-1) << true;
+        QTest::newRow("endless, length unknown") << mb << qint64(-1) << qint64(-1) << true;
+        QTest::newRow("one byte past, length unknown") << mb << qint64(-1) << mb + 1 << true;
+        QTest::newRow("at the bound, length unknown") << mb << qint64(-1) << mb << false;
+        QTest::newRow("at the bound, announced") << mb << mb << mb << false;
+    }
+
+    void answersPastTheirBoundAreRefused() {
+        QFETCH(qint64, bound);
+        QFETCH(qint64, announced);
+        QFETCH(qint64, sent);
+        QFETCH(bool, refused);
+        FakeChatServer server;
+        FakeResponse flood;
+        flood.body = QByteArray(64 * 1024, 'x');
+        flood.stream = FakeResponse::Stream{sent, 0, announced};
+        server.on("GET", "/flood", flood);
+        HttpClient client;
+        if (bound > 0) client.options().maxAnswerBytes = bound;
+
+        if (!refused) {
+            QCOMPARE(await(client.send(requestTo(server.baseUrl(), "/flood"))).body.size(), sent);
+            return;
+        }
+        const HttpError error = failureOf(client, requestTo(server.baseUrl(), "/flood"));
+        QCOMPARE(error.kind(), HttpError::Kind::tooLarge);
+        QVERIFY2(QString::fromUtf8(error.what()).contains("answer too large"), error.what());
+        QVERIFY(!error.response());
+    }
+
+    // Every byte re-arms the receive time-out, so only the deadline ends an answer that trickles
+    // in; a request may name a deadline of its own, longer or shorter than its client's.
+    void trickleEndsAtTheDeadline_data() {
+        QTest::addColumn<int>("clientDeadlineMs");   // 0: none
+        QTest::addColumn<int>("requestDeadlineMs");  // 0: none
+        QTest::addColumn<qint64>("bytes");           // -1: endless
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("the client's deadline") << 600 << 0 << qint64(-1) << true;
+        QTest::newRow("the request's own, shorter") << 0 << 600 << qint64(-1) << true;
+        // Eight pieces 150 ms apart take longer than the client's deadline.
+        QTest::newRow("the request's own, longer") << 300 << 60000 << qint64(8) << false;
+    }
+
+    void trickleEndsAtTheDeadline() {
+        QFETCH(int, clientDeadlineMs);
+        QFETCH(int, requestDeadlineMs);
+        QFETCH(qint64, bytes);
+        QFETCH(bool, ends);
+        FakeChatServer server;
+        FakeResponse trickle;
+        trickle.body = "x";
+        trickle.stream = FakeResponse::Stream{bytes, 150, -1};
+        server.on("GET", "/trickle", trickle);
+        HttpClient client;
+        client.options().receiveTimeout = 30s;
+        client.options().deadline = std::nullopt;
+        if (clientDeadlineMs)
+            client.options().deadline = std::chrono::milliseconds(clientDeadlineMs);
+        auto request = requestTo(server.baseUrl(), "/trickle");
+        if (requestDeadlineMs) request.deadline = std::chrono::milliseconds(requestDeadlineMs);
+
+        if (!ends) {
+            QCOMPARE(await(client.send(request)).body, QByteArray(bytes, 'x'));
+            return;
+        }
+        const HttpError error = failureOf(client, request);
+        QCOMPARE(error.kind(), HttpError::Kind::deadline);
+        QVERIFY2(QString::fromUtf8(error.what()).contains("deadline passed"), error.what());
+    }
+
     // A redirect within the origin keeps the credentials; one to another origin drops them.
     void redirectsNeverCarryCredentialsElsewhere() {
         FakeChatServer home;

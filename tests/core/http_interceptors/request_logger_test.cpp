@@ -1,3 +1,4 @@
+#include <QJsonObject>
 #include <QTest>
 
 #include <memory>
@@ -7,6 +8,7 @@
 #include "core/http/http_error.h"
 #include "core/http_interceptors/request_logger.h"
 #include "core/utils/app_logger.h"
+#include "core/utils/secret_mask.h"
 #include "fake_chat_server.h"
 #include "test_registry.h"
 
@@ -86,6 +88,71 @@ private Q_SLOTS:
         }
         QVERIFY(record.body.size() < 8100);
         QVERIFY(record.text.size() < 8200);
+    }
+
+    // Whatever credential a request carried (its Basic pair and key, a session cookie, a
+    // password in its form, a token in its query) is masked where the answer echoes it, under
+    // any name, in the body, in headers and in the address; the rest shows.
+    void credentialsTheRequestCarriedAreMaskedWhereverTheyShow_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("answer with a body") << 200;
+        QTest::newRow("failure with headers") << 400;
+    }
+
+    void credentialsTheRequestCarriedAreMaskedWhereverTheyShow() {
+        QFETCH(int, status);
+        const QString email = "me@example.com";
+        const QString key = "Kx9LongApiKey";
+        const QString session = "Sx9Session";
+        const QString password = "Px9 pass";
+        const QString token = "Tx9QueryToken";
+        const QString basic = QString::fromLatin1((email + ":" + key).toUtf8().toBase64());
+        FakeChatServer server;
+        server.on("POST", "/api/v1/echo", [&](const RecordedRequest&) {
+            FakeResponse answer = FakeResponse::json(
+                QJsonObject{{"result", status == 200 ? "success" : "error"},
+                            {"msg", "seen " + key},
+                            {"user", email},
+                            {"pair", email + ":" + key},
+                            {"cookie_seen", "sid " + session},
+                            {"form", "u=a&p=" + QString(QUrl::toPercentEncoding(password))},
+                            {"raw", "Authorization: Basic " + basic},
+                            {"next", "/x?t=" + token}},
+                status);
+            answer.headers = {{"X-Seen", key.toUtf8()},
+                              {"X-Basic", basic.toUtf8()},
+                              {"Location", ("/next?innocent=" + token).toUtf8()}};
+            return answer;
+        });
+        auto logger = std::make_shared<AppLogger>();
+        HttpClient client;
+        client.addInterceptor(std::make_shared<RequestLogger>(logger));
+        HttpRequest request;
+        request.method = "POST";
+        request.baseUrl = server.baseUrl() + "/api/v1";
+        request.path = QStringLiteral("/echo");
+        request.query = {{"api_token", token}};
+        request.body = FormBody{{{"username", email}, {"password", password}}};
+        request.setHeader("Authorization", ("Basic " + basic).toUtf8());
+        request.setHeader("Cookie", ("django_language=ru; __Host-sessionid=" + session).toUtf8());
+        try {
+            await(client.send(request));
+        } catch (const HttpError&) {
+        }
+
+        const QList<AppLogger::Record> history = logger->history();
+        QCOMPARE(history.size(), 2);
+        QString logged;
+        for (const AppLogger::Record& record : history)
+            logged += record.title + record.text + record.message + record.body;
+        for (const QString& secret : {key, basic, session, password, token}) {
+            QVERIFY2(!logged.contains(secret), qPrintable(secret + " in " + logged));
+            QVERIFY2(!logged.contains(QUrl::toPercentEncoding(secret)),
+                     qPrintable(secret + " in " + logged));
+        }
+        QVERIFY2(logged.contains(kSecretMask), qPrintable(logged));
+        QVERIFY2(logged.contains(status == 200 ? email : QStringLiteral("X-Seen")),
+                 qPrintable(logged));
     }
 };
 

@@ -12,40 +12,74 @@ private Q_SLOTS:
     void bodies_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("secret");
-        QTest::newRow("json api_key") << QByteArray(R"({"api_key":"K1","email":"a@b"})") << "K1";
+        QTest::addColumn<QStringList>("held");  // credentials the request carried
+        QTest::newRow("json api_key")
+            << QByteArray(R"({"api_key":"K1","email":"a@b"})") << "K1" << QStringList();
         QTest::newRow("json deep, any case")
-            << QByteArray(R"({"a":[{"b":{"Api_Key":"K2"}}]})") << "K2";
+            << QByteArray(R"({"a":[{"b":{"Api_Key":"K2"}}]})") << "K2" << QStringList();
         QTest::newRow("json cookie field")
-            << QByteArray(R"({"headers":{"Set-Cookie":"sid=K3"}})") << "K3";
+            << QByteArray(R"({"headers":{"Set-Cookie":"sid=K3"}})") << "K3" << QStringList();
         QTest::newRow("html hidden input")
             << QByteArray(R"(<input type="hidden" name="csrfmiddlewaretoken" value="K4tok">)")
-            << "K4tok";
-        QTest::newRow("form text") << QByteArray("username=a&api_key=K5key&x=1") << "K5key";
-        QTest::newRow("cookie text") << QByteArray("__Host-sessionid=K6sid; path=/") << "K6sid";
+            << "K4tok" << QStringList();
+        QTest::newRow("form text")
+            << QByteArray("username=a&api_key=K5key&x=1") << "K5key" << QStringList();
+        QTest::newRow("cookie text")
+            << QByteArray("__Host-sessionid=K6sid; path=/") << "K6sid" << QStringList();
         QTest::newRow("json text in upper case")
-            << QByteArray(R"(not json "CSRFMIDDLEWARETOKEN": "K7")") << "K7";
+            << QByteArray(R"(not json "CSRFMIDDLEWARETOKEN": "K7")") << "K7" << QStringList();
         QTest::newRow("form text in a json string")
-            << QByteArray(R"({"body":"api_key=K8key&x=1"})") << "K8key";
+            << QByteArray(R"({"body":"api_key=K8key&x=1"})") << "K8key" << QStringList();
         QTest::newRow("form text deep in json")
-            << QByteArray(R"({"a":[{"data":"username=a&csrfmiddlewaretoken=K9tok"}]})") << "K9tok";
+            << QByteArray(R"({"a":[{"data":"username=a&csrfmiddlewaretoken=K9tok"}]})") << "K9tok"
+            << QStringList();
         QTest::newRow("hidden input in single quotes")
             << QByteArray("<input type='hidden' name='csrfmiddlewaretoken' value='K10tok'>")
-            << "K10tok";
+            << "K10tok" << QStringList();
         QTest::newRow("hidden input, value after other attributes")
-            << QByteArray(R"(<input name="csrfmiddlewaretoken" id="t" value="K11tok">)")
-            << "K11tok";
+            << QByteArray(R"(<input name="csrfmiddlewaretoken" id="t" value="K11tok">)") << "K11tok"
+            << QStringList();
         QTest::newRow("quoted value with delimiters")
-            << QByteArray(R"(api_key: "K12a;K12b K12c")") << "K12c";
+            << QByteArray(R"(api_key: "K12a;K12b K12c")") << "K12c" << QStringList();
         QTest::newRow("url user info in text")
-            << QByteArray("fetched https://bot:K13pw@chat.example.com/api/v1") << "K13pw";
+            << QByteArray("fetched https://bot:K13pw@chat.example.com/api/v1") << "K13pw"
+            << QStringList();
         QTest::newRow("url user info in json")
-            << QByteArray("{\"url\":\"https://bot:K14pw@chat.example.com/x\"}") << "K14pw";
+            << QByteArray("{\"url\":\"https://bot:K14pw@chat.example.com/x\"}") << "K14pw"
+            << QStringList();
+
+        QTest::newRow("json password")
+            << QByteArray(R"({"user":"a","password":"K15 pw!"})") << "K15 pw!" << QStringList();
+        QTest::newRow("json token")
+            << QByteArray(R"({"token":"K16tok"})") << "K16tok" << QStringList();
+        QTest::newRow("json header-like names, any case")
+            << QByteArray(R"({"X-Api-Token":"K17a","New_Password":"K17b","client_secret":"K17c"})")
+            << "K17" << QStringList();
+        QTest::newRow("echoed authorization in text")
+            << QByteArray("GET /x\r\nAuthorization: Basic K18YWJjOmRlZg==\r\nAccept: */*")
+            << "K18YWJj" << QStringList();
+        QTest::newRow("echoed authorization in a json string")
+            << QByteArray(R"({"echo":"Authorization: Bearer K19tok"})") << "K19tok"
+            << QStringList();
+        QTest::newRow("set-cookie in text")
+            << QByteArray("Set-Cookie: sid=K20sid; Path=/") << "K20sid" << QStringList();
+        QTest::newRow("held key under an innocent name")
+            << QByteArray(R"({"note":"K21heldKey"})") << "K21heldKey" << QStringList{"K21heldKey"};
+        QTest::newRow("held pair and key in text")
+            << QByteArray("signed in as me@x.org:K22key, key K22key") << "K22key"
+            << heldSecrets({"me@x.org:K22key", "K22key"});
+        QTest::newRow("held key percent-encoded in an address")
+            << QByteArray("{\"next\":\"https://h/x?k=K23%2Bkey%2F\"}") << "K23"
+            << QStringList{"K23+key/"};
+        QTest::newRow("held key as a json key")
+            << QByteArray(R"({"K24heldKey":1})") << "K24heldKey" << QStringList{"K24heldKey"};
     }
 
     void bodies() {
         QFETCH(QByteArray, body);
         QFETCH(QString, secret);
-        const QString masked = maskBody(body);
+        QFETCH(QStringList, held);
+        const QString masked = maskBody(body, 8000, held);
         QVERIFY2(!masked.contains(secret), qPrintable(masked));
         QVERIFY2(masked.contains(QLatin1String(kSecretMask)), qPrintable(masked));
     }
@@ -63,6 +97,12 @@ private Q_SLOTS:
         QCOMPARE(maskUrl(QUrl("https://h/api/v1/x?api_key=K&anchor=5")),
                  QStringLiteral("https://h/api/v1/x?api_key=%1&anchor=5").arg(kSecretMask));
         QCOMPARE(maskUrl(QUrl("https://h/api/v1/x")), QStringLiteral("https://h/api/v1/x"));
+        // Names that only mention a secret keep their values.
+        const QString settings = maskBody(
+            R"({"password_min_length":8,"authorization_errors_fatal":false,"token_type":"x1"})");
+        QVERIFY2(
+            settings.contains(": 8") && settings.contains(": false") && settings.contains("\"x1\""),
+            qPrintable(settings));
         const QString text =
             maskBody("{\"content\":\"write to a@b.c, see https://h.example/p@q and x=1&y=api\"}");
         QVERIFY2(text.contains("write to a@b.c, see https://h.example/p@q and x=1&y=api"),
@@ -95,74 +135,92 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("secret");
         QTest::addColumn<QString>("shown");  // with no cut
+        QTest::addColumn<QStringList>("held");
 
         QTest::newRow("json secret string")
             << QByteArray(R"({"pad":"abc","api_key":"QX7aWvzJkpYbR QX7b","n":1})")
             << "QX7aWvzJkpYbR QX7b"
-            << R"("api_key": "********")";
+            << R"("api_key": "********")" << QStringList();
         QTest::newRow("json nested, any case")
             << QByteArray(R"({"a":{"b":[{"AUTHORIZATION":"Basic QX7c"}]},"z":0})") << "Basic QX7c"
-            << R"("AUTHORIZATION": "********")";
+            << R"("AUTHORIZATION": "********")" << QStringList();
         QTest::newRow("json secret whose value is an object")
             << QByteArray(R"({"cookie":{"sid":"QX7d","n":[1,"QX7e"]},"after":"kept"})")
             << "QX7dWvzJkpYbRQX7e"
-            << "\"cookie\": \"********\",\n  \"after\": \"kept\"";
+            << "\"cookie\": \"********\",\n  \"after\": \"kept\"" << QStringList();
         QTest::newRow("json secret whose value is an array")
             << QByteArray(R"({"set-cookie":["QX7f=1","QX7g"],"z":true})") << "QX7fWvzJkpYbRQX7g"
-            << "\"set-cookie\": \"********\",\n  \"z\": true";
+            << "\"set-cookie\": \"********\",\n  \"z\": true" << QStringList();
         QTest::newRow("json secret number")
             << QByteArray(R"([{"api_key":-98765.4e3},{"x-csrftoken":null}])") << "98765.4e3"
-            << R"("x-csrftoken": "********")";
+            << R"("x-csrftoken": "********")" << QStringList();
         QTest::newRow("json secret key written with escapes")
             << QByteArray("{\"api\\u005Fkey\":\"QX7h\"}") << "QX7h"
-            << R"("api_key": "********")";
+            << R"("api_key": "********")" << QStringList();
         QTest::newRow("json quoted form value with spaces in a string")
             << QByteArray("{\"body\":\"x api_key=\\\"QX7iWvzJkpYbR QX7j\\\" y\"}")
             << "QX7iWvzJkpYbR QX7j"
-            << "x api_key=\\\"********\\\" y";
+            << "x api_key=\\\"********\\\" y" << QStringList();
         QTest::newRow("json hidden input in a string")
             << QByteArray(
                    "{\"page\":\"<input name=\\\"csrfmiddlewaretoken\\\" id=\\\"t\\\" "
                    "value=\\\"QX7kWvzJkpYbR QX7l\\\">\"}")
             << "QX7kWvzJkpYbR QX7l"
-            << "value=\\\"********\\\"";
+            << "value=\\\"********\\\"" << QStringList();
         QTest::newRow("json address with a password in a string")
             << QByteArray("{\"url\":\"https://bot:QX7mWvzJkpYbRQX7n@chat.example.com/x\"}")
             << "QX7mWvzJkpYbRQX7n"
-            << "https://********@chat.example.com/x";
+            << "https://********@chat.example.com/x" << QStringList();
         QTest::newRow("text unquoted value")
             << QByteArray("username=a&api_key=QX7oWvzJkpYbRQX7p&x=1") << "QX7oWvzJkpYbRQX7p"
-            << "api_key=********&x=1";
+            << "api_key=********&x=1" << QStringList();
         QTest::newRow("text quoted value with spaces")
             << QByteArray(R"(answer api_key: "QX7qWvzJkpYbR QX7r" then)") << "QX7qWvzJkpYbR QX7r"
-            << R"(api_key: "********" then)";
+            << R"(api_key: "********" then)" << QStringList();
         QTest::newRow("text hidden input")
             << QByteArray(
                    R"(<input type="hidden" name="csrfmiddlewaretoken" value="QX7sWvzJkpYbR QX7t">)")
             << "QX7sWvzJkpYbR QX7t"
-            << R"(value="********">)";
+            << R"(value="********">)" << QStringList();
         QTest::newRow("text hidden input in single quotes")
             << QByteArray("<input name='csrfmiddlewaretoken' id='t' value='QX7uWvzJkpYbR QX7v'>")
             << "QX7uWvzJkpYbR QX7v"
-            << "value='********'>";
+            << "value='********'>" << QStringList();
         QTest::newRow("text cookie")
             << QByteArray("Set: sessionid=QX7wWvzJkpYbRQX7x; path=/") << "QX7wWvzJkpYbRQX7x"
-            << "sessionid=********; path=/";
+            << "sessionid=********; path=/" << QStringList();
         QTest::newRow("text address with a password")
             << QByteArray("fetched https://bot:QX7yWvzJkpYbRQX7z@chat.example.com/x")
             << "QX7yWvzJkpYbRQX7z"
-            << "https://********@chat.example.com/x";
+            << "https://********@chat.example.com/x" << QStringList();
+
+        QTest::newRow("json password with spaces")
+            << QByteArray(R"({"pad":"abc","password":"QX8aWvzJkpYbR QX8b","n":1})")
+            << "QX8aWvzJkpYbR QX8b"
+            << R"("password": "********")" << QStringList();
+        QTest::newRow("text echoed authorization")
+            << QByteArray("sent: Authorization: Basic QX8cWvzJkpYbRQX8d\nnext")
+            << "QX8cWvzJkpYbRQX8d"
+            << "Authorization: ********\nnext" << QStringList();
+        QTest::newRow("json held value under an innocent name")
+            << QByteArray(R"({"pad":"abc","note":"QX8eWvzJkpYbRQX8f","n":1})")
+            << "QX8eWvzJkpYbRQX8f"
+            << R"("note": "********")" << QStringList{"QX8eWvzJkpYbRQX8f"};
+        QTest::newRow("text held value")
+            << QByteArray("the key QX8gWvzJkpYbRQX8h was used") << "QX8gWvzJkpYbRQX8h"
+            << "the key ******** was used" << QStringList{"QX8gWvzJkpYbRQX8h"};
     }
 
     void noPartOfASecretAtAnyCut() {
         QFETCH(QByteArray, body);
         QFETCH(QString, secret);
         QFETCH(QString, shown);
-        const QString whole = maskBody(body);
+        QFETCH(QStringList, held);
+        const QString whole = maskBody(body, 8000, held);
         QVERIFY2(whole.contains(shown), qPrintable(whole));
         QVERIFY2(!whole.contains(QLatin1String("cut")), qPrintable(whole));
         for (qsizetype limit = 0; limit <= qMax(whole.size(), body.size()) + 1; ++limit) {
-            const QString masked = maskBody(body, limit);
+            const QString masked = maskBody(body, limit, held);
             for (qsizetype at = 0; at + 3 <= secret.size(); ++at) {
                 const QString part = secret.mid(at, 3);
                 if (part.contains(QLatin1Char(' '))) continue;

@@ -225,6 +225,7 @@ UpdateEnvironment UpdateWorld::environment(const QString& runningVersion) {
     environment.tempDirectory = temp();
     environment.stallTimeout = stallTimeout;
     environment.limits = limits;
+    environment.downloadLimits = downloadLimits;
     environment.launcher = std::make_shared<StandInLauncher>(this);
     environment.quit = [this] { ++quits; };
     return environment;

@@ -94,6 +94,7 @@ public:
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(5)};
     std::chrono::milliseconds stallTimeout{std::chrono::seconds(5)};
     BundleLimits limits;
+    DownloadLimits downloadLimits;
 
     FakeChatServer server;
 

@@ -469,6 +469,41 @@ private Q_SLOTS:
         QCOMPARE(snapshotOf(world.root()), before);
     }
 
+    // A bundle past its size bound, announced or not, and one that trickles in past the
+    // transfer's deadline end the installation with their reason, leaving nothing behind.
+    void boundedDownloads_data() {
+        QTest::addColumn<qint64>("announced");  // -1: chunked
+        QTest::addColumn<int>("pauseMs");       // between pieces of 64 KiB
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("announced past the bound") << qint64(64) << 0 << "larger than";
+        QTest::newRow("endless, length unknown") << qint64(-1) << 0 << "larger than";
+        QTest::newRow("trickling") << qint64(-1) << 100 << "did not finish within";
+    }
+
+    void boundedDownloads() {
+        QFETCH(qint64, announced);
+        QFETCH(int, pauseMs);
+        QFETCH(QString, reason);
+        UpdateWorld world;
+        world.downloadLimits.maxBytes = 4 * 1024 * 1024;
+        world.downloadLimits.deadline = std::chrono::milliseconds(800);
+        auto cubit = world.makeCubit();
+        const QByteArray bundle = makeBundle(goodBundleEntries());
+        offer(world, *cubit, bundle, sha256Of(bundle));
+        FakeResponse endless{200, QByteArray(64 * 1024, 'b'), "application/gzip", {}};
+        endless.stream =
+            FakeResponse::Stream{-1, pauseMs, announced < 0 ? -1 : announced * 1024 * 1024};
+        world.server.on("GET", "/bundles/b.tar.gz", endless);
+        const auto before = snapshotOf(world.root());
+
+        test_support::await(cubit->installVersion(entry()));
+
+        QCOMPARE(cubit->state().operationStatus, UpdateOperationStatus::failure);
+        QVERIFY2(cubit->state().updateErrorText().contains(reason),
+                 qPrintable(cubit->state().updateErrorText()));
+        QCOMPARE(snapshotOf(world.root()), before);
+    }
+
     void oneInstallationAtATime() {
         UpdateWorld world;
         auto cubit = world.makeCubit();

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/http/cancel_token.h"
+#include "core/http/http_client.h"
 #include "real_time_world.h"
 #include "test_registry.h"
 
@@ -447,6 +448,44 @@ private Q_SLOTS:
     }
 
     // stop does not wait for the server to end a pending long poll.
+    // The server holds a poll up to its own long-poll time-out, longer than any other request
+    // may take: the deadline of the others does not cut it.
+    void theLongPollOutlastsTheRequestDeadline() {
+        Setup s;
+        s.world.clients->setRequestDeadline(300ms);
+        const auto connection = s.connection();
+        Spies spies(connection.get());
+        await(connection->start());
+        QTRY_COMPARE_WITH_TIMEOUT(s.queues.waitingPolls(), 1, kWait);
+
+        // A request with that deadline, started after the poll, ends at it: the poll has now
+        // waited longer.
+        FakeResponse trickle;
+        trickle.body = "x";
+        trickle.stream = FakeResponse::Stream{-1, 100, -1};
+        s.server.on("GET", "/trickle", trickle);
+        HttpClient probe;
+        probe.options().deadline = 300ms;
+        HttpRequest request;
+        request.path = s.server.baseUrl() + "/trickle";
+        try {
+            await(probe.send(request));
+            QFAIL("the trickle was not ended");
+        } catch (const HttpError& error) {
+            QCOMPARE(error.kind(), HttpError::Kind::deadline);
+        }
+
+        // Still the first poll, never cut and sent again.
+        QCOMPARE(s.queues.waitingPolls(), 1);
+        QCOMPARE(requestsTo(s.server, "GET", "/api/v1/events").size(), 1);
+        QVERIFY(s.world.sleeper->pauses().isEmpty());
+        s.queues.push(messageEvent(31));
+        QTRY_COMPARE_WITH_TIMEOUT(spies.message.size(), 1, kWait);
+        QCOMPARE(statuses(spies.status),
+                 (QList{ConnectionStatus::connecting, ConnectionStatus::active}));
+        await(connection->stop());
+    }
+
     void stopAbandonsThePendingPoll() {
         Setup s;
         const auto connection = s.connection();

@@ -5,13 +5,18 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <QCoroSignal>
 
 #include "features/update/data/installer/update_install_error.h"
 
-BundleDownloader::BundleDownloader(std::chrono::milliseconds stallTimeout, QObject* parent)
-    : QObject(parent), m_stallTimeout(stallTimeout), m_manager(new QNetworkAccessManager(this)) {
+BundleDownloader::BundleDownloader(std::chrono::milliseconds stallTimeout, DownloadLimits limits,
+                                   QObject* parent)
+    : QObject(parent)
+    , m_stallTimeout(stallTimeout)
+    , m_limits(limits)
+    , m_manager(new QNetworkAccessManager(this)) {
     m_manager->setCookieJar(nullptr);
     m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
@@ -41,11 +46,24 @@ QCoro::Task<DownloadedBundle> BundleDownloader::download(QUrl url, QString fileP
     QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 received = 0;
     bool writeFailed = false;
+    bool tooLarge = false;
+    bool deadlinePassed = false;
+    const auto refuseIfLarger = [&](qint64 bytes) {
+        if (bytes <= m_limits.maxBytes || tooLarge) return false;
+        tooLarge = true;
+        reply->abort();
+        return true;
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, [&] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid()) refuseIfLarger(announced.toLongLong());
+    });
     const auto drain = [&] {
         // An aborted reply is closed: nothing more to read.
         if (!reply->isOpen()) return;
         const QByteArray chunk = reply->readAll();
-        if (chunk.isEmpty() || writeFailed) return;
+        if (chunk.isEmpty() || writeFailed || tooLarge) return;
+        if (refuseIfLarger(received + chunk.size())) return;
         if (file.write(chunk) != chunk.size()) {
             writeFailed = true;
             reply->abort();
@@ -59,18 +77,36 @@ QCoro::Task<DownloadedBundle> BundleDownloader::download(QUrl url, QString fileP
     connect(reply, &QNetworkReply::readyRead, this, drain);
     connect(reply, &QNetworkReply::finished, this, &BundleDownloader::transferEnded);
     const auto givenUp = [this, reply] { return m_givenUp == reply; };
+    // Each chunk re-arms the stall time-out: only this bounds a bundle that trickles in.
+    QTimer whole;
+    whole.setSingleShot(true);
+    connect(&whole, &QTimer::timeout, this, [&] {
+        deadlinePassed = true;
+        abortLater();
+    });
+    whole.start(m_limits.deadline);
     while (!reply->isFinished() && !givenUp())
         co_await qCoro(this, &BundleDownloader::transferEnded);
+    whole.stop();
     if (givenUp()) {
         reply->disconnect(this);
         // Deleting the reply ends its transfer.
         reply->deleteLater();
+        if (deadlinePassed) {
+            throw UpdateInstallError(
+                QStringLiteral("The download did not finish within %1 minutes. Try again.")
+                    .arg(m_limits.deadline.count() / 60000.0));
+        }
         throw UpdateInstallError(QStringLiteral("The download was cancelled."));
     }
     drain();
     reply->disconnect(this);
     reply->deleteLater();
 
+    if (tooLarge) {
+        throw UpdateInstallError(
+            QStringLiteral("The bundle is larger than %1 bytes: refused.").arg(m_limits.maxBytes));
+    }
     if (writeFailed) {
         throw UpdateInstallError(
             QStringLiteral("Cannot write %1: %2").arg(filePath, file.errorString()));

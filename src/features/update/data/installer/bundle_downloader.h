@@ -19,15 +19,23 @@ struct DownloadedBundle {
     QString sha256;
 };
 
+// Bounds of one bundle transfer: its size, announced or received, and its whole duration.
+struct DownloadLimits {
+    qint64 maxBytes = 1024LL * 1024 * 1024;
+    std::chrono::milliseconds deadline = std::chrono::hours(1);
+};
+
 // Streams a bundle to a file, hashing it as it arrives, over a network manager of its own (no
 // cookies, redirects only within the same origin). A transfer that receives nothing for the
-// stall time-out ends with an error. Throws UpdateInstallError.
+// stall time-out, outlasts its deadline or passes its size bound ends with an error. Throws
+// UpdateInstallError.
 class BundleDownloader : public QObject {
     Q_OBJECT
 public:
     using Progress = std::function<void(qint64 received, qint64 total)>;
 
-    explicit BundleDownloader(std::chrono::milliseconds stallTimeout, QObject* parent = nullptr);
+    explicit BundleDownloader(std::chrono::milliseconds stallTimeout, DownloadLimits limits = {},
+                              QObject* parent = nullptr);
 
     // `total` is the announced size, 0 when the server gives none. Keep this object alive until
     // the task ends (the caller holds a shared owner).
@@ -44,6 +52,7 @@ Q_SIGNALS:
 
 private:
     std::chrono::milliseconds m_stallTimeout;
+    DownloadLimits m_limits;
     QNetworkAccessManager* m_manager;
     QPointer<QNetworkReply> m_reply;
     QPointer<QNetworkReply> m_givenUp;
