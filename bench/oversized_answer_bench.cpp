@@ -62,15 +62,19 @@ struct FloodServer {
                                               return sendPieces(piece, offset, sink);
                                           });
         });
-        server.Get("/endless", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_chunked_content_provider(
-                "application/json",
-                [this, sent = std::make_shared<size_t>(0)](size_t, httplib::DataSink& sink) {
-                    if (!sendPieces(piece, *sent, sink)) return false;
-                    *sent += kPiece;
-                    return true;
-                });
-        });
+        server.Get(
+            "/endless", [this](const httplib::Request& request, httplib::Response& response) {
+                // Sent as it is: compressed, the flood would be refused by Qt's own guard against
+                // archive bombs before the client's bound is reached.
+                const_cast<httplib::Headers&>(request.headers).erase("Accept-Encoding");
+                response.set_chunked_content_provider(
+                    "application/json",
+                    [this, sent = std::make_shared<size_t>(0)](size_t, httplib::DataSink& sink) {
+                        if (!sendPieces(piece, *sent, sink)) return false;
+                        *sent += kPiece;
+                        return true;
+                    });
+            });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -90,7 +94,8 @@ QCoro::Task<bool> refused(HttpClient& client, QString path) {
         auto sending = client.send(std::move(request));
         co_await sending;
     } catch (const HttpError& error) {
-        co_return error.kind() == HttpError::Kind::tooLarge;
+        if (error.kind() == HttpError::Kind::tooLarge) co_return true;
+        std::fprintf(stderr, "%s: %s\n", qPrintable(path), error.what());
     }
     co_return false;
 }

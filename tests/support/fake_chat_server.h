@@ -61,7 +61,7 @@ struct FakeResponse {
         int pauseMs = 0;
         qint64 announcedLength = -1;
     };
-    std::optional<Stream> stream;
+    std::optional<Stream> stream = std::nullopt;
 
     static FakeResponse json(const QJsonValue& value, int status = 200);
     // {"result": "success", "msg": ""} plus the given fields.

@@ -301,8 +301,9 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
     });
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64 total) {
         rearm();
-        // The deadline is the answer's: it runs from the body's last byte.
-        if (deadline && total > 0 && sent == total && !givenUp()) whole.start(*deadline);
+        // The deadline is the answer's: it runs from the last byte of the body sent, so a long
+        // upload is bounded by the receive time-out alone.
+        if (deadline && total > 0 && !givenUp()) whole.start(*deadline);
         if (request.onSendProgress && total > 0) request.onSendProgress(sent, total);
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,

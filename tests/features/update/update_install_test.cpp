@@ -474,19 +474,21 @@ private Q_SLOTS:
     void boundedDownloads_data() {
         QTest::addColumn<qint64>("announced");  // -1: chunked
         QTest::addColumn<int>("pauseMs");       // between pieces of 64 KiB
+        QTest::addColumn<int>("deadlineMs");    // 0: the default
         QTest::addColumn<QString>("reason");
-        QTest::newRow("announced past the bound") << qint64(64) << 0 << "larger than";
-        QTest::newRow("endless, length unknown") << qint64(-1) << 0 << "larger than";
-        QTest::newRow("trickling") << qint64(-1) << 100 << "did not finish within";
+        QTest::newRow("announced past the bound") << qint64(64) << 0 << 0 << "larger than";
+        QTest::newRow("endless, length unknown") << qint64(-1) << 0 << 0 << "larger than";
+        QTest::newRow("trickling") << qint64(-1) << 100 << 800 << "did not finish within";
     }
 
     void boundedDownloads() {
         QFETCH(qint64, announced);
         QFETCH(int, pauseMs);
+        QFETCH(int, deadlineMs);
         QFETCH(QString, reason);
         UpdateWorld world;
         world.downloadLimits.maxBytes = 4 * 1024 * 1024;
-        world.downloadLimits.deadline = std::chrono::milliseconds(800);
+        if (deadlineMs) world.downloadLimits.deadline = std::chrono::milliseconds(deadlineMs);
         auto cubit = world.makeCubit();
         const QByteArray bundle = makeBundle(goodBundleEntries());
         offer(world, *cubit, bundle, sha256Of(bundle));

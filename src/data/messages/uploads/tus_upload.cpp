@@ -22,6 +22,7 @@ bool resumable(const HttpError& error) {
     switch (error.kind()) {
         case HttpError::Kind::connection:
         case HttpError::Kind::receiveTimeout:
+        case HttpError::Kind::deadline:
             return true;
         case HttpError::Kind::badResponse:
             return error.status() >= 500;
