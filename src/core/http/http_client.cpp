@@ -321,6 +321,9 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         rearm();
+        // Set again now that the transfer is under way: set only before, it may not reach the
+        // network thread, which then reads as fast as the server sends.
+        reply->setReadBufferSize(kReadBufferBytes);
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
         if (!announced.isValid() || givenUp()) return;
         if (announced.toLongLong() > maxBytes)
