@@ -69,7 +69,11 @@ QString addressFailure(std::exception_ptr failure) {
                         return QStringLiteral("addressUnreachable");
                 }
             case HttpError::Kind::receiveTimeout:
+            case HttpError::Kind::deadline:
                 return QStringLiteral("addressNoAnswer");
+            case HttpError::Kind::tooLarge:
+                // No chat server answers its settings with that much.
+                return QStringLiteral("addressNotChatServer");
             case HttpError::Kind::badResponse:
                 // A server in trouble may still be a chat server.
                 return error.status() >= 500 ? QStringLiteral("addressUnreachable")
