@@ -165,7 +165,7 @@ Rectangle {
             objectName: "rowLogs"
             Layout.fillWidth: true
             text: Texts.settings.logs
-            onClicked: App.router.push("/log-history")
+            onClicked: App.router.push("/logger-screen")
         }
 
         ItemDelegate {
@@ -232,6 +232,8 @@ Rectangle {
         active: false
         sourceComponent: Dialog {
             id: sorting
+
+            objectName: "chatSortingDialog"
 
             property bool personalFirst: App.settingsCubit.state.prioritizePersonalUnread
             property bool unmutedFirst: App.settingsCubit.state.prioritizeUnmutedUnreadChannels
