@@ -83,17 +83,25 @@ Rectangle {
                 }
             }
 
-            // The own profile beside every branch; the messenger's panel makes way for it.
+            // The own profile beside every branch; the messenger's panel makes way for it. The
+            // panel follows the app-wide status, which is the profile while it is shown.
             Loader {
+                id: profilePanel
+
                 objectName: "profilePanel"
                 Layout.preferredWidth: 315
                 Layout.fillHeight: true
                 visible: active
                 active: frame.profilePanelShown
-                sourceComponent: InfoPanel {
-                    status: InfoPanelStatuses.InfoPanelStatus.profileInfo
-                    onCloseRequested: App.infoPanelCubit.setInfoPanelState(InfoPanelStatuses.InfoPanelStatus.closed)
+                source: "qrc:/Corvalund/features/messenger/views/InfoPanel.qml"
+            }
+
+            Connections {
+                function onCloseRequested() {
+                    App.infoPanelCubit.setInfoPanelState(InfoPanelStatuses.InfoPanelStatus.closed);
                 }
+
+                target: profilePanel.item
             }
         }
 

@@ -11,15 +11,24 @@ namespace {
 // The routes whose page is still the placeholder: the conversation screens not built yet. A
 // route leaves this list when its page arrives; the test fails until it does.
 const QStringList kRoutesStillToBuild = {
-    "/chat",      "/group-chat",        "/channel-chat", "/channel-chat/topic",
-    "/image-full-screen", "/video-full-screen", "/starred", "/mentions",
-    "/reactions", "/drafts",
+    "/chat",
+    "/group-chat",
+    "/channel-chat",
+    "/channel-chat/topic",
+    "/image-full-screen",
+    "/video-full-screen",
+    "/starred",
+    "/mentions",
+    "/reactions",
+    "/drafts",
 };
 
 // Path parameters for every route that takes some: decimal ids and a topic name.
-const QHash<QString, QString> kParams = {{"chatId", "11"},    {"userId", "7"},
-                                         {"userIds", "7,8"},  {"channelId", "21"},
-                                         {"topicName", "design"}};
+const QVariantMap kParams = {{"chatId", "11"},
+                             {"userId", "7"},
+                             {"userIds", "7,8"},
+                             {"channelId", "21"},
+                             {"topicName", "design"}};
 
 // The page on top of the navigator that shows: a branch's while the shell is up, else the root's.
 RoutePage topPage(const Router& router) {
@@ -61,8 +70,7 @@ private Q_SLOTS:
         const QList<RouteDefinition>& table = routeTable();
         for (int index = 0; index < table.size(); ++index) {
             const QString name = table[index].name;
-            router->go(router->namedLocation(name, QVariantMap(kParams.constBegin(),
-                                                               kParams.constEnd())));
+            router->go(router->namedLocation(name, kParams));
             const RoutePage shown = topPage(*router);
             QVERIFY2(shown.name != QLatin1String(Router::kErrorPage), qPrintable(name));
 

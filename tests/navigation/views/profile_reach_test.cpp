@@ -29,9 +29,7 @@ struct ProfileWorld {
 
     Router* router() { return harness.app().router(); }
     InfoPanelCubit* panelCubit() { return harness.app().scope()->infoPanelCubit(); }
-    QQuickItem* item(const QString& name) {
-        return qobject_cast<QQuickItem*>(harness.find(name));
-    }
+    QQuickItem* item(const QString& name) { return qobject_cast<QQuickItem*>(harness.find(name)); }
     bool shown(const QString& name) {
         QQuickItem* found = item(name);
         return found && found->isVisible();
@@ -112,28 +110,46 @@ private Q_SLOTS:
         QTest::addColumn<QString>("back");
         const QSize wide(1440, 900);
         const QSize narrow(400, 800);
-        QTest::newRow("wide personal information")
-            << wide << "rowPersonalInfo" << "" << "personalInfoPage" << "backButton";
-        QTest::newRow("wide theme settings")
-            << wide << "rowThemeSettings" << "" << "profileThemePage" << "themeSettingsBack";
-        QTest::newRow("wide builds")
-            << wide << "rowBrowseBuilds" << "" << "profileVersionPage" << "updateBack";
-        QTest::newRow("wide logs")
-            << wide << "rowLogs" << "/logger-screen" << "route/logger-screen" << "loggerClose";
-        QTest::newRow("wide connections")
-            << wide << "rowConnections" << "/logs" << "route/logs" << "logsBack";
+        QTest::newRow("wide personal information") << wide << "rowPersonalInfo"
+                                                   << ""
+                                                   << "personalInfoPage"
+                                                   << "backButton";
+        QTest::newRow("wide theme settings") << wide << "rowThemeSettings"
+                                             << ""
+                                             << "profileThemePage"
+                                             << "themeSettingsBack";
+        QTest::newRow("wide builds") << wide << "rowBrowseBuilds"
+                                     << ""
+                                     << "profileVersionPage"
+                                     << "updateBack";
+        QTest::newRow("wide logs") << wide << "rowLogs"
+                                   << "/logger-screen"
+                                   << "route/logger-screen"
+                                   << "loggerClose";
+        QTest::newRow("wide connections") << wide << "rowConnections"
+                                          << "/logs"
+                                          << "route/logs"
+                                          << "logsBack";
         QTest::newRow("narrow personal information") << narrow << "rowPersonalInfo"
-                                                     << "/profile-info" << "personalInfoPage"
+                                                     << "/profile-info"
+                                                     << "personalInfoPage"
                                                      << "backButton";
         QTest::newRow("narrow theme settings") << narrow << "rowThemeSettings"
-                                               << "/theme-settings" << "route/theme-settings"
+                                               << "/theme-settings"
+                                               << "route/theme-settings"
                                                << "themeSettingsBack";
-        QTest::newRow("narrow builds") << narrow << "rowBrowseBuilds" << "/force-update"
-                                       << "route/force-update" << "updateBack";
-        QTest::newRow("narrow logs")
-            << narrow << "rowLogs" << "/logger-screen" << "route/logger-screen" << "loggerClose";
-        QTest::newRow("narrow connections")
-            << narrow << "rowConnections" << "/logs" << "route/logs" << "logsBack";
+        QTest::newRow("narrow builds") << narrow << "rowBrowseBuilds"
+                                       << "/force-update"
+                                       << "route/force-update"
+                                       << "updateBack";
+        QTest::newRow("narrow logs") << narrow << "rowLogs"
+                                     << "/logger-screen"
+                                     << "route/logger-screen"
+                                     << "loggerClose";
+        QTest::newRow("narrow connections") << narrow << "rowConnections"
+                                            << "/logs"
+                                            << "route/logs"
+                                            << "logsBack";
     }
 
     // Each row opens its page, inside the panel or as a route, and the page's back arrow comes
@@ -174,10 +190,9 @@ private Q_SLOTS:
         QTRY_VERIFY(world.shown(QStringLiteral("soundChoice")));
         QVERIFY(world.shown(QStringLiteral("soundPreview")));
         world.clickWhenShown(QStringLiteral("rowChatSorting"));
-        QTRY_VERIFY(world.harness.find(QStringLiteral("chatSortingDialog")) &&
-                    world.harness.find(QStringLiteral("chatSortingDialog"))
-                        ->property("opened")
-                        .toBool());
+        QTRY_VERIFY(
+            world.harness.find(QStringLiteral("chatSortingDialog")) &&
+            world.harness.find(QStringLiteral("chatSortingDialog"))->property("opened").toBool());
         QMetaObject::invokeMethod(world.harness.find(QStringLiteral("chatSortingDialog")),
                                   "reject");
         QTRY_VERIFY(!world.harness.find(QStringLiteral("chatSortingDialog")));

@@ -181,7 +181,7 @@ Rectangle {
             text: Texts.settings.logout
             palette.text: Theme.colorScheme.error
             palette.windowText: Theme.colorScheme.error
-            onClicked: App.authCubit.logout()
+            onClicked: App.logout()
         }
 
         Rectangle {
@@ -226,55 +226,19 @@ Rectangle {
         }
     }
 
+    // Made when opened, dropped when closed.
     Loader {
         id: sortingLoader
 
         active: false
-        sourceComponent: Dialog {
-            id: sorting
+        source: "ChatSortingDialog.qml"
+    }
 
-            objectName: "chatSortingDialog"
-
-            property bool personalFirst: App.settingsCubit.state.prioritizePersonalUnread
-            property bool unmutedFirst: App.settingsCubit.state.prioritizeUnmutedUnreadChannels
-
-            parent: Overlay.overlay
-            anchors.centerIn: parent
-            modal: true
-            title: Texts.settings.chatSortingTitle
-            onClosed: sortingLoader.active = false
-            Component.onCompleted: open()
-
-            ColumnLayout {
-                CheckBox {
-                    text: Texts.settings.prioritizePersonalUnread
-                    checked: sorting.personalFirst
-                    onToggled: sorting.personalFirst = checked
-                }
-
-                CheckBox {
-                    text: Texts.settings.prioritizeUnmutedUnreadChannels
-                    checked: sorting.unmutedFirst
-                    onToggled: sorting.unmutedFirst = checked
-                }
-
-                RowLayout {
-                    Layout.alignment: Qt.AlignRight
-
-                    Button {
-                        text: Texts.general.cancel
-                        onClicked: sorting.reject()
-                    }
-
-                    Button {
-                        text: Texts.profilePersonalInfo.statusDialog.save
-                        onClicked: {
-                            App.settingsCubit.saveChatSorting(sorting.personalFirst, sorting.unmutedFirst);
-                            sorting.accept();
-                        }
-                    }
-                }
-            }
+    Connections {
+        function onClosed() {
+            sortingLoader.active = false;
         }
+
+        target: sortingLoader.item
     }
 }
