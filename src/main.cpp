@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -10,6 +11,8 @@
 #include "core/utils/freed_memory.h"
 #include "features/call/call_web_engine.h"
 #include "features/theme/app_fonts.h"
+#include "features/update/data/installer/work_folder.h"
+#include "features/update/update_cubit.h"
 
 int main(int argc, char* argv[]) {
     useOneHeap();
@@ -19,6 +22,12 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("Corvalund"));
     QGuiApplication::setApplicationVersion(QStringLiteral(CORVALUND_VERSION));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // An update interrupted last time is finished or undone before anything reads our files.
+    {
+        const UpdateEnvironment environment = UpdateEnvironment::ofThisProcess();
+        recoverInterruptedUpdates(QFileInfo(environment.executablePath).absolutePath(),
+                                  environment.tempDirectory);
+    }
     registerApplicationFonts();
 
     ServiceLocator& locator = ServiceLocator::instance();

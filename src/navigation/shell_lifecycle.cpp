@@ -38,6 +38,9 @@ bool isInput(QEvent::Type type) {
             return false;
     }
 }
+QCoro::Task<> nothingToDo() {
+    co_return;
+}
 }  // namespace
 
 ShellLifecycle::ShellLifecycle(Dependencies dependencies, QObject* parent)
@@ -135,10 +138,12 @@ QCoro::Task<> ShellLifecycle::getInitialData(int generation) {
             co_await init;
         }
         if (!self || !update || !profile || !drafts) co_return;
-        // The three start together; each is awaited to its end.
+        // The three start together; each is awaited to its end. The user's own data waits for
+        // a signed-in organization: signed out, there is nobody to ask about.
+        const bool signedIn = self->m_authorized;
         auto checkUpdate = update->checkUpdateNeed();
-        auto ownUser = profile->getOwnUser();
-        auto loadDrafts = drafts->getDrafts();
+        auto ownUser = signedIn ? profile->getOwnUser() : nothingToDo();
+        auto loadDrafts = signedIn ? drafts->getDrafts() : nothingToDo();
         std::exception_ptr failure;
         try {
             co_await checkUpdate;
@@ -165,7 +170,7 @@ QCoro::Task<> ShellLifecycle::getInitialData(int generation) {
 
 QCoro::Task<> ShellLifecycle::setActiveStatus() {
     QPointer<ProfileCubit> profile = m_deps.profile;
-    if (!profile) co_return;
+    if (!profile || !m_authorized) co_return;
     UpdatePresenceRequestEntity request;
     request.status = PresenceStatus::active;
     request.newUserInput = true;
@@ -177,7 +182,7 @@ QCoro::Task<> ShellLifecycle::setActiveStatus() {
 
 QCoro::Task<> ShellLifecycle::setIdleStatus() {
     QPointer<ProfileCubit> profile = m_deps.profile;
-    if (!profile) co_return;
+    if (!profile || !m_authorized) co_return;
     UpdatePresenceRequestEntity request;
     request.status = PresenceStatus::idle;
     request.newUserInput = false;

@@ -23,9 +23,10 @@ struct UpdateState;
 
 // What the navigation shell's frame does besides drawing: it attaches the router's shell to
 // the app-wide controller, loads the signed-in user's data when shown and whenever the
-// signed-in flag changes, reports presence on resume, on inactivity and on idleness (no pointer
-// or key input for 120 s, counted on the injected sleeper), hands a pending notification tap to
-// the notification service on resume, and moves to the forced-update page when asked.
+// signed-in flag changes, reports presence while signed in (on resume, on inactivity and on
+// idleness: no pointer or key input for 120 s, counted on the injected sleeper), hands a
+// pending notification tap to the notification service on resume, and moves to the
+// forced-update page when asked.
 class ShellLifecycle : public QObject {
     Q_OBJECT
     // The newest initial-data load is running.

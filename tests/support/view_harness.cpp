@@ -75,6 +75,8 @@ void installUpdatesAside(UpdateCubit& cubit, const TestEnvironment& env) {
     QDir().mkpath(env.path(QStringLiteral("update-work")));
     QFile executable(installation + QStringLiteral("/corvalund"));
     if (executable.open(QIODevice::WriteOnly)) executable.write("stand-in");
+    QFile marker(installation + QStringLiteral("/.corvalund-installation"));
+    if (marker.open(QIODevice::WriteOnly)) marker.write("corvalund\n");
     environment.executablePath = executable.fileName();
     environment.workingDirectory = installation;
     environment.tempDirectory = env.path(QStringLiteral("update-work"));

@@ -326,7 +326,9 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // A status followed by a failure is an answer cut off part-way: as good as none.
     if (!status.isValid() || failedInTransit(reply->error(), status.toInt())) {
-        throw HttpError(HttpError::Kind::connection, reply->errorString(), request);
+        HttpError failure(HttpError::Kind::connection, reply->errorString(), request);
+        failure.setNetworkError(reply->error());
+        throw failure;
     }
     HttpResponse response;
     response.status = status.toInt();

@@ -30,6 +30,10 @@ public:
     int status() const { return m_response ? m_response->status : 0; }
     // The answer's body when it is a JSON object (the server's error body), else nothing.
     std::optional<QJsonObject> jsonObjectBody() const;
+    // For a connection error: the network layer's code of what failed
+    // (QNetworkReply::NetworkError: host not found, refused, TLS handshake...), else 0.
+    int networkError() const { return m_networkError; }
+    void setNetworkError(int code) { m_networkError = code; }
 
     const char* what() const noexcept override { return m_what.constData(); }
 
@@ -39,6 +43,7 @@ private:
     HttpRequest m_request;
     std::optional<HttpResponse> m_response;
     QByteArray m_what;
+    int m_networkError = 0;
 };
 
 QString kindName(HttpError::Kind kind);

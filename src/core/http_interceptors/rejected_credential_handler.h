@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include <QCoroTask>
@@ -18,3 +19,10 @@ public:
 
 // Finds the handler when a rejection arrives (it is created later than the HTTP client).
 using RejectedCredentialLookup = std::function<std::shared_ptr<RejectedCredentialHandler>()>;
+
+// The servers (in their normal form) whose sign-out after a rejection is under way. Every client
+// shares it, so a rejection that several clients hear at once signs the server out once.
+inline QSet<QString>& serversBeingSignedOut() {
+    static QSet<QString> servers;
+    return servers;
+}

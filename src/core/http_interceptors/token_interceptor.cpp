@@ -5,6 +5,7 @@
 #include "core/http_interceptors/credential_marks.h"
 #include "core/http_interceptors/token_reader.h"
 #include "core/utils/async_guard.h"
+#include "core/utils/helpers.h"
 
 namespace {
 bool isSignInPath(const QString& path) {
@@ -33,17 +34,19 @@ QCoro::Task<> TokenInterceptor::onRequest(HttpRequest& request) {
 QCoro::Task<> TokenInterceptor::onError(HttpError& error) {
     const HttpRequest& request = error.request();
     const QString server = credentialOf(request);
-    if (error.status() != 401 || server.isEmpty() || s_logoutRunning) co_return;
+    if (error.status() != 401 || server.isEmpty()) co_return;
+    const QString key = normalizeServerAddress(server);
+    if (serversBeingSignedOut().contains(key)) co_return;
     if (isSignInPath(request.url().path())) co_return;
     // Only the server that owns the credential can reject it; a 401 from elsewhere (after a
     // redirect, say) says nothing about it.
     if (!error.response() || !credentialsAllowed(error.response()->url, server)) co_return;
     // A rejection of a credential that has since been deleted or replaced (by an earlier
     // logout, or a new sign-in while the request was under way) signs nobody out.
-    s_logoutRunning = true;
+    serversBeingSignedOut().insert(key);
     const bool current = co_await sentCredentialsStillStored(m_storage, request, server);
     if (!current) {
-        s_logoutRunning = false;
+        serversBeingSignedOut().remove(key);
         co_return;
     }
     try {
@@ -52,5 +55,5 @@ QCoro::Task<> TokenInterceptor::onError(HttpError& error) {
     } catch (...) {
         inspectError(std::current_exception(), "TokenInterceptor.logout");
     }
-    s_logoutRunning = false;
+    serversBeingSignedOut().remove(key);
 }

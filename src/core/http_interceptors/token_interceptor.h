@@ -15,11 +15,7 @@ public:
     QCoro::Task<> onRequest(HttpRequest& request) override;
     QCoro::Task<> onError(HttpError& error) override;
 
-    // True while a logout caused by a 401 runs; shared by every token interceptor.
-    static bool logoutRunning() { return s_logoutRunning; }
-
 private:
     std::shared_ptr<TokenReader> m_storage;
     RejectedCredentialLookup m_onRejected;
-    static inline bool s_logoutRunning = false;
 };

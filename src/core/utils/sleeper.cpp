@@ -1,7 +1,10 @@
 #include "core/utils/sleeper.h"
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTimer>
+
+#include <coroutine>
 
 #include <QCoroSignal>
 
@@ -20,6 +23,22 @@ QCoro::Task<> TimerSleeper::sleep(std::chrono::milliseconds delay,
     }
     timer.start(wake && wake->isCancelled() ? std::chrono::milliseconds(0) : delay);
     co_await qCoro(&alarm, &CancelToken::cancelled);
+}
+
+namespace {
+// Resumes the awaiting frame from an event posted behind the ones already waiting.
+struct PostedResume {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> frame) const {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [frame] { frame.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+}  // namespace
+
+QCoro::Task<> nextEventLoopTurn() {
+    co_await PostedResume{};
 }
 
 int SystemRandomSource::bounded(int bound) {

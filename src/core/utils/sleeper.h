@@ -24,6 +24,10 @@ public:
                         std::shared_ptr<CancelToken> wake = nullptr) override;
 };
 
+// Completes on a later turn of the event loop, after everything posted before the call (queued
+// signals among them) has been delivered.
+QCoro::Task<> nextEventLoopTurn();
+
 // Random numbers of the reconnection logic, replaceable in tests.
 class RandomSource {
 public:

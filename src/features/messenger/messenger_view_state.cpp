@@ -76,8 +76,15 @@ void MessengerViewState::start() {
     getInitialData();
     connect(m_deps.messenger, &MessengerCubit::stateChanged, this,
             &MessengerViewState::onMessengerState);
-    if (m_deps.realTime)
-        connect(m_deps.realTime, &RealTimeCubit::stateChanged, this, &MessengerViewState::changed);
+    connect(this, &MessengerViewState::changed, this, &MessengerViewState::titleChanged);
+    if (m_deps.realTime) {
+        m_connecting = connecting();
+        connect(m_deps.realTime, &RealTimeCubit::stateChanged, this, [this] {
+            if (connecting() == m_connecting) return;
+            m_connecting = !m_connecting;
+            Q_EMIT titleChanged();
+        });
+    }
     if (m_deps.infoPanel)
         connect(m_deps.infoPanel, &InfoPanelCubit::stateChanged, this,
                 &MessengerViewState::changed);
@@ -400,20 +407,21 @@ QString MessengerViewState::appBarTitle(bool connecting, bool wide, int selected
     return texts.messenger();
 }
 
+bool MessengerViewState::connecting() const {
+    return m_deps.realTime &&
+           m_deps.realTime->state().connectionStatus() == ConnectionStatus::connecting;
+}
+
 QString MessengerViewState::title() const {
-    const bool connecting = m_deps.realTime && m_deps.realTime->state().connectionStatus() ==
-                                                   ConnectionStatus::connecting;
     std::optional<QString> chatTitle;
     if (m_deps.messenger && m_deps.messenger->state().selectedChat)
         chatTitle = m_deps.messenger->state().selectedChat->displayTitle;
     const int index = selectedFolderIndex();
-    return appBarTitle(connecting, wide(), index, folderTitle(index), m_topicPanelOpen, chatTitle);
+    return appBarTitle(connecting(), wide(), index, folderTitle(index), m_topicPanelOpen, chatTitle);
 }
 
 bool MessengerViewState::busy() const {
-    const bool connecting = m_deps.realTime && m_deps.realTime->state().connectionStatus() ==
-                                                   ConnectionStatus::connecting;
-    return connecting || (m_deps.messenger && !m_deps.messenger->state().foundOldestMessage);
+    return connecting() || (m_deps.messenger && !m_deps.messenger->state().foundOldestMessage);
 }
 
 // Folders.

@@ -45,8 +45,8 @@ class MessengerViewState : public QObject, public OpenChatMixin {
     Q_PROPERTY(int pendingOrderChanges READ pendingOrderChangeCount NOTIFY changed)
     Q_PROPERTY(QVariantList folders READ folders NOTIFY changed)
     Q_PROPERTY(int selectedFolderIndex READ selectedFolderIndex NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY titleChanged)
     Q_PROPERTY(qint64 selectedChatId READ selectedChatId NOTIFY changed)
     Q_PROPERTY(bool topicsLoading READ topicsLoading NOTIFY changed)
     Q_PROPERTY(QVariantList selectedChatTopics READ selectedChatTopics NOTIFY changed)
@@ -96,6 +96,7 @@ public:
     int selectedFolderIndex() const;
     QString title() const;
     bool busy() const;
+    bool connecting() const;
     qint64 selectedChatId() const;
     bool topicsLoading() const;
     QVariantList selectedChatTopics() const;
@@ -160,6 +161,10 @@ public:
 Q_SIGNALS:
     void changed();
     void layoutChanged();
+    // The title or the busy mark may read otherwise: with every `changed`, and when the
+    // selected organization's connection starts or stops connecting (its other reports, many
+    // during an outage, leave every other binding alone).
+    void titleChanged();
     // The search field is to be emptied.
     void searchFieldCleared();
     // A folder request started by the view is over (whatever its outcome).
@@ -179,6 +184,7 @@ private:
     ChatListModel* m_chats = nullptr;
     qreal m_windowWidth = 1280;
     bool m_started = false;
+    bool m_connecting = false;
     bool m_initialLoading = true;
     int m_loadGeneration = 0;
     QString m_searchText;

@@ -154,6 +154,7 @@ QCoro::Task<> OrganizationsCubit::selectOrganization(OrganizationEntity organiza
 }
 
 QCoro::Task<> OrganizationsCubit::addOrganization(QString address) {
+    QPointer<OrganizationsCubit> self(this);
     const Dependencies d = m_dependencies;
     const QString baseUrl = normalizeServerAddress(address);
     try {
@@ -162,7 +163,14 @@ QCoro::Task<> OrganizationsCubit::addOrganization(QString address) {
         request.name = settings.realmName;
         request.icon = settings.realmIcon;
         request.baseUrl = baseUrl;
-        co_await d.addOrganization->call(request);
+        const OrganizationEntity added = co_await d.addOrganization->call(request);
+        // With nothing selected (the last organization was removed) the sign-in form has no
+        // server to sign in to: the added one becomes current. A selection stays as it is.
+        if (self && !self->m_state.selectedOrganizationId &&
+            !AppConstants::selectedOrganizationId) {
+            QCoro::Task<> selecting = self->selectOrganization(added);
+            co_await selecting;
+        }
     } catch (...) {
         inspectError(std::current_exception(), "OrganizationsCubit.addOrganization");
     }

@@ -56,7 +56,8 @@ public:
     // switch leaves everything on the previous organization. Never fails.
     QCoro::Task<> selectOrganization(OrganizationEntity organization) override;
     // Fetches the server's public settings and stores the organization under the normal form of
-    // the address (an existing row of that address is updated). Never fails; a failure is logged.
+    // the address (an existing row of that address is updated); when no organization is
+    // selected, selects it. Never fails; a failure is logged.
     QCoro::Task<> addOrganization(QString address);
     // Switches to another organization first when it was selected, then deletes the row, the
     // stored selection, the live connection and the stored credentials; after the last one no

@@ -46,6 +46,10 @@ QCoro::Task<> RealTimeCubit::ensureConnection() {
     } catch (...) {
         inspectError(std::current_exception(), "RealTimeCubit.ensureConnection");
     }
+    // The hub hands statuses on through the event loop: an `inactive` of a connection this check
+    // just started (and that failed at once) is still on its way. The check ends after it has
+    // arrived, so it folds into the next check 2 s later instead of starting one at once.
+    co_await nextEventLoopTurn();
     if (!self) co_return;
     publish(m_state.copyWith(std::nullopt, false));
     if (m_pendingCheck && !m_closed) {

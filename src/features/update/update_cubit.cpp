@@ -3,20 +3,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 
+#include "core/http/origin.h"
 #include "core/utils/async_guard.h"
 #include "features/update/data/installer/bundle_downloader.h"
 #include "features/update/data/installer/bundle_extractor.h"
 #include "features/update/data/installer/installation_swap.h"
 #include "features/update/data/installer/update_install_error.h"
+#include "features/update/data/installer/work_folder.h"
 #include "features/update/domain/version_compare.h"
 
 Q_LOGGING_CATEGORY(lcUpdate, "corvalund.update", QtInfoMsg)
@@ -33,19 +33,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-bool isLoopback(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 // Unpacks and installs on a worker thread; "" on success, else the error's text.
 QString unpackAndInstall(const QString& bundle, const QString& extraction,
-                         const QString& executableName, const QString& installation) {
+                         const QString& executableName, const QString& installation,
+                         const BundleLimits& limits) {
     try {
         if (!QDir().mkpath(extraction))
             throw UpdateInstallError(QStringLiteral("Cannot create %1").arg(extraction));
-        extractBundle(bundle, extraction);
+        extractBundle(bundle, extraction, limits);
         installOver(findBundleRoot(extraction, executableName), installation);
         return {};
     } catch (const std::exception& error) {
@@ -146,11 +141,8 @@ QCoro::Task<> UpdateCubit::checkUpdateNeed() {
 }
 
 bool UpdateCubit::isOnUpdateHost(const QUrl& url) const {
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) return false;
-    const QUrl& host = m_settings.indexUrl;
-    if (url.host().compare(host.host(), Qt::CaseInsensitive) != 0) return false;
-    if (url.scheme() == QLatin1String("https")) return true;
-    return url.scheme() == QLatin1String("http") && isLoopback(url.host());
+    return url.userInfo().isEmpty() && sameOrigin(url, m_settings.indexUrl) &&
+           isTrustedTransport(url);
 }
 
 QCoro::Task<> UpdateCubit::installVersion(VersionEntryEntity entry) {
@@ -200,8 +192,8 @@ QCoro::Task<> UpdateCubit::installVersion(VersionEntryEntity entry) {
     const QString installation = QFileInfo(m_environment.executablePath).absolutePath();
     const QString executableName = QFileInfo(m_environment.executablePath).fileName();
     const QString expectedDigest = *listed->linux.sha256;
-    QTemporaryDir work(m_environment.tempDirectory + QStringLiteral("/velmora_update_XXXXXX"));
-    work.setAutoRemove(false);
+    const BundleLimits limits = m_environment.limits;
+    UpdateWorkFolder work(m_environment.tempDirectory);
     std::optional<QString> failure;
     try {
         if (!work.isValid()) {
@@ -227,8 +219,8 @@ QCoro::Task<> UpdateCubit::installVersion(VersionEntryEntity entry) {
         UpdateState installing = m_state;
         installing.operationStatus = UpdateOperationStatus::installing;
         publish(std::move(installing));
-        QFuture<QString> installed =
-            QtConcurrent::run(unpackAndInstall, bundle, extraction, executableName, installation);
+        QFuture<QString> installed = QtConcurrent::run(unpackAndInstall, bundle, extraction,
+                                                       executableName, installation, limits);
         const QString error = co_await installed;
         if (!error.isEmpty()) throw UpdateInstallError(error);
     } catch (const std::exception& error) {

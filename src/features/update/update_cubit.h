@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "features/update/data/installer/bundle_extractor.h"
 #include "features/update/data/installer/process_launcher.h"
 #include "features/update/domain/update_settings.h"
 #include "features/update/domain/use_cases/version_config_use_cases.h"
@@ -30,6 +31,8 @@ struct UpdateEnvironment {
     QString tempDirectory;
     // A bundle transfer that receives nothing for this long ends as a failure.
     std::chrono::milliseconds stallTimeout{std::chrono::seconds(30)};
+    // How much a bundle may unpack to.
+    BundleLimits limits;
     std::shared_ptr<ProcessLauncher> launcher;
     // Ends this process with exit code 0.
     std::function<void()> quit;
@@ -77,8 +80,8 @@ protected:
 
 private:
     void fail(UpdateState state, const QString& error);
-    // The bundle's address must be https on the update host (plain http only when that host
-    // is this machine).
+    // The bundle's address must be on the update host's origin (scheme, host and port), over
+    // https (plain http only when that host is this machine).
     bool isOnUpdateHost(const QUrl& url) const;
 
     std::shared_ptr<GetVersionConfigUseCase> m_getVersionConfig;

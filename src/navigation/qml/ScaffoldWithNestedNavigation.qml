@@ -64,8 +64,10 @@ Rectangle {
                     visible: frame.signedIn
                     currentIndex: App.router.currentBranch
 
+                    // The branches exist only while signed in: their pages load the
+                    // organization's data as they are made, and are made afresh at every sign-in.
                     Repeater {
-                        model: 5
+                        model: frame.signedIn ? 5 : 0
 
                         RouteStack {
                             required property int index

@@ -88,7 +88,9 @@ void MultiPollingService::put(std::shared_ptr<RealTimeConnection> connection) {
 
 QCoro::Task<> MultiPollingService::addConnection(qint64 organizationId, QString baseUrl) {
     const auto replaced = connection(organizationId);
-    if (replaced && replaced->isActive()) co_return;
+    // One organization has one queue at a time: a connection that is up, or still registering,
+    // is left to go on (start-up and the sign-in check may both ask at once).
+    if (replaced && (replaced->isActive() || replaced->isStarting())) co_return;
     const auto fresh = createConnection(organizationId, baseUrl);
     put(fresh);
     if (replaced) co_await replaced->stop();

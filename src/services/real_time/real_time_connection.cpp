@@ -186,6 +186,9 @@ QCoro::Task<> RealTimeConnection::pollLoop() {
         // Stopped while the pass ran: its failure is the abandoned request, nothing to repair.
         if (!m_isActive) co_return;
         inspectError(failure, "RealTimeConnection.poll");
+        // The connection counts as starting while it registers a queue in place of the lost
+        // one: a check set off by this `inactive` leaves it to finish.
+        m_replacingQueue = badQueue;
         if (!hadError) emitStatus(ConnectionStatus::inactive);
         if (badQueue) {
             bool registered = false;
@@ -195,7 +198,12 @@ QCoro::Task<> RealTimeConnection::pollLoop() {
             } catch (...) {
                 inspectError(std::current_exception(), "RealTimeConnection.reregister");
             }
-            if (!self || !m_isActive) co_return;
+            if (!self) co_return;
+            m_replacingQueue = false;
+            if (!m_isActive) co_return;
+            // The check that the first report set off left this connection alone: report
+            // again, so the next check replaces it.
+            if (!registered) emitStatus(ConnectionStatus::inactive);
             if (registered) {
                 emitStatus(ConnectionStatus::active);
                 delay = kFirstDelay;

@@ -52,8 +52,9 @@ public:
     const std::optional<QString>& queueId() const { return m_queueId; }
     qint64 lastEventId() const { return m_lastEventId; }
     bool isActive() const { return m_isActive; }
-    // A start is under way: registering, not yet active or failed.
-    bool isStarting() const { return m_starting; }
+    // A start is under way: registering, not yet active or failed; or the poll loop is
+    // registering a new queue in place of one the server forgot. Either is left to finish.
+    bool isStarting() const { return m_starting || m_replacingQueue; }
     qint64 maxStreamNameLength() const { return m_maxStreamNameLength; }
     qint64 maxStreamDescriptionLength() const { return m_maxStreamDescriptionLength; }
     // The user's topic policies as of the last registration.
@@ -113,6 +114,7 @@ private:
     qint64 m_lastEventId = -1;
     bool m_isActive = false;
     bool m_starting = false;
+    bool m_replacingQueue = false;
     bool m_stopped = false;
     bool m_streamsClosed = false;
     // Events received and not yet emitted, in order.

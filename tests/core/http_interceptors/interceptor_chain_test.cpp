@@ -491,7 +491,7 @@ private Q_SLOTS:
 
         QCOMPARE(chain.failure("/messages").status(), 401);
         QCOMPARE(chain.logout->servers.size(), 1);
-        QVERIFY(!TokenInterceptor::logoutRunning());
+        QVERIFY(serversBeingSignedOut().isEmpty());
         QCOMPARE(await(storage->getSessionId(chain.home.baseUrl())), kSession);
         QCOMPARE(await(storage->getToken(chain.home.baseUrl())), std::nullopt);
 

@@ -166,6 +166,49 @@ private Q_SLOTS:
         }
     }
 
+    // A one-time key made for one organization never reaches another: a switch before the
+    // code is pasted spends it, whether or not the sign-in check ran after the switch.
+    void switchAbandonsABrowserSignIn_data() {
+        QTest::addColumn<bool>("checkAfterSwitch");
+        QTest::newRow("sign-in check after the switch") << true;
+        QTest::newRow("code pasted right after the switch") << false;
+    }
+
+    void switchAbandonsABrowserSignIn() {
+        QFETCH(bool, checkAfterSwitch);
+        SignInWorld world(oidcMethod("/accounts/login/oidc/"));
+        FakeChatServer other;
+        other.on("GET", "/api/v1/server_settings",
+                 FakeResponse::success({{"realm_name", "Other"},
+                                        {"realm_uri", other.baseUrl()},
+                                        {"realm_icon", "/static/icon.png"}}));
+        const auto auth = world.cubitWithRecorder();
+        await(auth->saveBaseUrl(world.server.baseUrl()));
+        const auto methods = auth->state().serverSettings->externalAuthenticationMethods;
+        QVERIFY(await(auth->startOidcMobileFlow(methods.first().loginUrl, world.server.baseUrl())));
+        const QByteArray key = *auth->state().rawKey;
+
+        await(auth->saveBaseUrl(other.baseUrl()));
+        if (checkAfterSwitch) {
+            await(auth->refreshAuthorizationForCurrentOrganization());
+            QVERIFY(!auth->state().rawKey);
+            QVERIFY(!auth->state().otp);
+        }
+        world.server.clearRequests();
+        other.clearRequests();
+        await(auth->parsePastedZulipCode(sealLoginToken("one-time", key)));
+
+        QCOMPARE(auth->state().parseTokenError, std::optional<QString>(kExpired));
+        QVERIFY(!auth->state().isAuthorized);
+        QVERIFY(!auth->state().rawKey);
+        QCOMPARE(world.server.requestCount(), 0);
+        QCOMPARE(other.requestCount(), 0);
+        for (const QString& address : {world.server.baseUrl(), other.baseUrl()}) {
+            QCOMPARE(world.storedSessionId(address), std::nullopt);
+            QCOMPARE(world.storedCsrfToken(address), std::nullopt);
+        }
+    }
+
     void failedCodesShowWhyUntilANewAttempt_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("exchangeStatus");

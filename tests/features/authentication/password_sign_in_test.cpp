@@ -69,6 +69,37 @@ private Q_SLOTS:
         QCOMPARE(AppConstants::selectedOrganizationId, std::optional<qint64>(id));
     }
 
+    // The user moves to another organization while the key is on its way: the key belongs to
+    // the server that issued it, so it is stored nowhere and the other server hears nothing.
+    void switchDuringSignInStoresNothing() {
+        SignInWorld world;
+        FakeChatServer other;
+        other.on("GET", "/api/v1/server_settings",
+                 FakeResponse::success({{"realm_name", "Other"},
+                                        {"realm_uri", other.baseUrl()},
+                                        {"realm_icon", "/static/icon.png"}}));
+        FakeResponse held = FakeResponse::success(
+            {{"api_key", SignInWorld::kApiKey}, {"email", SignInWorld::kEmail}, {"user_id", 7}});
+        held.held = true;
+        world.server.on("POST", "/api/v1/fetch_api_key", held);
+        const auto auth = world.registryCubit();
+        await(auth->saveBaseUrl(world.server.baseUrl()));
+
+        auto signingIn = auth->login("ada", "secret");
+        QTRY_COMPARE(world.server.heldCount(), 1);
+        await(auth->saveBaseUrl(other.baseUrl()));
+        world.server.releaseHeld();
+        await(std::move(signingIn));
+
+        QVERIFY(!auth->state().isAuthorized);
+        QVERIFY(!auth->state().isPending);
+        QCOMPARE(world.storedToken(world.server.baseUrl()), std::nullopt);
+        QCOMPARE(world.storedToken(other.baseUrl()), std::nullopt);
+        for (const RecordedRequest& request : other.requests())
+            QCOMPARE(request.path, QStringLiteral("/api/v1/server_settings"));
+        QCOMPARE(world.queues.registrationCount(), 0);
+    }
+
     void failedSignInShowsWhy_data() {
         QTest::addColumn<FakeResponse>("answer");
         QTest::addColumn<QString>("message");
@@ -157,6 +188,29 @@ private Q_SLOTS:
         // The organization stays current: the sign-in form shows it again.
         QCOMPARE(AppConstants::baseUrl, address);
         QVERIFY(auth->state().hasBaseUrl);
+    }
+
+    // The event queue's server rejects the credential: the user sees the sign-in form (the
+    // same sign-out as any other client's rejection), and the organization stays current.
+    void eventQueueRejectionSignsOut() {
+        SignInWorld world;
+        world.queues.setHeartbeatAfter(std::chrono::milliseconds(100));
+        const auto auth = world.registryCubit();
+        const QString address = world.server.baseUrl();
+        await(auth->saveBaseUrl(address));
+        await(auth->login("ada", "pw"));
+        const qint64 id = *AppConstants::selectedOrganizationId;
+        QTRY_COMPARE(world.queues.waitingPolls(), 1);
+
+        // The next poll, after the heartbeat, is refused.
+        world.queues.failPolls(401, "UNAUTHORIZED");
+        QTRY_VERIFY(!auth->state().isAuthorized);
+        QTRY_VERIFY(!auth->state().isPending);
+        QCOMPARE(world.storedToken(address), std::nullopt);
+        QTRY_VERIFY(!world.locator->get<MultiPollingService>()->connection(id));
+        QCOMPARE(AppConstants::baseUrl, address);
+        QVERIFY(auth->state().hasBaseUrl);
+        QCOMPARE(world.queues.registrationCount(), 1);
     }
 
     // Logout with the server gone still deletes the credentials and stops the local connection.

@@ -45,10 +45,63 @@ private Q_SLOTS:
         auto second = form.submitAndWait();
         await(std::move(first));
         await(std::move(second));
-        QCOMPARE(finished.size(), 1);
-        QCOMPARE(finished.first().first().toString(), QStringLiteral("/messenger"));
+        // Nothing answers there: the user stays on the address screen, told why.
+        QCOMPARE(finished.size(), 0);
         QVERIFY(!form.submitting());
         QVERIFY(!auth->state().hasBaseUrl);
+        QVERIFY(!auth->state().addressErrorText().isEmpty());
+        QCOMPARE(requestsTo(world.server, "/api/v1/server_settings"), 0);
+    }
+
+    // An address that cannot be registered says what failed, and the next good one clears it.
+    void unusableAddressSaysWhy_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("nothing listens") << "refused" << "addressRefused";
+        QTest::newRow("no such page") << "404" << "addressNotChatServer";
+        QTest::newRow("a page, not the settings") << "html" << "addressNotChatServer";
+        QTest::newRow("server error") << "500" << "addressUnreachable";
+        QTest::newRow("https to a plain server") << "tls" << "addressTls";
+    }
+    void unusableAddressSaysWhy() {
+        QFETCH(QString, kind);
+        QFETCH(QString, key);
+        SignInWorld world;
+        FakeChatServer other;
+        QString address = other.baseUrl();
+        if (kind == "refused") {
+            address = QStringLiteral("http://127.0.0.1:1");
+        } else if (kind == "html") {
+            FakeResponse page;
+            page.contentType = "text/html";
+            page.body = "<html><body>Welcome</body></html>";
+            other.on("GET", "/api/v1/server_settings", page);
+        } else if (kind == "500") {
+            other.on("GET", "/api/v1/server_settings", FakeResponse::error(500, "down"));
+        } else if (kind == "tls") {
+            address.replace("http://", "https://");
+        }
+        const auto auth = world.registryCubit();
+        await(auth->saveBaseUrl(address));
+        QVERIFY(!auth->state().hasBaseUrl);
+        QCOMPARE(auth->state().addressErrorText(), key);
+
+        await(auth->saveBaseUrl(world.server.baseUrl()));
+        QVERIFY(auth->state().hasBaseUrl);
+        QCOMPARE(auth->state().addressErrorText(), QString());
+    }
+
+    // Leaving the organization leaves nothing said about it on the screens.
+    void leavingTheOrganizationClearsItsErrors() {
+        SignInWorld world;
+        world.server.on("POST", "/api/v1/fetch_api_key", FakeResponse::error(401, "Wrong"));
+        const auto auth = world.registryCubit();
+        await(auth->saveBaseUrl(world.server.baseUrl()));
+        QVERIFY_THROWS_EXCEPTION(std::exception, await(auth->login("ada", "pw")));
+        QVERIFY(!auth->state().errorMessageText().isEmpty());
+        await(auth->clearBaseUrl());
+        QCOMPARE(auth->state().errorMessageText(), QString());
+        QCOMPARE(auth->state().addressErrorText(), QString());
     }
 
     void clearingRemovesTheError() {

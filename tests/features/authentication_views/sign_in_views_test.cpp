@@ -73,10 +73,23 @@ private Q_SLOTS:
     void signInFormShowsChecksErrorAndPasswordToggle() {
         ViewHarness harness;
         QVERIFY(harness.loadView(kViews + "AuthView.qml", {}, QSize(800, 900)));
+        // Each field has its label, and an example as its hint.
+        QCOMPARE(harness.find("emailLabel")->property("text").toString(), QStringLiteral("Email"));
+        QCOMPARE(harness.find("passwordLabel")->property("text").toString(),
+                 QStringLiteral("Password"));
+        QCOMPARE(harness.find("passwordField")->property("placeholderText").toString(),
+                 QStringLiteral("parsnip4071"));
+        QVERIFY(harness.find("emailField")->property("placeholderText").toString().contains('@'));
         click(harness, "loginButton");
         QTRY_VERIFY(shown(harness, "emailError"));
         QVERIFY(shown(harness, "passwordError"));
         QVERIFY(!shown(harness, "signInError"));
+        // Typing into a field takes its message from the last submission away.
+        type(harness, "passwordField", "x");
+        QTRY_VERIFY(!shown(harness, "passwordError"));
+        QVERIFY(shown(harness, "emailError"));
+        auto* typedPassword = harness.find("passwordField");
+        QVERIFY(QMetaObject::invokeMethod(typedPassword, "clear"));
 
         auto* password = harness.find("passwordField");
         QCOMPARE(password->property("echoMode").toInt(), int(2));  // TextInput.Password

@@ -332,6 +332,33 @@ private Q_SLOTS:
         QCOMPARE(cubit.state().organizations.first().icon, QStringLiteral("/icon-alpha.png"));
     }
 
+    // After the last organization went, the one added next becomes current, so the sign-in
+    // form has a server; with one selected, adding selects nothing.
+    void addingSelectsOnlyWhenNoneIsSelected() {
+        Remote a(5, "alpha");
+        Remote b(6, "beta");
+        AccountsWorld w;
+        w.signInAll({&a});
+        OrganizationsCubit& cubit = w.startOrganizations();
+        QVERIFY(w.listed(1));
+        await(cubit.addOrganization(b.baseUrl()));
+        QVERIFY(w.listed(2));
+        QCOMPARE(cubit.state().selectedOrganizationId, std::optional<qint64>(a.id));
+        QCOMPARE(AppConstants::baseUrl, a.baseUrl());
+
+        await(cubit.removeOrganization(a.id));
+        QVERIFY(w.listed(1));
+        await(cubit.removeOrganization(cubit.state().organizations.first().id));
+        QVERIFY(w.listed(0));
+        QVERIFY(!AppConstants::selectedOrganizationId);
+        await(cubit.addOrganization(a.baseUrl()));
+        QVERIFY(w.listed(1));
+        const qint64 added = cubit.state().organizations.first().id;
+        QCOMPARE(cubit.state().selectedOrganizationId, std::optional<qint64>(added));
+        QCOMPARE(AppConstants::baseUrl, a.baseUrl());
+        QCOMPARE(AppConstants::selectedOrganizationId, std::optional<qint64>(added));
+    }
+
     void addingAnUnreachableServerChangesNothing() {
         Remote a(5, "alpha");
         AccountsWorld w;

@@ -23,6 +23,15 @@ int checksSeenBy(const FakeChatServer& server) {
     return checks;
 }
 
+int registerAttempts(const FakeChatServer& server) {
+    int attempts = 0;
+    for (const RecordedRequest& request : server.requests()) {
+        if (request.method == QLatin1String("POST") && request.path.endsWith(QLatin1String("/register")))
+            ++attempts;
+    }
+    return attempts;
+}
+
 // One signed-in organization whose connection the state holder looks after.
 struct Setup {
     // The server outlives the clients, which close their connections on the way out.
@@ -143,6 +152,54 @@ private Q_SLOTS:
                 return current && current != first && current->isActive();
             }(),
             kWait);
+    }
+
+    // A server that refuses every registration: each failed start folds into the next check,
+    // 2 s later, instead of setting off a new one at once (the statuses travel through the
+    // event loop and used to arrive after the check had ended).
+    void failedStartsWaitForTheNextCheck() {
+        Setup s;
+        s.world.sleeper->setHolding(true);
+        s.queues.failRegistrations(500);
+        await(s.cubit.init());
+        QTRY_COMPARE_WITH_TIMEOUT(s.world.sleeper->heldCount(), 1, kWait);
+        QTest::qWait(300);
+        // The start's own attempt and the one check's replacement; then the held pause.
+        QCOMPARE(registerAttempts(s.server), 2);
+        QCOMPARE(s.world.sleeper->pauses(), QList<std::chrono::milliseconds>{2000ms});
+
+        s.world.sleeper->releaseOne();
+        QTRY_COMPARE_WITH_TIMEOUT(s.world.sleeper->heldCount(), 1, kWait);
+        QTest::qWait(300);
+        QCOMPARE(registerAttempts(s.server), 3);
+        s.queues.failRegistrations(0);
+        s.world.sleeper->releaseAll();
+        AppConstants::selectedOrganizationId = s.organizationId;
+        QTRY_COMPARE_WITH_TIMEOUT(s.cubit.state().connectionStatus(), ConnectionStatus::active,
+                                  kWait);
+    }
+
+    // The server forgot the queue: the connection registers one new queue by itself, and the
+    // check its report sets off leaves it to do so (no probe of the dead queue, no deletion,
+    // no second registration).
+    void expiredQueueCostsOneRegistration() {
+        Setup s;
+        await(s.cubit.init());
+        const auto connection = s.hub->connection(s.organizationId);
+        QTRY_COMPARE_WITH_TIMEOUT(s.queues.waitingPolls(), 1, kWait);
+        const QString expired = *connection->queueId();
+        s.world.sleeper->setHolding(true);
+        s.queues.expireQueue(expired);
+        QTRY_VERIFY_WITH_TIMEOUT(connection->queueId() && *connection->queueId() != expired, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(s.queues.waitingPolls(), 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.cubit.state().isCheckingConnection, kWait);
+        QTest::qWait(300);
+        QCOMPARE(s.hub->connection(s.organizationId), connection);
+        QVERIFY(connection->isActive());
+        QCOMPARE(registerAttempts(s.server), 2);
+        QCOMPARE(checksSeenBy(s.server), 0);
+        for (const RecordedRequest& request : s.server.requests())
+            QVERIFY(request.method != QLatin1String("DELETE"));
     }
 
     void failedCheckStillEnds() {

@@ -107,6 +107,64 @@ private Q_SLOTS:
         QCOMPARE(after.isUpdateSecured, before.isUpdateSecured);
     }
 
+    // The digest and the index come only from the update host's own origin, redirects included.
+    void redirectsStayOnTheUpdateHostsOrigin_data() {
+        QTest::addColumn<QString>("redirected");  // the file sent elsewhere: "digest" or "index"
+        QTest::addColumn<QString>("target");      // %1: the update host, %2: its other port
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("index: same origin, another path")
+            << "index"
+            << "%1/mirror/corvalund-index.json" << true;
+        QTest::newRow("digest: same origin, another path")
+            << "digest"
+            << "%1/mirror/corvalund-index.json.sha256" << true;
+        QTest::newRow("index: same host, another port")
+            << "index"
+            << "%2/velmora_corvalund/corvalund-index.json" << false;
+        QTest::newRow("digest: same host, another port")
+            << "digest"
+            << "%2/velmora_corvalund/corvalund-index.json.sha256" << false;
+        QTest::newRow("index: plain http elsewhere")
+            << "index"
+            << "http://updates.corvalund.invalid/velmora_corvalund/corvalund-index.json" << false;
+        QTest::newRow("digest: https elsewhere")
+            << "digest"
+            << "https://updates.corvalund.invalid/velmora_corvalund/corvalund-index.json.sha256"
+            << false;
+    }
+
+    void redirectsStayOnTheUpdateHostsOrigin() {
+        QFETCH(QString, redirected);
+        QFETCH(QString, target);
+        QFETCH(bool, succeeds);
+        UpdateWorld world;
+        FakeChatServer otherPort;
+        const QByteArray index = makeIndex("1.1", "1.4", {{"1.4.0", "1.4", "u", {}}});
+        world.publishIndex(index);
+        const QString indexPath = QStringLiteral("/velmora_corvalund/corvalund-index.json");
+        const QString sent = redirected == "index" ? indexPath : indexPath + ".sha256";
+        const QString mirrored = redirected == "index" ? "/mirror/corvalund-index.json"
+                                                       : "/mirror/corvalund-index.json.sha256";
+        const QByteArray body = redirected == "index" ? index : sha256Of(index).toUtf8();
+        world.server.on("GET", mirrored, FakeResponse{200, body, "text/plain", {}});
+        otherPort.on("GET", sent, FakeResponse{200, body, "text/plain", {}});
+        const QString location = QString(target)
+                                     .replace("%1", world.server.baseUrl())
+                                     .replace("%2", otherPort.baseUrl());
+        world.server.on("GET", sent, FakeResponse::redirect(location));
+        auto cubit = world.makeCubit("1.0");
+
+        test_support::await(cubit->checkUpdateNeed());
+
+        QCOMPARE(cubit->state().status, succeeds ? UpdateStatus::success : UpdateStatus::failure);
+        QCOMPARE(cubit->state().isUpdateSecured, succeeds);
+        QCOMPARE(otherPort.requestCount(), 0);
+        if (!succeeds) {
+            QVERIFY2(cubit->state().errorMessageText().contains("outside its own origin"),
+                     qPrintable(cubit->state().errorMessageText()));
+        }
+    }
+
     void aStalledHostEndsTheCheckWithAFailure() {
         UpdateWorld world;
         FakeResponse stalled;

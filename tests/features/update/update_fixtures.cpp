@@ -18,6 +18,10 @@
 
 #include "features/update/data/repositories/version_config_repository_impl.h"
 
+namespace {
+constexpr qsizetype kSparseHole = 1024 * 1024;
+}  // namespace
+
 QByteArray makeBundle(const QList<BundleEntry>& entries) {
     QByteArray out;
     archive* writer = archive_write_new();
@@ -60,11 +64,20 @@ QByteArray makeBundle(const QList<BundleEntry>& entries) {
             case BundleEntry::Kind::fifo:
                 archive_entry_set_filetype(entry, AE_IFIFO);
                 break;
+            case BundleEntry::Kind::sparse:
+                archive_entry_set_filetype(entry, AE_IFREG);
+                archive_entry_set_size(entry, kSparseHole + item.content.size());
+                archive_entry_sparse_add_entry(entry, kSparseHole, item.content.size());
+                break;
         }
         if (archive_write_header(writer, entry) != ARCHIVE_OK)
             throw std::runtime_error(archive_error_string(writer));
         if (item.kind == BundleEntry::Kind::file && !item.content.isEmpty())
             archive_write_data(writer, item.content.constData(), item.content.size());
+        if (item.kind == BundleEntry::Kind::sparse) {
+            const QByteArray whole = QByteArray(kSparseHole, '\0') + item.content;
+            archive_write_data(writer, whole.constData(), whole.size());
+        }
         archive_entry_free(entry);
     }
     archive_write_close(writer);
@@ -151,6 +164,13 @@ UpdateWorld::UpdateWorld() {
     QFile kept(installation() + QStringLiteral("/data/kept.txt"));
     kept.open(QIODevice::WriteOnly);
     kept.write("kept");
+    QFile old(installation() + QStringLiteral("/data/old.txt"));
+    old.open(QIODevice::WriteOnly);
+    old.write("old data");
+    // The installation's own files: the executable and a file the new build no longer has.
+    QFile marker(installation() + QStringLiteral("/.corvalund-installation"));
+    marker.open(QIODevice::WriteOnly);
+    marker.write("# installed\ncorvalund\ndata/old.txt\n");
 }
 
 QString UpdateWorld::indexUrl() const {
@@ -204,6 +224,7 @@ UpdateEnvironment UpdateWorld::environment(const QString& runningVersion) {
     environment.workingDirectory = root();
     environment.tempDirectory = temp();
     environment.stallTimeout = stallTimeout;
+    environment.limits = limits;
     environment.launcher = std::make_shared<StandInLauncher>(this);
     environment.quit = [this] { ++quits; };
     return environment;
@@ -219,7 +240,25 @@ std::unique_ptr<UpdateCubit> UpdateWorld::makeCubit(const QString& runningVersio
                                          settings, environment(runningVersion));
 }
 
+QList<BundleEntry> withMarker(QList<BundleEntry> entries, const QString& top) {
+    const QString prefix = top.isEmpty() ? QString() : top + QLatin1Char('/');
+    QByteArray listed;
+    for (const BundleEntry& entry : entries) {
+        if (entry.kind == BundleEntry::Kind::directory) continue;
+        QString name = entry.name;
+        while (name.startsWith(QStringLiteral("./"))) name = name.mid(2);
+        if (!name.startsWith(prefix)) continue;
+        listed += name.mid(prefix.size()).toUtf8() + '\n';
+    }
+    entries << BundleEntry::file(prefix + QStringLiteral(".corvalund-installation"), listed);
+    return entries;
+}
+
 QList<BundleEntry> goodBundleEntries(const QByteArray& executable) {
+    return withMarker(goodBundleFiles(executable));
+}
+
+QList<BundleEntry> goodBundleFiles(const QByteArray& executable) {
     return {
         BundleEntry::dir(QStringLiteral("corvalund-2.0.0")),
         BundleEntry::file(QStringLiteral("corvalund-2.0.0/corvalund"), executable, 0755),

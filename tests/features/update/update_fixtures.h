@@ -15,7 +15,7 @@
 
 // One entry of a test bundle.
 struct BundleEntry {
-    enum class Kind { file, directory, symlink, hardlink, characterDevice, fifo };
+    enum class Kind { file, directory, symlink, hardlink, characterDevice, fifo, sparse };
     Kind kind = Kind::file;
     QString name;
     QByteArray content;  // file
@@ -30,6 +30,13 @@ struct BundleEntry {
     }
     static BundleEntry link(const QString& name, const QString& target) {
         return {Kind::symlink, name, {}, target, 0777};
+    }
+    static BundleEntry hardLink(const QString& name, const QString& target) {
+        return {Kind::hardlink, name, {}, target, 0644};
+    }
+    // A sparse file: `content` at the end of a hole of a mebibyte.
+    static BundleEntry sparse(const QString& name, const QByteArray& content) {
+        return {Kind::sparse, name, content, {}, 0644};
     }
 };
 
@@ -86,6 +93,7 @@ public:
     // Waits of the index requests and of a stalled bundle transfer.
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(5)};
     std::chrono::milliseconds stallTimeout{std::chrono::seconds(5)};
+    BundleLimits limits;
 
     FakeChatServer server;
 
@@ -93,5 +101,11 @@ private:
     QTemporaryDir m_dir;
 };
 
-// A bundle in the installation's layout under a top folder, with the given extra entries.
+// The entries with an installation marker under `top` ("" for the bundle's top) appended, naming
+// every file and link below `top`.
+QList<BundleEntry> withMarker(QList<BundleEntry> entries,
+                              const QString& top = QStringLiteral("corvalund-2.0.0"));
+// A bundle in the installation's layout under a top folder, its marker naming its files.
 QList<BundleEntry> goodBundleEntries(const QByteArray& executable = "new-binary");
+// The same without the marker, to add entries to before withMarker().
+QList<BundleEntry> goodBundleFiles(const QByteArray& executable = "new-binary");

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -10,12 +11,16 @@
 #include "await_task.h"
 #include "features/update/data/installer/bundle_downloader.h"
 #include "features/update/data/installer/update_install_error.h"
+#include "features/update/data/installer/work_folder.h"
 #include "test_registry.h"
 #include "update_fixtures.h"
 
 Q_DECLARE_METATYPE(QList<BundleEntry>)
 
 namespace {
+// Installed paths and their content, or "-> target" for a link.
+using Extras = QMap<QString, QString>;
+
 // Publishes an index listing version 2.0.0 with the bundle's address and digest, then checks.
 void offer(UpdateWorld& world, UpdateCubit& cubit, const QByteArray& bundle,
            std::optional<QString> digest, std::optional<QString> url = {}) {
@@ -55,30 +60,40 @@ class UpdateInstallTest : public QObject {
 private Q_SLOTS:
     void installsAndRestarts_data() {
         QTest::addColumn<QList<BundleEntry>>("entries");
-        QTest::addColumn<QString>("extraFile");   // relative to the installation, "" for none
-        QTest::addColumn<QString>("extraValue");  // its content, or "-> target" for a link
-        QTest::newRow("under a top folder") << goodBundleEntries() << ""
-                                            << "";
+        // Relative to the installation: the content, or "-> target" for a link.
+        QTest::addColumn<Extras>("extras");
+        const auto files = [](QList<BundleEntry> extra) { return goodBundleFiles() + extra; };
+        QTest::newRow("under a top folder") << goodBundleEntries() << Extras{};
         QTest::newRow("at the top, with the top's own entry")
-            << QList<BundleEntry>{BundleEntry::dir("./", 0700),
-                                  BundleEntry::file("./corvalund", "new-binary", 0755),
-                                  BundleEntry::file("data/app.txt", "new data")}
-            << ""
-            << "";
-        QList<BundleEntry> linked = goodBundleEntries();
-        linked << BundleEntry::link("corvalund-2.0.0/data/alias.txt", "app.txt");
-        QTest::newRow("link inside the bundle: a copy of its target") << linked << "data/alias.txt"
-                                                                      << "new data";
-        QList<BundleEntry> dangling = goodBundleEntries();
-        dangling << BundleEntry::link("corvalund-2.0.0/data/gone.txt", "missing.txt");
-        QTest::newRow("dangling link: a link") << dangling << "data/gone.txt"
-                                               << "-> missing.txt";
+            << withMarker({BundleEntry::dir("./", 0700),
+                           BundleEntry::file("./corvalund", "new-binary", 0755),
+                           BundleEntry::file("data/app.txt", "new data")},
+                          "")
+            << Extras{};
+        QTest::newRow("link inside the bundle: a link")
+            << withMarker(files({BundleEntry::link("corvalund-2.0.0/data/alias.txt", "app.txt")}))
+            << Extras{{"data/alias.txt", "-> app.txt"}};
+        QTest::newRow("dangling link: a link")
+            << withMarker(
+                   files({BundleEntry::link("corvalund-2.0.0/data/gone.txt", "missing.txt")}))
+            << Extras{{"data/gone.txt", "-> missing.txt"}};
+        // A link to a folder above it is never followed while copying: no nested copies.
+        QTest::newRow("parent link: a link")
+            << withMarker(files({BundleEntry::link("corvalund-2.0.0/data/up", "..")}))
+            << Extras{{"data/up", "-> .."}};
+        QTest::newRow("two parent links: two links")
+            << withMarker(files({BundleEntry::link("corvalund-2.0.0/data/up", ".."),
+                                 BundleEntry::link("corvalund-2.0.0/data/again", "../data")}))
+            << Extras{{"data/up", "-> .."}, {"data/again", "-> ../data"}};
+        QTest::newRow("hard link: a copy of the file before it")
+            << withMarker(files({BundleEntry::hardLink("corvalund-2.0.0/data/copy.txt",
+                                                       "corvalund-2.0.0/data/app.txt")}))
+            << Extras{{"data/copy.txt", "new data"}};
     }
 
     void installsAndRestarts() {
         QFETCH(QList<BundleEntry>, entries);
-        QFETCH(QString, extraFile);
-        QFETCH(QString, extraValue);
+        QFETCH(Extras, extras);
         UpdateWorld world;
         auto cubit = world.makeCubit();
         const QByteArray bundle = makeBundle(entries);
@@ -107,15 +122,21 @@ private Q_SLOTS:
         QCOMPARE(read(install + "/corvalund"), QStringLiteral("new-binary"));
         QCOMPARE(modeOf(install + "/corvalund"), 0755);
         QCOMPARE(read(install + "/data/app.txt"), QStringLiteral("new data"));
+        // A file the installation does not list is left; one only the old build listed goes.
         QCOMPARE(read(install + "/data/kept.txt"), QStringLiteral("kept"));
-        if (extraValue.startsWith("-> ")) {
-            QCOMPARE(linkText(install + "/" + extraFile), extraValue.mid(3));
-        } else if (!extraFile.isEmpty()) {
-            QVERIFY(!QFileInfo(install + "/" + extraFile).isSymLink());
-            QCOMPARE(read(install + "/" + extraFile), extraValue);
+        QVERIFY(!QFileInfo::exists(install + "/data/old.txt"));
+        QVERIFY(read(install + "/.corvalund-installation").contains("data/app.txt"));
+        for (auto it = extras.cbegin(); it != extras.cend(); ++it) {
+            if (it.value().startsWith("-> ")) {
+                QCOMPARE(linkText(install + "/" + it.key()), it.value().mid(3));
+            } else {
+                QVERIFY(!QFileInfo(install + "/" + it.key()).isSymLink());
+                QCOMPARE(read(install + "/" + it.key()), it.value());
+            }
         }
-        // No staging copy beside the installation, no working directory left behind.
+        // Nothing staged is left beside or inside the installation, no working directory.
         QCOMPARE(entriesOf(world.root() + "/install"), QStringList{"corvalund"});
+        QVERIFY(!QFileInfo::exists(install + "/.corvalund-update"));
         QCOMPARE(entriesOf(world.temp()), QStringList());
 
         QVERIFY(world.launches.isEmpty());
@@ -177,12 +198,41 @@ private Q_SLOTS:
         QTest::newRow("fifo")
             << with({{BundleEntry::Kind::fifo, "corvalund-2.0.0/pipe", {}, {}, 0644}}) << 0 << ""
             << "FIFO";
+        const auto files = [](QList<BundleEntry> extra) { return goodBundleFiles() + extra; };
+        QTest::newRow("parent link leading out of the installation")
+            << withMarker(files({BundleEntry::link("corvalund-2.0.0/up", "..")})) << 0 << ""
+            << "leads out of the installation";
+        QTest::newRow("two links leading out of the installation")
+            << withMarker(files({BundleEntry::link("corvalund-2.0.0/data/in", ".."),
+                                 BundleEntry::link("corvalund-2.0.0/data/out", "../..")}))
+            << 0 << ""
+            << "leads out of the installation";
+        QTest::newRow("no marker") << goodBundleFiles() << 0 << ""
+                                   << "carries no installation marker";
+        QTest::newRow("marker naming a path outside")
+            << files({BundleEntry::file("corvalund-2.0.0/.corvalund-installation",
+                                        "corvalund\n../../outside\n")})
+            << 0 << ""
+            << "not a path inside its folder";
+        QTest::newRow("hard link to a file not unpacked before it")
+            << withMarker(files({BundleEntry::hardLink("corvalund-2.0.0/data/copy.txt",
+                                                       "corvalund-2.0.0/data/later.txt"),
+                                 BundleEntry::file("corvalund-2.0.0/data/later.txt", "later")}))
+            << 0 << ""
+            << "hard link to no file unpacked before it";
+        QTest::newRow("sparse entry")
+            << withMarker(files({BundleEntry::sparse("corvalund-2.0.0/data/big", "end")})) << 0
+            << ""
+            << "sparse file";
         QTest::newRow("digest does not match") << good << 1 << ""
                                                << "does not match";
         QTest::newRow("no digest in the index") << good << 2 << ""
                                                 << "no SHA-256 digest";
         QTest::newRow("bundle on another host") << good << 0 << "https://elsewhere.invalid/b.tar.gz"
                                                 << "not offered over https";
+        QTest::newRow("bundle on another port of the update host")
+            << good << 0 << "http://127.0.0.1:1/bundles/b.tar.gz"
+            << "not offered over https";
         QTest::newRow("bundle with credentials in its address")
             << good << 0 << "http://user:pw@127.0.0.1:1/b.tar.gz"
             << "not offered over https";
@@ -227,17 +277,158 @@ private Q_SLOTS:
         QFETCH(int, installed);
         UpdateWorld world;
         auto cubit = world.makeCubit();
-        QList<BundleEntry> entries = goodBundleEntries();
+        QList<BundleEntry> entries = goodBundleFiles();
         entries << BundleEntry::file("corvalund-2.0.0/data/tool", "t", mode)
-                << BundleEntry::dir("corvalund-2.0.0/data/shared", mode | 0700);
-        const QByteArray bundle = makeBundle(entries);
+                << BundleEntry::dir("corvalund-2.0.0/data/shared", mode | 0700)
+                << BundleEntry::file("corvalund-2.0.0/data/shared/inside", "i");
+        const QByteArray bundle = makeBundle(withMarker(entries));
         offer(world, *cubit, bundle, sha256Of(bundle));
 
         test_support::await(cubit->installVersion(entry()));
 
         QCOMPARE(cubit->state().operationStatus, UpdateOperationStatus::readyToRestart);
         QCOMPARE(modeOf(world.installation() + "/data/tool"), installed);
+        QVERIFY(QFileInfo(world.installation() + "/data/shared").isDir());
         QCOMPARE(modeOf(world.installation() + "/data/shared") & 07000, 0);
+    }
+
+    // A program run from a shared folder (its executable beside other programs) has no marker
+    // there: nothing in that folder is touched.
+    void aFolderWithoutTheMarkerIsNotUpdated() {
+        UpdateWorld world;
+        QFile::remove(world.installation() + "/.corvalund-installation");
+        QFile other(world.installation() + "/other-program");
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("someone else's");
+        other.close();
+        auto cubit = world.makeCubit();
+        const QByteArray bundle = makeBundle(goodBundleEntries());
+        offer(world, *cubit, bundle, sha256Of(bundle));
+        const auto before = snapshotOf(world.root());
+
+        test_support::await(cubit->installVersion(entry()));
+
+        QCOMPARE(cubit->state().operationStatus, UpdateOperationStatus::failure);
+        QVERIFY2(cubit->state().updateErrorText().contains("has no installation marker"),
+                 qPrintable(cubit->state().updateErrorText()));
+        QCOMPARE(snapshotOf(world.root()), before);
+    }
+
+    void unpackingIsCapped_data() {
+        QTest::addColumn<QList<BundleEntry>>("extra");
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<qint64>("maxEntries");
+        QTest::addColumn<QString>("error");  // "" when it installs
+        const QByteArray kilobyte(1000, 'x');
+        QTest::newRow("bytes at the cap")
+            << QList<BundleEntry>{BundleEntry::file("corvalund-2.0.0/data/k", kilobyte)}
+            << qint64(1000 + 200) << qint64(100) << "";
+        QTest::newRow("bytes over the cap")
+            << QList<BundleEntry>{BundleEntry::file("corvalund-2.0.0/data/k", kilobyte + "y")}
+            << qint64(1000) << qint64(100) << "more than 1000 bytes";
+        QTest::newRow("a hard link's copy counts")
+            << QList<BundleEntry>{BundleEntry::file("corvalund-2.0.0/data/k", kilobyte),
+                                  BundleEntry::hardLink("corvalund-2.0.0/data/k2",
+                                                        "corvalund-2.0.0/data/k")}
+            << qint64(1500) << qint64(100) << "more than 1500 bytes";
+        QList<BundleEntry> many;
+        for (int i = 0; i < 20; ++i)
+            many << BundleEntry::file(QStringLiteral("corvalund-2.0.0/data/f%1").arg(i), "");
+        QTest::newRow("entries over the cap")
+            << many << qint64(1000000) << qint64(20) << "more than 20 entries";
+    }
+
+    void unpackingIsCapped() {
+        QFETCH(QList<BundleEntry>, extra);
+        QFETCH(qint64, maxBytes);
+        QFETCH(qint64, maxEntries);
+        QFETCH(QString, error);
+        UpdateWorld world;
+        world.limits = BundleLimits{maxBytes, maxEntries};
+        auto cubit = world.makeCubit();
+        const QByteArray bundle = makeBundle(goodBundleEntries() + extra);
+        offer(world, *cubit, bundle, sha256Of(bundle));
+        const auto before = snapshotOf(world.root());
+
+        test_support::await(cubit->installVersion(entry()));
+
+        if (error.isEmpty()) {
+            QCOMPARE(cubit->state().operationStatus, UpdateOperationStatus::readyToRestart);
+            return;
+        }
+        QCOMPARE(cubit->state().operationStatus, UpdateOperationStatus::failure);
+        QVERIFY2(cubit->state().updateErrorText().contains(error),
+                 qPrintable(cubit->state().updateErrorText()));
+        QCOMPARE(snapshotOf(world.root()), before);
+    }
+
+    // An installation killed at any of its steps leaves, once the program starts again, the
+    // installation wholly as it was or wholly the new build, and nothing of the update behind.
+    void anInstallationKilledAtAnyStepEndsWhollyOldOrWhollyNew() {
+        QList<BundleEntry> entries = goodBundleFiles();
+        entries << BundleEntry::file("corvalund-2.0.0/data/lib/more.txt", "more")
+                << BundleEntry::link("corvalund-2.0.0/data/up", "..")
+                << BundleEntry::hardLink("corvalund-2.0.0/data/copy.txt",
+                                         "corvalund-2.0.0/data/app.txt");
+        QTemporaryDir files;
+        const QString bundlePath = files.filePath("bundle.tar.gz");
+        {
+            QFile bundle(bundlePath);
+            QVERIFY(bundle.open(QIODevice::WriteOnly));
+            bundle.write(makeBundle(withMarker(entries)));
+        }
+        const auto run = [&](UpdateWorld& world, int stopAt) {
+            QProcess child;
+            child.start(QStringLiteral(UPDATE_INSTALL_CHILD),
+                        {bundlePath, world.temp(), world.installation(), "corvalund",
+                         QString::number(stopAt)});
+            child.waitForFinished(-1);
+            return std::make_pair(
+                child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1,
+                QString::fromUtf8(child.readAllStandardOutput()).trimmed());
+        };
+        UpdateWorld whole;
+        const auto oldTree = snapshotOf(whole.root());
+        const auto [wholeCode, stepText] = run(whole, -1);
+        QCOMPARE(wholeCode, 0);
+        const auto newTree = snapshotOf(whole.root());
+        QVERIFY(newTree != oldTree);
+        const int steps = stepText.toInt();
+        QVERIFY2(steps > 10, qPrintable(stepText));
+
+        int endedOld = 0;
+        int endedNew = 0;
+        for (int stopAt = 0; stopAt < steps; ++stopAt) {
+            UpdateWorld world;
+            const auto [code, output] = run(world, stopAt);
+            QVERIFY2(code == -1, qPrintable(QStringLiteral("not killed at step %1").arg(stopAt)));
+
+            recoverInterruptedUpdates(world.installation(), world.temp());
+
+            const auto tree = snapshotOf(world.root());
+            QVERIFY2(tree == oldTree || tree == newTree,
+                     qPrintable(QStringLiteral("mixed after a kill at step %1").arg(stopAt)));
+            (tree == oldTree ? endedOld : endedNew) += 1;
+        }
+        QVERIFY(endedOld > 0);
+        QVERIFY(endedNew > 0);
+    }
+
+    // The sweep at start removes only working folders that no running installation holds.
+    void theSweepLeavesAWorkingFolderInUse() {
+        UpdateWorld world;
+        auto inUse = std::make_unique<UpdateWorkFolder>(world.temp());
+        QVERIFY(inUse->isValid());
+        QVERIFY(QDir().mkpath(inUse->filePath("bundle")));
+        const QString inUsePath = inUse->path();
+        QVERIFY(QDir(world.temp()).mkdir("velmora_update_left"));
+
+        sweepStaleWorkFolders(world.temp());
+        QCOMPARE(entriesOf(world.temp()), QStringList{QFileInfo(inUsePath).fileName()});
+
+        inUse.reset();  // its installation ended without removing it
+        sweepStaleWorkFolders(world.temp());
+        QCOMPARE(entriesOf(world.temp()), QStringList());
     }
 
     void aStalledDownloadFailsAndCanBeRetried() {

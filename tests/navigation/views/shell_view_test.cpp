@@ -190,6 +190,15 @@ private Q_SLOTS:
         QCOMPARE(signIn->property("active").toBool(), !signedIn);
         // The bottom bar stays either way.
         QVERIFY(harness.find(QStringLiteral("bottomBar"))->property("visible").toBool());
+        // Signed out, nothing asks the server for the organization's data: the branches that
+        // load it do not exist yet, and the shell's own loads and presence reports wait.
+        QTest::qWait(300);
+        if (!signedIn) {
+            for (const RecordedRequest& request : harness.serverOf(organization).requests())
+                QVERIFY2(request.path == QLatin1String("/api/v1/server_settings") ||
+                             request.path.startsWith(QLatin1String("/static/")),
+                         qPrintable(request.method + ' ' + request.path));
+        }
     }
 
     void presenceFollowsTheWindowAndIdleness() {

@@ -290,7 +290,7 @@ private Q_SLOTS:
         await(hub->closeConnection(org.id));
     }
 
-    // Two additions for one organization while the first still registers: one poller remains.
+    // Two additions for one organization while the first still registers: one queue, one poller.
     void overlappingAdditionsLeaveOnePoller() {
         Remote org;
         RealTimeWorld world;
@@ -304,6 +304,8 @@ private Q_SLOTS:
         await(std::move(second));
         QCOMPARE(hub->connections().size(), 1);
         QVERIFY(hub->connection(org.id)->isActive());
+        // The second addition left the registering connection to finish: one queue registered.
+        QCOMPARE(org.queues.registrationCount(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(org.queues.liveQueueIds().size(), 1, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(org.queues.waitingPolls(), 1, kWait);
         QTest::qWait(300);

@@ -4,6 +4,7 @@
 #include "core/http_interceptors/credential_marks.h"
 #include "core/http_interceptors/token_reader.h"
 #include "core/utils/async_guard.h"
+#include "core/utils/helpers.h"
 
 OrgTokenInterceptor::OrgTokenInterceptor(std::shared_ptr<TokenReader> storage, QString baseUrl,
                                          RejectedCredentialLookup onRejected)
@@ -23,10 +24,12 @@ QCoro::Task<> OrgTokenInterceptor::onRequest(HttpRequest& request) {
 
 QCoro::Task<> OrgTokenInterceptor::onError(HttpError& error) {
     const QString server = credentialOf(error.request());
-    if (error.status() != 401 || server.isEmpty() || s_loggingOut.contains(server)) co_return;
+    if (error.status() != 401 || server.isEmpty()) co_return;
+    const QString key = normalizeServerAddress(server);
+    if (serversBeingSignedOut().contains(key)) co_return;
     // Only the organization's own server can reject its credential.
     if (!error.response() || !credentialsAllowed(error.response()->url, server)) co_return;
-    s_loggingOut.insert(server);
+    serversBeingSignedOut().insert(key);
     const auto storage = m_storage;
     const auto lookup = m_onRejected;
     auto stillStored = sentCredentialsStillStored(storage, error.request(), server);
@@ -39,5 +42,5 @@ QCoro::Task<> OrgTokenInterceptor::onError(HttpError& error) {
     } catch (...) {
         inspectError(std::current_exception(), "OrgTokenInterceptor.logout");
     }
-    s_loggingOut.remove(server);
+    serversBeingSignedOut().remove(key);
 }

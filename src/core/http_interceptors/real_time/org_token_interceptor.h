@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -24,6 +23,4 @@ private:
     std::shared_ptr<TokenReader> m_storage;
     QString m_baseUrl;
     RejectedCredentialLookup m_onRejected;
-    // Servers whose sign-out after a rejection is under way, shared by all organizations.
-    static inline QSet<QString> s_loggingOut;
 };

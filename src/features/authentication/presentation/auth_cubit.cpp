@@ -1,5 +1,6 @@
 #include "features/authentication/presentation/auth_cubit.h"
 
+#include <QNetworkReply>
 #include <QPointer>
 #include <QUrlQuery>
 #include <QVariantMap>
@@ -11,6 +12,7 @@
 #include "core/http/origin.h"
 #include "core/utils/async_guard.h"
 #include "core/utils/helpers.h"
+#include "core/utils/json_reader.h"
 #include "features/authentication/data/data_sources/web_session_data_source.h"
 #include "features/authentication/domain/login_code.h"
 #include "features/authentication/presentation/url_opener.h"
@@ -45,6 +47,42 @@ std::optional<QString> serverMessage(const HttpError& error) {
     const auto body = error.jsonObjectBody();
     if (!body || !body->value(QStringLiteral("msg")).isString()) return std::nullopt;
     return body->value(QStringLiteral("msg")).toString();
+}
+
+// The key of the text that says why a server address could not be registered.
+QString addressFailure(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HttpError& error) {
+        switch (error.kind()) {
+            case HttpError::Kind::connection:
+                switch (error.networkError()) {
+                    case QNetworkReply::HostNotFoundError:
+                        return QStringLiteral("addressNotFound");
+                    case QNetworkReply::ConnectionRefusedError:
+                        return QStringLiteral("addressRefused");
+                    case QNetworkReply::SslHandshakeFailedError:
+                        return QStringLiteral("addressTls");
+                    case QNetworkReply::TimeoutError:
+                        return QStringLiteral("addressNoAnswer");
+                    default:
+                        return QStringLiteral("addressUnreachable");
+                }
+            case HttpError::Kind::receiveTimeout:
+                return QStringLiteral("addressNoAnswer");
+            case HttpError::Kind::badResponse:
+                // A server in trouble may still be a chat server.
+                return error.status() >= 500 ? QStringLiteral("addressUnreachable")
+                                             : QStringLiteral("addressNotChatServer");
+            default:
+                return QStringLiteral("addressUnreachable");
+        }
+    } catch (const JsonFormatError&) {
+        // It answered, but not as a chat server does.
+        return QStringLiteral("addressNotChatServer");
+    } catch (...) {
+        return QStringLiteral("addressUnreachable");
+    }
 }
 
 QString loginFailureMessage(std::exception_ptr failure) {
@@ -102,6 +140,7 @@ void AuthCubit::wipeKey() {
     if (m_state.otp) m_state.otp->fill(QLatin1Char('0'));
     m_state.rawKey.reset();
     m_state.otp.reset();
+    m_keyServer.clear();
 }
 
 QCoro::Task<> AuthCubit::checkToken() {
@@ -179,7 +218,10 @@ QCoro::Task<> AuthCubit::checkToken() {
 QCoro::Task<> AuthCubit::saveBaseUrl(QString address) {
     QPointer<AuthCubit> self(this);
     const Dependencies d = m_dependencies;
-    update([](AuthState& s) { s.pasteBaseUrlPending = true; });
+    update([](AuthState& s) {
+        s.pasteBaseUrlPending = true;
+        s.addressError.reset();
+    });
     try {
         const QString server = normalizeServerAddress(address);
         AppConstants::baseUrl = server;
@@ -204,11 +246,13 @@ QCoro::Task<> AuthCubit::saveBaseUrl(QString address) {
         }
     } catch (...) {
         inspectError(std::current_exception(), "AuthCubit.saveBaseUrl");
+        const QString why = addressFailure(std::current_exception());
         AppConstants::selectedOrganizationId.reset();
         if (self) {
-            update([](AuthState& s) {
+            update([&](AuthState& s) {
                 s.hasBaseUrl = false;
                 s.selectedOrganization.reset();
+                s.addressError = why;
             });
         }
     }
@@ -224,11 +268,14 @@ QCoro::Task<> AuthCubit::clearBaseUrl() {
     } catch (...) {
         inspectError(std::current_exception(), "AuthCubit.clearBaseUrl");
     }
+    // Nothing said about the organization left behind stays shown.
     update([](AuthState& s) {
         s.pasteBaseUrlPending = false;
         s.hasBaseUrl = false;
         s.serverSettings.reset();
         s.selectedOrganization.reset();
+        s.errorMessage.reset();
+        s.addressError.reset();
     });
     co_return;
 }
@@ -241,12 +288,30 @@ QCoro::Task<> AuthCubit::login(QString username, QString password) {
         s.errorMessage.reset();
     });
     std::exception_ptr failure;
+    bool abandoned = false;
+    // The key belongs to the server that was asked for it, whatever is current when it comes.
+    const QString server = currentAddress();
     try {
         // Moved into the request, so no copy of the password stays here once it is sent.
         auto asking = d.fetchApiKey->call(std::move(username), std::move(password));
         const ApiKeyEntity key = co_await asking;
-        co_await d.saveToken->call(currentAddress(), key.email, key.apiKey);
         if (!self) co_return;
+        if (currentAddress() != server) {
+            // The user moved to another organization meanwhile: its sign-in form stays as it is.
+            abandoned = true;
+        } else {
+            co_await d.saveToken->call(server, key.email, key.apiKey);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (abandoned) {
+        update([](AuthState& s) { s.isPending = false; });
+        co_return;
+    }
+    try {
+        if (failure) std::rethrow_exception(failure);
         const std::optional<OrganizationEntity> organization = co_await loadSelectedOrganization();
         if (!self) co_return;
         co_await ensureRealTimeConnection(organization);
@@ -272,6 +337,8 @@ QCoro::Task<> AuthCubit::refreshAuthorizationForCurrentOrganization() {
     QPointer<AuthCubit> self(this);
     const Dependencies d = m_dependencies;
     const QString server = currentAddress();
+    // A browser sign-in started for another organization ends here: its key is wiped.
+    if (m_state.rawKey && m_keyServer != server) wipeKey();
     if (server.isEmpty()) {
         // No current server (the last organization went): nothing of a removed one stays shown.
         update([](AuthState& s) {
@@ -408,6 +475,7 @@ QCoro::Task<bool> AuthCubit::startOidcMobileFlow(QString loginUrl, QString realm
     }
     const QByteArray key = generateLoginKey();
     const QString keyText = QString::fromLatin1(key.toHex());
+    m_keyServer = currentAddress();
     update([&](AuthState& s) { s.rawKey = key; });
     update([&](AuthState& s) { s.otp = keyText; });
 
@@ -428,8 +496,14 @@ QCoro::Task<> AuthCubit::parsePastedZulipCode(QString code) {
     std::exception_ptr passedOn;
     bool keyUsed = false;
     try {
+        // A key made for another organization's server is spent, never sent anywhere else.
+        if (m_state.rawKey && m_keyServer != currentAddress()) {
+            keyUsed = true;
+            throw LoginCodeMismatchError();
+        }
         if (!m_state.rawKey) throw LoginCodeMismatchError();
         QByteArray key = *m_state.rawKey;
+        const QString server = m_keyServer;
         QString loginToken;
         try {
             loginToken = decryptLoginCode(code, key);
@@ -438,7 +512,6 @@ QCoro::Task<> AuthCubit::parsePastedZulipCode(QString code) {
             throw;
         }
         keyUsed = true;
-        const QString server = currentAddress();
         auto exchanging = d.webSession->exchange(server, loginToken);
         loginToken.fill(QLatin1Char('0'));
         const WebSessionAnswers answers = co_await exchanging;
@@ -449,6 +522,8 @@ QCoro::Task<> AuthCubit::parsePastedZulipCode(QString code) {
         const std::optional<QString> csrf =
             cookies.csrfToken ? cookies.csrfToken : findCsrfMiddlewareToken(answers.pageBody);
         if (!filled(cookies.sessionId) || !filled(csrf)) throw NoWebSessionError();
+        // A switch during the exchange: the session belongs to a server no longer current.
+        if (currentAddress() != server) throw LoginCodeMismatchError();
         const std::optional<OrganizationEntity> organization = co_await loadSelectedOrganization();
         if (!self) co_return;
         co_await d.saveCsrftoken->call(server, *csrf);

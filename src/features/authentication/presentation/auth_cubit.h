@@ -30,6 +30,7 @@ struct AuthState {
     Q_PROPERTY(QString errorMessage READ errorMessageText)
     Q_PROPERTY(bool isParseTokenPending MEMBER isParseTokenPending)
     Q_PROPERTY(QString parseTokenError READ parseTokenErrorText)
+    Q_PROPERTY(QString addressError READ addressErrorText)
     Q_PROPERTY(bool hasBaseUrl MEMBER hasBaseUrl)
     Q_PROPERTY(bool pasteBaseUrlPending MEMBER pasteBaseUrlPending)
     Q_PROPERTY(bool serverSettingsPending MEMBER serverSettingsPending)
@@ -58,11 +59,16 @@ public:
     // A server address has been resolved to a stored organization.
     bool hasBaseUrl = false;
     bool pasteBaseUrlPending = false;
+    // Why the last address given could not be registered, as the key of its text under
+    // "auth" ("addressNotFound", "addressRefused", "addressTls", "addressNotChatServer",
+    // "addressNoAnswer", "addressUnreachable").
+    std::optional<QString> addressError;
     bool serverSettingsPending = false;
     std::optional<OrganizationEntity> selectedOrganization;
 
     QString errorMessageText() const { return errorMessage.value_or(QString()); }
     QString parseTokenErrorText() const { return parseTokenError.value_or(QString()); }
+    QString addressErrorText() const { return addressError.value_or(QString()); }
     bool hasServerSettings() const { return serverSettings.has_value(); }
     QString realmUri() const { return serverSettings ? serverSettings->realmUri : QString(); }
     // Each external method as {loginUrl, displayName}, in the server's order.
@@ -118,10 +124,13 @@ public:
     // non-empty session id and CSRF token.
     QCoro::Task<> checkToken();
     // Registers the address (in its normal form) as an organization and makes it current;
-    // a failure leaves no current organization and is not passed on.
+    // a failure leaves no current organization, says why in `addressError`, and is not passed
+    // on.
     QCoro::Task<> saveBaseUrl(QString address);
     QCoro::Task<> clearBaseUrl();
-    // The failure is recorded as a message and passed on.
+    // The failure is recorded as a message and passed on. The key is stored only under the
+    // address the sign-in started with; if the current organization changed meanwhile the
+    // sign-in is abandoned and nothing is stored.
     QCoro::Task<> login(QString username, QString password);
     QCoro::Task<> refreshAuthorizationForCurrentOrganization();
     QCoro::Task<> getServerSettings();
@@ -131,7 +140,10 @@ public:
 
     // Opens the method's login page in the browser with a fresh one-time key; a login address
     // that leaves the current server's origin is refused (returns false, nothing opened).
+    // The key belongs to the current organization's server: a switch away wipes it.
     QCoro::Task<bool> startOidcMobileFlow(QString loginUrl, QString realmUri);
+    // Exchanges the pasted code only with the server its key was made for, and only while that
+    // server is still the current one.
     QCoro::Task<> parsePastedZulipCode(QString code);
 
     // The current server address: the process-wide one, trimmed.
@@ -155,4 +167,6 @@ private:
 
     Dependencies m_dependencies;
     AuthState m_state;
+    // The server the one-time key of a browser sign-in was made for.
+    QString m_keyServer;
 };

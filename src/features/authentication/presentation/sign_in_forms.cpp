@@ -85,7 +85,8 @@ QCoro::Task<> PasteBaseUrlForm::registerAddress(QString address, QString next) {
     if (!self) co_return;
     m_submitting = false;
     Q_EMIT changed();
-    Q_EMIT finished(next);
+    // An address that could not be registered keeps the user here, with the holder's reason.
+    if (auth && auth->state().hasBaseUrl) Q_EMIT finished(next);
 }
 
 void PasteCodeForm::setAuth(AuthCubit* auth) {
@@ -137,6 +138,18 @@ void SignInForm::setAuth(AuthCubit* auth) {
 
 void SignInForm::togglePasswordVisibility() {
     m_passwordHidden = !m_passwordHidden;
+    Q_EMIT changed();
+}
+
+void SignInForm::emailEdited() {
+    if (m_emailError.isEmpty()) return;
+    m_emailError.clear();
+    Q_EMIT changed();
+}
+
+void SignInForm::passwordEdited() {
+    if (m_passwordError.isEmpty()) return;
+    m_passwordError.clear();
     Q_EMIT changed();
 }
 

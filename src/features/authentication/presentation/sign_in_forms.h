@@ -145,6 +145,9 @@ public:
     QString passwordError() const { return m_passwordError; }
 
     Q_INVOKABLE void togglePasswordVisibility();
+    // The user edits a field: its message from the last submission no longer applies.
+    Q_INVOKABLE void emailEdited();
+    Q_INVOKABLE void passwordEdited();
     // Fetches the current server's public settings again (its sign-in methods), on a later
     // turn of the event loop.
     Q_INVOKABLE void reloadServerSettings();

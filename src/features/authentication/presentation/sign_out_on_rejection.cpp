@@ -1,20 +1,24 @@
 #include "features/authentication/presentation/sign_out_on_rejection.h"
 
+#include "core/utils/async_guard.h"
 #include "core/utils/helpers.h"
 #include "features/authentication/domain/rejected_credential_logout.h"
 #include "features/authentication/presentation/auth_cubit.h"
 
 SignOutOnRejection::SignOutOnRejection(std::shared_ptr<AuthCubit> auth,
-                                       std::shared_ptr<TokenStorage> storage)
-    : m_auth(std::move(auth)), m_storage(std::move(storage)) {}
+                                       std::shared_ptr<TokenStorage> storage, Wait wait)
+    : m_auth(std::move(auth)), m_storage(std::move(storage)), m_wait(wait) {}
 
 QCoro::Task<> SignOutOnRejection::logoutAfterRejection(const QString& baseUrl) {
     const auto auth = m_auth;
-    if (auth &&
-        normalizeServerAddress(baseUrl) == normalizeServerAddress(AuthCubit::currentAddress())) {
+    const bool current =
+        auth &&
+        normalizeServerAddress(baseUrl) == normalizeServerAddress(AuthCubit::currentAddress());
+    if (current && m_wait == Wait::forSignOut) {
         co_await auth->logout();
         co_return;
     }
-    RejectedCredentialLogout other(m_storage);
-    co_await other.logoutAfterRejection(baseUrl);
+    RejectedCredentialLogout deletion(m_storage);
+    co_await deletion.logoutAfterRejection(baseUrl);
+    if (current) fireAndForget(auth->logout(), "SignOutOnRejection.logout");
 }

@@ -12,10 +12,17 @@ class TokenStorage;
 // other server only loses its stored credentials.
 class SignOutOnRejection : public RejectedCredentialHandler {
 public:
-    SignOutOnRejection(std::shared_ptr<AuthCubit> auth, std::shared_ptr<TokenStorage> storage);
+    // What the rejected request waits for. The event connection's own client waits only for
+    // the credentials' deletion: the sign-out stops that connection, which would wait in turn
+    // for the very request that is waiting here.
+    enum class Wait { forSignOut, forDeletion };
+
+    SignOutOnRejection(std::shared_ptr<AuthCubit> auth, std::shared_ptr<TokenStorage> storage,
+                       Wait wait = Wait::forSignOut);
     QCoro::Task<> logoutAfterRejection(const QString& baseUrl) override;
 
 private:
     std::shared_ptr<AuthCubit> m_auth;
     std::shared_ptr<TokenStorage> m_storage;
+    Wait m_wait;
 };

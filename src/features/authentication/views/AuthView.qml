@@ -130,13 +130,22 @@ Rectangle {
                     color: Theme.colorScheme.onSurface
                 }
 
+                Label {
+                    objectName: "emailLabel"
+                    text: Texts.email
+                    color: Theme.textColors.secondary
+                    font: Theme.textTheme.bodySmall
+                }
+
                 AppTextField {
                     id: email
 
                     objectName: "emailField"
                     Layout.fillWidth: true
-                    placeholderText: Texts.email
+                    placeholderText: Texts.auth.emailHint
                     inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                    Accessible.name: Texts.email
+                    onTextEdited: form.emailEdited()
                     onAccepted: password.forceActiveFocus()
                 }
 
@@ -148,12 +157,21 @@ Rectangle {
                     font: Theme.textTheme.bodySmall
                 }
 
+                Label {
+                    objectName: "passwordLabel"
+                    text: Texts.password
+                    color: Theme.textColors.secondary
+                    font: Theme.textTheme.bodySmall
+                }
+
                 AppTextField {
                     id: password
 
                     objectName: "passwordField"
                     Layout.fillWidth: true
-                    placeholderText: Texts.password
+                    placeholderText: Texts.auth.passwordHint
+                    Accessible.name: Texts.password
+                    onTextEdited: form.passwordEdited()
                     rightPadding: visibility.width + 8
                     echoMode: form.passwordHidden ? TextInput.Password : TextInput.Normal
                     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhSensitiveData | Qt.ImhHiddenText

@@ -75,6 +75,12 @@ Rectangle {
                     onSubmitted: form.submit()
                 }
 
+                ErrorBox {
+                    objectName: "addressError"
+                    Layout.fillWidth: true
+                    text: screen.auth.state.addressError === "" ? "" : Texts.auth[screen.auth.state.addressError]
+                }
+
                 AppElevatedButton {
                     objectName: "addOrganizationButton"
                     Layout.fillWidth: true

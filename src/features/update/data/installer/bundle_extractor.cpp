@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 #include "features/update/data/installer/update_install_error.h"
 
@@ -84,46 +85,126 @@ void setMode(const QString& path, mode_t mode) {
         throw UpdateInstallError(systemError(QStringLiteral("Cannot set the mode of"), path));
 }
 
-void writeFile(archive* reader, const QString& path, mode_t mode, const QString& name) {
-    const QByteArray native = path.toLocal8Bit();
+// What one unpacking has written so far and may still write.
+struct Unpacking {
+    archive* reader;
+    QString top;
+    BundleLimits limits;
+    qint64 bytes = 0;
+    qint64 entries = 0;
+    // The regular files unpacked so far, by their path: what a hard link may copy.
+    std::unordered_set<std::string> files;
+
+    void count(qint64 size, const QString& name) {
+        if (size < 0 || size > limits.maxBytes - bytes)
+            refuse(QStringLiteral("it unpacks to more than %1 bytes").arg(limits.maxBytes), name);
+        bytes += size;
+    }
+};
+
+struct FdCloser {
+    void operator()(const int* handle) const { close(*handle); }
+};
+using FdGuard = std::unique_ptr<const int, FdCloser>;
+
+int createFile(const QString& path, const QString& name) {
     // O_NOFOLLOW: a link unpacked earlier at this name is not written through.
-    const int fd =
-        open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = open(path.toLocal8Bit().constData(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno == ELOOP) refuse(QStringLiteral("a file written through a link"), name);
         throw UpdateInstallError(systemError(QStringLiteral("Cannot create"), path));
     }
-    const auto closer = [](const int* handle) { close(*handle); };
-    std::unique_ptr<const int, decltype(closer)> guard(&fd, closer);
+    return fd;
+}
+
+void writeAll(int fd, const char* data, size_t size, const QString& path) {
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0)
+            throw UpdateInstallError(systemError(QStringLiteral("Cannot write"), path));
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+}
+
+void writeFile(Unpacking& unpacking, const QString& path, mode_t mode, const QString& name) {
+    const int fd = createFile(path, name);
+    const FdGuard guard(&fd);
     const void* block = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;
+    la_int64_t expected = 0;
     for (;;) {
-        const int status = archive_read_data_block(reader, &block, &size, &offset);
+        const int status = archive_read_data_block(unpacking.reader, &block, &size, &offset);
         if (status == ARCHIVE_EOF) break;
         if (status != ARCHIVE_OK)
-            throw UpdateInstallError(QString::fromLocal8Bit(archive_error_string(reader)));
-        if (pwrite(fd, block, size, offset) != static_cast<ssize_t>(size))
-            throw UpdateInstallError(systemError(QStringLiteral("Cannot write"), path));
+            throw UpdateInstallError(
+                QString::fromLocal8Bit(archive_error_string(unpacking.reader)));
+        // Blocks follow each other without holes: a hole is a sparse file's, never written.
+        if (offset != expected) refuse(QStringLiteral("a sparse file"), name);
+        unpacking.count(static_cast<qint64>(size), name);
+        writeAll(fd, static_cast<const char*>(block), size, path);
+        expected += static_cast<la_int64_t>(size);
     }
     if (fchmod(fd, mode) != 0)
         throw UpdateInstallError(systemError(QStringLiteral("Cannot set the mode of"), path));
+    unpacking.files.insert(path.toStdString());
 }
 
-void extractEntry(archive* reader, archive_entry* entry, const QString& top) {
+// A hard link becomes a new file with the bytes and mode of the file it names.
+void copyHardLink(Unpacking& unpacking, const QString& source, const QString& path,
+                  const QString& name) {
+    const int in = open(source.toLocal8Bit().constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) throw UpdateInstallError(systemError(QStringLiteral("Cannot read"), source));
+    const FdGuard inGuard(&in);
+    struct stat info {};
+    if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode))
+        refuse(QStringLiteral("a hard link to something other than a file"), name);
+    const int out = createFile(path, name);
+    const FdGuard outGuard(&out);
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = read(in, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw UpdateInstallError(systemError(QStringLiteral("Cannot read"), source));
+        if (got == 0) break;
+        unpacking.count(got, name);
+        writeAll(out, buffer, static_cast<size_t>(got), path);
+    }
+    if (fchmod(out, info.st_mode & 07777) != 0)
+        throw UpdateInstallError(systemError(QStringLiteral("Cannot set the mode of"), path));
+    unpacking.files.insert(path.toStdString());
+}
+
+void extractEntry(Unpacking& unpacking, archive_entry* entry) {
+    const QString& top = unpacking.top;
     const char* rawName = archive_entry_pathname(entry);
     const QString name = QString::fromUtf8(rawName ? rawName : "");
     const QStringList components = componentsOf(name);
     const mode_t type = archive_entry_filetype(entry);
     const mode_t mode = archive_entry_perm(entry);
 
-    if (const char* hardlink = archive_entry_hardlink(entry)) {
-        // Only the name is checked: a link inside the bundle is skipped.
-        componentsOf(QString::fromUtf8(hardlink));
-        return;
+    if (++unpacking.entries > unpacking.limits.maxEntries)
+        refuse(QStringLiteral("it holds more than %1 entries").arg(unpacking.limits.maxEntries),
+               name);
+    if (archive_entry_sparse_count(entry) > 0) refuse(QStringLiteral("a sparse file"), name);
+    const char* hardlink = archive_entry_hardlink(entry);
+    const QStringList hardlinkComponents =
+        hardlink ? componentsOf(QString::fromUtf8(hardlink)) : QStringList();
+    if (hardlink) {
+        const QString source = top + QLatin1Char('/') + hardlinkComponents.join(QLatin1Char('/'));
+        if (hardlinkComponents.isEmpty() || !unpacking.files.count(source.toStdString()))
+            refuse(QStringLiteral("a hard link to no file unpacked before it"), name);
     }
     if (type == AE_IFCHR || type == AE_IFBLK || type == AE_IFIFO || type == AE_IFSOCK)
         refuse(QStringLiteral("a device file, FIFO or socket"), name);
+    // What a regular entry announces counts before it is read.
+    if (!hardlink && type == AE_IFREG && archive_entry_size_is_set(entry) &&
+        archive_entry_size(entry) > unpacking.limits.maxBytes - unpacking.bytes)
+        refuse(QStringLiteral("it unpacks to more than %1 bytes").arg(unpacking.limits.maxBytes),
+               name);
 
     if (components.isEmpty()) {
         // The bundle's top itself: only its mode counts.
@@ -137,9 +218,15 @@ void extractEntry(archive* reader, archive_entry* entry, const QString& top) {
     struct stat existing {};
     const bool exists = lstat(native.constData(), &existing) == 0;
 
+    if (hardlink) {
+        const QString source = top + QLatin1Char('/') + hardlinkComponents.join(QLatin1Char('/'));
+        if (source == path) refuse(QStringLiteral("a hard link to itself"), name);
+        copyHardLink(unpacking, source, path, name);
+        return;
+    }
     switch (type) {
         case AE_IFREG:
-            writeFile(reader, path, maskedMode(mode, false), name);
+            writeFile(unpacking, path, maskedMode(mode, false), name);
             return;
         case AE_IFDIR:
             if (exists && S_ISLNK(existing.st_mode))
@@ -170,7 +257,8 @@ struct ReaderFree {
 };
 }  // namespace
 
-void extractBundle(const QString& archivePath, const QString& targetDir) {
+void extractBundle(const QString& archivePath, const QString& targetDir, const BundleLimits& limits,
+                   const std::function<void()>& afterEntry) {
     std::unique_ptr<archive, ReaderFree> reader(archive_read_new());
     if (!reader) throw UpdateInstallError(QStringLiteral("Cannot read the update bundle."));
     archive_read_support_filter_gzip(reader.get());
@@ -179,12 +267,14 @@ void extractBundle(const QString& archivePath, const QString& targetDir) {
                                    64 * 1024) != ARCHIVE_OK) {
         throw UpdateInstallError(QString::fromLocal8Bit(archive_error_string(reader.get())));
     }
+    Unpacking unpacking{reader.get(), targetDir, limits, 0, 0, {}};
     archive_entry* entry = nullptr;
     for (;;) {
         const int status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF) break;
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN)
             throw UpdateInstallError(QString::fromLocal8Bit(archive_error_string(reader.get())));
-        extractEntry(reader.get(), entry, targetDir);
+        extractEntry(unpacking, entry);
+        if (afterEntry) afterEntry();
     }
 }

@@ -1,5 +1,8 @@
 #include "features/update/data/repositories/version_config_repository_impl.h"
 
+#include <stdexcept>
+
+#include "core/http/origin.h"
 #include "features/update/data/dto/version_config_dto.h"
 
 namespace {
@@ -7,8 +10,17 @@ HttpClientOptions optionsOf(const UpdateSettings& settings) {
     HttpClientOptions options;
     options.connectTimeout = settings.requestTimeout;
     options.receiveTimeout = settings.requestTimeout;
+    // Redirects are followed here, only within the update host's origin.
+    options.followRedirects = false;
     return options;
 }
+
+constexpr int kMaxRedirects = 5;
+
+class UpdateHostError : public std::runtime_error {
+public:
+    explicit UpdateHostError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
 }  // namespace
 
 VersionConfigRepositoryImpl::VersionConfigRepositoryImpl(UpdateSettings settings)
@@ -17,11 +29,30 @@ VersionConfigRepositoryImpl::VersionConfigRepositoryImpl(UpdateSettings settings
     , m_indexClient(std::make_unique<HttpClient>(optionsOf(m_settings))) {}
 
 QCoro::Task<QByteArray> VersionConfigRepositoryImpl::fetch(HttpClient& client, QUrl url) {
-    HttpRequest request;
-    request.path = url.toString(QUrl::FullyEncoded);
-    request.extra.insert(QString::fromLatin1(kSkipBaseUrlInterceptor), true);
-    HttpResponse response = co_await client.send(std::move(request));
-    co_return response.body;
+    // What the index says decides what code is installed: it comes from the update host's own
+    // origin over https (plain http only on this machine), redirects included.
+    const QUrl origin = m_settings.indexUrl;
+    for (int hop = 0;; ++hop) {
+        if (!sameOrigin(url, origin) || !isTrustedTransport(url) || !url.userInfo().isEmpty()) {
+            throw UpdateHostError(
+                QStringLiteral("The update host sent the request to %1, outside its own origin; "
+                               "it was not followed.")
+                    .arg(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+        }
+        HttpRequest request;
+        request.path = url.toString(QUrl::FullyEncoded);
+        request.extra.insert(QString::fromLatin1(kSkipBaseUrlInterceptor), true);
+        HttpResponse response = co_await client.send(std::move(request));
+        if (response.status < 300) co_return response.body;
+        const QByteArray location = response.header("Location");
+        if (location.isEmpty() || response.status == 304) {
+            throw UpdateHostError(
+                QStringLiteral("The update host answered with status %1").arg(response.status));
+        }
+        if (hop == kMaxRedirects)
+            throw UpdateHostError(QStringLiteral("The update host redirected too many times."));
+        url = url.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
+    }
 }
 
 QCoro::Task<QString> VersionConfigRepositoryImpl::getVersionConfigSha() {
