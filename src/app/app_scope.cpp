@@ -34,6 +34,10 @@ void AppScope::setLanguage(const QString& code) {
     fireAndForget(m_locator.get<LocalizationService>()->setLocale(locale), "AppScope.setLanguage");
 }
 
+void AppScope::logout() {
+    fireAndForget(authCubit()->logout(), "AuthCubit.logout");
+}
+
 namespace {
 // Its owner deletes it; the engine must not collect it earlier.
 template <typename T>

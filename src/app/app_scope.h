@@ -113,6 +113,8 @@ public:
 
     // The settings' language choice by code ("en", "ru"), applied without waiting.
     Q_INVOKABLE void setLanguage(const QString& code);
+    // The settings' logout, without waiting: the sign-in state tells the views when it ends.
+    Q_INVOKABLE void logout();
 
     // The names of the state holders created so far, in the order they were created.
     const QStringList& created() const { return m_created; }

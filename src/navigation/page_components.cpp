@@ -32,6 +32,10 @@ QString pageComponentUrl(const QString& page) {
          QStringLiteral("qrc:/Corvalund/features/velmora_services/views/AllServicesPage.qml")},
         {QStringLiteral("InfoPage"),
          QStringLiteral("qrc:/Corvalund/features/messenger/views/InfoPage.qml")},
+        {QStringLiteral("Profile"),
+         QStringLiteral("qrc:/Corvalund/features/profile/views/Profile.qml")},
+        {QStringLiteral("ProfilePersonalInfoPage"),
+         QStringLiteral("qrc:/Corvalund/features/profile/views/ProfilePersonalInfoRoute.qml")},
         {QStringLiteral("CallWebViewPage"),
          QStringLiteral("qrc:/Corvalund/features/call/views/CallWebViewPage.qml")},
     };

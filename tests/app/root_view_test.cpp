@@ -66,9 +66,12 @@ bool shows(QQuickWindow* window, const QString& name) {
     });
 }
 
-QQuickItem* pageOf(QQuickWindow* window, const QString& route) {
-    for (QQuickItem* page : placeholders(window)) {
-        if (page->property("routeName").toString() == route) return page;
+// The item of that name on screen; null when none is.
+QQuickItem* shownItem(QQuickWindow* window, const QString& name) {
+    QList<QQuickItem*> items;
+    collect(window->contentItem(), items);
+    for (QQuickItem* item : items) {
+        if (item->objectName() == name && item->isVisible()) return item;
     }
     return nullptr;
 }
@@ -254,14 +257,16 @@ private Q_SLOTS:
         QTRY_VERIFY(shows(window, "messengerView"));
         QVERIFY(shownRoutes(window).isEmpty());
         app.router()->goBranch(4);
-        QTRY_COMPARE(shownRoutes(window), QStringList{"/profile"});
+        QTRY_VERIFY(shows(window, "profileSettings"));
+        QVERIFY(shownRoutes(window).isEmpty());
         app.router()->pushNamed("/profile-info");
-        QTRY_COMPARE(shownRoutes(window), QStringList{"/profile-info"});
+        QTRY_VERIFY(shows(window, "personalInfoPage"));
         app.router()->pushNamed("/channel-chat", {{"chatId", 1}, {"channelId", 2}});
         QTRY_COMPARE(shownRoutes(window), QStringList{"/channel-chat"});
         app.router()->pop();
-        QTRY_COMPARE(shownRoutes(window), QStringList{"/profile-info"});
-        QPointer<QQuickItem> page = pageOf(window, "/profile-info");
+        QTRY_VERIFY(shownRoutes(window).isEmpty());
+        QTRY_VERIFY(shows(window, "personalInfoPage"));
+        QPointer<QQuickItem> page = shownItem(window, "personalInfoPage");
         QVERIFY(page);
 
         const QColor darkSurface = window->color();
@@ -281,7 +286,8 @@ private Q_SLOTS:
         QTRY_VERIFY(shownRoutes(window).isEmpty());
         QVERIFY(app.scope()->logHistory()->rowCount() > 0);
         app.router()->pop();
-        QTRY_COMPARE(shownRoutes(window), QStringList{"/profile-info"});
+        QTRY_VERIFY(shows(window, "personalInfoPage"));
+        QCOMPARE(shownItem(window, "personalInfoPage"), page.data());
 
         // An unknown place shows the router's page with a way home.
         app.router()->go("/nowhere");

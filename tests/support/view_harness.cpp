@@ -7,6 +7,7 @@
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -105,16 +106,19 @@ bool isPopup(const QObject* object) {
     return object->inherits("QQuickPopup");
 }
 
-void collect(QObject* object, const QString& name, QObject*& found) {
-    if (found) return;
+// Most items are both a visual and an object child of their parent: each object is visited
+// once, or a deep tree costs twice as much per level.
+void collect(QObject* object, const QString& name, QObject*& found, QSet<QObject*>& visited) {
+    if (found || visited.contains(object)) return;
+    visited.insert(object);
     if (object->objectName() == name) {
         found = object;
         return;
     }
     if (auto* item = qobject_cast<QQuickItem*>(object)) {
-        for (QQuickItem* child : item->childItems()) collect(child, name, found);
+        for (QQuickItem* child : item->childItems()) collect(child, name, found, visited);
     }
-    for (QObject* child : object->children()) collect(child, name, found);
+    for (QObject* child : object->children()) collect(child, name, found, visited);
 }
 }  // namespace
 
@@ -291,9 +295,10 @@ QObject* ViewHarness::find(const QString& objectName) const {
     QQuickWindow* shown = window();
     if (!shown) return nullptr;
     QObject* found = nullptr;
-    collect(shown->contentItem(), objectName, found);
+    QSet<QObject*> visited;
+    collect(shown->contentItem(), objectName, found, visited);
     // Popups (the drawer, dialogs) live in the overlay, outside the content item.
-    if (!found) collect(shown, objectName, found);
+    if (!found) collect(shown, objectName, found, visited);
     return found;
 }
 

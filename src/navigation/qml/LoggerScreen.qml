@@ -31,6 +31,7 @@ Rectangle {
             }
 
             Button {
+                objectName: "loggerClose"
                 text: Texts.general.close
                 onClicked: App.router.pop()
             }

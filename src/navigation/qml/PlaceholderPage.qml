@@ -6,6 +6,7 @@ import Corvalund
 Rectangle {
     required property string routeName
 
+    objectName: "placeholderPage"
     color: Theme.colorScheme.surface
 
     Label {

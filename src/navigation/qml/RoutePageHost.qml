@@ -11,7 +11,11 @@ Item {
     required property var page
     readonly property bool collapsed: host.page.empty || (host.page.collapsesOnWide && App.router.wideWindow)
 
+    // "route" and the route's name: a handle for tests and the screenshot scenes.
+    objectName: "route" + host.page.name
+
     Loader {
+        objectName: "routeContent"
         anchors.fill: parent
         active: !host.collapsed
 

@@ -13,6 +13,7 @@ Rectangle {
     readonly property ShellLifecycle lifecycle: App.shellLifecycle(frame)
     readonly property bool narrow: ScreenSizes.currentSize(frame.width) > ScreenSizeClasses.ScreenSize.lTablet
     readonly property bool signedIn: App.authCubit.state.isAuthorized
+    readonly property bool profilePanelShown: !frame.narrow && frame.signedIn && App.infoPanelCubit.state.status === InfoPanelStatuses.InfoPanelStatus.profileInfo
     readonly property bool progressOnly: frame.lifecycle.initialDataLoading && App.authCubit.state.isPending
 
     objectName: "scaffold"
@@ -48,34 +49,61 @@ Rectangle {
             onBranchSelected: index => frame.lifecycle.goBranch(index)
         }
 
-        Item {
+        RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
+            spacing: 4
 
-            StackLayout {
-                objectName: "branches"
-                anchors.fill: parent
-                visible: frame.signedIn
-                currentIndex: App.router.currentBranch
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
 
-                // The branches exist only while signed in: their pages load the organization's
-                // data as they are made, and are made afresh at every sign-in.
-                Repeater {
-                    model: frame.signedIn ? 5 : 0
+                StackLayout {
+                    objectName: "branches"
+                    anchors.fill: parent
+                    visible: frame.signedIn
+                    currentIndex: App.router.currentBranch
 
-                    RouteStack {
-                        required property int index
+                    // The branches exist only while signed in: their pages load the
+                    // organization's data as they are made, and are made afresh at every sign-in.
+                    Repeater {
+                        model: frame.signedIn ? 5 : 0
 
-                        navigator: index
+                        RouteStack {
+                            required property int index
+
+                            navigator: index
+                        }
                     }
+                }
+
+                Loader {
+                    objectName: "signInView"
+                    anchors.fill: parent
+                    active: !frame.signedIn
+                    source: "qrc:/Corvalund/features/authentication/views/Auth.qml"
                 }
             }
 
+            // The own profile beside every branch; the messenger's panel makes way for it. The
+            // panel follows the app-wide status, which is the profile while it is shown.
             Loader {
-                objectName: "signInView"
-                anchors.fill: parent
-                active: !frame.signedIn
-                source: "qrc:/Corvalund/features/authentication/views/Auth.qml"
+                id: profilePanel
+
+                objectName: "profilePanel"
+                Layout.preferredWidth: 315
+                Layout.fillHeight: true
+                visible: active
+                active: frame.profilePanelShown
+                source: "qrc:/Corvalund/features/messenger/views/InfoPanel.qml"
+            }
+
+            Connections {
+                function onCloseRequested() {
+                    App.infoPanelCubit.setInfoPanelState(InfoPanelStatuses.InfoPanelStatus.closed);
+                }
+
+                target: profilePanel.item
             }
         }
 

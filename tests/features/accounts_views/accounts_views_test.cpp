@@ -293,7 +293,7 @@ private Q_SLOTS:
         QTest::newRow("theme settings") << "rowThemeSettings"
                                         << "/theme-settings";
         QTest::newRow("logs") << "rowLogs"
-                              << "/log-history";
+                              << "/logger-screen";
         QTest::newRow("connections") << "rowConnections"
                                      << "/logs";
         QTest::newRow("browse builds") << "rowBrowseBuilds"
@@ -312,6 +312,10 @@ private Q_SLOTS:
         QSignalSpy moved(router, &Router::locationChanged);
         QMetaObject::invokeMethod(target, "clicked");
         QTRY_VERIFY_WITH_TIMEOUT(router->location().startsWith(location), kWait);
+        // A route of the table, not the router's page for an unknown place.
+        const int navigator =
+            router->shellShown() ? router->currentBranch() : Router::kRootNavigator;
+        QCOMPARE(router->stack(navigator).last().name, location);
     }
 
     // Wide windows keep the personal information page inside the view.

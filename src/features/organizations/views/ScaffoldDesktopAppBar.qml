@@ -143,11 +143,7 @@ Rectangle {
 
                     TapHandler {
                         cursorShape: Qt.PointingHandCursor
-                        onTapped: {
-                            // The panel's statuses: 0 closed, 3 the own profile.
-                            const panel = App.infoPanelCubit;
-                            panel.setInfoPanelState(panel.state.status === 3 ? 0 : 3);
-                        }
+                        onTapped: App.infoPanelCubit.toggleProfilePanel()
                     }
                 }
             }

@@ -5,15 +5,23 @@ import QtQuick.Controls
 import Corvalund
 
 // The profile branch page and the information panel's own-profile content: the settings list
-// first; on wide windows its sub-pages open on this view's own navigator.
+// first; on wide windows its sub-pages open on this view's own navigator, so that they stay
+// inside the panel.
 Item {
     id: profileView
 
-    property bool wide: true
+    // The window's width class decides, not the view's own width: the panel is narrow.
+    property bool wide: ScreenSizes.currentSize(profileView.Window.width) <= ScreenSizeClasses.ScreenSize.lTablet
     property bool canClose: false
 
     signal closeRequested
 
+    function popPage() {
+        if (navigator.depth > 1)
+            navigator.pop();
+    }
+
+    objectName: "profileView"
     clip: true
 
     StackView {
@@ -28,13 +36,21 @@ Item {
         id: settingsPage
 
         ProfileSettingsView {
+            objectName: "profileSettings"
             wide: profileView.wide
             onCloseRequested: profileView.closeRequested()
             onOpenPage: route => {
-                if (route === "/personal-info")
+                switch (route) {
+                case "/personal-info":
                     navigator.push(personalInfoPage);
-                else
-                    App.router.push(route === "/version-choose" ? "/force-update" : route);
+                    break;
+                case "/version-choose":
+                    navigator.push(versionPage);
+                    break;
+                case "/theme-settings":
+                    navigator.push(themePage);
+                    break;
+                }
             }
         }
     }
@@ -46,11 +62,27 @@ Item {
             objectName: "personalInfoPage"
             wide: profileView.wide
             canClose: profileView.canClose
-            onBack: {
-                if (navigator.depth > 1)
-                    navigator.pop();
-            }
+            onBack: profileView.popPage()
             onCloseRequested: profileView.closeRequested()
+        }
+    }
+
+    Component {
+        id: versionPage
+
+        UpdateView {
+            objectName: "profileVersionPage"
+            cubit: App.updateCubit
+            onBack: profileView.popPage()
+        }
+    }
+
+    Component {
+        id: themePage
+
+        ThemeSettingsView {
+            objectName: "profileThemePage"
+            onBack: profileView.popPage()
         }
     }
 }

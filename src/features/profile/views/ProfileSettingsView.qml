@@ -27,6 +27,45 @@ Rectangle {
 
     color: Theme.colorScheme.surface
 
+    // A row of the list: its text in the scheme's colours (the error colour for logout).
+    component SettingsRow: ItemDelegate {
+        id: row
+
+        property color textColor: Theme.colorScheme.onSurface
+
+        Layout.fillWidth: true
+
+        contentItem: Label {
+            text: row.text
+            color: row.textColor
+            font: row.font
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
+
+        background: Rectangle {
+            radius: 8
+            color: Theme.textColors.main
+            opacity: row.down ? 0.12 : (row.hovered ? 0.05 : 0)
+        }
+    }
+
+    // A drop-down in the scheme's colours, its list included.
+    component SettingsChoice: ComboBox {
+        palette.button: Theme.colorScheme.surfaceContainerHighest
+        palette.buttonText: Theme.colorScheme.onSurface
+        palette.window: Theme.colorScheme.surface
+        palette.windowText: Theme.colorScheme.onSurface
+        palette.base: Theme.colorScheme.surfaceContainer
+        palette.text: Theme.colorScheme.onSurface
+        palette.light: Theme.colorScheme.surfaceContainer
+        palette.midlight: Theme.colorScheme.surfaceContainerHighest
+        palette.mid: Theme.dividerColor
+        palette.dark: Theme.colorScheme.primary
+        palette.highlight: Theme.colorScheme.primary
+        palette.highlightedText: Theme.colorScheme.onPrimary
+    }
+
     NotificationSoundSetting {
         id: sound
     }
@@ -70,9 +109,8 @@ Rectangle {
             }
         }
 
-        ItemDelegate {
+        SettingsRow {
             objectName: "rowPersonalInfo"
-            Layout.fillWidth: true
             text: Texts.profilePersonalInfo.title
             onClicked: view.open("/personal-info", "/profile-info")
 
@@ -101,7 +139,7 @@ Rectangle {
                 color: Theme.colorScheme.onSurface
             }
 
-            ComboBox {
+            SettingsChoice {
                 id: soundChoice
 
                 objectName: "soundChoice"
@@ -115,8 +153,9 @@ Rectangle {
                         "label": Texts.settings.soundWhoop,
                         "path": "audio/whoop.wav"
                     }]
-                currentIndex: indexOfValue(sound.selectedSound)
-                onActivated: sound.choose(currentValue)
+                // Read again once the entries are in: before them no value has an index.
+                currentIndex: soundChoice.count > 0 ? soundChoice.indexOfValue(sound.selectedSound) : -1
+                onActivated: sound.choose(soundChoice.currentValue)
             }
         }
 
@@ -130,7 +169,9 @@ Rectangle {
                 color: Theme.colorScheme.onSurface
             }
 
-            ComboBox {
+            SettingsChoice {
+                id: languageChoice
+
                 objectName: "languageChoice"
                 Layout.preferredWidth: 140
                 textRole: "label"
@@ -142,46 +183,40 @@ Rectangle {
                         "label": Texts.profileView.russian,
                         "code": "ru"
                     }]
-                currentIndex: indexOfValue(Texts.languageCode)
-                onActivated: App.setLanguage(currentValue)
+                currentIndex: languageChoice.count > 0 ? languageChoice.indexOfValue(Texts.languageCode) : -1
+                onActivated: App.setLanguage(languageChoice.currentValue)
             }
         }
 
-        ItemDelegate {
+        SettingsRow {
             objectName: "rowThemeSettings"
-            Layout.fillWidth: true
             text: Texts.settings.themeSettings
             onClicked: view.open("/theme-settings", "/theme-settings")
         }
 
-        ItemDelegate {
+        SettingsRow {
             objectName: "rowChatSorting"
-            Layout.fillWidth: true
             text: Texts.settings.chatSorting
             onClicked: sortingLoader.active = true
         }
 
-        ItemDelegate {
+        SettingsRow {
             objectName: "rowLogs"
-            Layout.fillWidth: true
             text: Texts.settings.logs
-            onClicked: App.router.push("/log-history")
+            onClicked: App.router.push("/logger-screen")
         }
 
-        ItemDelegate {
+        SettingsRow {
             objectName: "rowConnections"
-            Layout.fillWidth: true
             text: Texts.settings.connections
             onClicked: App.router.push("/logs")
         }
 
-        ItemDelegate {
+        SettingsRow {
             objectName: "rowLogout"
-            Layout.fillWidth: true
             text: Texts.settings.logout
-            palette.text: Theme.colorScheme.error
-            palette.windowText: Theme.colorScheme.error
-            onClicked: App.authCubit.logout()
+            textColor: Theme.colorScheme.error
+            onClicked: App.logout()
         }
 
         Rectangle {
@@ -214,9 +249,8 @@ Rectangle {
             color: Theme.colorScheme.primary
         }
 
-        ItemDelegate {
+        SettingsRow {
             objectName: "rowBrowseBuilds"
-            Layout.fillWidth: true
             text: Texts.updateView.browseBuilds + "\n" + Texts.updateView.browseBuildsHint
             onClicked: view.open("/version-choose", "/force-update")
         }
@@ -226,53 +260,19 @@ Rectangle {
         }
     }
 
+    // Made when opened, dropped when closed.
     Loader {
         id: sortingLoader
 
         active: false
-        sourceComponent: Dialog {
-            id: sorting
+        source: "ChatSortingDialog.qml"
+    }
 
-            property bool personalFirst: App.settingsCubit.state.prioritizePersonalUnread
-            property bool unmutedFirst: App.settingsCubit.state.prioritizeUnmutedUnreadChannels
-
-            parent: Overlay.overlay
-            anchors.centerIn: parent
-            modal: true
-            title: Texts.settings.chatSortingTitle
-            onClosed: sortingLoader.active = false
-            Component.onCompleted: open()
-
-            ColumnLayout {
-                CheckBox {
-                    text: Texts.settings.prioritizePersonalUnread
-                    checked: sorting.personalFirst
-                    onToggled: sorting.personalFirst = checked
-                }
-
-                CheckBox {
-                    text: Texts.settings.prioritizeUnmutedUnreadChannels
-                    checked: sorting.unmutedFirst
-                    onToggled: sorting.unmutedFirst = checked
-                }
-
-                RowLayout {
-                    Layout.alignment: Qt.AlignRight
-
-                    Button {
-                        text: Texts.general.cancel
-                        onClicked: sorting.reject()
-                    }
-
-                    Button {
-                        text: Texts.profilePersonalInfo.statusDialog.save
-                        onClicked: {
-                            App.settingsCubit.saveChatSorting(sorting.personalFirst, sorting.unmutedFirst);
-                            sorting.accept();
-                        }
-                    }
-                }
-            }
+    Connections {
+        function onClosed() {
+            sortingLoader.active = false;
         }
+
+        target: sortingLoader.item
     }
 }

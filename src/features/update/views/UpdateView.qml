@@ -18,6 +18,9 @@ Rectangle {
     readonly property bool downloading: view.current.isDownloading
     readonly property bool readyToRestart: view.current.isReadyToRestart
     readonly property var scheme: Theme.colorScheme
+
+    // The back arrow: the route's page leaves the route, the profile panel its own page.
+    signal back
     // Icon glyphs of the screen's symbols.
     readonly property string refreshGlyph: "\u21bb"
     readonly property string doneGlyph: "\u2714"
@@ -39,7 +42,7 @@ Rectangle {
                 objectName: "updateBack"
                 iconName: "arrow_back"
                 Accessible.name: Texts.general.close
-                onClicked: App.router.pop()
+                onClicked: view.back()
             }
 
             Label {
