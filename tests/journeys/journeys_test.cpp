@@ -55,7 +55,7 @@ public:
 
     // The address it listens on, once it said so; empty when it did not within the wait.
     QString waitUntilReady() {
-        QTest::qWaitFor([this] { return !m_url.isEmpty() || m_process.state() == QProcess::NotRunning; },
+        (void)QTest::qWaitFor([this] { return !m_url.isEmpty() || m_process.state() == QProcess::NotRunning; },
                         kStepWait);
         return m_url;
     }
@@ -68,7 +68,7 @@ public:
     // Waits for a line starting with `prefix` after the first `after` lines; its index or -1.
     qsizetype waitForLine(const QString& prefix, qsizetype after, int timeoutMs) {
         qsizetype found = -1;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 for (qsizetype i = after; i < m_lines.size() && found < 0; ++i) {
                     if (m_lines[i].startsWith(prefix)) found = i;
@@ -80,6 +80,7 @@ public:
     }
 
     qsizetype lineCount() const { return m_lines.size(); }
+    QString line(qsizetype index) const { return m_lines.value(index); }
 
     // The requests it answered after the first `after` lines of its output.
     QList<ServerRequest> requestsSince(qsizetype after) const {
@@ -97,6 +98,13 @@ public:
         for (const ServerRequest& request : requestsSince(after))
             n += request.method == method && request.path == path;
         return n;
+    }
+
+    // The number of queues the message sent after the first `after` lines went to; -1 when it
+    // did not say.
+    int liveQueuesReached(qsizetype after) {
+        const qsizetype line = waitForLine(QStringLiteral("message sent to "), after, kStepWait);
+        return line < 0 ? -1 : m_lines[line].section(QLatin1Char(' '), 3, 3).toInt();
     }
 
     // The queue registrations it has had, -1 when it does not answer.
@@ -219,9 +227,11 @@ private Q_SLOTS:
         const qsizetype start = server.lineCount();
         signIn(harness, url);
         if (QTest::currentTestFailed()) return;
-        QTRY_VERIFY_WITH_TIMEOUT(chatRows(harness) >= 10, kLongWait);
-        qInfo().noquote() << "requests from start to a filled list:\n"
+        const bool filled = QTest::qWaitFor([&] { return chatRows(harness) >= 10; }, kLongWait);
+        qInfo().noquote() << (filled ? "requests from start to a filled list:\n"
+                                     : "requests from start, the list still empty:\n")
                           << describe(server.requestsSince(start));
+        QVERIFY2(filled, "the chat list did not fill after sign-in");
         QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
 
         // A live message: one desktop notification.
@@ -229,7 +239,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", "/api/v1/events", start) > 0, kLongWait);
             const qsizetype before = server.lineCount();
             server.send(QStringLiteral("message ") + text);
-            QVERIFY(server.waitForLine(QStringLiteral("message sent to 1 queues"), before, kStepWait) >= 0);
+            QCOMPARE(server.liveQueuesReached(before), 1);
             QTRY_VERIFY_WITH_TIMEOUT(notifications.notifyCalls().size() >= expected, kLongWait);
             // The next poll acknowledges the event: nothing shows twice after it.
             const qsizetype sent = server.lineCount();
@@ -327,14 +337,16 @@ private Q_SLOTS:
 
         const qsizetype expired = server.lineCount();
         server.send(QStringLiteral("expire"));
-        QVERIFY(server.waitForLine(QStringLiteral("expired 1 queues"), expired, kStepWait) >= 0);
+        const qsizetype said = server.waitForLine(QStringLiteral("expired "), expired, kStepWait);
+        QVERIFY(said >= 0);
+        QCOMPARE(server.line(said), QStringLiteral("expired 1 queues"));
         QTRY_VERIFY_WITH_TIMEOUT(server.count("POST", "/api/v1/register", expired) > 0, kLongWait);
         const qsizetype registered = server.lineCount();
         QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", "/api/v1/events", registered) > 0, kLongWait);
 
         const qsizetype sent = server.lineCount();
         server.send(QStringLiteral("message After the expiry"));
-        QVERIFY(server.waitForLine(QStringLiteral("message sent to 1 queues"), sent, kStepWait) >= 0);
+        QCOMPARE(server.liveQueuesReached(sent), 1);
         QTRY_COMPARE_WITH_TIMEOUT(notifications.notifyCalls().size(), qsizetype(1), kLongWait);
         QCOMPARE(server.registrations() - before, 1);
         QCOMPARE(server.count("DELETE", "/api/v1/events", expired), 0);
