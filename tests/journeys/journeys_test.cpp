@@ -228,6 +228,9 @@ private Q_SLOTS:
         signIn(harness, url);
         if (QTest::currentTestFailed()) return;
         const bool filled = QTest::qWaitFor([&] { return chatRows(harness) >= 10; }, kLongWait);
+        // The server prints each request before answering it: once it answers a command, every
+        // request made until now is in its output.
+        QVERIFY(server.registrations() >= 0);
         qInfo().noquote() << (filled ? "requests from start to a filled list:\n"
                                      : "requests from start, the list still empty:\n")
                           << describe(server.requestsSince(start));
