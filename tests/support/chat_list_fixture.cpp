@@ -1,6 +1,6 @@
 #include "chat_list_fixture.h"
 
-#include "view_harness.h"
+#include "server_records.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -291,7 +291,16 @@ QStringList ChatListFixture::pinnedItems() {
     return {QStringLiteral("pin-a"), QStringLiteral("pin-b")};
 }
 
-void ChatListFixture::serve(FakeChatServer& server, const Options& options) {
+QJsonObject ChatListFixture::channelMessage(qint64 id, int channel, int person,
+                                            const QString& topic, const QString& html, bool read) {
+    const int who = person % kPeople.size();
+    return message(id, personId(who), kPeople.at(who), channelChatId(channel),
+                   kChannels.at(channel % kChannels.size()), channelId(channel), topic,
+                   read ? QStringList{QStringLiteral("read")} : QStringList{}, html);
+}
+
+ChatListFixture::MessageSink ChatListFixture::serve(FakeChatServer& server,
+                                                    const Options& options) {
     auto state = std::make_shared<State>();
     build(*state, options);
     server.on("GET", "/api/v1/messages",
@@ -333,4 +342,8 @@ void ChatListFixture::serve(FakeChatServer& server, const Options& options) {
             QString::fromLatin1(method), kPrefix + QStringLiteral(".*"),
             [state](const RecordedRequest& request) { return vendor(*state, request); });
     }
+    return [state](const QJsonObject& added) {
+        std::lock_guard lock(state->mutex);
+        state->messages.append(added);
+    };
 }

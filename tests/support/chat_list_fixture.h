@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,9 +30,16 @@ struct ChatListFixture {
 
     static constexpr qint64 selfId = 42;
 
+    // Adds a message (as the server lists it) after the others: later pages include it.
+    using MessageSink = std::function<void(const QJsonObject& message)>;
+
     // Installs the answers on the server; the state lives as long as the server's handlers.
-    static void serve(FakeChatServer& server, const Options& options);
-    static void serve(FakeChatServer& server) { serve(server, Options{}); }
+    static MessageSink serve(FakeChatServer& server, const Options& options);
+    static MessageSink serve(FakeChatServer& server) { return serve(server, Options{}); }
+
+    // A message of the n-th channel from the n-th of the fixture's people, as the server lists it.
+    static QJsonObject channelMessage(qint64 id, int channel, int person, const QString& topic,
+                                      const QString& html, bool read);
 
     // The chat id (recipient key) of the n-th channel and of the n-th direct chat.
     static qint64 channelChatId(int n);

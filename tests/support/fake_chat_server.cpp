@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -103,11 +104,14 @@ FakeResponse FakeResponse::redirect(const QString& location, int status) {
 }
 
 struct FakeChatServer::Impl {
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = 0;
+    bool tls = false;
     mutable std::mutex mutex;
     QList<Route> routes;
+    FakeGate gate;
+    FakeAnswered answered;
     QList<RecordedRequest> requests;
     QList<std::function<void()>> stopHooks;
     std::condition_variable holdEnded;
@@ -204,9 +208,13 @@ struct FakeChatServer::Impl {
         const QString decodedPath = QUrl::fromPercentEncoding(recorded.path.toUtf8());
 
         FakeHandler handler;
+        FakeGate gateNow;
+        FakeAnswered answeredNow;
         {
             std::lock_guard lock(mutex);
             requests.append(recorded);
+            gateNow = gate;
+            answeredNow = answered;
             // HEAD is answered by the GET handler unless one of its own exists.
             for (const QString& method :
                  {recorded.method,
@@ -221,9 +229,12 @@ struct FakeChatServer::Impl {
                 if (handler) break;
             }
         }
-        const FakeResponse answer = handler ? handler(recorded)
-                                            : FakeResponse::error(404, QStringLiteral("Not Found"),
-                                                                  QStringLiteral("BAD_REQUEST"));
+        std::optional<FakeResponse> gated = gateNow ? gateNow(recorded) : std::nullopt;
+        const FakeResponse answer = gated     ? *gated
+                                    : handler ? handler(recorded)
+                                              : FakeResponse::error(404, QStringLiteral("Not Found"),
+                                                                    QStringLiteral("BAD_REQUEST"));
+        if (answeredNow) answeredNow(recorded, answer.status);
         if (answer.held) hold();
         if (answer.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
@@ -258,25 +269,42 @@ struct FakeChatServer::Impl {
     }
 };
 
-FakeChatServer::FakeChatServer() : d(std::make_unique<Impl>()) {
+FakeChatServer::FakeChatServer() : FakeChatServer(Options{}) {}
+
+FakeChatServer::FakeChatServer(const Options& options) : d(std::make_unique<Impl>()) {
+    d->tls = !options.certificateFile.isEmpty() && !options.privateKeyFile.isEmpty();
+    if (d->tls) {
+        const QByteArray certificate = options.certificateFile.toLocal8Bit();
+        const QByteArray key = options.privateKeyFile.toLocal8Bit();
+        d->server = std::make_unique<httplib::SSLServer>(certificate.constData(), key.constData());
+        if (!d->server->is_valid())
+            throw std::runtime_error("the certificate or its key cannot be read");
+    } else {
+        d->server = std::make_unique<httplib::Server>();
+    }
     // Every path, line breaks included (a decoded "%0A"), goes to the recording handler.
     static const char* const kAnyPath = R"([\s\S]*)";
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         d->handle(request, response);
     };
-    d->server.Get(kAnyPath, handler);
-    d->server.Post(kAnyPath, handler);
-    d->server.Put(kAnyPath, handler);
-    d->server.Patch(kAnyPath, handler);
-    d->server.Delete(kAnyPath, handler);
-    d->server.Options(kAnyPath, handler);
+    d->server->Get(kAnyPath, handler);
+    d->server->Post(kAnyPath, handler);
+    d->server->Put(kAnyPath, handler);
+    d->server->Patch(kAnyPath, handler);
+    d->server->Delete(kAnyPath, handler);
+    d->server->Options(kAnyPath, handler);
     // Long polls hold a worker each, and the client keeps connections open: more workers than
     // the default so waiting requests never starve the others.
-    d->server.new_task_queue = [] { return new httplib::ThreadPool(32); };
-    d->port = d->server.bind_to_any_port("127.0.0.1");
-    d->thread = std::thread([this] { d->server.listen_after_bind(); });
+    d->server->new_task_queue = [] { return new httplib::ThreadPool(32); };
+    if (options.port == 0) {
+        d->port = d->server->bind_to_any_port("127.0.0.1");
+    } else if (d->server->bind_to_port("127.0.0.1", options.port)) {
+        d->port = options.port;
+    }
+    if (d->port <= 0) throw std::runtime_error("the port cannot be bound");
+    d->thread = std::thread([this] { d->server->listen_after_bind(); });
     // stop() is ignored until the loop runs, so a server destroyed at once would never end.
-    while (!d->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!d->server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FakeChatServer::~FakeChatServer() {
@@ -291,7 +319,7 @@ FakeChatServer::~FakeChatServer() {
         d->stopping = true;
     }
     d->holdEnded.notify_all();
-    d->server.stop();
+    d->server->stop();
     if (d->thread.joinable()) d->thread.join();
 }
 
@@ -300,7 +328,19 @@ quint16 FakeChatServer::port() const {
 }
 
 QString FakeChatServer::baseUrl() const {
-    return QStringLiteral("http://127.0.0.1:%1").arg(d->port);
+    return QStringLiteral("%1://127.0.0.1:%2")
+        .arg(d->tls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(d->port);
+}
+
+void FakeChatServer::setGate(FakeGate gate) {
+    std::lock_guard lock(d->mutex);
+    d->gate = std::move(gate);
+}
+
+void FakeChatServer::onAnswered(FakeAnswered hook) {
+    std::lock_guard lock(d->mutex);
+    d->answered = std::move(hook);
 }
 
 void FakeChatServer::on(const QString& method, const QString& path, FakeHandler handler) {

@@ -72,20 +72,37 @@ struct FakeResponse {
 };
 
 using FakeHandler = std::function<FakeResponse(const RecordedRequest&)>;
+// Runs before the handlers: an answer it gives goes out instead of theirs.
+using FakeGate = std::function<std::optional<FakeResponse>(const RecordedRequest&)>;
+// Told of every request once its answer is decided, with the answer's status.
+using FakeAnswered = std::function<void(const RecordedRequest&, int status)>;
 
 // The chat server of the tests: an HTTP server on 127.0.0.1 at a free port, inside the test
 // process. It records every request and answers from the handlers the tests add; a request no
 // handler takes gets the server's 404 error body.
 class FakeChatServer {
 public:
+    struct Options {
+        // 0: a free port.
+        quint16 port = 0;
+        // Both set: the server speaks TLS with this certificate and key (PEM files).
+        QString certificateFile;
+        QString privateKeyFile;
+    };
+
     FakeChatServer();
+    // Throws std::runtime_error when the port cannot be bound or the certificate not read.
+    explicit FakeChatServer(const Options& options);
     ~FakeChatServer();
     FakeChatServer(const FakeChatServer&) = delete;
     FakeChatServer& operator=(const FakeChatServer&) = delete;
 
     quint16 port() const;
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>", or "https://..." with TLS.
     QString baseUrl() const;
+
+    void setGate(FakeGate gate);
+    void onAnswered(FakeAnswered hook);
 
     // Answers `method` requests whose path (without the query, percent-decoded) equals `path`.
     // A later handler for the same method and path replaces the earlier one.

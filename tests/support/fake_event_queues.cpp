@@ -68,6 +68,7 @@ struct FakeEventQueues::State {
     QList<std::shared_ptr<Queue>> queues;
     QList<QStringList> registrations;
     int nextQueue = 1;
+    QString queuePrefix = QStringLiteral("queue-");
     bool held = false;
     int dropsLeft = 0;
     int waiting = 0;
@@ -104,7 +105,7 @@ struct FakeEventQueues::State {
         const auto fetched = listParameter(request, QStringLiteral("fetch_event_types"));
         registrations.append(types.value_or(QStringList{QStringLiteral("*")}));
         auto queue = std::make_shared<Queue>();
-        queue->id = QStringLiteral("queue-%1").arg(nextQueue++);
+        queue->id = queuePrefix + QString::number(nextQueue++);
         if (types) queue->eventTypes = QSet<QString>(types->begin(), types->end());
         queues.append(queue);
 
@@ -291,6 +292,11 @@ void FakeEventQueues::failPolls(int status, const QString& code) {
     std::lock_guard lock(d->mutex);
     d->pollFailureStatus = status;
     d->pollFailureCode = code;
+}
+
+void FakeEventQueues::setQueueIdPrefix(const QString& prefix) {
+    std::lock_guard lock(d->mutex);
+    d->queuePrefix = prefix;
 }
 
 void FakeEventQueues::setRegisterDelay(std::chrono::milliseconds delay) {

@@ -50,6 +50,8 @@ public:
     void failRegistrations(int status, const QString& code = QStringLiteral("BAD_REQUEST"));
     // Answers polls of live queues with this error instead (status 0: poll normally again).
     void failPolls(int status, const QString& code = QStringLiteral("BAD_REQUEST"));
+    // Queue ids are this followed by a count from 1 ("queue-" unless set).
+    void setQueueIdPrefix(const QString& prefix);
     // Registrations are answered only after this long.
     void setRegisterDelay(std::chrono::milliseconds delay);
 

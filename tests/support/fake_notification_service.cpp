@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 const QString kName = QStringLiteral("org.freedesktop.Notifications");
@@ -41,7 +42,10 @@ QDBusConnection PrivateBus::connect(const QString& name) {
 }
 
 FakeNotificationService::FakeNotificationService(uint firstId, const QString& connectionName)
-    : m_connection(PrivateBus::connect(connectionName))
+    : FakeNotificationService(PrivateBus::connect(connectionName), firstId) {}
+
+FakeNotificationService::FakeNotificationService(QDBusConnection connection, uint firstId)
+    : m_connection(std::move(connection))
     , m_nextId(firstId) {
     m_connection.registerObject(
         kPath, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);

@@ -38,6 +38,9 @@ public:
     // `connectionName` keeps two fakes apart (a replaced service).
     explicit FakeNotificationService(uint firstId = 1,
                                      const QString& connectionName = QStringLiteral("fake-ns"));
+    // On another bus, the session's for instance: `connection` is a named connection of its
+    // own, which ends with the service.
+    FakeNotificationService(QDBusConnection connection, uint firstId);
     ~FakeNotificationService() override;
 
     // False when the name could not be taken.

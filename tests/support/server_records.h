@@ -37,3 +37,19 @@ inline FakeResponse messagesPage(const QJsonArray& messages) {
                                   {"history_limited", false},
                                   {"anchor", 0}});
 }
+
+// The server's answer about the signed-in user: Mira Olsen, a member, without an avatar.
+inline FakeResponse ownUserAnswer(qint64 userId, const QString& timezone,
+                                  const QString& email = QStringLiteral("me@corvalund.test")) {
+    return FakeResponse::success({{"user_id", userId},
+                                  {"email", email},
+                                  {"full_name", "Mira Olsen"},
+                                  {"role", 400},
+                                  {"is_admin", false},
+                                  {"is_owner", false},
+                                  {"is_guest", false},
+                                  {"is_bot", false},
+                                  {"is_active", true},
+                                  {"timezone", timezone},
+                                  {"avatar_url", QJsonValue()}});
+}

@@ -18,6 +18,7 @@
 #include "await_task.h"
 #include "core/config/app_constants.h"
 #include "core/dependency_injection/injection.h"
+#include "core/utils/app_logger.h"
 #include "core/views/icon_image_provider.h"
 #include "data/database/app_database.h"
 #include "domain/organizations/organizations_use_cases.h"
@@ -27,6 +28,7 @@
 #include "features/theme/theme_cubit.h"
 #include "features/update/update_cubit.h"
 #include "services/media/media_engine.h"
+#include "services/notifications/local_notifications_service.h"
 #include "services/preferences/preferences_store.h"
 #include "services/token_storage/token_storage.h"
 
@@ -122,20 +124,6 @@ void collect(QObject* object, const QString& name, QObject*& found, QSet<QObject
 }
 }  // namespace
 
-FakeResponse ownUserAnswer(qint64 userId, const QString& timezone) {
-    return FakeResponse::success({{"user_id", userId},
-                                  {"email", "me@corvalund.test"},
-                                  {"full_name", "Mira Olsen"},
-                                  {"role", 400},
-                                  {"is_admin", false},
-                                  {"is_owner", false},
-                                  {"is_guest", false},
-                                  {"is_bot", false},
-                                  {"is_active", true},
-                                  {"timezone", timezone},
-                                  {"avatar_url", QJsonValue()}});
-}
-
 ViewHarness::ViewHarness(AppLocale locale, const QVariantMap& preferences)
     : m_locale(deviceLocaleFor(locale)) {
     // Every harness starts from an empty database; the file's place is process-wide.
@@ -214,18 +202,42 @@ OrganizationEntity ViewHarness::addOrganization(const QString& name, const QList
     return organization;
 }
 
+OrganizationEntity ViewHarness::addOrganizationAt(const QString& name, const QString& baseUrl,
+                                                  const QString& iconPath) {
+    auto add = m_locator.get<AddOrganizationUseCase>()->call({name, iconPath, baseUrl, {}});
+    OrganizationEntity organization = await(std::move(add));
+    m_servers.push_back(nullptr);
+    m_organizations.append(organization);
+    return organization;
+}
+
 FakeChatServer& ViewHarness::serverOf(const OrganizationEntity& organization) {
     for (qsizetype i = 0; i < m_organizations.size(); ++i) {
-        if (m_organizations[i].id == organization.id) return *m_servers[size_t(i)];
+        if (m_organizations[i].id == organization.id && m_servers[size_t(i)])
+            return *m_servers[size_t(i)];
     }
     qFatal("no fake server serves organization %lld", organization.id);
 }
 
 void ViewHarness::storeCredentials(const OrganizationEntity& organization) {
-    auto save = m_locator.get<TokenStorage>()->saveToken(
-        organization.baseUrl, QStringLiteral("me@corvalund.test"), QStringLiteral("api-key"));
+    storeCredentials(organization, QStringLiteral("me@corvalund.test"), QStringLiteral("api-key"));
+}
+
+void ViewHarness::forgetCredentialsAtEnd(const QString& baseUrl) {
+    if (!m_credentialed.contains(baseUrl)) m_credentialed.append(baseUrl);
+}
+
+void ViewHarness::startServices() {
+    auto notifications = m_locator.get<LocalNotificationsService>()->init();
+    await(std::move(notifications));
+    m_locator.get<AppLogger>();
+}
+
+void ViewHarness::storeCredentials(const OrganizationEntity& organization, const QString& email,
+                                   const QString& apiKey) {
+    auto save = m_locator.get<TokenStorage>()->saveToken(organization.baseUrl, email, apiKey);
     await(std::move(save));
-    m_credentialed.append(organization.baseUrl);
+    forgetCredentialsAtEnd(organization.baseUrl);
     // A finished sign-in also makes its organization the current one.
     auto preferences = m_locator.get<PreferencesStore>();
     preferences->setString(QStringLiteral("baseUrl"), organization.baseUrl);
@@ -319,6 +331,14 @@ void ViewHarness::click(QObject* object, Qt::MouseButton button, std::optional<Q
     QVERIFY(drawn.wait(10000));
     const QPointF local = at.value_or(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(window(), button, {}, target->mapToScene(local).toPoint());
+}
+
+void ViewHarness::type(QObject* object, const QString& text) {
+    auto* item = qobject_cast<QQuickItem*>(object);
+    QVERIFY2(item, "no item to type into");
+    item->forceActiveFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(item->hasActiveFocus(), 10000);
+    for (const QChar c : text) QTest::keyClick(window(), c.toLatin1());
 }
 
 void ViewHarness::setTheme(bool dark, const QString& paletteId) {

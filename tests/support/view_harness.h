@@ -17,6 +17,7 @@
 #include "core/dependency_injection/service_locator.h"
 #include "domain/organizations/entities/organization_entity.h"
 #include "fake_chat_server.h"
+#include "server_records.h"
 #include "i18n/app_locale.h"
 #include "i18n/locale_settings.h"
 #include "test_environment.h"
@@ -25,8 +26,6 @@
 // root view over it, and one fake chat server on loopback per stored organization. Views load
 // either as the whole program window (openWindow) or one component alone in a window of its
 // own (loadView); both read the same App, Theme and Texts singletons.
-// The server's answer about the signed-in user: Mira Olsen, a member, without an avatar.
-FakeResponse ownUserAnswer(qint64 userId, const QString& timezone);
 
 class ViewHarness {
 public:
@@ -48,11 +47,22 @@ public:
 
     // Stores an organization whose server is a new fake chat server of this harness.
     OrganizationEntity addOrganization(const QString& name, const QList<qint64>& unread = {});
+    // Stores an organization whose server runs elsewhere (serverOf has none for it).
+    OrganizationEntity addOrganizationAt(const QString& name, const QString& baseUrl,
+                                         const QString& iconPath);
     // The fake server behind a stored organization.
     FakeChatServer& serverOf(const OrganizationEntity& organization);
     // Stores credentials for the organization and makes it the current one, as a finished
     // sign-in does.
     void storeCredentials(const OrganizationEntity& organization);
+    void storeCredentials(const OrganizationEntity& organization, const QString& email,
+                          const QString& apiKey);
+    // Credentials the program stores itself for this address (a sign-in through the views) are
+    // removed when the harness ends, as those it stored.
+    void forgetCredentialsAtEnd(const QString& baseUrl);
+    // What the program's start-up does beside the registry and the root view: the desktop
+    // notification client and the application's log.
+    void startServices();
     // Makes the organization the running program's current one (AppConstants), as start-up
     // does, for a view loaded alone that reads it; the harness puts the earlier values back
     // when it ends. The root view's tests keep the address start-up leaves them.
@@ -79,6 +89,9 @@ public:
     void click(const QString& objectName, Qt::MouseButton button = Qt::LeftButton) {
         click(find(objectName), button);
     }
+
+    // Types into the item as a user does: focus, then one key press per character.
+    void type(QObject* item, const QString& text);
 
     void setTheme(bool dark, const QString& paletteId);
     void setLanguage(AppLocale locale);

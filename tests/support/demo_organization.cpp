@@ -1,0 +1,255 @@
+#include "demo_organization.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <mutex>
+
+#include "chat_list_fixture.h"
+#include "fake_chat_server.h"
+#include "fake_event_queues.h"
+#include "server_records.h"
+
+namespace {
+const QString kIconPath = QStringLiteral("/static/images/realm-icon.png");
+const QStringList kPeople = {"Ann Berg",   "Ivo Tamm",   "Lena Koch",  "Omar Aziz",
+                             "Sara Lind",  "Tom Weller", "Yuki Sato",  "Nils Brun",
+                             "Mila Novak", "Kai Storm",  "Rosa Vidal", "Emil Haas"};
+// Ids of messages posted while the server runs: above every message of the history.
+constexpr qint64 kFirstLiveId = 1000000;
+
+// The first key is `apiKey`; a rejected key is followed by "demo-key-2", and so on.
+QString keyNumbered(int n) {
+    return QStringLiteral("demo-key-%1").arg(n);
+}
+
+QByteArray basicCredential(const QString& key) {
+    return "Basic " + (QByteArray(DemoOrganization::email) + ':' + key.toUtf8()).toBase64();
+}
+
+// A parameter where the server reads one: the query, or a form body.
+QString parameter(const RecordedRequest& request, const QString& key) {
+    for (const auto& [name, value] : request.query) {
+        if (name == key) return value;
+    }
+    if (!request.header("content-type").contains("application/x-www-form-urlencoded")) return {};
+    return request.formValue(key);
+}
+
+bool needsCredential(const QString& path) {
+    if (path == QLatin1String("/api/v1/server_settings") ||
+        path == QLatin1String("/api/v1/fetch_api_key"))
+        return false;
+    return path.startsWith(QLatin1String("/api/v1/")) ||
+           path.startsWith(QLatin1String("/corvalund/v1/"));
+}
+
+QByteArray realmIcon() {
+    // A light disc on the organization's blue.
+    QImage icon(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+            const int dx = x - 32;
+            const int dy = y - 32;
+            icon.setPixel(x, y, dx * dx + dy * dy < 18 * 18 ? qRgb(0xff, 0xb7, 0x4d)
+                                                            : qRgb(0x3f, 0x6e, 0xb5));
+        }
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    icon.save(&buffer, "PNG");
+    return png;
+}
+
+QJsonArray members() {
+    QJsonArray list{serverUser(DemoOrganization::selfId, QStringLiteral("Mira Olsen"),
+                               QString::fromLatin1(DemoOrganization::email))};
+    for (int n = 0; n < kPeople.size(); ++n)
+        list.append(serverUser(100 + n, kPeople.at(n), QStringLiteral("u%1@corvalund.test").arg(100 + n)));
+    return list;
+}
+
+QJsonObject draft(qint64 id, const char* type, qint64 to, const QString& topic,
+                  const QString& content) {
+    return {{"id", id},
+            {"type", type},
+            {"to", QJsonArray{to}},
+            {"topic", topic},
+            {"content", content},
+            {"timestamp", 1700050000 + id}};
+}
+}  // namespace
+
+struct DemoOrganization::State {
+    mutable std::mutex mutex;
+    std::unique_ptr<FakeEventQueues> queues;
+    ChatListFixture::MessageSink addMessage;
+    QList<QJsonObject> drafts;
+    qint64 nextDraftId = 3;
+    qint64 nextMessageId = kFirstLiveId;
+    int keyNumber = 1;
+};
+
+DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& options)
+    : d(std::make_shared<State>()) {
+    ChatListFixture::Options list;
+    list.extraMessages = options.extraMessages;
+    d->addMessage = ChatListFixture::serve(server, list);
+    d->drafts = {draft(1, "stream", ChatListFixture::channelId(1), QStringLiteral("roadmap"),
+                       QStringLiteral("Let's keep the **second** milestone as it is")),
+                 draft(2, "private", 101, QString(), QStringLiteral("See you at the review"))};
+
+    d->queues = std::make_unique<FakeEventQueues>(server);
+    d->queues->acceptBasic(QString::fromLatin1(email), QString::fromLatin1(apiKey));
+    d->queues->setHeartbeatAfter(options.heartbeat);
+    d->queues->setQueueIdPrefix(options.queuePrefix);
+
+    const auto state = d;
+    server.setGate([state](const RecordedRequest& request) -> std::optional<FakeResponse> {
+        if (!needsCredential(request.path)) return std::nullopt;
+        std::lock_guard lock(state->mutex);
+        if (request.header("authorization") == basicCredential(keyNumbered(state->keyNumber)))
+            return std::nullopt;
+        return FakeResponse::error(401, QStringLiteral("Invalid API key"),
+                                   QStringLiteral("UNAUTHORIZED"));
+    });
+
+    const QString baseUrl = server.baseUrl();
+    server.on("GET", "/api/v1/server_settings", [baseUrl](const RecordedRequest&) {
+        return FakeResponse::success({{"authentication_methods",
+                                       QJsonObject{{"password", true}, {"dev", false}}},
+                                      {"external_authentication_methods", QJsonArray{}},
+                                      {"email_auth_enabled", true},
+                                      {"require_email_format_usernames", true},
+                                      {"realm_name", QString::fromLatin1(name)},
+                                      {"realm_uri", baseUrl},
+                                      {"realm_url", baseUrl},
+                                      {"realm_icon", kIconPath},
+                                      {"realm_description", "<p>The team of Corvalund.</p>"},
+                                      {"zulip_feature_level", 378},
+                                      {"zulip_version", "10.0"},
+                                      {"push_notifications_enabled", false}});
+    });
+    server.on("POST", "/api/v1/fetch_api_key", [state](const RecordedRequest& request) {
+        if (parameter(request, QStringLiteral("username")) != QLatin1String(email) ||
+            parameter(request, QStringLiteral("password")) != QLatin1String(password)) {
+            return FakeResponse::error(401, QStringLiteral("Your username or password is incorrect"),
+                                       QStringLiteral("AUTHENTICATION_FAILED"));
+        }
+        std::lock_guard lock(state->mutex);
+        return FakeResponse::success(
+            {{"api_key", keyNumbered(state->keyNumber)}, {"email", email}, {"user_id", selfId}});
+    });
+    FakeResponse icon;
+    icon.body = realmIcon();
+    icon.contentType = "image/png";
+    server.on("GET", kIconPath, icon);
+
+    server.on("GET", "/api/v1/users/me",
+              ownUserAnswer(selfId, QStringLiteral("Europe/Oslo"), QString::fromLatin1(email)));
+    server.on("GET", "/api/v1/users", [](const RecordedRequest&) {
+        return FakeResponse::success({{"members", members()}});
+    });
+    server.onPattern("GET", "/api/v1/users/[0-9]+", [](const RecordedRequest& request) {
+        const qint64 id = request.path.section('/', 4, 4).toLongLong();
+        for (const QJsonValue& user : members()) {
+            if (user["user_id"].toInteger() == id)
+                return FakeResponse::success({{"user", user}});
+        }
+        return FakeResponse::error(400, QStringLiteral("No such user"));
+    });
+    const auto presence = [](const RecordedRequest&) {
+        return FakeResponse::success(
+            {{"presences", QJsonObject{}},
+             {"server_timestamp", double(QDateTime::currentSecsSinceEpoch())},
+             {"presence_last_update_id", 1}});
+    };
+    server.on("GET", "/api/v1/realm/presence", presence);
+    server.on("POST", "/api/v1/users/me/presence", presence);
+    server.on("POST", "/api/v1/users/me/status", FakeResponse::success());
+
+    server.on("GET", "/api/v1/drafts", [state](const RecordedRequest&) {
+        std::lock_guard lock(state->mutex);
+        QJsonArray list;
+        for (const QJsonObject& one : std::as_const(state->drafts)) list.append(one);
+        return FakeResponse::success({{"count", list.size()}, {"drafts", list}});
+    });
+    server.on("POST", "/api/v1/drafts", [state](const RecordedRequest& request) {
+        std::lock_guard lock(state->mutex);
+        QJsonArray ids;
+        const QJsonArray added =
+            QJsonDocument::fromJson(parameter(request, QStringLiteral("drafts")).toUtf8()).array();
+        for (const QJsonValue& value : added) {
+            QJsonObject one = value.toObject();
+            one["id"] = state->nextDraftId++;
+            state->drafts.append(one);
+            ids.append(one["id"]);
+        }
+        return FakeResponse::success({{"ids", ids}});
+    });
+    for (const char* method : {"PATCH", "DELETE"}) {
+        const bool remove = QByteArray(method) == "DELETE";
+        server.onPattern(QString::fromLatin1(method), "/api/v1/drafts/[0-9]+",
+                         [state, remove](const RecordedRequest& request) {
+                             std::lock_guard lock(state->mutex);
+                             const qint64 id = request.path.section('/', 4, 4).toLongLong();
+                             for (qsizetype i = 0; i < state->drafts.size(); ++i) {
+                                 if (state->drafts[i]["id"].toInteger() != id) continue;
+                                 if (remove) {
+                                     state->drafts.removeAt(i);
+                                 } else {
+                                     QJsonObject edited =
+                                         QJsonDocument::fromJson(
+                                             parameter(request, QStringLiteral("draft")).toUtf8())
+                                             .object();
+                                     edited["id"] = id;
+                                     state->drafts[i] = edited;
+                                 }
+                                 return FakeResponse::success();
+                             }
+                             return FakeResponse::error(404, QStringLiteral("Draft does not exist"),
+                                                        QStringLiteral("BAD_REQUEST"));
+                         });
+    }
+}
+
+DemoOrganization::~DemoOrganization() = default;
+
+int DemoOrganization::postMessage(const QString& text) {
+    QJsonObject message;
+    {
+        std::lock_guard lock(d->mutex);
+        const qint64 id = d->nextMessageId++;
+        message = ChatListFixture::channelMessage(id, 0, int(id % kPeople.size()),
+                                                  QStringLiteral("weekly sync"),
+                                                  QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()),
+                                                  false);
+    }
+    d->addMessage(message);
+    return d->queues->push({{"type", "message"}, {"message", message}, {"flags", QJsonArray{}}});
+}
+
+int DemoOrganization::expireQueues() {
+    const QStringList live = d->queues->liveQueueIds();
+    for (const QString& id : live) d->queues->expireQueue(id);
+    return int(live.size());
+}
+
+void DemoOrganization::rejectCredential() {
+    std::lock_guard lock(d->mutex);
+    ++d->keyNumber;
+    d->queues->acceptBasic(QString::fromLatin1(email), keyNumbered(d->keyNumber));
+}
+
+int DemoOrganization::registrationCount() const {
+    return d->queues->registrationCount();
+}
+
+FakeEventQueues& DemoOrganization::queues() {
+    return *d->queues;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+class FakeChatServer;
+class FakeEventQueues;
+
+// One realistic organization served by a fake chat server, as a person trying the program sees
+// it: users, six channels with topics, direct and group chats with a few hundred messages,
+// drafts, the vendor's folders, an event queue with heartbeats, the public server settings, a
+// realm icon and a password sign-in. Everything under /api/v1 and /corvalund/v1 but the server
+// settings and the sign-in answers 401 UNAUTHORIZED without the credential it issued.
+class DemoOrganization {
+public:
+    static constexpr const char* email = "mira@corvalund.test";
+    static constexpr const char* password = "corvalund";
+    static constexpr const char* apiKey = "demo-key-1";
+    static constexpr qint64 selfId = 42;
+    static constexpr const char* name = "Corvalund Demo";
+
+    struct Options {
+        std::chrono::milliseconds heartbeat{std::chrono::seconds(20)};
+        // Messages beyond four per chat.
+        int extraMessages = 300;
+        // Queue ids start with this: queues of an earlier run of the server stay unknown.
+        QString queuePrefix = QStringLiteral("queue-");
+    };
+
+    DemoOrganization(FakeChatServer& server, const Options& options);
+    explicit DemoOrganization(FakeChatServer& server) : DemoOrganization(server, Options{}) {}
+    ~DemoOrganization();
+    DemoOrganization(const DemoOrganization&) = delete;
+    DemoOrganization& operator=(const DemoOrganization&) = delete;
+
+    // A new message from a colleague in the "general" channel, served with the history from now
+    // on and sent to every live queue as a message event; the number of queues it went to.
+    int postMessage(const QString& text);
+    // Every live queue expires: its polls get BAD_EVENT_QUEUE_ID. The number expired.
+    int expireQueues();
+    // The issued credential is no longer accepted (401 UNAUTHORIZED everywhere it was needed);
+    // the next sign-in issues a new key.
+    void rejectCredential();
+
+    int registrationCount() const;
+    FakeEventQueues& queues();
+
+private:
+    struct State;
+    std::shared_ptr<State> d;
+};
