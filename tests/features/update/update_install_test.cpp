@@ -477,7 +477,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("deadlineMs");    // 0: the default
         QTest::addColumn<QString>("reason");
         QTest::newRow("announced past the bound") << qint64(64) << 0 << 0 << "larger than";
-        QTest::newRow("endless, length unknown") << qint64(-1) << 0 << 0 << "larger than";
+        // Paced by 1 ms: the loopback server's tight loop otherwise outruns its own socket and
+        // stalls for seconds, which is the server's trouble, not the download's.
+        QTest::newRow("endless, length unknown") << qint64(-1) << 1 << 0 << "larger than";
         QTest::newRow("trickling") << qint64(-1) << 100 << 800 << "did not finish within";
     }
 
