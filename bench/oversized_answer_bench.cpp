@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "process_memory.h"
 #include "core/http/http_client.h"
 #include "core/utils/freed_memory.h"
 
@@ -23,22 +24,6 @@ using namespace std::chrono_literals;
 namespace {
 constexpr qint64 kGigabyte = 1024LL * 1024 * 1024;
 constexpr size_t kPiece = 64 * 1024;
-
-// A field of /proc/self/status in bytes (VmRSS, VmHWM).
-qint64 statusBytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stoll(line.substr(field.size() + 1)) * 1024;
-    }
-    return -1;
-}
-
-// Resets VmHWM to the current resident size, so the peak measured is the answer's.
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // Sends pieces until a gigabyte went out or the client left.
 bool sendPieces(const std::string& piece, size_t offset, httplib::DataSink& sink) {

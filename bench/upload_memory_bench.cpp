@@ -15,27 +15,12 @@
 #include <string>
 #include <thread>
 
+#include "process_memory.h"
 #include "core/http/http_client.h"
 #include "data/messages/data_sources/messages_data_source_impl.h"
 
 namespace {
 constexpr qint64 kFileSize = 100LL * 1024 * 1024;
-
-// A field of /proc/self/status in bytes (VmRSS, VmHWM).
-qint64 statusBytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stoll(line.substr(field.size() + 1)) * 1024;
-    }
-    return -1;
-}
-
-// Resets VmHWM to the current resident size, so the peak measured is the upload's.
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 struct TusSink {
     httplib::Server server;
