@@ -3,6 +3,7 @@
 
 #include "core/config/app_constants.h"
 #include "login_code_fixture.h"
+#include "refusing_keyring.h"
 #include "sign_in_world.h"
 #include "test_registry.h"
 
@@ -164,6 +165,38 @@ private Q_SLOTS:
             QCOMPARE(world.storedCsrfToken(address), std::nullopt);
             QCOMPARE(world.storedSessionId(address), std::nullopt);
         }
+    }
+
+    // The web session cannot be kept (the keyring refuses): the user is told so, nothing is
+    // signed in, and the spent key asks for a new attempt.
+    void refusingKeyringSaysSo() {
+        SignInWorld world;
+        world.server.onPattern("GET", "^/accounts/login/subdomain/.*$", [](const RecordedRequest&) {
+            FakeResponse answer = FakeResponse::redirect("/");
+            answer.headers.append(
+                {QByteArray("Set-Cookie"), QByteArray("__Host-csrftoken=c; Path=/")});
+            answer.headers.append(
+                {QByteArray("Set-Cookie"), QByteArray("__Host-sessionid=s; Path=/")});
+            return answer;
+        });
+        world.server.on("GET", "/legacy", legacyPage());
+        const auto auth = world.cubitWithRecorder();
+        const QString address = world.server.baseUrl();
+        await(auth->saveBaseUrl(address));
+        await(auth->startOidcMobileFlow("/login/", address));
+        const QString code = sealLoginToken("tok", *auth->state().rawKey);
+
+        RefusingKeyring refusing;
+        QVERIFY(refusing.ready());
+        await(auth->parsePastedZulipCode(code));
+        QCOMPARE(auth->state().parseTokenError,
+                 std::optional<QString>("The keyring did not keep the sign-in. Unlock it and try "
+                                        "again."));
+        QVERIFY(!auth->state().isAuthorized);
+        QVERIFY(!auth->state().isParseTokenPending);
+        QVERIFY(!auth->state().rawKey);
+        QCOMPARE(world.storedSessionId(address), std::nullopt);
+        QCOMPARE(world.queues.registrationCount(), 0);
     }
 
     // A one-time key made for one organization never reaches another: a switch before the

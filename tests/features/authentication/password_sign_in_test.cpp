@@ -3,6 +3,7 @@
 
 #include "core/config/app_constants.h"
 #include "core/utils/app_logger.h"
+#include "refusing_keyring.h"
 #include "sign_in_world.h"
 #include "test_registry.h"
 
@@ -148,6 +149,32 @@ private Q_SLOTS:
         await(auth->login("ada", "right"));
         QVERIFY(!states.first().first().value<AuthState>().errorMessage);
         QVERIFY(auth->state().isAuthorized);
+    }
+
+    // The keyring refuses to keep the key (its unlock prompt was cancelled): the user is told
+    // so and stays on the form, nothing is left half signed in, and a later try works.
+    void refusingKeyringSaysSoAndKeepsTheForm() {
+        SignInWorld world;
+        const auto auth = world.registryCubit();
+        const QString address = world.server.baseUrl();
+        await(auth->saveBaseUrl(address));
+        {
+            RefusingKeyring refusing;
+            QVERIFY(refusing.ready());
+            QVERIFY_THROWS_EXCEPTION(std::exception, await(auth->login("ada", "pw")));
+            QCOMPARE(auth->state().errorMessage,
+                     std::optional<QString>("The keyring did not keep the sign-in. Unlock it and "
+                                            "try again."));
+            QVERIFY(!auth->state().isAuthorized);
+            QVERIFY(!auth->state().isPending);
+            QCOMPARE(world.storedToken(address), std::nullopt);
+            QCOMPARE(world.queues.registrationCount(), 0);
+        }
+        await(auth->login("ada", "pw"));
+        QVERIFY(auth->state().isAuthorized);
+        QVERIFY(!auth->state().errorMessage);
+        QCOMPARE(world.storedToken(address),
+                 std::optional<QString>(SignInWorld::kEmail + ":" + SignInWorld::kApiKey));
     }
 
     // Answers rejected with 401 outside the sign-in requests log the current organization out

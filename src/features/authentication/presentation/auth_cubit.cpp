@@ -18,6 +18,7 @@
 #include "features/authentication/presentation/url_opener.h"
 #include "services/preferences/preferences_store.h"
 #include "services/real_time/multi_polling_service.h"
+#include "services/token_storage/secure_key_store.h"
 
 namespace {
 const QString selectedOrganizationKey = QStringLiteral("selectedOrganizationId");
@@ -28,6 +29,8 @@ const char* const kTokenCheckFailed = "Token check failed";
 const char* const kInvalidCredentials = "Invalid credentials";
 const char* const kNetworkError = "Network error. Please try again.";
 const char* const kUnexpectedError = "Unexpected error";
+const char* const kKeyringRefused =
+    "The keyring did not keep the sign-in. Unlock it and try again.";
 const char* const kExpiredSession = "Invalid or expired login session. Try again.";
 const char* const kForeignLoginPage =
     "This sign-in method leads away from the organization's server; it was not opened.";
@@ -96,6 +99,9 @@ QString loginFailureMessage(std::exception_ptr failure) {
         const QString fallback =
             QString::fromLatin1(error.status() == 401 ? kInvalidCredentials : kNetworkError);
         return serverMessage(error).value_or(fallback);
+    } catch (const SecureStoreError&) {
+        // Locked, or its unlock prompt dismissed: nothing was stored, so nothing is signed in.
+        return QString::fromLatin1(kKeyringRefused);
     } catch (...) {
         return QString::fromLatin1(kUnexpectedError);
     }
@@ -552,6 +558,9 @@ QCoro::Task<> AuthCubit::parsePastedZulipCode(QString code) {
     } catch (const HttpError&) {
         inspectError(std::current_exception(), "AuthCubit.parsePastedZulipCode");
         shownError = QString::fromLatin1(kExpiredSession);
+    } catch (const SecureStoreError&) {
+        inspectError(std::current_exception(), "AuthCubit.parsePastedZulipCode");
+        shownError = QString::fromLatin1(kKeyringRefused);
     } catch (...) {
         passedOn = std::current_exception();
     }
