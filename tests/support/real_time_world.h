@@ -75,6 +75,10 @@ struct RealTimeWorld {
     void signIn(const QString& baseUrl, FakeEventQueues& queues, const QString& email,
                 const QString& apiKey) {
         signedIn.append(baseUrl);
+        // A server may get the port, and so the address, of one from an earlier test program
+        // that left a web session in the keyring: it would be sent instead of this credential.
+        test_support::await(storage->deleteSessionId(baseUrl));
+        test_support::await(storage->deleteCsrfToken(baseUrl));
         test_support::await(storage->saveToken(baseUrl, email, apiKey));
         queues.acceptBasic(email, apiKey);
     }

@@ -235,8 +235,12 @@ void ViewHarness::startServices() {
 
 void ViewHarness::storeCredentials(const OrganizationEntity& organization, const QString& email,
                                    const QString& apiKey) {
-    auto save = m_locator.get<TokenStorage>()->saveToken(organization.baseUrl, email, apiKey);
-    await(std::move(save));
+    const auto storage = m_locator.get<TokenStorage>();
+    // A web session left under this address by an earlier program on the same port would be
+    // sent instead of this credential.
+    await(storage->deleteSessionId(organization.baseUrl));
+    await(storage->deleteCsrfToken(organization.baseUrl));
+    await(storage->saveToken(organization.baseUrl, email, apiKey));
     forgetCredentialsAtEnd(organization.baseUrl);
     // A finished sign-in also makes its organization the current one.
     auto preferences = m_locator.get<PreferencesStore>();

@@ -13,6 +13,7 @@
 #include "core/utils/app_logger.h"
 #include "fake_chat_server.h"
 #include "features/authentication/domain/rejected_credential_logout.h"
+#include "forget_credentials.h"
 #include "services/preferences/preferences_store.h"
 #include "services/token_storage/secure_key_store.h"
 #include "services/token_storage/secure_token_storage.h"
@@ -119,6 +120,7 @@ struct Chain {
     TestEnvironment env;
     FakeChatServer home;
     FakeChatServer other;
+    ForgetCredentialsAtEnd forget{{home.baseUrl(), other.baseUrl()}};
     std::shared_ptr<SecureKeyStore> keys = std::make_shared<SecureKeyStore>();
     std::shared_ptr<TokenStorage> storage;
     std::shared_ptr<AppLogger> logger = std::make_shared<AppLogger>();
@@ -459,6 +461,7 @@ private Q_SLOTS:
         QFETCH(QString, raised);
         TestEnvironment env;
         FakeChatServer home;
+        ForgetCredentialsAtEnd forget({home.baseUrl()});
         auto storage = std::make_shared<FailingDeletions>(failing);
         const QString server = home.baseUrl();
         await(storage->saveToken(server, "me@example.com", "K3y"));

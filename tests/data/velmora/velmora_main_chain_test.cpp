@@ -10,6 +10,7 @@
 #include "data/velmora/velmora_api_client.h"
 #include "data/velmora/velmora_client_provider.h"
 #include "fake_chat_server.h"
+#include "forget_credentials.h"
 #include "services/preferences/preferences_store.h"
 #include "services/token_storage/secure_key_store.h"
 #include "services/token_storage/secure_token_storage.h"
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void vendorRequestsKeepTheirAddressAndCarryCredentials() {
         TestEnvironment env;
         FakeChatServer server;
+        ForgetCredentialsAtEnd forget({server.baseUrl()});
         await(AppConstants::init(*PreferencesStore::shared()));
         env.selectServer(server.baseUrl());
         const auto storage =

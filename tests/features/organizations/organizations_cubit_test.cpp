@@ -247,6 +247,12 @@ private Q_SLOTS:
         Remote c(7, "gamma");
         const QList<Remote*> remotes{&a, &b, &c};
         AccountsWorld w;
+        // An earlier test program may have left a web session under an address whose port
+        // these servers now have: signing in must not let it reach their event queues.
+        for (Remote* remote : remotes) {
+            await(w.world.storage->saveSessionIdCookie(remote->baseUrl(), "stale"));
+            await(w.world.storage->saveCsrfTokenCookie(remote->baseUrl(), "stale"));
+        }
         for (Remote* remote : remotes) {
             w.add(*remote, remote->baseUrl());
             w.signIn(*remote);
