@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "app/composition/injection.h"
 #include "await_task.h"
 #include "chat_list_fixture.h"
-#include "core/dependency_injection/injection.h"
 #include "core/dependency_injection/service_locator.h"
 #include "domain/organizations/organizations_use_cases.h"
 #include "fake_chat_server.h"

@@ -6,9 +6,9 @@
 
 #include <stdexcept>
 
+#include "app/composition/injection.h"
 #include "app/corvalund_app.h"
 #include "app/window_manager.h"
-#include "core/dependency_injection/injection.h"
 #include "core/dependency_injection/service_locator.h"
 #include "core/utils/app_logger.h"
 #include "i18n/locale_settings.h"

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "app/app_scope.h"
+#include "app/composition/injection.h"
 #include "app/corvalund_app.h"
 #include "app/qml_registration.h"
 #include "await_task.h"
 #include "core/config/app_constants.h"
-#include "core/dependency_injection/injection.h"
 #include "core/dependency_injection/service_locator.h"
 #include "domain/organizations/organizations_use_cases.h"
 #include "end_registry.h"

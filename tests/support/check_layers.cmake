@@ -1,19 +1,42 @@
-# Fails when a domain header or source includes the data layer: domain records and interfaces
-# must build without it, and conversions to transfer records live in data beside the records.
+# Fails when a file includes a layer above its own. From the bottom: core (with the generated
+# texts of i18n); domain; data and services; the features; navigation; app, with the
+# composition root and the root view. A feature's own domain and data folders belong to the
+# domain and data layers.
 #   cmake -DSOURCE_DIR=<src> -P check_layers.cmake
-file(GLOB_RECURSE domain_files
-  ${SOURCE_DIR}/domain/*.h ${SOURCE_DIR}/domain/*.cpp
-  ${SOURCE_DIR}/features/*/domain/*.h ${SOURCE_DIR}/features/*/domain/*.cpp)
+cmake_minimum_required(VERSION 3.20)
+
 set(offences "")
-foreach(path IN LISTS domain_files)
-  file(STRINGS ${path} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](data|features/[^/]+/data)/")
-  foreach(line IN LISTS lines)
-    file(RELATIVE_PATH relative ${SOURCE_DIR} ${path})
-    string(APPEND offences "\n  ${relative}: ${line}")
+set(checked 0)
+
+# check(<layer> <files regex> <forbidden include regex> [<allowed include regex>])
+function(check layer where forbidden)
+  set(allowed "${ARGN}")
+  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+  list(FILTER files INCLUDE REGEX "${where}")
+  list(LENGTH files count)
+  math(EXPR total "${checked} + ${count}")
+  set(checked ${total} PARENT_SCOPE)
+  set(found "${offences}")
+  foreach(relative IN LISTS files)
+    file(STRINGS ${SOURCE_DIR}/${relative} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" target "${line}")
+      if(target MATCHES "^(${forbidden})" AND NOT (allowed AND target MATCHES "${allowed}"))
+        string(APPEND found "\n  ${relative} (${layer}) includes ${target}")
+      endif()
+    endforeach()
   endforeach()
-endforeach()
+  set(offences "${found}" PARENT_SCOPE)
+endfunction()
+
+check(core "^(core|i18n)/" "domain/|data/|services/|features/|navigation/|app/")
+check(domain "^domain/" "data/|features/|navigation/|app/")
+check("data or services" "^(data|services)/" "features/|navigation/|app/")
+# A feature's domain and data folders may use the domain and data folders of features.
+check(domain "^features/[^/]+/domain/" "data/|features/|navigation/|app/" "^features/[^/]+/domain/")
+check(data "^features/[^/]+/data/" "features/|navigation/|app/" "^features/[^/]+/(domain|data)/")
+
 if(offences)
-  message(FATAL_ERROR "the domain layer includes the data layer:${offences}")
+  message(FATAL_ERROR "includes that point up a layer:${offences}")
 endif()
-list(LENGTH domain_files count)
-message(STATUS "${count} domain files include nothing of the data layer")
+message(STATUS "${checked} files of core, domain, data and services include nothing above them")

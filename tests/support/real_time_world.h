@@ -18,7 +18,6 @@
 #include "fake_clock.h"
 #include "fake_event_queues.h"
 #include "features/authentication/domain/rejected_credential_logout.h"
-#include "features/authentication/domain/use_cases/token_use_cases.h"
 #include "services/real_time/multi_polling_service.h"
 #include "services/real_time/per_organization_http_client_factory.h"
 #include "services/real_time/real_time_connection.h"
@@ -26,6 +25,7 @@
 #include "services/real_time/real_time_repository_factory.h"
 #include "services/token_storage/secure_key_store.h"
 #include "services/token_storage/secure_token_storage.h"
+#include "services/token_storage/token_use_cases.h"
 #include "test_environment.h"
 
 // Everything a live connection stands on, real: an organizations table in a database file, the

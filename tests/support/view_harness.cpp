@@ -14,10 +14,10 @@
 #include <utility>
 
 #include "app/app_scope.h"
+#include "app/composition/injection.h"
 #include "app/qml_registration.h"
 #include "await_task.h"
 #include "core/config/app_constants.h"
-#include "core/dependency_injection/injection.h"
 #include "core/utils/app_logger.h"
 #include "core/views/icon_image_provider.h"
 #include "data/database/app_database.h"

@@ -7,7 +7,7 @@
 
 #include "core/config/theme_colors.h"
 #include "core/config/theme_palette.h"
-#include "domain/entities/theme_palette_entity.h"
+#include "core/config/theme_palette_entity.h"
 
 // One text style of the text theme; sizes in logical pixels, weights 100..900.
 struct TextStyleSpec {

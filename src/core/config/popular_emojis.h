@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "domain/users/entities/unicode_emoji_display.h"
+#include "core/config/unicode_emoji_display.h"
 
 // The six quick-reaction emoji, in the order the reaction row offers them. AppConstants
 // carries them as AppConstants::popularEmojis.

@@ -9,7 +9,7 @@
 
 #include "core/config/app_constants.h"
 #include "core/http/http_error.h"
-#include "domain/common/entities/server_exception_entity.h"
+#include "core/utils/server_message_error.h"
 #include "i18n/locale_settings.h"
 
 qreal easeOut(qreal t) {
@@ -63,8 +63,8 @@ QString errorSnackBarText(std::exception_ptr error, const Translations& texts) {
             text = body->value(QLatin1String("msg")).toString();
         else if (!http.message().trimmed().isEmpty())
             text = http.message();
-    } catch (const ServerExceptionEntity& server) {
-        text = server.msg;
+    } catch (const ServerMessageError& server) {
+        text = server.serverMessage();
     } catch (...) {
     }
     return text;

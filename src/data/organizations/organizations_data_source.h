@@ -7,7 +7,7 @@
 #include <chrono>
 #include <memory>
 
-#include "features/authentication/data/dto/server_settings_response_dto.h"
+#include "data/organizations/dto/server_settings_response_dto.h"
 
 class HttpClient;
 

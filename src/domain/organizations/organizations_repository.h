@@ -8,7 +8,7 @@
 
 #include "domain/common/value_stream.h"
 #include "domain/organizations/entities/organization_entity.h"
-#include "features/authentication/domain/entities/server_settings_entity.h"
+#include "domain/organizations/entities/server_settings_entity.h"
 
 class OrganizationsRepository {
 public:

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "domain/entities/theme_palette_entity.h"
+#include "core/config/theme_palette_entity.h"
 #include "features/theme/theme_mode.h"
 
 // The theme mode and the selected palette. No value equality: every publish notifies.

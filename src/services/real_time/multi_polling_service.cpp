@@ -5,8 +5,8 @@
 
 #include "data/real_time_events/real_time_logging.h"
 #include "domain/organizations/organizations_use_cases.h"
-#include "features/authentication/domain/use_cases/token_use_cases.h"
 #include "services/real_time/real_time_connection_factory.h"
+#include "services/token_storage/token_use_cases.h"
 
 MultiPollingService::MultiPollingService(
     std::shared_ptr<GetAllOrganizationsUseCase> getAllOrganizations,

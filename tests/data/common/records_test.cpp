@@ -3,8 +3,8 @@
 
 #include "data/channels/dto/create_channel_dto.h"
 #include "data/common/dto/exception_dto.h"
+#include "data/organizations/dto/server_settings_response_dto.h"
 #include "domain/channels/entities/create_channel_entity.h"
-#include "features/authentication/data/dto/server_settings_response_dto.h"
 #include "json_expectations.h"
 #include "test_registry.h"
 

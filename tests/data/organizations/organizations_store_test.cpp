@@ -10,9 +10,9 @@
 #include "data/organizations/organizations_data_source.h"
 #include "data/organizations/organizations_local_data_source.h"
 #include "data/organizations/organizations_repository_impl.h"
+#include "domain/organizations/entities/not_an_organization_error.h"
 #include "domain/organizations/organizations_use_cases.h"
 #include "fake_chat_server.h"
-#include "features/authentication/domain/entities/not_an_organization_error.h"
 #include "test_registry.h"
 
 using namespace std::chrono_literals;

@@ -7,9 +7,9 @@
 
 #include <memory>
 
+#include "app/composition/injection.h"
 #include "await_task.h"
 #include "core/config/app_constants.h"
-#include "core/dependency_injection/injection.h"
 #include "core/dependency_injection/service_locator.h"
 #include "core/http/http_client.h"
 #include "domain/organizations/organizations_use_cases.h"

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "domain/users/entities/unicode_emoji_display.h"
+#include "core/config/unicode_emoji_display.h"
 
 // A user's status: an emoji and a short text, each optional.
 struct UserStatusEntity {

@@ -11,11 +11,11 @@
 #include <optional>
 
 #include "domain/organizations/entities/organization_entity.h"
+#include "domain/organizations/entities/server_settings_entity.h"
 #include "domain/organizations/organizations_use_cases.h"
 #include "domain/users/use_cases/users_use_cases.h"
-#include "features/authentication/domain/entities/server_settings_entity.h"
 #include "features/authentication/domain/use_cases/auth_use_cases.h"
-#include "features/authentication/domain/use_cases/token_use_cases.h"
+#include "services/token_storage/token_use_cases.h"
 
 class HttpClient;
 class MultiPollingService;

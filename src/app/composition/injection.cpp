@@ -1,8 +1,8 @@
-#include "core/dependency_injection/injection.h"
+#include "app/composition/injection.h"
 
+#include "app/composition/service_registrations.h"
 #include "core/config/app_constants.h"
 #include "core/dependency_injection/service_locator.h"
-#include "core/dependency_injection/service_registrations.h"
 #include "services/notifications/local_notifications_service.h"
 #include "services/preferences/preferences_store.h"
 

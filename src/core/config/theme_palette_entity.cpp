@@ -1,4 +1,4 @@
-#include "domain/entities/theme_palette_entity.h"
+#include "core/config/theme_palette_entity.h"
 
 const ThemePaletteEntity& orangeWarmPaletteEntity() {
     static const ThemePaletteEntity entity{QStringLiteral("orange_warm"),

@@ -5,8 +5,8 @@
 
 #include "core/utils/json_reader.h"
 #include "data/common/dto/response_dto.h"
-#include "features/authentication/domain/entities/not_an_organization_error.h"
-#include "features/authentication/domain/entities/server_settings_entity.h"
+#include "domain/organizations/entities/not_an_organization_error.h"
+#include "domain/organizations/entities/server_settings_entity.h"
 
 struct ExternalAuthenticationMethodDto {
     QString name;

@@ -1,12 +1,12 @@
-#include "core/dependency_injection/service_registrations.h"
+#include "app/composition/service_registrations.h"
 
 #include <QGuiApplication>
 
 #include <tuple>
 
+#include "app/composition/core_module.h"
+#include "app/composition/real_time_module.h"
 #include "app/window_manager.h"
-#include "core/dependency_injection/core_module.h"
-#include "core/dependency_injection/real_time_module.h"
 #include "core/dependency_injection/service_locator.h"
 #include "core/http/http_client.h"
 #include "core/http_adapters/http_client_factory.h"
@@ -54,7 +54,6 @@
 #include "features/authentication/data/data_sources/auth_remote_data_source.h"
 #include "features/authentication/data/repositories/auth_repository_impl.h"
 #include "features/authentication/domain/use_cases/auth_use_cases.h"
-#include "features/authentication/domain/use_cases/token_use_cases.h"
 #include "features/authentication/presentation/auth_cubit.h"
 #include "features/authentication/presentation/sign_out_on_rejection.h"
 #include "features/call/call_cubit.h"
@@ -108,6 +107,7 @@
 #include "services/real_time/real_time_service_backup.h"
 #include "services/token_storage/secure_key_store.h"
 #include "services/token_storage/token_storage.h"
+#include "services/token_storage/token_use_cases.h"
 
 namespace {
 // A recipe that builds T from the registered instances of Deps, looked up left to right (a

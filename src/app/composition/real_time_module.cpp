@@ -1,4 +1,4 @@
-#include "core/dependency_injection/real_time_module.h"
+#include "app/composition/real_time_module.h"
 
 #include "core/dependency_injection/service_locator.h"
 #include "core/utils/app_logger.h"

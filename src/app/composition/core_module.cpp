@@ -1,4 +1,4 @@
-#include "core/dependency_injection/core_module.h"
+#include "app/composition/core_module.h"
 
 #include "core/http/http_client.h"
 #include "core/http_adapters/http_client_factory.h"

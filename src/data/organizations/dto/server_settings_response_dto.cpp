@@ -1,4 +1,4 @@
-#include "features/authentication/data/dto/server_settings_response_dto.h"
+#include "data/organizations/dto/server_settings_response_dto.h"
 
 ExternalAuthenticationMethodDto ExternalAuthenticationMethodDto::fromJson(const JsonValue& value) {
     const JsonReader r(value);
