@@ -694,6 +694,10 @@ private Q_SLOTS:
 
         MemoryChunkReader reader(QByteArray("abcdefghij"));
         QCOMPARE(await(reader.read(offset, length)), expected);
+        // Reading takes nothing away: a resumed or repeated upload reads the same bytes again.
+        QCOMPARE(await(reader.read(offset, length)), expected);
+        QCOMPARE(await(reader.length()), qint64(10));
+        QCOMPARE(await(reader.read(0, 10)), QByteArray("abcdefghij"));
     }
 };
 

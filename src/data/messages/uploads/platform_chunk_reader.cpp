@@ -5,7 +5,11 @@ QCoro::Task<QByteArray> MemoryChunkReader::read(qint64 offset, qint64 length) {
     const qint64 end = std::min(offset + length, qint64(m_bytes.size()));
     // The whole buffer is shared as it is; a part is copied, since a view would outlive the
     // buffer inside a failed request's error.
-    if (offset == 0 && end == m_bytes.size()) co_return m_bytes;
+    if (offset == 0 && end == m_bytes.size()) {
+        // A copy (sharing the data): co_return moves from a member named in it.
+        QByteArray whole = m_bytes;
+        co_return whole;
+    }
     co_return m_bytes.mid(offset, end - offset);
 }
 
