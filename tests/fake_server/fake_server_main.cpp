@@ -55,7 +55,19 @@ public:
         m_port = m_server->port();
         if (!m_settings.quiet) {
             m_server->onAnswered([](const RecordedRequest& request, int status) {
-                say(QStringLiteral("request %1 %2 %3").arg(request.method, request.path).arg(status));
+                // Whether it carried a credential, never the credential itself.
+                const QByteArray cookies = request.header("cookie");
+                const bool credential =
+                    request.hasHeader("authorization") || request.hasHeader("x-csrftoken") ||
+                    cookies.contains("sessionid=") || cookies.contains("csrftoken=");
+                say(QStringLiteral("request %1 %2 %3%4")
+                        .arg(request.method, request.path)
+                        .arg(status)
+                        .arg(credential ? QStringLiteral(" credential") : QString()));
+                if (request.method == QLatin1String("POST") &&
+                    request.path == QLatin1String("/api/v1/users/me/status") && status == 200)
+                    say(QStringLiteral("status set ") +
+                        request.formValue(QStringLiteral("status_text")));
             });
         }
         DemoOrganization::Options organization;
@@ -161,7 +173,8 @@ int main(int argc, char* argv[]) {
         "A chat server with one demo organization, for trying Corvalund.\n"
         "Sign in as mira@corvalund.test with the password corvalund.\n"
         "Commands on standard input: message TEXT, outage SECONDS|on|off, expire, reject,\n"
-        "registrations, quit."));
+        "registrations, quit.\n"
+        "Each request answered is printed as: request METHOD PATH STATUS [credential]."));
     parser.addHelpOption();
     const QCommandLineOption port(QStringLiteral("port"),
                                   QStringLiteral("The port on 127.0.0.1 (default 9443; 0: any)."),

@@ -10,9 +10,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
+#include "app/app_scope.h"
+#include "app/corvalund_app.h"
 #include "core/utils/app_logger.h"
+#include "features/organizations/organizations_cubit.h"
+#include "navigation/router.h"
+#include "services/token_storage/token_storage.h"
+#include "await_task.h"
 #include "demo_organization.h"
 #include "fake_notification_service.h"
 #include "test_certificate.h"
@@ -30,6 +37,8 @@ struct ServerRequest {
     QString method;
     QString path;
     int status = 0;
+    // It carried an Authorization header or a cookie.
+    bool credential = false;
 };
 
 // The standalone fake chat server, started for one journey and ended with it.
@@ -87,8 +96,8 @@ public:
         QList<ServerRequest> out;
         for (qsizetype i = after; i < m_lines.size(); ++i) {
             const QStringList parts = m_lines[i].split(QLatin1Char(' '));
-            if (parts.size() == 4 && parts[0] == QLatin1String("request"))
-                out.append({parts[1], parts[2], parts[3].toInt()});
+            if ((parts.size() == 4 || parts.size() == 5) && parts[0] == QLatin1String("request"))
+                out.append({parts[1], parts[2], parts[3].toInt(), parts.size() == 5});
         }
         return out;
     }
@@ -171,8 +180,25 @@ QStringList standIns(ViewHarness& harness) {
 QString describe(const QList<ServerRequest>& requests) {
     QStringList lines;
     for (const ServerRequest& request : requests)
-        lines.append(QStringLiteral("  %1 %2 -> %3").arg(request.method, request.path).arg(request.status));
+        lines.append(QStringLiteral("  %1 %2 -> %3%4")
+                         .arg(request.method, request.path)
+                         .arg(request.status)
+                         .arg(request.credential ? QStringLiteral(" (credential)") : QString()));
     return lines.join(QLatin1Char('\n'));
+}
+
+QQuickItem* item(ViewHarness& harness, const QString& name) {
+    return qobject_cast<QQuickItem*>(harness.find(name));
+}
+
+// Waits until the item is on screen, then clicks it.
+void clickWhenShown(ViewHarness& harness, const QString& name) {
+    QTRY_VERIFY2_WITH_TIMEOUT(visible(harness, name), qPrintable(name), kStepWait);
+    harness.click(item(harness, name));
+}
+
+bool isWide(QSize size) {
+    return size.width() > 1024;
 }
 
 // Counts the program's own requests whose log title starts with `start` while it runs.
@@ -288,6 +314,222 @@ private Q_SLOTS:
         QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
     }
 
+    void profileJourney_data() { windowSizes(); }
+
+    // The own profile and what it leads to: the theme, the logs, the update screen, personal
+    // information and the status editor, whose status reaches the server.
+    void profileJourney() {
+        QFETCH(QSize, size);
+        const bool wide = isWide(size);
+        ServerProcess server(m_tls.path());
+        const QString url = server.waitUntilReady();
+        QVERIFY2(!url.isEmpty(), "the fake server did not start");
+        ViewHarness harness;
+        startSignedIn(harness, url, size);
+        if (QTest::currentTestFailed()) return;
+        Router* router = harness.app().router();
+
+        openProfile(harness, wide);
+        if (QTest::currentTestFailed()) return;
+        if (wide) {
+            QCOMPARE(item(harness, QStringLiteral("profilePanel"))->width(), 315.0);
+        } else {
+            QCOMPARE(router->location(), QStringLiteral("/profile"));
+            QVERIFY(!visible(harness, QStringLiteral("profilePanel")));
+        }
+        const QString profileLocation = router->location();
+        // Opens the row's page, checks it, and comes back with its back arrow.
+        const auto visit = [&](const QString& row, const QString& page, const QString& location,
+                               const QString& back, const std::function<void()>& onPage) {
+            clickWhenShown(harness, row);
+            QTRY_VERIFY2_WITH_TIMEOUT(visible(harness, page), qPrintable(page), kStepWait);
+            QCOMPARE(router->location(), location.isEmpty() ? profileLocation : location);
+            QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
+            if (onPage) onPage();
+            if (QTest::currentTestFailed()) return;
+            clickWhenShown(harness, back);
+            QTRY_COMPARE_WITH_TIMEOUT(router->location(), profileLocation, kStepWait);
+            QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("profileSettings")), kStepWait);
+        };
+
+        // The other mode, dark or light, on the whole window at once.
+        const auto darkWindow = [&] {
+            return item(harness, QStringLiteral("scaffold"))->property("color").value<QColor>().lightnessF() <
+                   0.5;
+        };
+        const bool wasDark = darkWindow();
+        visit(QStringLiteral("rowThemeSettings"),
+              wide ? QStringLiteral("profileThemePage") : QStringLiteral("route/theme-settings"),
+              wide ? QString() : QStringLiteral("/theme-settings"), QStringLiteral("themeSettingsBack"),
+              [&] {
+                  QObject* mode = harness.find(QStringLiteral("darkModeSwitch"));
+                  QCOMPARE(mode->property("checked").toBool(), wasDark);
+                  clickWhenShown(harness, QStringLiteral("darkModeSwitch"));
+                  QTRY_COMPARE_WITH_TIMEOUT(darkWindow(), !wasDark, kStepWait);
+                  QCOMPARE(mode->property("checked").toBool(), !wasDark);
+              });
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(darkWindow(), !wasDark);
+
+        visit(QStringLiteral("rowLogs"), QStringLiteral("route/logger-screen"),
+              QStringLiteral("/logger-screen"), QStringLiteral("loggerClose"), {});
+        if (QTest::currentTestFailed()) return;
+        visit(QStringLiteral("rowBrowseBuilds"),
+              wide ? QStringLiteral("profileVersionPage") : QStringLiteral("route/force-update"),
+              wide ? QString() : QStringLiteral("/force-update"), QStringLiteral("updateBack"), {});
+        if (QTest::currentTestFailed()) return;
+
+        // Personal information, and a status set in the editor it opens.
+        const QString status = QStringLiteral("On a journey");
+        visit(QStringLiteral("rowPersonalInfo"), QStringLiteral("personalInfoPage"),
+              wide ? QString() : QStringLiteral("/profile-info"), QStringLiteral("backButton"), [&] {
+                  QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("statusTile")), kStepWait);
+                  harness.click(item(harness, QStringLiteral("statusTile"))
+                                    ->findChild<QQuickItem*>(QStringLiteral("trailingButton")));
+                  QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("statusField")), kStepWait);
+                  retype(harness, QStringLiteral("statusField"), status);
+                  const qsizetype before = server.lineCount();
+                  clickWhenShown(harness, QStringLiteral("statusSave"));
+                  QVERIFY2(server.waitForLine(QStringLiteral("status set ") + status, before, kStepWait) >= 0,
+                           "the server did not get the status");
+                  QTRY_VERIFY_WITH_TIMEOUT(!visible(harness, QStringLiteral("statusField")), kStepWait);
+              });
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
+    }
+
+    void switchOrganization_data() { windowSizes(); }
+
+    // A second organization added and signed in to beside the first, then back to the first.
+    // Both stay connected: the one not shown keeps its event queue and counts its unread
+    // messages on its icon.
+    void switchOrganization() {
+        QFETCH(QSize, size);
+        const bool wide = isWide(size);
+        ServerProcess first(m_tls.path());
+        ServerProcess second(m_tls.path());
+        const QString firstUrl = first.waitUntilReady();
+        const QString secondUrl = second.waitUntilReady();
+        QVERIFY2(!firstUrl.isEmpty() && !secondUrl.isEmpty(), "the fake servers did not start");
+        FakeNotificationService notifications(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("journey-ns")), 1);
+        QVERIFY(notifications.isRegistered());
+        ViewHarness harness;
+        harness.forgetCredentialsAtEnd(secondUrl);
+        startSignedIn(harness, firstUrl, size);
+        if (QTest::currentTestFailed()) return;
+        OrganizationsCubit* organizations = harness.app().scope()->organizationsCubit();
+        const auto selected = [&] { return organizations->state().selectedOrganizationId.value_or(-1); };
+        QTRY_VERIFY_WITH_TIMEOUT(selected() > 0, kStepWait);
+        const qint64 firstId = selected();
+
+        // The second organization, added through the dialog: the selection stays.
+        if (wide) {
+            clickWhenShown(harness, QStringLiteral("addOrganization"));
+        } else {
+            clickWhenShown(harness, QStringLiteral("appBarLeading"));
+            clickWhenShown(harness, QStringLiteral("addOrganizationButton"));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("organizationLinkField")), kStepWait);
+        harness.type(harness.find(QStringLiteral("organizationLinkField")), secondUrl);
+        QObject* add = harness.find(QStringLiteral("organizationAddButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(add->property("enabled").toBool(), kStepWait);
+        harness.click(add);
+        QTRY_COMPARE_WITH_TIMEOUT(organizations->state().organizations.size(), qsizetype(2), kStepWait);
+        QCOMPARE(selected(), firstId);
+        const qint64 secondId = organizations->state().organizations.at(1).id;
+        QCOMPARE(organizations->state().organizations.at(1).baseUrl, secondUrl);
+
+        // Switching to it: no credential yet, so its sign-in form, then its list.
+        const qsizetype secondStart = second.lineCount();
+        selectOrganization(harness, wide, secondId, 1);
+        if (QTest::currentTestFailed()) return;
+        enterCredentials(harness);
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(chatRows(harness) >= 10, kLongWait);
+        QCOMPARE(selected(), secondId);
+        QTRY_VERIFY_WITH_TIMEOUT(second.count("POST", "/api/v1/register", secondStart) > 0, kLongWait);
+        QVERIFY(second.registrations() >= 0);
+        qInfo().noquote() << "requests to the second organization from the switch to its list:\n"
+                          << describe(second.requestsSince(secondStart));
+        QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
+
+        // The first one's queue is still polled: its message shows on its icon.
+        const qsizetype sent = first.lineCount();
+        first.send(QStringLiteral("message While the other one is shown"));
+        QCOMPARE(first.liveQueuesReached(sent), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(badgeOf(harness, wide, firstId, 0), QStringLiteral("1"), kLongWait);
+        QCOMPARE(selected(), secondId);
+        QVERIFY(chatRows(harness) >= 10);
+
+        // Back to the first: its list, with the message that came meanwhile.
+        const qsizetype back = first.lineCount();
+        selectOrganization(harness, wide, firstId, 0);
+        if (QTest::currentTestFailed()) return;
+        QTRY_COMPARE_WITH_TIMEOUT(selected(), firstId, kStepWait);
+        QTRY_VERIFY_WITH_TIMEOUT(chatRows(harness) >= 10, kLongWait);
+        QVERIFY(!visible(harness, QStringLiteral("emailField")));
+        QVERIFY(first.registrations() >= 0);
+        qInfo().noquote() << "requests to the first organization after switching back:\n"
+                          << describe(first.requestsSince(back));
+        QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
+    }
+
+    void signOutFromTheProfile_data() { windowSizes(); }
+
+    // "Log out" in the profile: the sign-in form, the credential gone from the key store, and
+    // nothing sent with a credential after it.
+    void signOutFromTheProfile() {
+        QFETCH(QSize, size);
+        ServerProcess server(m_tls.path());
+        const QString url = server.waitUntilReady();
+        QVERIFY2(!url.isEmpty(), "the fake server did not start");
+        ViewHarness harness;
+        harness.forgetCredentialsAtEnd(url);
+        harness.startServices();
+        QVERIFY(harness.openWindow(size));
+        signIn(harness, url);
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(chatRows(harness) >= 10, kLongWait);
+        const auto tokens = harness.locator().get<TokenStorage>();
+        QVERIFY(test_support::await(tokens->getToken(url)).has_value());
+        // The event queue is up (a poll shows in the output only once answered).
+        QTRY_VERIFY_WITH_TIMEOUT(server.count("POST", "/api/v1/register", 0) > 0, kLongWait);
+
+        openProfile(harness, isWide(size));
+        if (QTest::currentTestFailed()) return;
+        const qsizetype clicked = server.lineCount();
+        clickWhenShown(harness, QStringLiteral("rowLogout"));
+        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("emailField")), kLongWait);
+        QVERIFY(!visible(harness, QStringLiteral("branches")));
+        QVERIFY(!visible(harness, QStringLiteral("profilePanel")));
+        QVERIFY(!test_support::await(tokens->getToken(url)).has_value());
+        const qsizetype signedOut = server.lineCount();
+
+        // Anything the program still had running shows within a few seconds; the server's
+        // answer to a command puts every request made until then in its output.
+        QTest::qWait(3000);
+        QVERIFY(server.registrations() >= 0);
+        qInfo().noquote() << "requests from the logout on:\n" << describe(server.requestsSince(clicked));
+        QCOMPARE(server.count("DELETE", "/api/v1/events", clicked), 1);
+        for (const ServerRequest& request : server.requestsSince(signedOut))
+            QVERIFY2(!request.credential, qPrintable(request.method + QLatin1Char(' ') + request.path));
+        QCOMPARE(server.count("POST", "/api/v1/register", clicked), 0);
+        QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
+
+        // Signing in again: the list, and a new queue.
+        const qsizetype again = server.lineCount();
+        enterCredentials(harness);
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("branches")), kLongWait);
+        // A narrow window comes back to the profile page it left.
+        if (!isWide(size)) clickWhenShown(harness, QStringLiteral("bottomBarItem1"));
+        QTRY_VERIFY_WITH_TIMEOUT(chatRows(harness) >= 10, kLongWait);
+        QTRY_VERIFY_WITH_TIMEOUT(server.count("POST", "/api/v1/register", again) > 0, kLongWait);
+        QVERIFY(server.registrations() >= 0);
+        QCOMPARE(server.count("POST", "/api/v1/register", again), 1);
+    }
+
     void signInOnANarrowWindow() {
         ServerProcess server(m_tls.path());
         const QString url = server.waitUntilReady();
@@ -357,14 +599,48 @@ private Q_SLOTS:
     }
 
 private:
-    void startSignedIn(ViewHarness& harness, const QString& url) {
+    static void windowSizes() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << kWide;
+        QTest::newRow("narrow") << kNarrow;
+    }
+
+    // The profile's settings list, opened as a user does: the top bar's profile button opens the
+    // panel beside the list on wide windows, the bottom bar's avatar the profile page on narrow.
+    static void openProfile(ViewHarness& harness, bool wide) {
+        clickWhenShown(harness, wide ? QStringLiteral("profileGroup") : QStringLiteral("bottomBarItem4"));
+        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("profileSettings")), kStepWait);
+        QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
+    }
+
+    // Selects an organization as a user does: its icon in the top bar on wide windows, its row in
+    // the drawer on narrow ones.
+    static void selectOrganization(ViewHarness& harness, bool wide, qint64 id, int row) {
+        if (wide) return clickWhenShown(harness, QStringLiteral("organization_%1").arg(id));
+        const QString name = QStringLiteral("organizationRow%1").arg(row);
+        if (!visible(harness, name)) clickWhenShown(harness, QStringLiteral("appBarLeading"));
+        clickWhenShown(harness, name);
+        QTRY_VERIFY_WITH_TIMEOUT(!visible(harness, name), kStepWait);
+    }
+
+    // The unread badge of an organization as shown: on its icon, or its row in the drawer.
+    static QString badgeOf(ViewHarness& harness, bool wide, qint64 id, int row) {
+        QQuickItem* holder = item(harness, wide ? QStringLiteral("organization_%1").arg(id)
+                                                : QStringLiteral("organizationRow%1").arg(row));
+        QObject* badge = holder ? holder->findChild<QObject*>(
+                                      wide ? QStringLiteral("organizationBadge") : QStringLiteral("unreadBadge"))
+                                : nullptr;
+        return badge ? badge->property("text").toString() : QString();
+    }
+
+    void startSignedIn(ViewHarness& harness, const QString& url, QSize size = kWide) {
         const OrganizationEntity organization = harness.addOrganizationAt(
             QString::fromLatin1(DemoOrganization::name), url,
             QStringLiteral("/static/images/realm-icon.png"));
         harness.storeCredentials(organization, QString::fromLatin1(DemoOrganization::email),
                                  QString::fromLatin1(DemoOrganization::apiKey));
         harness.startServices();
-        QVERIFY(harness.openWindow(kWide));
+        QVERIFY(harness.openWindow(size));
         QTRY_VERIFY_WITH_TIMEOUT(chatRows(harness) >= 10, kLongWait);
         QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
     }

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include "core/http_interceptors/rejected_credential_handler.h"
+#include "core/utils/helpers.h"
 #include "data/real_time_events/real_time_logging.h"
 #include "domain/organizations/organizations_use_cases.h"
 #include "services/real_time/real_time_connection_factory.h"
@@ -167,6 +169,8 @@ QCoro::Task<QList<OrganizationEntity>> MultiPollingService::fetchAuthorizedOrgan
 }
 
 QCoro::Task<bool> MultiPollingService::isAuthorized(QString baseUrl) {
+    // Its credential is on its way out: a queue registered now would outlive the sign-out.
+    if (serversBeingSignedOut().contains(normalizeServerAddress(baseUrl))) co_return false;
     const auto getToken = m_getToken;
     const auto getCsrftoken = m_getCsrftoken;
     const auto getSessionId = m_getSessionId;

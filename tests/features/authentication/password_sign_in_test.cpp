@@ -263,6 +263,40 @@ private Q_SLOTS:
         QVERIFY(!connection || !connection->isActive());
     }
 
+    // A connection check while logout deletes the queue (the stopping connection reports itself
+    // inactive, which sets one off) finds the server signing out: no new queue is registered
+    // with the credential about to be deleted.
+    void connectionCheckDuringLogoutRegistersNoQueue() {
+        SignInWorld world;
+        const auto auth = world.registryCubit();
+        const QString address = world.server.baseUrl();
+        await(auth->saveBaseUrl(address));
+        await(auth->login("ada", "pw"));
+        const qint64 id = *AppConstants::selectedOrganizationId;
+        QTRY_COMPARE(world.queues.registrationCount(), 1);
+        FakeResponse deletion = FakeResponse::success();
+        deletion.held = true;
+        world.server.on("DELETE", "/api/v1/events", deletion);
+
+        auto loggingOut = auth->logout();
+        QTRY_COMPARE(world.server.heldCount(), 1);
+        const auto hub = world.locator->get<MultiPollingService>();
+        await(hub->ensureAllConnections());
+        world.server.releaseHeld();
+        await(std::move(loggingOut));
+
+        QVERIFY(!auth->state().isAuthorized);
+        QCOMPARE(world.storedToken(address), std::nullopt);
+        QVERIFY(!hub->connection(id));
+        QCOMPARE(world.queues.registrationCount(), 1);
+        // The sign-in form still knows its organization, and signing in again connects.
+        QCOMPARE(auth->state().currentServer(), address);
+        await(auth->login("ada", "pw"));
+        QCOMPARE(auth->state().currentServer(), address);
+        QCOMPARE(world.queues.registrationCount(), 2);
+        QVERIFY(hub->connection(id) && hub->connection(id)->isActive());
+    }
+
     // Only the current organization's own, non-empty credentials sign it in.
     void startUpCheckLooksAtTheCurrentOrganizationOnly_data() {
         QTest::addColumn<QString>("token");

@@ -10,6 +10,7 @@
 #include "core/config/app_constants.h"
 #include "core/http/http_client.h"
 #include "core/http/origin.h"
+#include "core/http_interceptors/rejected_credential_handler.h"
 #include "core/utils/async_guard.h"
 #include "core/utils/helpers.h"
 #include "core/utils/json_reader.h"
@@ -395,6 +396,27 @@ QCoro::Task<> AuthCubit::getServerSettings() {
     if (self) update([](AuthState& s) { s.serverSettingsPending = false; });
 }
 
+namespace {
+// Marks a server as being signed out for as long as it lives, unless it already was.
+class SigningOut {
+public:
+    explicit SigningOut(const QString& server)
+        : m_key(normalizeServerAddress(server))
+        , m_marked(!serversBeingSignedOut().contains(m_key)) {
+        if (m_marked) serversBeingSignedOut().insert(m_key);
+    }
+    ~SigningOut() {
+        if (m_marked) serversBeingSignedOut().remove(m_key);
+    }
+    SigningOut(const SigningOut&) = delete;
+    SigningOut& operator=(const SigningOut&) = delete;
+
+private:
+    QString m_key;
+    bool m_marked;
+};
+}  // namespace
+
 QCoro::Task<> AuthCubit::logout() {
     QPointer<AuthCubit> self(this);
     const Dependencies d = m_dependencies;
@@ -402,6 +424,10 @@ QCoro::Task<> AuthCubit::logout() {
     // Noted before anything is awaited: a switch meanwhile must not sign out another server.
     const qint64 organizationId = AppConstants::selectedOrganizationId.value_or(-1);
     const QString server = currentAddress();
+    // The server counts as signed out from now on: a connection check set off meanwhile (the
+    // stopping connection reports itself inactive) must not register a new queue with the
+    // credential about to go.
+    const SigningOut signingOut(server);
 
     try {
         UpdatePresenceRequestEntity idle;
@@ -450,7 +476,12 @@ QCoro::Task<> AuthCubit::logout() {
 }
 
 QCoro::Task<std::optional<OrganizationEntity>> AuthCubit::loadSelectedOrganization() {
-    if (m_state.selectedOrganization) co_return m_state.selectedOrganization;
+    if (m_state.selectedOrganization) {
+        // A copy: a member named in co_return would be moved out of the state (the task's
+        // promise moves from any lvalue it is given).
+        std::optional<OrganizationEntity> selected = m_state.selectedOrganization;
+        co_return selected;
+    }
     const std::optional<qint64> id = m_dependencies.preferences->getInt(selectedOrganizationKey);
     if (!id) co_return std::nullopt;
     const auto lookup = m_dependencies.getOrganizationById;

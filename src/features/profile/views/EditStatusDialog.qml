@@ -22,6 +22,8 @@ Dialog {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
+    // A narrow window is narrower than the editor would be: the dialog keeps inside it.
+    width: Math.min(implicitWidth, (parent ? parent.width : implicitWidth) - 32)
     modal: true
     title: Texts.status
     standardButtons: Dialog.NoButton
@@ -53,13 +55,16 @@ Dialog {
     }
 
     ScrollView {
+        id: scroll
+
+        width: dialog.availableWidth
         implicitWidth: 460
         implicitHeight: Math.min(content.implicitHeight, 520)
 
         ColumnLayout {
             id: content
 
-            width: 460
+            width: scroll.availableWidth
             spacing: 8
 
             Repeater {
