@@ -15,13 +15,14 @@
 
 #include "app/app_scope.h"
 #include "app/corvalund_app.h"
-#include "core/utils/app_logger.h"
-#include "features/organizations/organizations_cubit.h"
-#include "navigation/router.h"
-#include "services/token_storage/token_storage.h"
 #include "await_task.h"
+#include "core/utils/app_logger.h"
 #include "demo_organization.h"
 #include "fake_notification_service.h"
+#include "features/organizations/organizations_cubit.h"
+#include "navigation/router.h"
+#include "refusing_keyring.h"
+#include "services/token_storage/token_storage.h"
 #include "test_certificate.h"
 #include "test_registry.h"
 #include "view_harness.h"
@@ -47,9 +48,10 @@ public:
     explicit ServerProcess(const QString& tlsFolder) {
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(CORVALUND_FAKE_SERVER),
-                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--tls-folder"),
-                         tlsFolder, QStringLiteral("--heartbeat"), QStringLiteral("10")});
+        m_process.start(
+            QStringLiteral(CORVALUND_FAKE_SERVER),
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--tls-folder"),
+             tlsFolder, QStringLiteral("--heartbeat"), QStringLiteral("10")});
     }
 
     ~ServerProcess() {
@@ -64,8 +66,9 @@ public:
 
     // The address it listens on, once it said so; empty when it did not within the wait.
     QString waitUntilReady() {
-        (void)QTest::qWaitFor([this] { return !m_url.isEmpty() || m_process.state() == QProcess::NotRunning; },
-                        kStepWait);
+        (void)QTest::qWaitFor(
+            [this] { return !m_url.isEmpty() || m_process.state() == QProcess::NotRunning; },
+            kStepWait);
         return m_url;
     }
 
@@ -206,7 +209,8 @@ class RequestCounter : public QObject {
 public:
     RequestCounter(AppLogger& logger, QString start) : m_start(std::move(start)) {
         connect(&logger, &AppLogger::recorded, this, [this](const AppLogger::Record& record) {
-            if (record.kind == AppLogger::Kind::request && record.title.startsWith(m_start)) ++m_count;
+            if (record.kind == AppLogger::Kind::request && record.title.startsWith(m_start))
+                ++m_count;
         });
     }
     int count() const { return m_count; }
@@ -243,7 +247,9 @@ private Q_SLOTS:
         const QString url = server.waitUntilReady();
         QVERIFY2(!url.isEmpty(), "the fake server did not start");
         FakeNotificationService notifications(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("journey-ns")), 1);
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                          QStringLiteral("journey-ns")),
+            1);
         QVERIFY(notifications.isRegistered());
 
         ViewHarness harness;
@@ -282,7 +288,8 @@ private Q_SLOTS:
         // An outage of 30 s: the program retries within its back-off.
         AppLogger& logger = *harness.locator().get<AppLogger>();
         const qsizetype beforeOutage = server.lineCount();
-        RequestCounter registrations(logger, QStringLiteral("POST ") + url + QStringLiteral("/api/v1/register"));
+        RequestCounter registrations(
+            logger, QStringLiteral("POST ") + url + QStringLiteral("/api/v1/register"));
         RequestCounter requests(logger, QStringLiteral(""));
         server.send(QStringLiteral("outage 30"));
         QVERIFY(server.waitForLine(QStringLiteral("down"), beforeOutage, kStepWait) >= 0);
@@ -349,19 +356,22 @@ private Q_SLOTS:
             if (QTest::currentTestFailed()) return;
             clickWhenShown(harness, back);
             QTRY_COMPARE_WITH_TIMEOUT(router->location(), profileLocation, kStepWait);
-            QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("profileSettings")), kStepWait);
+            QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("profileSettings")),
+                                     kStepWait);
         };
 
         // The other mode, dark or light, on the whole window at once.
         const auto darkWindow = [&] {
-            return item(harness, QStringLiteral("scaffold"))->property("color").value<QColor>().lightnessF() <
-                   0.5;
+            return item(harness, QStringLiteral("scaffold"))
+                       ->property("color")
+                       .value<QColor>()
+                       .lightnessF() < 0.5;
         };
         const bool wasDark = darkWindow();
         visit(QStringLiteral("rowThemeSettings"),
               wide ? QStringLiteral("profileThemePage") : QStringLiteral("route/theme-settings"),
-              wide ? QString() : QStringLiteral("/theme-settings"), QStringLiteral("themeSettingsBack"),
-              [&] {
+              wide ? QString() : QStringLiteral("/theme-settings"),
+              QStringLiteral("themeSettingsBack"), [&] {
                   QObject* mode = harness.find(QStringLiteral("darkModeSwitch"));
                   QCOMPARE(mode->property("checked").toBool(), wasDark);
                   clickWhenShown(harness, QStringLiteral("darkModeSwitch"));
@@ -381,19 +391,23 @@ private Q_SLOTS:
 
         // Personal information, and a status set in the editor it opens.
         const QString status = QStringLiteral("On a journey");
-        visit(QStringLiteral("rowPersonalInfo"), QStringLiteral("personalInfoPage"),
-              wide ? QString() : QStringLiteral("/profile-info"), QStringLiteral("backButton"), [&] {
-                  QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("statusTile")), kStepWait);
-                  harness.click(item(harness, QStringLiteral("statusTile"))
-                                    ->findChild<QQuickItem*>(QStringLiteral("trailingButton")));
-                  QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("statusField")), kStepWait);
-                  retype(harness, QStringLiteral("statusField"), status);
-                  const qsizetype before = server.lineCount();
-                  clickWhenShown(harness, QStringLiteral("statusSave"));
-                  QVERIFY2(server.waitForLine(QStringLiteral("status set ") + status, before, kStepWait) >= 0,
-                           "the server did not get the status");
-                  QTRY_VERIFY_WITH_TIMEOUT(!visible(harness, QStringLiteral("statusField")), kStepWait);
-              });
+        visit(
+            QStringLiteral("rowPersonalInfo"), QStringLiteral("personalInfoPage"),
+            wide ? QString() : QStringLiteral("/profile-info"), QStringLiteral("backButton"), [&] {
+                QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("statusTile")), kStepWait);
+                harness.click(item(harness, QStringLiteral("statusTile"))
+                                  ->findChild<QQuickItem*>(QStringLiteral("trailingButton")));
+                QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("statusField")),
+                                         kStepWait);
+                retype(harness, QStringLiteral("statusField"), status);
+                const qsizetype before = server.lineCount();
+                clickWhenShown(harness, QStringLiteral("statusSave"));
+                QVERIFY2(server.waitForLine(QStringLiteral("status set ") + status, before,
+                                            kStepWait) >= 0,
+                         "the server did not get the status");
+                QTRY_VERIFY_WITH_TIMEOUT(!visible(harness, QStringLiteral("statusField")),
+                                         kStepWait);
+            });
         if (QTest::currentTestFailed()) return;
         QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
     }
@@ -412,14 +426,18 @@ private Q_SLOTS:
         const QString secondUrl = second.waitUntilReady();
         QVERIFY2(!firstUrl.isEmpty() && !secondUrl.isEmpty(), "the fake servers did not start");
         FakeNotificationService notifications(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("journey-ns")), 1);
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                          QStringLiteral("journey-ns")),
+            1);
         QVERIFY(notifications.isRegistered());
         ViewHarness harness;
         harness.forgetCredentialsAtEnd(secondUrl);
         startSignedIn(harness, firstUrl, size);
         if (QTest::currentTestFailed()) return;
         OrganizationsCubit* organizations = harness.app().scope()->organizationsCubit();
-        const auto selected = [&] { return organizations->state().selectedOrganizationId.value_or(-1); };
+        const auto selected = [&] {
+            return organizations->state().selectedOrganizationId.value_or(-1);
+        };
         QTRY_VERIFY_WITH_TIMEOUT(selected() > 0, kStepWait);
         const qint64 firstId = selected();
 
@@ -430,12 +448,14 @@ private Q_SLOTS:
             clickWhenShown(harness, QStringLiteral("appBarLeading"));
             clickWhenShown(harness, QStringLiteral("addOrganizationButton"));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("organizationLinkField")), kStepWait);
+        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("organizationLinkField")),
+                                 kStepWait);
         harness.type(harness.find(QStringLiteral("organizationLinkField")), secondUrl);
         QObject* add = harness.find(QStringLiteral("organizationAddButton"));
         QTRY_VERIFY_WITH_TIMEOUT(add->property("enabled").toBool(), kStepWait);
         harness.click(add);
-        QTRY_COMPARE_WITH_TIMEOUT(organizations->state().organizations.size(), qsizetype(2), kStepWait);
+        QTRY_COMPARE_WITH_TIMEOUT(organizations->state().organizations.size(), qsizetype(2),
+                                  kStepWait);
         QCOMPARE(selected(), firstId);
         const qint64 secondId = organizations->state().organizations.at(1).id;
         QCOMPARE(organizations->state().organizations.at(1).baseUrl, secondUrl);
@@ -448,7 +468,8 @@ private Q_SLOTS:
         if (QTest::currentTestFailed()) return;
         QTRY_VERIFY_WITH_TIMEOUT(chatRows(harness) >= 10, kLongWait);
         QCOMPARE(selected(), secondId);
-        QTRY_VERIFY_WITH_TIMEOUT(second.count("POST", "/api/v1/register", secondStart) > 0, kLongWait);
+        QTRY_VERIFY_WITH_TIMEOUT(second.count("POST", "/api/v1/register", secondStart) > 0,
+                                 kLongWait);
         QVERIFY(second.registrations() >= 0);
         qInfo().noquote() << "requests to the second organization from the switch to its list:\n"
                           << describe(second.requestsSince(secondStart));
@@ -458,7 +479,8 @@ private Q_SLOTS:
         const qsizetype sent = first.lineCount();
         first.send(QStringLiteral("message While the other one is shown"));
         QCOMPARE(first.liveQueuesReached(sent), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(badgeOf(harness, wide, firstId, 0), QStringLiteral("1"), kLongWait);
+        QTRY_COMPARE_WITH_TIMEOUT(badgeOf(harness, wide, firstId, 0), QStringLiteral("1"),
+                                  kLongWait);
         QCOMPARE(selected(), secondId);
         QVERIFY(chatRows(harness) >= 10);
 
@@ -510,10 +532,12 @@ private Q_SLOTS:
         // answer to a command puts every request made until then in its output.
         QTest::qWait(3000);
         QVERIFY(server.registrations() >= 0);
-        qInfo().noquote() << "requests from the logout on:\n" << describe(server.requestsSince(clicked));
+        qInfo().noquote() << "requests from the logout on:\n"
+                          << describe(server.requestsSince(clicked));
         QCOMPARE(server.count("DELETE", "/api/v1/events", clicked), 1);
         for (const ServerRequest& request : server.requestsSince(signedOut))
-            QVERIFY2(!request.credential, qPrintable(request.method + QLatin1Char(' ') + request.path));
+            QVERIFY2(!request.credential,
+                     qPrintable(request.method + QLatin1Char(' ') + request.path));
         QCOMPARE(server.count("POST", "/api/v1/register", clicked), 0);
         QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
 
@@ -528,6 +552,41 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(server.count("POST", "/api/v1/register", again) > 0, kLongWait);
         QVERIFY(server.registrations() >= 0);
         QCOMPARE(server.count("POST", "/api/v1/register", again), 1);
+    }
+
+    // The keyring refuses to keep the credential (its unlock prompt was dismissed): the form
+    // says so and stays, the program runs on, and once the keyring is back signing in works.
+    void signInWithARefusingKeyring() {
+        ServerProcess server(m_tls.path());
+        const QString url = server.waitUntilReady();
+        QVERIFY2(!url.isEmpty(), "the fake server did not start");
+        ViewHarness harness;
+        harness.forgetCredentialsAtEnd(url);
+        harness.startServices();
+        QVERIFY(harness.openWindow(kWide));
+        {
+            RefusingKeyring refusing;
+            QVERIFY(refusing.ready());
+            // The keyring's refusal is the program's own warning to log.
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("write of .* failed"));
+            signIn(harness, url);
+            if (QTest::currentTestFailed()) return;
+            QTRY_VERIFY_WITH_TIMEOUT(harness.find(QStringLiteral("signInError"))
+                                         ->property("text")
+                                         .toString()
+                                         .contains(QStringLiteral("keyring")),
+                                     kLongWait);
+            QVERIFY(visible(harness, QStringLiteral("signInError")));
+            QVERIFY(visible(harness, QStringLiteral("emailField")));
+            QVERIFY(!visible(harness, QStringLiteral("messengerView")));
+            QCOMPARE(server.registrations(), 0);
+        }
+        QObject* login = harness.find(QStringLiteral("loginButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(login->property("enabled").toBool(), kStepWait);
+        harness.click(login);
+        QTRY_VERIFY_WITH_TIMEOUT(chatRows(harness) >= 10, kLongWait);
+        QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
+        QCOMPARE(server.registrations(), 1);
     }
 
     void signInOnANarrowWindow() {
@@ -558,7 +617,8 @@ private Q_SLOTS:
                 startSignedIn(harness, url);
                 if (QTest::currentTestFailed()) return;
                 // The queue is being polled, and anything else started with the program has run.
-                QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", "/api/v1/events", start) > 0, kLongWait);
+                QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", "/api/v1/events", start) > 0,
+                                         kLongWait);
                 QTest::qWait(1000);
                 QCOMPARE(server.registrations() - before, 1);
             }
@@ -571,7 +631,9 @@ private Q_SLOTS:
         const QString url = server.waitUntilReady();
         QVERIFY2(!url.isEmpty(), "the fake server did not start");
         FakeNotificationService notifications(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("journey-ns")), 1);
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                          QStringLiteral("journey-ns")),
+            1);
         QVERIFY(notifications.isRegistered());
         ViewHarness harness;
         const qsizetype start = server.lineCount();
@@ -595,7 +657,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(notifications.notifyCalls().size(), qsizetype(1), kLongWait);
         QCOMPARE(server.registrations() - before, 1);
         QCOMPARE(server.count("DELETE", "/api/v1/events", expired), 0);
-        qInfo().noquote() << "requests after the expiry:\n" << describe(server.requestsSince(expired));
+        qInfo().noquote() << "requests after the expiry:\n"
+                          << describe(server.requestsSince(expired));
     }
 
 private:
@@ -608,7 +671,8 @@ private:
     // The profile's settings list, opened as a user does: the top bar's profile button opens the
     // panel beside the list on wide windows, the bottom bar's avatar the profile page on narrow.
     static void openProfile(ViewHarness& harness, bool wide) {
-        clickWhenShown(harness, wide ? QStringLiteral("profileGroup") : QStringLiteral("bottomBarItem4"));
+        clickWhenShown(harness,
+                       wide ? QStringLiteral("profileGroup") : QStringLiteral("bottomBarItem4"));
         QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("profileSettings")), kStepWait);
         QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
     }
@@ -627,16 +691,17 @@ private:
     static QString badgeOf(ViewHarness& harness, bool wide, qint64 id, int row) {
         QQuickItem* holder = item(harness, wide ? QStringLiteral("organization_%1").arg(id)
                                                 : QStringLiteral("organizationRow%1").arg(row));
-        QObject* badge = holder ? holder->findChild<QObject*>(
-                                      wide ? QStringLiteral("organizationBadge") : QStringLiteral("unreadBadge"))
-                                : nullptr;
+        QObject* badge =
+            holder ? holder->findChild<QObject*>(wide ? QStringLiteral("organizationBadge")
+                                                      : QStringLiteral("unreadBadge"))
+                   : nullptr;
         return badge ? badge->property("text").toString() : QString();
     }
 
     void startSignedIn(ViewHarness& harness, const QString& url, QSize size = kWide) {
-        const OrganizationEntity organization = harness.addOrganizationAt(
-            QString::fromLatin1(DemoOrganization::name), url,
-            QStringLiteral("/static/images/realm-icon.png"));
+        const OrganizationEntity organization =
+            harness.addOrganizationAt(QString::fromLatin1(DemoOrganization::name), url,
+                                      QStringLiteral("/static/images/realm-icon.png"));
         harness.storeCredentials(organization, QString::fromLatin1(DemoOrganization::email),
                                  QString::fromLatin1(DemoOrganization::apiKey));
         harness.startServices();
@@ -647,7 +712,8 @@ private:
 
     // From the address screen to a submitted sign-in form.
     void signIn(ViewHarness& harness, const QString& url) {
-        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("organizationLinkField")), kStepWait);
+        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("organizationLinkField")),
+                                 kStepWait);
         harness.type(harness.find(QStringLiteral("organizationLinkField")), url);
         QObject* add = harness.find(QStringLiteral("addOrganizationButton"));
         QTRY_VERIFY_WITH_TIMEOUT(add->property("enabled").toBool(), kStepWait);
