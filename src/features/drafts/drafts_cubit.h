@@ -17,8 +17,8 @@ public:
     QList<DraftEntity> drafts;
 };
 
-// Provisional stand-in for the drafts state holder: its state and what it is built from. The
-// drafts feature brings loading and editing drafts.
+// The user's drafts of the selected organization, as the server keeps them. Editing drafts
+// comes with the composer; the list is loaded here so that "My activity" counts them.
 class DraftsCubit : public QObject {
     Q_OBJECT
     Q_PROPERTY(DraftsState state READ state NOTIFY stateChanged)
@@ -35,13 +35,15 @@ public:
 
     const DraftsState& state() const { return m_state; }
 
-    // Provisional until the drafts feature: loads nothing.
-    QCoro::Task<> getDrafts() { co_return; }
+    // Replaces the list with the server's; a failure leaves the list as it was.
+    QCoro::Task<> getDrafts();
 
 Q_SIGNALS:
     void stateChanged(const DraftsState& state);
 
 private:
+    void publish(DraftsState state);
+
     std::shared_ptr<CreateDraftsUseCase> m_createDrafts;
     std::shared_ptr<GetDraftsUseCase> m_getDrafts;
     std::shared_ptr<DeleteDraftUseCase> m_deleteDraft;
