@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/corvalund_app.h"
+#include "app/push_registration.h"
 #include "app/start_up.h"
 #include "core/dependency_injection/service_locator.h"
 #include "core/utils/freed_memory.h"
@@ -31,6 +32,8 @@ int main(int argc, char* argv[]) {
     registerApplicationFonts();
 
     ServiceLocator& locator = ServiceLocator::instance();
+    // Before any other start-up step, as the push service expects.
+    registerPushHandlers(locator);
     int code = 0;
     {
         // Declared before the engine: the views hold on to what the root view offers.
