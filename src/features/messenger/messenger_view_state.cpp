@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -258,6 +259,49 @@ void MessengerViewState::dismissTopicPanel() {
 
 void MessengerViewState::unselectChat() {
     unselectChatAction(m_deps.messenger);
+}
+
+void MessengerViewState::nextUnreadTopicKey(QObject* focusItem) {
+    const bool editing =
+        focusItem &&
+        (focusItem->inherits("QQuickTextInput") || focusItem->inherits("QQuickTextEdit")) &&
+        !focusItem->property("readOnly").toBool();
+    if (!nextUnreadTopicAllowed(editing, QGuiApplication::keyboardModifiers())) return;
+    fireAndForget(openNextUnreadTopic(), "MessengerViewState::openNextUnreadTopic");
+}
+
+QCoro::Task<> MessengerViewState::openNextUnreadTopic() {
+    QPointer<MessengerCubit> messenger(m_deps.messenger);
+    if (m_openingNextTopic || !messenger) co_return;
+    const std::optional<ChatEntity>& open = messenger->state().selectedChat;
+    if (!open || !open->channelId) co_return;
+    const qint64 chatId = open->chatId;
+    const qint64 channelId = *open->channelId;
+    const auto findChat = [&]() -> std::optional<ChatEntity> {
+        const QList<ChatEntity>& chats = messenger->state().chats;
+        for (const ChatEntity& chat : chats)
+            if (chat.chatId == chatId) return chat;
+        for (const ChatEntity& chat : chats)
+            if (chat.channelId == channelId) return chat;
+        return std::nullopt;
+    };
+    std::optional<ChatEntity> chat = findChat();
+    if (!chat) co_return;
+    QPointer<MessengerViewState> self(this);
+    m_openingNextTopic = true;
+    const auto done = qScopeGuard([self] {
+        if (self) self->m_openingNextTopic = false;
+    });
+    if (!chat->topics) {
+        QCoro::Task<> loading = messenger->getChannelTopics(channelId);
+        co_await loading;
+        if (!self || !messenger) co_return;
+        chat = findChat();
+        if (!chat || !chat->topics) co_return;
+    }
+    const std::optional<QString> topic =
+        nextUnreadTopic(*chat->topics, messenger->state().selectedTopic);
+    if (topic) messenger->selectChat(*chat, topic);
 }
 
 void MessengerViewState::toggleInfoPanel() {

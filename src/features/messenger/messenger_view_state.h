@@ -129,6 +129,9 @@ public:
     Q_INVOKABLE void closeInfoPanel();
     // The open conversation's Escape.
     Q_INVOKABLE void unselectChat();
+    // Shift+N in the open channel conversation: the next topic of the channel with unread
+    // messages, unless `focusItem` is an editable text or Alt, Control or Meta is held.
+    Q_INVOKABLE void nextUnreadTopicKey(QObject* focusItem);
 
     Q_INVOKABLE void selectFolder(int index);
     Q_INVOKABLE void handleOrderPinning(int index);
@@ -179,6 +182,7 @@ private:
     void checkUser();
     void getInitialData();
     void switchOrganization(std::optional<qint64> organizationId);
+    QCoro::Task<> openNextUnreadTopic();
 
     Dependencies m_deps;
     ChatListModel* m_chats = nullptr;
@@ -190,6 +194,8 @@ private:
     QString m_searchText;
     bool m_searchBarVisible = true;
     bool m_topicPanelOpen = false;
+    // One next-unread-topic run at a time; a second key press meanwhile is ignored.
+    bool m_openingNextTopic = false;
     bool m_editingPinnedOrder = false;
     bool m_savingPinnedOrder = false;
     QList<PinnedChatOrderUpdate> m_pendingOrder;

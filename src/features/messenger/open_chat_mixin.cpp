@@ -88,3 +88,14 @@ bool nextUnreadTopicAllowed(bool textInputFocused, Qt::KeyboardModifiers modifie
     if (textInputFocused) return false;
     return !(modifiers & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
 }
+
+std::optional<QString> nextUnreadTopic(const QList<TopicEntity>& topics,
+                                       const std::optional<QString>& openTopic) {
+    QStringList unread;
+    for (const TopicEntity& topic : topics)
+        if (!topic.unreadMessages.isEmpty()) unread.append(topic.topicName);
+    if (unread.isEmpty()) return std::nullopt;
+    const qsizetype at = openTopic ? unread.indexOf(*openTopic) : -1;
+    if (at < 0) return unread.first();
+    return unread.at((at + 1) % unread.size());
+}

@@ -51,3 +51,9 @@ void unselectChatAction(MessengerCubit* messenger);
 // Whether the next-unread-topic key may act: not while a text input has the focus, nor with
 // Alt, Control or Meta held.
 bool nextUnreadTopicAllowed(bool textInputFocused, Qt::KeyboardModifiers modifiers);
+
+// The topic to open after `openTopic` among the topics with unread messages, in list order:
+// the one after it, the first after the last, the first when the open topic has none unread;
+// none when no topic has unread messages.
+std::optional<QString> nextUnreadTopic(const QList<TopicEntity>& topics,
+                                       const std::optional<QString>& openTopic);

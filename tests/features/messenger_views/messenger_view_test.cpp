@@ -14,6 +14,7 @@
 #include "features/messenger/chat_list_model.h"
 #include "features/messenger/messenger_cubit.h"
 #include "features/messenger/messenger_view_state.h"
+#include "features/messenger/open_chat_mixin.h"
 #include "navigation/router.h"
 #include "services/real_time/multi_polling_service.h"
 #include "test_registry.h"
@@ -286,6 +287,51 @@ private Q_SLOTS:
         QTest::keyClick(window, Qt::Key_Escape);
         QCOMPARE(changes.size(), 0);
         QCOMPARE(paneScreen(state), QString());
+    }
+
+    // Shift+N in an open channel opens its next topic with unread messages; typed into a text
+    // field it stays text.
+    void shiftNOpensTheNextUnreadTopic() {
+        MessengerWorld world;
+        MessengerViewState* state = world.open(kWide);
+        QVERIFY(state);
+        QQuickWindow* window = world.harness.window();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        MessengerCubit* messenger = world.harness.app().scope()->messengerCubit();
+        std::optional<ChatEntity> channel;
+        for (const ChatEntity& chat : messenger->state().chats) {
+            if (chat.channelId && !chat.unreadMessages.isEmpty()) {
+                channel = chat;
+                break;
+            }
+        }
+        QVERIFY(channel);
+        world.tapChat(state, channel->chatId);
+        QTRY_COMPARE_WITH_TIMEOUT(paneScreen(state), QStringLiteral("ChannelChat"), kWait);
+        QVERIFY(!messenger->state().selectedTopic);
+
+        // The search field has the focus: the key is typed, no topic opens.
+        QQuickItem* search = world.item("searchField");
+        search->forceActiveFocus();
+        QTRY_VERIFY(window->activeFocusItem());
+        QTest::keyClick(window, Qt::Key_N, Qt::ShiftModifier);
+        QVERIFY(!messenger->state().selectedTopic);
+        search->setProperty("text", QString());
+        window->contentItem()->forceActiveFocus();
+
+        QTest::keyClick(window, Qt::Key_N, Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(messenger->state().selectedTopic.has_value(), kWait);
+        const std::optional<ChatEntity>& selected = messenger->state().selectedChat;
+        QVERIFY(selected && selected->topics);
+        const QString opened = *messenger->state().selectedTopic;
+        const auto unread = [&](const QString& name) {
+            for (const TopicEntity& topic : *selected->topics)
+                if (topic.topicName == name) return !topic.unreadMessages.isEmpty();
+            return false;
+        };
+        QVERIFY2(unread(opened), qPrintable(opened));
+        QCOMPARE(nextUnreadTopic(*selected->topics, std::nullopt), std::optional<QString>(opened));
     }
 
     void pinOrderEditingEndsWithSave_data() {

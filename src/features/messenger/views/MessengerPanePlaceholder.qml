@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Corvalund
 
 // What the right-hand pane shows until the conversation screens exist: the screen's name and,
-// for a conversation, its title, with the information toggle and Escape closing the chat.
+// for a conversation, its title, with the information toggle, Escape closing the chat and, in a
+// channel, Shift+N opening its next topic with unread messages.
 Rectangle {
     id: pane
 
@@ -61,5 +62,13 @@ Rectangle {
         context: Qt.WindowShortcut
         enabled: pane.conversation
         onActivated: pane.viewState.unselectChat()
+    }
+
+    Shortcut {
+        objectName: "nextUnreadTopicShortcut"
+        sequence: "Shift+N"
+        context: Qt.WindowShortcut
+        enabled: pane.screenName === "ChannelChat"
+        onActivated: pane.viewState.nextUnreadTopicKey(pane.Window.activeFocusItem)
     }
 }
