@@ -103,6 +103,7 @@ QCoro::Task<> MessengerCubit::getUnreadMessages() {
         if (!self || !self->isCurrent(page.organizationId)) co_return;
         if (page.messages.isEmpty()) {
             for (ChatEntity& chat : self->m_state.chats) chat.unreadMessages = OrderedIdSet();
+            self->recalculateUnreadMessagesForFolders();
             self->publish();
             co_return;
         }
@@ -168,6 +169,9 @@ void MessengerCubit::applyOlderPage(const MessagesResponseEntity& page) {
 void MessengerCubit::createChatsFromMessages(const QList<MessageEntity>& messages) {
     m_chatsInOrder = false;
     for (qsizetype i = messages.size() - 1; i >= 0; --i) applyMessageToChats(messages.at(i));
+    // The folders count what their chats hold now: when every message fits the first page,
+    // no older page comes to count them later.
+    recalculateUnreadMessagesForFolders();
     publish();
 }
 

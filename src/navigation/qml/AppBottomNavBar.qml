@@ -9,6 +9,8 @@ Rectangle {
     id: bar
 
     property int currentIndex: 0
+    // The signed-in user's picture; without one the avatar shows the person icon.
+    property string avatarUrl: ""
     readonly property var icons: ["home_s36", "chat_bubble_s36", "calendar_s36", "mail_s36"]
     readonly property color currentFill: Qt.rgba(Theme.textColors.main.r, Theme.textColors.main.g, Theme.textColors.main.b, 0.05)
 
@@ -69,6 +71,7 @@ Rectangle {
                         anchors.centerIn: parent
                         visible: item.index === 4
                         size: 36
+                        avatarUrl: bar.avatarUrl
                     }
                 }
 

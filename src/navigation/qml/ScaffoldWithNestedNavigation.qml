@@ -112,6 +112,7 @@ Rectangle {
             Layout.fillWidth: true
             visible: frame.narrow
             currentIndex: App.router.currentBranch
+            avatarUrl: App.profileCubit.state.avatarUrl
             onBranchSelected: index => frame.lifecycle.goBranch(index)
         }
     }

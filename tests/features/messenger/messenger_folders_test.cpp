@@ -59,6 +59,41 @@ private Q_SLOTS:
         }
     }
 
+    // The folders count their chats' unread messages after each load that builds chats, also
+    // when the folders came first and every message fits the first page.
+    void unreadFollowsTheLoads() {
+        ChatListWorld world;
+        world.vendor.addFolder("all", "all");
+        world.vendor.addFolder("work");
+        world.vendor.addItem("work", 1006);
+        world.vendor.addItem("work", 1007);
+        await(world.cubit->loadFolders());
+        loadChats(world);
+        QVERIFY(world.cubit->state().foundOldestMessage);
+        const auto unread = [&](const char* uuid) {
+            const QList<qint64> ids = folder(world.cubit->state(), uuid)->unreadMessages;
+            return QSet<qint64>(ids.cbegin(), ids.cend());
+        };
+        QCOMPARE(unread("all"), QSet<qint64>{6});
+        QCOMPARE(unread("work"), QSet<qint64>{6});
+
+        // A newer unread message of channel 7 (in "work") and one of channel 5 (not in it).
+        world.add(channelMessage(8, 7, true));
+        world.add(channelMessage(9, 5, true));
+        await(world.cubit->getUnreadMessages());
+        QCOMPARE(unread("all"), (QSet<qint64>{6, 8, 9}));
+        QCOMPARE(unread("work"), (QSet<qint64>{6, 8}));
+
+        // Read elsewhere: the unread page comes back empty.
+        {
+            std::lock_guard lock(world.mutex);
+            for (ServerMessage& message : world.messages) message.flags = {"read"};
+        }
+        await(world.cubit->getUnreadMessages());
+        QVERIFY(unread("all").isEmpty());
+        QVERIFY(unread("work").isEmpty());
+    }
+
     void noSelectedOrganizationFetchesNothing() {
         ChatListWorld world;
         AppConstants::selectedOrganizationId.reset();

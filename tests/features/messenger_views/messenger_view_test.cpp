@@ -198,6 +198,97 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(state->chats()->rowCount() > 10, kWait);
     }
 
+    // Each folder shows the number of its unread ids; the strip underlines the selected tab in
+    // the folder's colour, and its entries open their menu on a long press.
+    void folderEntriesShowUnreadsAndSelection_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("rail") << kWide << "railFolder_";
+        QTest::newRow("strip") << kNarrow << "stripFolder_";
+    }
+    void folderEntriesShowUnreadsAndSelection() {
+        QFETCH(QSize, size);
+        QFETCH(QString, prefix);
+        MessengerWorld world;
+        MessengerViewState* state = world.open(size);
+        QVERIFY(state);
+        QTRY_VERIFY_WITH_TIMEOUT(world.item(prefix + "2"), kWait);
+        // The fixture's channels, all in "Work", have unread messages.
+        const auto unreadOf = [&](int i) {
+            return state->folders().value(i).toMap().value("unreadCount").toInt();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(unreadOf(1) > 0, kWait);
+        QCOMPARE(state->folders().size(), 3);
+        const auto badge = [&](int i) {
+            return world.item(prefix + QString::number(i))
+                ->findChild<QQuickItem*>(QStringLiteral("folderBadge"));
+        };
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(badge(i));
+            const int count = unreadOf(i);
+            QTRY_COMPARE(badge(i)->property("count").toInt(), count);
+            QCOMPARE(badge(i)->isVisible(), count > 0);
+        }
+        QCOMPARE(badge(1)->findChild<QQuickItem*>("badgeText")->property("text").toString(),
+                 QString::number(unreadOf(1)));
+
+        const auto underline = [&](int i) {
+            return world.item(prefix + QString::number(i))
+                ->findChild<QQuickItem*>(QStringLiteral("selectedUnderline"));
+        };
+        const bool strip = !state->wide();
+        QVERIFY(underline(0));
+        QCOMPARE(underline(0)->isVisible(), strip);
+        QVERIFY(!underline(1)->isVisible());
+        world.click(prefix + "1");
+        QTRY_COMPARE_WITH_TIMEOUT(state->selectedFolderIndex(), 1, kWait);
+        QTRY_COMPARE(underline(1)->isVisible(), strip);
+        QVERIFY(!underline(0)->isVisible());
+        // The selected title stands out: on the rail in the folder's colour.
+        const auto titleColor = [&](int i) {
+            return world.item(prefix + QString::number(i))
+                ->findChild<QQuickItem*>(QStringLiteral("folderTitle"))
+                ->property("color")
+                .value<QColor>();
+        };
+        const QColor work = underline(1)->property("color").value<QColor>();
+        QCOMPARE(work, QColor(0xFFE57373));
+        QVERIFY(titleColor(1) != titleColor(2));
+        QCOMPARE(titleColor(1) == work, !strip);
+        if (!strip) {
+            // Hovering an entry of the rail shows its full title in a tooltip.
+            QQuickItem* entry = world.item(prefix + "2");
+            const QPoint centre =
+                entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2)).toPoint();
+            QTest::mouseMove(world.harness.window(), centre);
+            const auto tooltipShown = [&] {
+                QList<QQuickItem*> all{world.harness.window()->contentItem()};
+                for (int i = 0; i < all.size(); ++i) all.append(all[i]->childItems());
+                for (QQuickItem* candidate : all) {
+                    if (!candidate->isVisible() || entry->isAncestorOf(candidate)) continue;
+                    if (candidate->property("text").toString() != QLatin1String("Friends"))
+                        continue;
+                    for (QQuickItem* up = candidate; up; up = up->parentItem())
+                        if (QByteArray(up->metaObject()->className()).contains("Overlay"))
+                            return true;
+                }
+                return false;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(tooltipShown(), kWait);
+            return;
+        }
+        // Long press on a tab.
+        QQuickItem* tab = world.item(prefix + "2");
+        const QPoint centre =
+            tab->mapToScene(QPointF(tab->width() / 2, tab->height() / 2)).toPoint();
+        auto* menu = tab->findChild<QObject*>("folderMenu");
+        QTest::mousePress(world.harness.window(), Qt::LeftButton, {}, centre);
+        QTRY_VERIFY_WITH_TIMEOUT(menu->property("opened").toBool(), kWait);
+        QTest::mouseRelease(world.harness.window(), Qt::LeftButton, {}, centre);
+        QVERIFY(menu->findChild<QQuickItem*>("editFolderAction")->isVisible());
+        QCOMPARE(state->selectedFolderIndex(), 1);
+    }
+
     // The system folder's menu offers "Order pinning" only.
     void folderMenus() {
         MessengerWorld world;
@@ -316,9 +407,11 @@ private Q_SLOTS:
         search->forceActiveFocus();
         QTRY_VERIFY(window->activeFocusItem());
         QTest::keyClick(window, Qt::Key_N, Qt::ShiftModifier);
+        QCOMPARE(search->property("text").toString().toUpper(), QStringLiteral("N"));
         QVERIFY(!messenger->state().selectedTopic);
         search->setProperty("text", QString());
-        window->contentItem()->forceActiveFocus();
+        search->setFocus(false);
+        QTRY_VERIFY(!search->hasActiveFocus());
 
         QTest::keyClick(window, Qt::Key_N, Qt::ShiftModifier);
         QTRY_VERIFY_WITH_TIMEOUT(messenger->state().selectedTopic.has_value(), kWait);

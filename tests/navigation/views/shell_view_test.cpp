@@ -1,3 +1,6 @@
+#include <QBuffer>
+#include <QImage>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -14,6 +17,7 @@
 #include "fake_clock.h"
 #include "features/authentication/presentation/auth_cubit.h"
 #include "features/organizations/organizations_cubit.h"
+#include "features/profile/profile_cubit.h"
 #include "navigation/app_shell_controller.h"
 #include "navigation/router.h"
 #include "navigation/shell_lifecycle.h"
@@ -23,6 +27,17 @@
 using ErrorMaker = std::exception_ptr (*)();
 
 namespace {
+FakeResponse png() {
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    FakeResponse answer;
+    answer.contentType = "image/png";
+    QBuffer buffer(&answer.body);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return answer;
+}
+
 // A signed-in user with one organization, the program's window at the given size on branch 0,
 // and a clock whose 120 s idle wait ends only when the test says so.
 struct SignedInShell {
@@ -30,12 +45,20 @@ struct SignedInShell {
     std::shared_ptr<FakeSleeper> sleeper = std::make_shared<FakeSleeper>();
     OrganizationEntity organization;
 
-    explicit SignedInShell(QSize size) {
+    // `avatarPath`: where the own user's picture is served; none: the user has no picture.
+    explicit SignedInShell(QSize size, const QString& avatarPath = {}) {
         sleeper->setHolding(true);
         harness.locator().registerLazySingleton<Sleeper>([s = sleeper] { return s; });
         organization = harness.addOrganization(QStringLiteral("Acme"), {1, 2, 3});
         FakeChatServer& server = harness.serverOf(organization);
-        server.on("GET", "/api/v1/users/me", ownUserAnswer(7, QStringLiteral("UTC")));
+        FakeResponse me = ownUserAnswer(7, QStringLiteral("UTC"));
+        if (!avatarPath.isEmpty()) {
+            QJsonObject user = QJsonDocument::fromJson(me.body).object();
+            user.insert(QStringLiteral("avatar_url"), server.baseUrl() + avatarPath);
+            me = FakeResponse::json(user);
+            server.on("GET", avatarPath, png());
+        }
+        server.on("GET", "/api/v1/users/me", me);
         server.on("POST", "/api/v1/users/me/presence", FakeResponse::success());
         harness.storeCredentials(organization);
         harness.openWindow(size);
@@ -120,6 +143,44 @@ private Q_SLOTS:
         QTRY_VERIFY(shell.item("bottomBar"));
         QTRY_COMPARE(shell.item("bottomBar")->isVisible(), narrow);
         QTRY_COMPARE(shell.item("desktopTopBar")->isVisible(), !narrow);
+    }
+
+    // The bottom bar's last item is the signed-in user's picture, the person icon without one.
+    void bottomBarAvatarIsTheOwnUsersPicture_data() {
+        QTest::addColumn<QString>("avatarPath");
+        QTest::newRow("with a picture") << "/user_avatars/7.png";
+        QTest::newRow("without a picture") << "";
+    }
+
+    void bottomBarAvatarIsTheOwnUsersPicture() {
+        QFETCH(QString, avatarPath);
+        SignedInShell shell({400, 800}, avatarPath);
+        QTRY_VERIFY(shell.item("bottomBarItem4"));
+        // Every item carries an avatar view; the last one shows it.
+        auto* avatar = shell.item("bottomBarItem4")->findChild<QQuickItem*>(
+            QStringLiteral("bottomBarAvatar"));
+        QVERIFY(avatar);
+        // The frame shows only a progress indicator while the first data loads.
+        QTRY_VERIFY(avatar->isVisible());
+        QTRY_VERIFY(shell.harness.app().scope()->profileCubit()->state().hasUser());
+        auto* image = avatar->findChild<QQuickItem*>(QStringLiteral("avatarImage"));
+        auto* icon = avatar->findChild<QQuickItem*>(QStringLiteral("avatarIcon"));
+        FakeChatServer& server = shell.harness.serverOf(shell.organization);
+        if (avatarPath.isEmpty()) {
+            QCOMPARE(avatar->property("avatarUrl").toString(), QString());
+            QVERIFY(icon->isVisible());
+            QVERIFY(!image->isVisible());
+            return;
+        }
+        QTRY_COMPARE(avatar->property("avatarUrl").toString(), server.baseUrl() + avatarPath);
+        QVERIFY(image->isVisible());
+        QVERIFY(!icon->isVisible());
+        const auto fetched = [&] {
+            for (const RecordedRequest& request : server.requests())
+                if (request.path == avatarPath) return true;
+            return false;
+        };
+        QTRY_VERIFY(fetched());
     }
 
     // The wide layout's top bar has no button for my activity; its branch action switches the

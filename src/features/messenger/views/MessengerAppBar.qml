@@ -232,6 +232,7 @@ Rectangle {
                 selected: index === bar.viewState.selectedFolderIndex
                 accent: modelData.isSystem ? Theme.colorScheme.primary : modelData.color
                 editable: !modelData.isSystem
+                unreadCount: modelData.unreadCount
                 onTapped: {
                     bar.viewState.selectFolder(index);
                     if (bar.viewState.topicPanelOpen)

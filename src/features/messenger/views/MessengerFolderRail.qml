@@ -41,6 +41,7 @@ Item {
             selected: index === rail.selectedIndex
             accent: modelData.isSystem ? Theme.colorScheme.primary : modelData.color
             editable: !modelData.isSystem
+            unreadCount: modelData.unreadCount
             iconName: index === 0 ? "all_chats" : (selected ? "folder_open" : "folder")
             iconColor: selected ? accent : Theme.iconColors.regular
             onTapped: rail.selectRequested(index)
