@@ -24,11 +24,11 @@ PushHookTargets targetsFrom(ServiceLocator& locator) {
     const auto notifications = locator.get<LocalNotificationsService>();
     targets.showBackgroundPushNotification =
         [notifications](QString content, QString senderFullName, PushMessageKind kind,
-                        qint64 messageId, qint64 organizationId, qint64 senderId,
-                        qint64 streamId, std::optional<QString> topic, qint64 userId) {
+                        qint64 messageId, qint64 organizationId, qint64 senderId, qint64 streamId,
+                        std::optional<QString> topic, qint64 userId) {
             return notifications->showBackgroundPushNotification(
-                std::move(content), std::move(senderFullName), kind, messageId,
-                organizationId, senderId, streamId, std::move(topic), userId);
+                std::move(content), std::move(senderFullName), kind, messageId, organizationId,
+                senderId, streamId, std::move(topic), userId);
         };
     targets.cancelBackgroundPushNotification = [notifications](qint64 messageId) {
         return notifications->cancelBackgroundPushNotification(messageId);

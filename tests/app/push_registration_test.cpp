@@ -2,8 +2,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "await_task.h"
 #include "app/push_registration.h"
+#include "await_task.h"
 #include "core/dependency_injection/service_locator.h"
 #include "services/firebase/push_messaging.h"
 #include "services/notifications/local_notifications_service.h"
@@ -34,8 +34,8 @@ private Q_SLOTS:
         // failure is logged, never thrown at the push service.
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("Failed to handle background FCM message"));
-        await(handler(QJsonObject{{"kind", "remove_notification_message"},
-                                  {"message_ids", "7,8"}}));
+        await(
+            handler(QJsonObject{{"kind", "remove_notification_message"}, {"message_ids", "7,8"}}));
         PushMessaging::onBackgroundMessage({});
         locator.reset();
     }

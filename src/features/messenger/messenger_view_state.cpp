@@ -461,7 +461,8 @@ QString MessengerViewState::title() const {
     if (m_deps.messenger && m_deps.messenger->state().selectedChat)
         chatTitle = m_deps.messenger->state().selectedChat->displayTitle;
     const int index = selectedFolderIndex();
-    return appBarTitle(connecting(), wide(), index, folderTitle(index), m_topicPanelOpen, chatTitle);
+    return appBarTitle(connecting(), wide(), index, folderTitle(index), m_topicPanelOpen,
+                       chatTitle);
 }
 
 bool MessengerViewState::busy() const {

@@ -6,16 +6,16 @@
 #include "core/http/http_client.h"
 #include "data/drafts/data_sources/drafts_remote_data_source_impl.h"
 #include "data/drafts/repositories/drafts_repository_impl.h"
+#include "fake_chat_server.h"
 #include "features/drafts/drafts_cubit.h"
 #include "features/my_activity/my_activity_state.h"
-#include "fake_chat_server.h"
 #include "test_registry.h"
 
 using test_support::await;
 
 namespace {
 QJsonObject draft(int id, const char* type, QJsonArray to, const char* topic) {
-    return {{"id", id},       {"type", type},         {"to", to},
+    return {{"id", id},       {"type", type},        {"to", to},
             {"topic", topic}, {"content", "unsent"}, {"timestamp", 1595479019}};
 }
 
@@ -63,10 +63,10 @@ private Q_SLOTS:
         MyActivityState activity(nullptr, nullptr, world.drafts.get(), nullptr);
         QCOMPARE(draftsBadge(activity), 0);
 
-        world.server.on("GET", "/api/v1/drafts",
-                        draftList({draft(1, "stream", {3}, "sync drafts"),
-                                   draft(2, "private", {4}, ""),
-                                   draft(3, "private", {4, 10}, "")}));
+        world.server.on(
+            "GET", "/api/v1/drafts",
+            draftList({draft(1, "stream", {3}, "sync drafts"), draft(2, "private", {4}, ""),
+                       draft(3, "private", {4, 10}, "")}));
         await(world.drafts->getDrafts());
         QCOMPARE(world.server.requestCount(), 1);
         QCOMPARE(world.server.lastRequest().path, QStringLiteral("/api/v1/drafts"));
@@ -85,8 +85,8 @@ private Q_SLOTS:
     void failuresKeepTheList_data() {
         QTest::addColumn<FakeResponse>("answer");
         QTest::newRow("server error") << FakeResponse::error(500, "Internal server error");
-        QTest::newRow("not signed in") << FakeResponse::error(401, "Invalid API key",
-                                                              "UNAUTHORIZED");
+        QTest::newRow("not signed in")
+            << FakeResponse::error(401, "Invalid API key", "UNAUTHORIZED");
         QTest::newRow("malformed answer") << FakeResponse::success({{"drafts", "none"}});
     }
 

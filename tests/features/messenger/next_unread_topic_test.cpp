@@ -26,15 +26,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("open");  // "-": no topic open
         QTest::addColumn<QString>("next");  // "-": nothing to open
         const QStringList list{"a*", "b", "c*", "d*"};
-        QTest::newRow("after the open unread topic") << list << "a" << "c";
-        QTest::newRow("after the last comes the first") << list << "d" << "a";
-        QTest::newRow("open topic read: the first unread") << list << "b" << "a";
-        QTest::newRow("no topic open: the first unread") << list << "-" << "a";
-        QTest::newRow("open topic unknown") << list << "zzz" << "a";
+        QTest::newRow("after the open unread topic") << list << "a"
+                                                     << "c";
+        QTest::newRow("after the last comes the first") << list << "d"
+                                                        << "a";
+        QTest::newRow("open topic read: the first unread") << list << "b"
+                                                           << "a";
+        QTest::newRow("no topic open: the first unread") << list << "-"
+                                                         << "a";
+        QTest::newRow("open topic unknown") << list << "zzz"
+                                            << "a";
         QTest::newRow("the only unread topic is the open one") << QStringList{"a*", "b"} << "a"
                                                                << "a";
-        QTest::newRow("nothing unread") << QStringList{"a", "b"} << "a" << "-";
-        QTest::newRow("no topics") << QStringList{} << "-" << "-";
+        QTest::newRow("nothing unread") << QStringList{"a", "b"} << "a"
+                                        << "-";
+        QTest::newRow("no topics") << QStringList{} << "-"
+                                   << "-";
         QTest::newRow("names are exact") << QStringList{"Plans*", "plans*"} << "plans"
                                          << "Plans";
     }

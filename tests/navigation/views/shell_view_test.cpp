@@ -157,8 +157,8 @@ private Q_SLOTS:
         SignedInShell shell({400, 800}, avatarPath);
         QTRY_VERIFY(shell.item("bottomBarItem4"));
         // Every item carries an avatar view; the last one shows it.
-        auto* avatar = shell.item("bottomBarItem4")->findChild<QQuickItem*>(
-            QStringLiteral("bottomBarAvatar"));
+        auto* avatar =
+            shell.item("bottomBarItem4")->findChild<QQuickItem*>(QStringLiteral("bottomBarAvatar"));
         QVERIFY(avatar);
         // The frame shows only a progress indicator while the first data loads.
         QTRY_VERIFY(avatar->isVisible());
