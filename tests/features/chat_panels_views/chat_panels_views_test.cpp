@@ -162,6 +162,7 @@ struct PanelsWorld : ChatViewsWorld {
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 0));
         const QString name = "forwardChat_" + QString::number(chatId);
         QTRY_VERIFY_WITH_TIMEOUT(item(name), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->property("moving").toBool(), kWait);
         // The row's own line, above its topics.
         click(item(name)->childItems().value(0));
     }
@@ -266,6 +267,14 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(row->childItems().value(1)->height(),
                                   row->childItems().value(1)->childItems().value(0)->height(),
                                   kWait);
+        // A press on a list that is still moving only stops it: the tap waits for it to rest,
+        // with the topic inside it.
+        QQuickItem* list = world.item("forwardChats");
+        QQuickItem* topicItem = world.item(topicRow);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->property("moving").toBool(), kWait);
+        const QPointF centre =
+            topicItem->mapToItem(list, QPointF(topicItem->width() / 2, topicItem->height() / 2));
+        QVERIFY(centre.y() > 0 && centre.y() < list->height());
         world.click(topicRow);
         QTRY_COMPARE_WITH_TIMEOUT(world.scope()->messagesSelectCubit()->forwardCount(), 1, kWait);
         QStringList fetched;
