@@ -262,11 +262,13 @@ private Q_SLOTS:
                                  kWait);
         QVERIFY(world.shown("forwardTopic_roadmap"));
         QCOMPARE(placeholders(), 0);
-        // Fully drawn inside its row once the opening has run.
+        // Fully drawn inside its row once the opening has run: the topics' column lays them
+        // out a frame after they arrive, and only then does the opening grow to their height.
         QQuickItem* row = world.item("forwardChat_" + QString::number(channel));
-        QTRY_COMPARE_WITH_TIMEOUT(row->childItems().value(1)->height(),
-                                  row->childItems().value(1)->childItems().value(0)->height(),
-                                  kWait);
+        QQuickItem* opening = row->childItems().value(1);
+        QTRY_VERIFY_WITH_TIMEOUT(opening->height() >= 2 * world.item(topicRow)->height() &&
+                                     opening->height() == opening->childItems().value(0)->height(),
+                                 kWait);
         // A press on a list that is still moving only stops it: the tap waits for it to rest,
         // with the topic inside it.
         QQuickItem* list = world.item("forwardChats");
