@@ -14,6 +14,25 @@
 
 #include "core/config/app_constants.h"
 
+namespace {
+// Whether the keyring holds a usable credential of the server: an API key, or a web session
+// with its CSRF token. One that cannot be read counts as none.
+QCoro::Task<bool> hasCredentials(std::shared_ptr<TokenStorage> storage, QString baseUrl) {
+    const auto filled = [](const std::optional<QString>& value) {
+        return value && !value->isEmpty();
+    };
+    try {
+        if (filled(co_await storage->getToken(baseUrl))) co_return true;
+        const std::optional<QString> session = co_await storage->getSessionId(baseUrl);
+        const std::optional<QString> csrf = co_await storage->getCsrftoken(baseUrl);
+        co_return filled(session) && filled(csrf);
+    } catch (...) {
+        inspectError(std::current_exception(), "OrganizationsCubit.hasCredentials");
+        co_return false;
+    }
+}
+}  // namespace
+
 OrganizationsCubit::OrganizationsCubit(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_dependencies(std::move(dependencies)) {
     m_listSubscription = new QObject(this);
@@ -135,7 +154,9 @@ QCoro::Task<> OrganizationsCubit::selectOrganization(OrganizationEntity organiza
     QPointer<OrganizationsCubit> self(this);
     const auto switcher = m_dependencies.organizationSwitcher;
     const auto profile = m_dependencies.profileCubit;
+    const auto tokenStorage = m_dependencies.tokenStorage;
     const qint64 id = organization.id;
+    const QString baseUrl = organization.baseUrl;
     try {
         // The process follows the new organization before anyone hears of it, so listeners
         // that reload on the new id reach its server with its credentials.
@@ -149,6 +170,11 @@ QCoro::Task<> OrganizationsCubit::selectOrganization(OrganizationEntity organiza
     OrganizationsState next = self->m_state;
     next.selectedOrganizationId = id;
     self->publish(std::move(next));
+    // Signed out there, the sign-in form shows next: its user is asked for after sign-in.
+    if (tokenStorage && !co_await hasCredentials(tokenStorage, baseUrl)) {
+        profile->forgetOwnUser();
+        co_return;
+    }
     QCoro::Task<> loading = profile->getOwnUser();
     co_await loading;
 }

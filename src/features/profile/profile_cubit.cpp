@@ -94,6 +94,10 @@ QCoro::Task<> ProfileCubit::getOwnUser() {
     self->publish(self->m_state.copyWith(std::move(withStatus), organizationId));
 }
 
+void ProfileCubit::forgetOwnUser() {
+    if (m_state.user) publish(m_state.copyWith(std::nullopt, std::nullopt));
+}
+
 QCoro::Task<> ProfileCubit::updateStatus(UpdateMyStatusRequestEntity request) {
     if (!m_state.user) co_return;
     QPointer<ProfileCubit> self(this);

@@ -44,6 +44,9 @@ public:
     // is logged and leaves what was published before it, except that a user of another
     // organization is cleared rather than shown under this one.
     QCoro::Task<> getOwnUser();
+    // For an organization that is not signed in: no user is shown under it, and none is asked
+    // for.
+    void forgetOwnUser();
     // Reports the status to the selected organization (through the main client) and to every
     // other signed-in one, each skipped when that organization last recorded the same status.
     // While the last report is "active", every kPresenceInterval the report goes out again to

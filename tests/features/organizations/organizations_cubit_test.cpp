@@ -83,6 +83,33 @@ private Q_SLOTS:
         QCOMPARE(b.requestsTo("GET", "/api/v1/users/me").size(), 1);
     }
 
+    // Switching to an organization that is not signed in asks its server nothing (the sign-in
+    // form comes next), and the previous organization's user is not shown under it.
+    void switchingToASignedOutOrganizationAsksItNothing() {
+        Remote a(5, "alpha");
+        Remote b(6, "beta");
+        AccountsWorld w;
+        w.add(a, a.name);
+        w.signIn(a);
+        w.add(b, b.name);
+        w.select(a);
+        OrganizationsCubit& cubit = w.startOrganizations();
+        QVERIFY(w.listed(2));
+        await(w.profile->getOwnUser());
+        QCOMPARE(cubit.state().selfUser->userId, 5);
+
+        await(cubit.selectOrganization(*cubit.state().organization(b.id)));
+
+        QCOMPARE(cubit.state().selectedOrganizationId, b.id);
+        QCOMPARE(b.server.requestCount(), 0);
+        QVERIFY(!w.profile->state().user);
+        QVERIFY(!cubit.state().selfUser);
+        // Back to the signed-in one: its user again.
+        await(cubit.selectOrganization(*cubit.state().organization(a.id)));
+        QTRY_VERIFY(cubit.state().selfUser);
+        QCOMPARE(cubit.state().selfUser->userId, 5);
+    }
+
     void failedSwitchStaysOnTheOldOrganization_data() {
         QTest::addColumn<bool>("refuseCheck");
         QTest::addColumn<bool>("ownUserFails");
