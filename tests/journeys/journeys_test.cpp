@@ -473,6 +473,9 @@ private Q_SLOTS:
         QVERIFY(second.registrations() >= 0);
         qInfo().noquote() << "requests to the second organization from the switch to its list:\n"
                           << describe(second.requestsSince(secondStart));
+        // Nothing was asked of it before it had a credential, so nothing was refused.
+        for (const ServerRequest& request : second.requestsSince(secondStart))
+            QVERIFY2(request.status != 401, qPrintable(request.method + ' ' + request.path));
         QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
 
         // The first one's queue is still polled: its message shows on its icon.
