@@ -126,8 +126,9 @@ const QList<MessagesResponseEntity>& decodedPages() {
 }
 
 std::shared_ptr<MultiPollingService> hub() {
-    static const auto service = std::make_shared<MultiPollingService>(
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    static const auto service =
+        std::make_shared<MultiPollingService>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, std::make_shared<RealTimeService>());
     return service;
 }
 
@@ -199,7 +200,7 @@ const LiveEvents& liveEvents() {
     return events;
 }
 
-void dispatch(MultiPollingService& service, const LiveEvents& events) {
+void dispatch(RealTimeService& service, const LiveEvents& events) {
     for (const auto& [kind, index] : events.order) {
         switch (kind) {
             case 0:
@@ -241,7 +242,7 @@ void liveEventsApplied(benchmark::State& state) {
         auto cubit = loadedCubit();
         auto model = std::make_unique<ChatListModel>(cubit.get());
         state.ResumeTiming();
-        dispatch(*hub(), liveEvents());
+        dispatch(*hub()->events(), liveEvents());
         benchmark::DoNotOptimize(model->rowCount());
         state.PauseTiming();
         model.reset();

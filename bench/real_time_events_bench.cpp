@@ -1,6 +1,6 @@
 // A burst of 10,000 live events of every kind, in answers of 100 as the server batches them:
 // decoding each answer with the strict reader and dispatching its events through a connection
-// and the hub to a listener of the hub's signals, against simdjson's bare parse of the same
+// to a listener of the RealTimeService it emits on, against simdjson's bare parse of the same
 // bytes.
 
 #include <QCoreApplication>
@@ -100,25 +100,25 @@ public:
     }
 };
 
-// Counts what reaches it from the hub, whatever the kind.
+// Counts what reaches it from the RealTimeService, whatever the kind.
 class Listener : public QObject {
 public:
     qint64 received = 0;
-    void listen(MultiPollingService* hub) {
+    void listen(RealTimeService* events) {
         const auto count = [this] { ++received; };
-        connect(hub, &MultiPollingService::typingEventsStream, this, count);
-        connect(hub, &MultiPollingService::messageEventsStream, this, count);
-        connect(hub, &MultiPollingService::messageFlagsEventsStream, this, count);
-        connect(hub, &MultiPollingService::reactionEventsStream, this, count);
-        connect(hub, &MultiPollingService::presenceEventsStream, this, count);
-        connect(hub, &MultiPollingService::deleteMessageEventsStream, this, count);
-        connect(hub, &MultiPollingService::updateMessageEventsStream, this, count);
-        connect(hub, &MultiPollingService::subscriptionEventsStream, this, count);
-        connect(hub, &MultiPollingService::userTopicEventsStream, this, count);
+        connect(events, &RealTimeService::typingEventsStream, this, count);
+        connect(events, &RealTimeService::messageEventsStream, this, count);
+        connect(events, &RealTimeService::messageFlagsEventsStream, this, count);
+        connect(events, &RealTimeService::reactionEventsStream, this, count);
+        connect(events, &RealTimeService::presenceEventsStream, this, count);
+        connect(events, &RealTimeService::deleteMessageEventsStream, this, count);
+        connect(events, &RealTimeService::updateMessageEventsStream, this, count);
+        connect(events, &RealTimeService::subscriptionEventsStream, this, count);
+        connect(events, &RealTimeService::userTopicEventsStream, this, count);
     }
 };
 
-// The hub with one live connection, its listener attached.
+// One live connection, a listener on its RealTimeService.
 struct Stage {
     std::shared_ptr<NoOrganizations> organizations = std::make_shared<NoOrganizations>();
     MultiPollingService hub{nullptr,
@@ -128,11 +128,12 @@ struct Stage {
                             std::make_shared<OfflineFactory>(),
                             std::make_shared<UpdateOrganizationMeetingUrlUseCase>(organizations),
                             std::make_shared<UpdateStreamSettingsUseCase>(organizations),
+                            std::make_shared<RealTimeService>(),
                             std::make_shared<EndlessSleeper>()};
     Listener listener;
 
     Stage() {
-        listener.listen(&hub);
+        listener.listen(hub.events().get());
         auto adding = hub.addConnection(kOrganization, QStringLiteral("https://chat.example.com"));
         while (!adding.isReady()) QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents();

@@ -23,6 +23,7 @@
 #include "services/real_time/real_time_connection.h"
 #include "services/real_time/real_time_connection_factory.h"
 #include "services/real_time/real_time_repository_factory.h"
+#include "services/real_time/real_time_service.h"
 #include "services/token_storage/secure_key_store.h"
 #include "services/token_storage/secure_token_storage.h"
 #include "services/token_storage/token_use_cases.h"
@@ -55,6 +56,8 @@ struct RealTimeWorld {
     std::shared_ptr<RealTimeConnectionFactoryImpl> factory =
         std::make_shared<RealTimeConnectionFactoryImpl>(
             storage, clients, std::make_shared<RealTimeRepositoryFactory>());
+    // Where the connections made here emit their events.
+    std::shared_ptr<RealTimeService> events = std::make_shared<RealTimeService>();
     QStringList signedIn;
 
     ~RealTimeWorld() {
@@ -89,7 +92,7 @@ struct RealTimeWorld {
             factory->createGetEventsByQueueIdUseCase(baseUrl),
             factory->createDeleteQueueUseCase(baseUrl),
             std::make_shared<UpdateOrganizationMeetingUrlUseCase>(organizations),
-            std::make_shared<UpdateStreamSettingsUseCase>(organizations), sleeper, random);
+            std::make_shared<UpdateStreamSettingsUseCase>(organizations), events, sleeper, random);
     }
 
     std::shared_ptr<MultiPollingService> hub() {
@@ -99,7 +102,7 @@ struct RealTimeWorld {
             std::make_shared<GetCsrftokenUseCase>(storage),
             std::make_shared<GetSessionIdUseCase>(storage), factory,
             std::make_shared<UpdateOrganizationMeetingUrlUseCase>(organizations),
-            std::make_shared<UpdateStreamSettingsUseCase>(organizations), sleeper, random);
+            std::make_shared<UpdateStreamSettingsUseCase>(organizations), events, sleeper, random);
     }
 
     Organization row(qint64 id) { return *test_support::await(dao->getOrganizationById(id)); }

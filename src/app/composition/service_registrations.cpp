@@ -325,9 +325,10 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
     /* 137 */ lazy<RealTimeService>(l, from<RealTimeService>(l));
     /* 138 */ lazy<RealTimeServiceBackup>(l, from<RealTimeServiceBackup>(l));
     /* 139 */ lazy<MultiPollingService>(
-        l, from<MultiPollingService, GetAllOrganizationsUseCase, GetTokenUseCase,
-                GetCsrftokenUseCase, GetSessionIdUseCase, RealTimeConnectionFactory,
-                UpdateOrganizationMeetingUrlUseCase, UpdateStreamSettingsUseCase>(l));
+        l,
+        from<MultiPollingService, GetAllOrganizationsUseCase, GetTokenUseCase, GetCsrftokenUseCase,
+             GetSessionIdUseCase, RealTimeConnectionFactory, UpdateOrganizationMeetingUrlUseCase,
+             UpdateStreamSettingsUseCase, RealTimeService>(l));
     /* 140 */ lazy<AuthCubit>(l, [&l] {
         return std::make_shared<AuthCubit>(
             AuthCubit::Dependencies{l.get<PreferencesStore>(),

@@ -13,11 +13,13 @@ MessengerCubit::MessengerCubit(Dependencies dependencies, QObject* parent)
     , m_dependencies(std::move(dependencies))
     , m_state(MessengerState::initial())
     , m_selectedOrganizationId(AppConstants::selectedOrganizationId.value_or(-1)) {
-    MultiPollingService* hub = m_dependencies.multiPollingService.get();
-    if (hub) {
-        m_subscriptions << connect(hub, &MultiPollingService::messageEventsStream, this,
+    RealTimeService* events = m_dependencies.multiPollingService
+                                  ? m_dependencies.multiPollingService->events().get()
+                                  : nullptr;
+    if (events) {
+        m_subscriptions << connect(events, &RealTimeService::messageEventsStream, this,
                                    &MessengerCubit::onMessageEvents);
-        m_subscriptions << connect(hub, &MultiPollingService::messageFlagsEventsStream, this,
+        m_subscriptions << connect(events, &RealTimeService::messageFlagsEventsStream, this,
                                    &MessengerCubit::onMessageFlagsEvents);
     }
     if (ProfileCubit* profile = m_dependencies.profileCubit.get()) {
@@ -25,14 +27,14 @@ MessengerCubit::MessengerCubit(Dependencies dependencies, QObject* parent)
                                    &MessengerCubit::onProfileStateChanged);
         onProfileStateChanged(profile->state());
     }
-    if (hub) {
-        m_subscriptions << connect(hub, &MultiPollingService::subscriptionEventsStream, this,
+    if (events) {
+        m_subscriptions << connect(events, &RealTimeService::subscriptionEventsStream, this,
                                    &MessengerCubit::onSubscriptionEvents);
-        m_subscriptions << connect(hub, &MultiPollingService::deleteMessageEventsStream, this,
+        m_subscriptions << connect(events, &RealTimeService::deleteMessageEventsStream, this,
                                    &MessengerCubit::onDeleteEvents);
-        m_subscriptions << connect(hub, &MultiPollingService::updateMessageEventsStream, this,
+        m_subscriptions << connect(events, &RealTimeService::updateMessageEventsStream, this,
                                    &MessengerCubit::onUpdateMessageEvents);
-        m_subscriptions << connect(hub, &MultiPollingService::userTopicEventsStream, this,
+        m_subscriptions << connect(events, &RealTimeService::userTopicEventsStream, this,
                                    &MessengerCubit::onUserTopicEvents);
     }
 }

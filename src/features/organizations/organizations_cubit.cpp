@@ -40,10 +40,10 @@ OrganizationsCubit::OrganizationsCubit(Dependencies dependencies, QObject* paren
         m_listSubscription, [this](const QList<OrganizationEntity>& organizations) {
             onOrganizationsUpdated(organizations);
         });
-    MultiPollingService* hub = m_dependencies.multiPollingService.get();
-    m_subscriptions << connect(hub, &MultiPollingService::messageEventsStream, this,
+    RealTimeService* events = m_dependencies.multiPollingService->events().get();
+    m_subscriptions << connect(events, &RealTimeService::messageEventsStream, this,
                                &OrganizationsCubit::onMessageEvents);
-    m_subscriptions << connect(hub, &MultiPollingService::messageFlagsEventsStream, this,
+    m_subscriptions << connect(events, &RealTimeService::messageFlagsEventsStream, this,
                                &OrganizationsCubit::onMessageFlagsEvents);
     ProfileCubit* profile = m_dependencies.profileCubit.get();
     m_subscriptions << connect(profile, &ProfileCubit::stateChanged, this,

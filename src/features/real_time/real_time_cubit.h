@@ -24,7 +24,8 @@ class RealTimeCubit : public QObject {
 public:
     static constexpr int kRecheckDelayMs = 2000;
 
-    // `realTimeService` is only brought into existence, as the other hub's listeners expect.
+    // `realTimeService`, where the connections emit their events, is taken and not kept: this
+    // holder follows their statuses, not their events.
     RealTimeCubit(std::shared_ptr<MultiPollingService> hub,
                   std::shared_ptr<RealTimeService> realTimeService,
                   std::shared_ptr<Sleeper> sleeper = nullptr, QObject* parent = nullptr);

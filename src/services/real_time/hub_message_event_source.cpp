@@ -5,11 +5,11 @@
 HubMessageEventSource::HubMessageEventSource(std::shared_ptr<MultiPollingService> hub,
                                              QObject* parent)
     : MessageEventSource(parent), m_hub(std::move(hub)) {
-    connect(m_hub.get(), &MultiPollingService::messageEventsStream, this,
-            &MessageEventSource::messageEvent);
-    connect(m_hub.get(), &MultiPollingService::messageFlagsEventsStream, this,
+    RealTimeService* events = m_hub->events().get();
+    connect(events, &RealTimeService::messageEventsStream, this, &MessageEventSource::messageEvent);
+    connect(events, &RealTimeService::messageFlagsEventsStream, this,
             &MessageEventSource::messageFlagsEvent);
-    connect(m_hub.get(), &MultiPollingService::deleteMessageEventsStream, this,
+    connect(events, &RealTimeService::deleteMessageEventsStream, this,
             &MessageEventSource::deleteMessageEvent);
 }
 

@@ -6,8 +6,8 @@
 
 class MultiPollingService;
 
-// The notification rules' view of the connection hub: its message, flag and deletion events,
-// and the topic policies of each organization's current connection.
+// The notification rules' view of the live connections: the message, flag and deletion events
+// of their RealTimeService, and the topic policies of each organization's current connection.
 class HubMessageEventSource : public MessageEventSource {
     Q_OBJECT
 

@@ -17,7 +17,8 @@ MultiPollingService::MultiPollingService(
     std::shared_ptr<RealTimeConnectionFactory> connectionFactory,
     std::shared_ptr<UpdateOrganizationMeetingUrlUseCase> updateMeetingUrl,
     std::shared_ptr<UpdateStreamSettingsUseCase> updateStreamSettings,
-    std::shared_ptr<Sleeper> sleeper, std::shared_ptr<RandomSource> random, QObject* parent)
+    std::shared_ptr<RealTimeService> events, std::shared_ptr<Sleeper> sleeper,
+    std::shared_ptr<RandomSource> random, QObject* parent)
     : QObject(parent)
     , m_getAllOrganizations(std::move(getAllOrganizations))
     , m_getToken(std::move(getToken))
@@ -26,6 +27,7 @@ MultiPollingService::MultiPollingService(
     , m_connectionFactory(std::move(connectionFactory))
     , m_updateMeetingUrl(std::move(updateMeetingUrl))
     , m_updateStreamSettings(std::move(updateStreamSettings))
+    , m_events(std::move(events))
     , m_sleeper(std::move(sleeper))
     , m_random(std::move(random)) {}
 
@@ -53,28 +55,12 @@ std::shared_ptr<RealTimeConnection> MultiPollingService::createConnection(qint64
         organizationId, baseUrl, m_connectionFactory->createRegisterQueueUseCase(baseUrl),
         m_connectionFactory->createGetEventsByQueueIdUseCase(baseUrl),
         m_connectionFactory->createDeleteQueueUseCase(baseUrl), m_updateMeetingUrl,
-        m_updateStreamSettings, m_sleeper, m_random);
+        m_updateStreamSettings, m_events, m_sleeper, m_random);
     // The connection emits its events on a later turn of the event loop already; its statuses
     // it emits at once, and they are queued here, so a listener never runs inside the
     // connection's own work and still hears what a connection said just before it went away.
     connect(connection.get(), &RealTimeConnection::connectionStatusStream, this,
             &MultiPollingService::connectionStatusStream, Qt::QueuedConnection);
-    const auto relay = [&](auto source, auto target) {
-        connect(connection.get(), source, this, target);
-    };
-    relay(&RealTimeConnection::typingEventsStream, &MultiPollingService::typingEventsStream);
-    relay(&RealTimeConnection::messageEventsStream, &MultiPollingService::messageEventsStream);
-    relay(&RealTimeConnection::messageFlagsEventsStream,
-          &MultiPollingService::messageFlagsEventsStream);
-    relay(&RealTimeConnection::reactionEventsStream, &MultiPollingService::reactionEventsStream);
-    relay(&RealTimeConnection::presenceEventsStream, &MultiPollingService::presenceEventsStream);
-    relay(&RealTimeConnection::deleteMessageEventsStream,
-          &MultiPollingService::deleteMessageEventsStream);
-    relay(&RealTimeConnection::updateMessageEventsStream,
-          &MultiPollingService::updateMessageEventsStream);
-    relay(&RealTimeConnection::subscriptionEventsStream,
-          &MultiPollingService::subscriptionEventsStream);
-    relay(&RealTimeConnection::userTopicEventsStream, &MultiPollingService::userTopicEventsStream);
     return connection;
 }
 

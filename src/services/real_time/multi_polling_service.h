@@ -10,8 +10,8 @@
 
 #include "domain/organizations/entities/organization_entity.h"
 #include "domain/real_time_events/entities/connection_entity.h"
-#include "domain/real_time_events/entities/event_entity.h"
 #include "services/real_time/real_time_connection.h"
+#include "services/real_time/real_time_service.h"
 
 class GetAllOrganizationsUseCase;
 class GetCsrftokenUseCase;
@@ -23,11 +23,10 @@ class Sleeper;
 class UpdateOrganizationMeetingUrlUseCase;
 class UpdateStreamSettingsUseCase;
 
-// The app-wide hub of live connections: one RealTimeConnection per signed-in organization, whose
-// statuses and events it publishes again on signals of its own. Subscribers listen to one signal
-// per kind for all organizations and tell them apart by each record's organizationId. A value
-// reaches the hub's signals on a later turn of the event loop than the connection's own work
-// that produced it; a status reaches them even when its connection is gone by then.
+// The app-wide set of live connections: one RealTimeConnection per signed-in organization. Each
+// emits its events on the one RealTimeService given here (events()), where subscribers listen;
+// their statuses it publishes again on connectionStatusStream, on a later turn of the event loop
+// than the connection's own work that produced them, even when the connection is gone by then.
 class MultiPollingService : public QObject {
     Q_OBJECT
 
@@ -39,6 +38,7 @@ public:
                         std::shared_ptr<RealTimeConnectionFactory> connectionFactory,
                         std::shared_ptr<UpdateOrganizationMeetingUrlUseCase> updateMeetingUrl,
                         std::shared_ptr<UpdateStreamSettingsUseCase> updateStreamSettings,
+                        std::shared_ptr<RealTimeService> events,
                         std::shared_ptr<Sleeper> sleeper = nullptr,
                         std::shared_ptr<RandomSource> random = nullptr, QObject* parent = nullptr);
     ~MultiPollingService() override;
@@ -46,12 +46,14 @@ public:
     // One connection per organization id, in the order the ids first arrived.
     const QList<std::shared_ptr<RealTimeConnection>>& connections() const { return m_connections; }
     std::shared_ptr<RealTimeConnection> connection(qint64 organizationId) const;
+    // Where every connection emits its events.
+    const std::shared_ptr<RealTimeService>& events() const { return m_events; }
 
     // addConnection for every signed-in organization, in the store's order, one after another.
     QCoro::Task<> init();
     // Creates, wires and starts the organization's connection unless an active one exists. A
     // connection it replaces (one still registering, or one that failed) is stopped first, so
-    // two connections never feed the hub for one organization.
+    // two connections never emit events for one organization.
     QCoro::Task<> addConnection(qint64 organizationId, QString baseUrl);
     // Checks the organization's connection and replaces it when it is absent or failing; a
     // connection still registering is left to finish.
@@ -66,15 +68,6 @@ public:
 
 Q_SIGNALS:
     void connectionStatusStream(const ConnectionEntity& status);
-    void typingEventsStream(const TypingEventEntity& event);
-    void messageEventsStream(const MessageEventEntity& event);
-    void messageFlagsEventsStream(const UpdateMessageFlagsEventEntity& event);
-    void reactionEventsStream(const ReactionEventEntity& event);
-    void presenceEventsStream(const PresenceEventEntity& event);
-    void deleteMessageEventsStream(const DeleteMessageEventEntity& event);
-    void updateMessageEventsStream(const UpdateMessageEventEntity& event);
-    void subscriptionEventsStream(const SubscriptionEventEntity& event);
-    void userTopicEventsStream(const UserTopicEventEntity& event);
 
 private:
     QCoro::Task<QList<OrganizationEntity>> fetchAuthorizedOrganizations();
@@ -90,6 +83,7 @@ private:
     std::shared_ptr<RealTimeConnectionFactory> m_connectionFactory;
     std::shared_ptr<UpdateOrganizationMeetingUrlUseCase> m_updateMeetingUrl;
     std::shared_ptr<UpdateStreamSettingsUseCase> m_updateStreamSettings;
+    std::shared_ptr<RealTimeService> m_events;
     std::shared_ptr<Sleeper> m_sleeper;
     std::shared_ptr<RandomSource> m_random;
     QList<std::shared_ptr<RealTimeConnection>> m_connections;

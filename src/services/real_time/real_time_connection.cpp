@@ -11,6 +11,7 @@
 #include "data/real_time_events/real_time_logging.h"
 #include "domain/organizations/organizations_use_cases.h"
 #include "services/real_time/per_organization_http_client_factory.h"
+#include "services/real_time/real_time_service.h"
 
 using namespace std::chrono_literals;
 
@@ -42,7 +43,8 @@ RealTimeConnection::RealTimeConnection(
     std::shared_ptr<DeleteQueueUseCase> deleteQueue,
     std::shared_ptr<UpdateOrganizationMeetingUrlUseCase> updateMeetingUrl,
     std::shared_ptr<UpdateStreamSettingsUseCase> updateStreamSettings,
-    std::shared_ptr<Sleeper> sleeper, std::shared_ptr<RandomSource> random, QObject* parent)
+    std::shared_ptr<RealTimeService> events, std::shared_ptr<Sleeper> sleeper,
+    std::shared_ptr<RandomSource> random, QObject* parent)
     : QObject(parent)
     , m_organizationId(organizationId)
     , m_baseUrl(std::move(baseUrl))
@@ -51,6 +53,7 @@ RealTimeConnection::RealTimeConnection(
     , m_deleteQueue(std::move(deleteQueue))
     , m_updateMeetingUrl(std::move(updateMeetingUrl))
     , m_updateStreamSettings(std::move(updateStreamSettings))
+    , m_events(std::move(events))
     , m_sleeper(sleeper ? std::move(sleeper) : std::make_shared<TimerSleeper>())
     , m_random(random ? std::move(random) : std::make_shared<SystemRandomSource>())
     , m_stopping(std::make_shared<CancelToken>())
@@ -260,34 +263,35 @@ void RealTimeConnection::flushOutbox() {
     const QList<AnyEventEntity> batch = std::exchange(m_outbox, {});
     const QPointer<RealTimeConnection> self(this);
     for (const AnyEventEntity& event : batch) {
-        // A listener may close and destroy the connection while it is being told.
-        if (!self) return;
+        // A listener may stop, or close and destroy, the connection while it is being told.
+        if (!self || m_streamsClosed) return;
         dispatch(event);
     }
 }
 
 void RealTimeConnection::dispatch(const AnyEventEntity& event) {
+    RealTimeService* const events = m_events.get();
     std::visit(
-        [this](const auto& e) {
+        [events](const auto& e) {
             using T = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<T, TypingEventEntity>) {
-                Q_EMIT typingEventsStream(e);
+                Q_EMIT events->typingEventsStream(e);
             } else if constexpr (std::is_same_v<T, MessageEventEntity>) {
-                Q_EMIT messageEventsStream(e);
+                Q_EMIT events->messageEventsStream(e);
             } else if constexpr (std::is_same_v<T, PresenceEventEntity>) {
-                Q_EMIT presenceEventsStream(e);
+                Q_EMIT events->presenceEventsStream(e);
             } else if constexpr (std::is_same_v<T, UpdateMessageFlagsEventEntity>) {
-                Q_EMIT messageFlagsEventsStream(e);
+                Q_EMIT events->messageFlagsEventsStream(e);
             } else if constexpr (std::is_same_v<T, ReactionEventEntity>) {
-                Q_EMIT reactionEventsStream(e);
+                Q_EMIT events->reactionEventsStream(e);
             } else if constexpr (std::is_same_v<T, DeleteMessageEventEntity>) {
-                Q_EMIT deleteMessageEventsStream(e);
+                Q_EMIT events->deleteMessageEventsStream(e);
             } else if constexpr (std::is_same_v<T, UpdateMessageEventEntity>) {
-                Q_EMIT updateMessageEventsStream(e);
+                Q_EMIT events->updateMessageEventsStream(e);
             } else if constexpr (std::is_same_v<T, SubscriptionEventEntity>) {
-                Q_EMIT subscriptionEventsStream(e);
+                Q_EMIT events->subscriptionEventsStream(e);
             } else if constexpr (std::is_same_v<T, UserTopicEventEntity>) {
-                Q_EMIT userTopicEventsStream(e);
+                Q_EMIT events->userTopicEventsStream(e);
             }
             // Heartbeats and unsupported events go nowhere; their ids still count.
         },

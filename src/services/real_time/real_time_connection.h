@@ -17,19 +17,22 @@
 
 class CancelToken;
 class RandomSource;
+class RealTimeService;
 class Sleeper;
 class UpdateOrganizationMeetingUrlUseCase;
 class UpdateStreamSettingsUseCase;
 
 // Keeps the event queue of one signed-in organization alive: registers a queue, long-polls it,
-// stamps every event with the organization's id and emits it on the signal of its kind; reports
-// its own state on connectionStatusStream. Network failures are ridden out with a growing pause
-// (1, 2, 4, ... 20 s plus up to 299 ms), an expired queue by registering a new one.
+// stamps every event with the organization's id and emits it on the signal of its kind of the
+// RealTimeService it was given; reports its own state on connectionStatusStream. Network
+// failures are ridden out with a growing pause (1, 2, 4, ... 20 s plus up to 299 ms), an expired
+// queue by registering a new one.
 //
-// Events reach the signals on a later turn of the event loop than the poll that brought them, in
-// order; statuses are emitted at once, and listeners that act on them (the hub) connect queued.
-// A connection stopped or destroyed while a request or a pause is pending ends that request or
-// pause at once; the work it interrupts never touches the connection again once it is gone.
+// Events reach the RealTimeService on a later turn of the event loop than the poll that brought
+// them, in order, and no more once the connection is stopped or destroyed; statuses are emitted
+// at once, and listeners that act on them (MultiPollingService) connect queued. A connection
+// stopped or destroyed while a request or a pause is pending ends that request or pause at once;
+// the work it interrupts never touches the connection again once it is gone.
 class RealTimeConnection : public QObject {
     Q_OBJECT
 
@@ -43,6 +46,7 @@ public:
                        std::shared_ptr<DeleteQueueUseCase> deleteQueue,
                        std::shared_ptr<UpdateOrganizationMeetingUrlUseCase> updateMeetingUrl,
                        std::shared_ptr<UpdateStreamSettingsUseCase> updateStreamSettings,
+                       std::shared_ptr<RealTimeService> events,
                        std::shared_ptr<Sleeper> sleeper = nullptr,
                        std::shared_ptr<RandomSource> random = nullptr, QObject* parent = nullptr);
     ~RealTimeConnection() override;
@@ -64,14 +68,14 @@ public:
     // never with an error. Does nothing once the connection has been stopped.
     QCoro::Task<> start();
     // Ends the connection: the pending poll is abandoned, the queue deleted (best effort), the
-    // loop waited for. The event signals stay silent afterwards.
+    // loop waited for. It emits no event afterwards, not even one received before.
     QCoro::Task<> stop();
     // Whether the queue answers now (a poll that does not wait for events).
     QCoro::Task<bool> checkConnection();
 
     // What the poll loop does with one answer: takes its queue id, stamps its events with the
-    // organization, advances lastEventId to the last of them and emits each on its signal
-    // (later, see above).
+    // organization, advances lastEventId to the last of them and emits each on the signal of
+    // its kind (later, see above).
     void applyAnswer(EventsByQueueIdResponseEntity answer);
 
     // The kinds registered for, and the state read with the registration.
@@ -80,15 +84,6 @@ public:
 
 Q_SIGNALS:
     void connectionStatusStream(const ConnectionEntity& status);
-    void typingEventsStream(const TypingEventEntity& event);
-    void messageEventsStream(const MessageEventEntity& event);
-    void messageFlagsEventsStream(const UpdateMessageFlagsEventEntity& event);
-    void reactionEventsStream(const ReactionEventEntity& event);
-    void presenceEventsStream(const PresenceEventEntity& event);
-    void deleteMessageEventsStream(const DeleteMessageEventEntity& event);
-    void updateMessageEventsStream(const UpdateMessageEventEntity& event);
-    void subscriptionEventsStream(const SubscriptionEventEntity& event);
-    void userTopicEventsStream(const UserTopicEventEntity& event);
 
 private:
     QCoro::Task<> registerQueue();
@@ -105,6 +100,7 @@ private:
     std::shared_ptr<DeleteQueueUseCase> m_deleteQueue;
     std::shared_ptr<UpdateOrganizationMeetingUrlUseCase> m_updateMeetingUrl;
     std::shared_ptr<UpdateStreamSettingsUseCase> m_updateStreamSettings;
+    std::shared_ptr<RealTimeService> m_events;
     std::shared_ptr<Sleeper> m_sleeper;
     std::shared_ptr<RandomSource> m_random;
     // Cancelled by stop and by the destructor: ends the pending requests and pauses.

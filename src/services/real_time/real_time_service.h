@@ -4,8 +4,10 @@
 
 #include "domain/real_time_events/entities/event_entity.h"
 
-// A second hub with eight of the event signals. Nothing feeds it: state holders that listen to
-// it receive nothing through it.
+// The one place live events pass through: every organization's RealTimeConnection emits its
+// events on these signals, and subscribers listen to one signal per kind for all organizations,
+// telling them apart by each record's organizationId. An event reaches them on a later turn of
+// the event loop than the poll that brought it, in the order its queue gave it.
 class RealTimeService : public QObject {
     Q_OBJECT
 
@@ -21,4 +23,5 @@ Q_SIGNALS:
     void deleteMessageEventsStream(const DeleteMessageEventEntity& event);
     void updateMessageEventsStream(const UpdateMessageEventEntity& event);
     void subscriptionEventsStream(const SubscriptionEventEntity& event);
+    void userTopicEventsStream(const UserTopicEventEntity& event);
 };

@@ -3,7 +3,9 @@
 
 #include "core/config/app_constants.h"
 #include "core/utils/app_logger.h"
+#include "real_time_world.h"
 #include "refusing_keyring.h"
+#include "services/real_time/real_time_service.h"
 #include "sign_in_world.h"
 #include "test_registry.h"
 
@@ -295,6 +297,24 @@ private Q_SLOTS:
         QCOMPARE(auth->state().currentServer(), address);
         QCOMPARE(world.queues.registrationCount(), 2);
         QVERIFY(hub->connection(id) && hub->connection(id)->isActive());
+    }
+
+    // The state holders that take RealTimeService from the registry hear the live events of
+    // the connection a sign-in opened, tagged with its organization.
+    void registrysRealTimeServiceHearsTheSignedInConnection() {
+        SignInWorld world;
+        const auto events = world.locator->get<RealTimeService>();
+        QSignalSpy messages(events.get(), &RealTimeService::messageEventsStream);
+        const auto auth = world.registryCubit();
+        await(auth->saveBaseUrl(world.server.baseUrl()));
+        await(auth->login("ada", "pw"));
+        const qint64 id = *AppConstants::selectedOrganizationId;
+        QTRY_COMPARE_WITH_TIMEOUT(world.queues.waitingPolls(), 1, 20000);
+        world.queues.push(messageEvent(77));
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 20000);
+        const auto received = messages[0][0].value<MessageEventEntity>();
+        QCOMPARE(received.message.id, 77);
+        QCOMPARE(received.organizationId, id);
     }
 
     // Only the current organization's own, non-empty credentials sign it in.

@@ -69,18 +69,18 @@ private Q_SLOTS:
             await(w.cubit->getInitialMessages());
         };
         const Step newChat = [](ChatListWorld& w) {
-            Q_EMIT w.hub->messageEventsStream(
+            Q_EMIT w.hub->events()->messageEventsStream(
                 messageEvent(channelMessage(20, 9), w.organizationId));
         };
         const Step oldChatToTop = [](ChatListWorld& w) {
-            Q_EMIT w.hub->messageEventsStream(
+            Q_EMIT w.hub->events()->messageEventsStream(
                 messageEvent(channelMessage(21, 1, true), w.organizationId));
         };
         const Step deleteOnly = [](ChatListWorld& w) {
-            Q_EMIT w.hub->deleteMessageEventsStream(deleteEvent(w.organizationId, 3));
+            Q_EMIT w.hub->events()->deleteMessageEventsStream(deleteEvent(w.organizationId, 3));
         };
         const Step edit = [](ChatListWorld& w) {
-            Q_EMIT w.hub->updateMessageEventsStream(
+            Q_EMIT w.hub->events()->updateMessageEventsStream(
                 editEvent(w.organizationId, 4, "x", "<p>x</p>"));
         };
         const Step search = [](ChatListWorld& w) { w.cubit->searchChats("channel 1"); };
@@ -125,12 +125,12 @@ private Q_SLOTS:
         ChatListModel model(world.cubit.get());
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
-        Q_EMIT world.hub->updateMessageEventsStream(
+        Q_EMIT world.hub->events()->updateMessageEventsStream(
             editEvent(world.organizationId, 4, "x", "<p>x</p>"));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().first().value<QModelIndex>().row(), 0);
         QCOMPARE(moved.count(), 0);
-        Q_EMIT world.hub->messageEventsStream(
+        Q_EMIT world.hub->events()->messageEventsStream(
             messageEvent(channelMessage(9, 1), world.organizationId));
         QCOMPARE(moved.count(), 1);
         QCOMPARE(model.data(model.index(0), ChatListModel::LastMessageIdRole).toLongLong(), 9);
@@ -186,15 +186,15 @@ private Q_SLOTS:
             }
         };
         check({3, 1});
-        Q_EMIT world.hub->messageEventsStream(messageEvent(
+        Q_EMIT world.hub->events()->messageEventsStream(messageEvent(
             sentAt(channelMessage(4, 1), kEvening + 5 * 3600 + 120), world.organizationId));
         check({4, 3});
-        Q_EMIT world.hub->updateMessageEventsStream(
+        Q_EMIT world.hub->events()->updateMessageEventsStream(
             editEvent(world.organizationId, 4, "x", "<p>x</p>"));
         check({4, 3});
-        Q_EMIT world.hub->deleteMessageEventsStream(deleteEvent(world.organizationId, 3));
+        Q_EMIT world.hub->events()->deleteMessageEventsStream(deleteEvent(world.organizationId, 3));
         check({4, 2});
-        Q_EMIT world.hub->deleteMessageEventsStream(deleteEvent(world.organizationId, 4));
+        Q_EMIT world.hub->events()->deleteMessageEventsStream(deleteEvent(world.organizationId, 4));
         // An older last message does not move the chat.
         check({1, 2});
     }

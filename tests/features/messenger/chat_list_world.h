@@ -170,7 +170,8 @@ struct ChatListWorld {
                 std::make_shared<PinnedChatsDao>(database)));
 
         hub = std::make_shared<MultiPollingService>(nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                    nullptr, nullptr);
+                                                    nullptr, nullptr,
+                                                    std::make_shared<RealTimeService>());
         profile = std::make_shared<ProfileCubit>(nullptr, nullptr, nullptr, nullptr);
         cubit = std::make_shared<MessengerCubit>(MessengerCubit::Dependencies{
             std::make_shared<AddFolderUseCase>(folders),

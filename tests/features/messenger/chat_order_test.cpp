@@ -126,26 +126,26 @@ private Q_SLOTS:
             if (kind < 5 || held.size() < 5) {
                 ServerMessage message = randomMessage(random, nextId++, newest);
                 newest = std::max(newest, message.timestamp - 1700000000);
-                Q_EMIT world.hub->messageEventsStream(messageEvent(message, org));
+                Q_EMIT world.hub->events()->messageEventsStream(messageEvent(message, org));
                 held.append(message.id);
                 sorts = true;
             } else if (kind < 7) {
                 const qint64 id = held.at(random.bounded(held.size()));
                 const auto op =
                     random.bounded(2) ? UpdateMessageFlagsOp::add : UpdateMessageFlagsOp::remove;
-                Q_EMIT world.hub->messageFlagsEventsStream(
+                Q_EMIT world.hub->events()->messageFlagsEventsStream(
                     flagsEvent(org, op, MessageFlag::read, {id}));
             } else if (kind < 8) {
                 const qint64 id = held.takeAt(random.bounded(held.size()));
-                Q_EMIT world.hub->deleteMessageEventsStream(deleteEvent(org, id));
+                Q_EMIT world.hub->events()->deleteMessageEventsStream(deleteEvent(org, id));
             } else if (kind < 9) {
                 const qint64 stream = 1 + random.bounded(kChannels);
-                Q_EMIT world.hub->subscriptionEventsStream(
+                Q_EMIT world.hub->events()->subscriptionEventsStream(
                     muteEvent(org, stream, random.bounded(2)));
                 sorts = true;
             } else {
                 const qint64 id = held.at(random.bounded(held.size()));
-                Q_EMIT world.hub->updateMessageEventsStream(
+                Q_EMIT world.hub->events()->updateMessageEventsStream(
                     editEvent(org, id, "e", QStringLiteral("<p>e%1</p>").arg(step)));
             }
 

@@ -332,7 +332,7 @@ private Q_SLOTS:
         QVERIFY(expandedOf(1005));
         QVERIFY(!expandedOf(1006));
         // A new message moves the other chat up; the mark stays with its chat.
-        Q_EMIT world.hub->messageEventsStream(
+        Q_EMIT world.hub->events()->messageEventsStream(
             messageEvent(channelMessage(3, 6), world.organizationId));
         QTRY_COMPARE(model.data(model.index(0), ChatListModel::ChatIdRole).toLongLong(), 1006);
         QVERIFY(expandedOf(1005));

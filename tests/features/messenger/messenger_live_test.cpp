@@ -56,7 +56,7 @@ private Q_SLOTS:
         QTest::newRow("a message of another organization changes nothing")
             << Scenario([](Loaded& l) {
                    QSignalSpy published(l.world.cubit.get(), &MessengerCubit::stateChanged);
-                   Q_EMIT l.hub()->messageEventsStream(
+                   Q_EMIT l.hub()->events()->messageEventsStream(
                        messageEvent(channelMessage(50, 5), l.world.otherOrganizationId));
                    QCOMPARE(published.count(), 0);
                    // Not even the catch-up's anchor moved.
@@ -68,22 +68,22 @@ private Q_SLOTS:
             await(l.world.cubit->loadTopics(5));
             QCOMPARE(l.topicRequests(5), 1);
             QSignalSpy published(l.world.cubit.get(), &MessengerCubit::stateChanged);
-            Q_EMIT l.hub()->messageEventsStream(
+            Q_EMIT l.hub()->events()->messageEventsStream(
                 messageEvent(channelMessage(50, 5, false, "fresh"), l.org()));
-            Q_EMIT l.hub()->messageEventsStream(
+            Q_EMIT l.hub()->events()->messageEventsStream(
                 messageEvent(channelMessage(51, 5, false, "fresher"), l.org()));
             QCOMPARE(published.count(), 2);  // each message: applied and sorted at once
             // The one reload publishes the topics it found.
             QTRY_COMPARE(published.count(), 3);
             QCOMPARE(l.topicRequests(5), 2);
             // Once that reload ended, a new topic starts the next one.
-            Q_EMIT l.hub()->messageEventsStream(
+            Q_EMIT l.hub()->events()->messageEventsStream(
                 messageEvent(channelMessage(52, 5, false, "freshest"), l.org()));
             QTRY_COMPARE(l.topicRequests(5), 3);
         });
         QTest::newRow("a channel whose topics never loaded starts no reload")
             << Scenario([](Loaded& l) {
-                   Q_EMIT l.hub()->messageEventsStream(
+                   Q_EMIT l.hub()->events()->messageEventsStream(
                        messageEvent(channelMessage(50, 5, false, "fresh"), l.org()));
                    QTest::qWait(50);
                    QCOMPARE(l.topicRequests(5), 0);
@@ -95,7 +95,7 @@ private Q_SLOTS:
                    ServerMessage own = channelMessage(50, 5, true);
                    own.senderId = 7;
                    own.senderName = QStringLiteral("Me");
-                   Q_EMIT l.hub()->messageEventsStream(messageEvent(own, l.org()));
+                   Q_EMIT l.hub()->events()->messageEventsStream(messageEvent(own, l.org()));
                    const ChatEntity* chat = l.world.chat(1005);
                    QCOMPARE(chat->lastMessageId, 50);
                    QCOMPARE(chat->lastMessageSenderName, QStringLiteral("Me"));
@@ -110,7 +110,7 @@ private Q_SLOTS:
                    l.world.vendor.addFolder("all", "all");
                    await(l.world.cubit->loadFolders());
                    await(l.world.cubit->loadTopics(5));
-                   Q_EMIT l.hub()->messageEventsStream(
+                   Q_EMIT l.hub()->events()->messageEventsStream(
                        messageEvent(channelMessage(50, 5, true), l.org()));
                    QCOMPARE(l.world.chat(1005)->unreadMessages, OrderedIdSet({50}));
                    QCOMPARE(l.topic(1005, "general")->unreadMessages, OrderedIdSet({50}));
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QTest::newRow("a message of a chat not listed adds it, placed by date")
             << Scenario([](Loaded& l) {
                    l.world.subscribe(9, true);
-                   Q_EMIT l.hub()->messageEventsStream(
+                   Q_EMIT l.hub()->events()->messageEventsStream(
                        messageEvent(channelMessage(50, 9, true), l.org()));
                    QCOMPARE(l.world.chatIds().first(), 1009);
                    const ChatEntity* chat = l.world.chat(1009);
@@ -130,14 +130,14 @@ private Q_SLOTS:
                    QCOMPARE(chat->unreadMessages, OrderedIdSet({50}));
                });
         QTest::newRow("read with the all mark empties every unread set") << Scenario([](Loaded& l) {
-            Q_EMIT l.hub()->messageFlagsEventsStream(
+            Q_EMIT l.hub()->events()->messageFlagsEventsStream(
                 flagsEvent(l.org(), UpdateMessageFlagsOp::add, MessageFlag::read, {}, true));
             QVERIFY(l.state().unreadMessages.isEmpty());
             for (const ChatEntity& chat : l.state().chats) QVERIFY(chat.unreadMessages.isEmpty());
             QVERIFY(l.state().messages.find(3)->flags->contains("read"));
         });
         QTest::newRow("read for messages not loaded changes no chat") << Scenario([](Loaded& l) {
-            Q_EMIT l.hub()->messageFlagsEventsStream(
+            Q_EMIT l.hub()->events()->messageFlagsEventsStream(
                 flagsEvent(l.org(), UpdateMessageFlagsOp::add, MessageFlag::read, {77, 78}));
             QCOMPARE(l.world.chat(l.direct)->unreadMessages, OrderedIdSet({3}));
             QCOMPARE(l.world.chat(1006)->unreadMessages, OrderedIdSet({4}));
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QTest::newRow("unread again: the message rejoins its chat and topic")
             << Scenario([](Loaded& l) {
                    await(l.world.cubit->loadTopics(5));
-                   Q_EMIT l.hub()->messageFlagsEventsStream(
+                   Q_EMIT l.hub()->events()->messageFlagsEventsStream(
                        flagsEvent(l.org(), UpdateMessageFlagsOp::remove, MessageFlag::read, {2}));
                    QCOMPARE(l.world.chat(1005)->unreadMessages, OrderedIdSet({2}));
                    QCOMPARE(l.topic(1005, "general")->unreadMessages, OrderedIdSet({2}));
@@ -155,12 +155,12 @@ private Q_SLOTS:
                });
         QTest::newRow("a flag event refreshes the selected chat") << Scenario([](Loaded& l) {
             l.world.cubit->selectChat(*l.world.chat(l.direct));
-            Q_EMIT l.hub()->messageFlagsEventsStream(
+            Q_EMIT l.hub()->events()->messageFlagsEventsStream(
                 flagsEvent(l.org(), UpdateMessageFlagsOp::add, MessageFlag::read, {3}));
             QVERIFY(l.state().selectedChat->unreadMessages.isEmpty());
         });
         QTest::newRow("starred changes only the flags") << Scenario([](Loaded& l) {
-            Q_EMIT l.hub()->messageFlagsEventsStream(
+            Q_EMIT l.hub()->events()->messageFlagsEventsStream(
                 flagsEvent(l.org(), UpdateMessageFlagsOp::add, MessageFlag::starred, {3}));
             QVERIFY(l.state().messages.find(3)->flags->contains("starred"));
             QCOMPARE(l.world.chat(l.direct)->unreadMessages, OrderedIdSet({3}));
@@ -169,14 +169,14 @@ private Q_SLOTS:
         QTest::newRow("deleting a chat's only message removes the chat, even selected")
             << Scenario([](Loaded& l) {
                    l.world.cubit->selectChat(*l.world.chat(l.direct));
-                   Q_EMIT l.hub()->deleteMessageEventsStream(deleteEvent(l.org(), 3));
+                   Q_EMIT l.hub()->events()->deleteMessageEventsStream(deleteEvent(l.org(), 3));
                    QCOMPARE(l.world.chat(l.direct), nullptr);
                    QCOMPARE(l.state().selectedChat->chatId, l.direct);
                    QVERIFY(!l.state().messages.contains(3));
                    QVERIFY(!l.state().unreadMessages.contains(3));
                });
         QTest::newRow("deleting the last message shows the one before") << Scenario([](Loaded& l) {
-            Q_EMIT l.hub()->deleteMessageEventsStream(deleteEvent(l.org(), 2));
+            Q_EMIT l.hub()->events()->deleteMessageEventsStream(deleteEvent(l.org(), 2));
             QCOMPARE(l.world.chat(1005)->lastMessageId, 1);
             QCOMPARE(l.world.chat(1005)->lastMessagePreview, QStringLiteral("<p>m1</p>"));
         });
@@ -189,19 +189,19 @@ private Q_SLOTS:
                                       QJsonArray{QJsonObject{{"name", "general"}, {"max_id", 2}},
                                                  QJsonObject{{"name", "other"}, {"max_id", 10}}});
                 await(l.world.cubit->loadTopics(5));
-                Q_EMIT l.hub()->deleteMessageEventsStream(deleteEvent(l.org(), 10));
+                Q_EMIT l.hub()->events()->deleteMessageEventsStream(deleteEvent(l.org(), 10));
                 QCOMPARE(l.world.chat(1005)->lastMessageId, 2);
                 QCOMPARE(l.topic(1005, "other")->maxId, 10);
                 QCOMPARE(l.topic(1005, "other")->lastMessagePreview, QStringLiteral("<p>m10</p>"));
             });
         QTest::newRow("deleting a message not loaded changes nothing") << Scenario([](Loaded& l) {
             QSignalSpy published(l.world.cubit.get(), &MessengerCubit::stateChanged);
-            Q_EMIT l.hub()->deleteMessageEventsStream(deleteEvent(l.org(), 99));
+            Q_EMIT l.hub()->events()->deleteMessageEventsStream(deleteEvent(l.org(), 99));
             QCOMPARE(published.count(), 0);
         });
         QTest::newRow("an edit of the last message shows its rendered form")
             << Scenario([](Loaded& l) {
-                   Q_EMIT l.hub()->updateMessageEventsStream(
+                   Q_EMIT l.hub()->events()->updateMessageEventsStream(
                        editEvent(l.org(), 2, "**new**", "<p><strong>new</strong></p>"));
                    QCOMPARE(l.world.chat(1005)->lastMessagePreview,
                             QStringLiteral("<p><strong>new</strong></p>"));
@@ -210,13 +210,14 @@ private Q_SLOTS:
                });
         QTest::newRow("an edit without a rendered form shows its content")
             << Scenario([](Loaded& l) {
-                   Q_EMIT l.hub()->updateMessageEventsStream(editEvent(l.org(), 3, "plain", ""));
+                   Q_EMIT l.hub()->events()->updateMessageEventsStream(
+                       editEvent(l.org(), 3, "plain", ""));
                    QCOMPARE(l.world.chat(l.direct)->lastMessagePreview, QStringLiteral("plain"));
                    QCOMPARE(l.state().unreadMessages.find(3)->content, QStringLiteral("plain"));
                });
         QTest::newRow("an edit of an older message changes only the message")
             << Scenario([](Loaded& l) {
-                   Q_EMIT l.hub()->updateMessageEventsStream(
+                   Q_EMIT l.hub()->events()->updateMessageEventsStream(
                        editEvent(l.org(), 1, "old", "<p>old</p>"));
                    QCOMPARE(l.world.chat(1005)->lastMessagePreview, QStringLiteral("<p>m2</p>"));
                    QCOMPARE(l.state().messages.find(1)->content, QStringLiteral("<p>old</p>"));
@@ -226,7 +227,7 @@ private Q_SLOTS:
                    l.world.subscribe(5);
                    l.world.cubit->resetState(l.org());
                    await(l.world.cubit->getInitialMessages());
-                   Q_EMIT l.hub()->subscriptionEventsStream(muteEvent(l.org(), 5, true));
+                   Q_EMIT l.hub()->events()->subscriptionEventsStream(muteEvent(l.org(), 5, true));
                    QVERIFY(l.world.chat(1005)->isMuted);
                    // The unread page builds the channel's chat again from its messages.
                    l.world.add(channelMessage(60, 5, true));
@@ -237,23 +238,24 @@ private Q_SLOTS:
         QTest::newRow("a mute update for a channel without a chat changes nothing")
             << Scenario([](Loaded& l) {
                    QSignalSpy published(l.world.cubit.get(), &MessengerCubit::stateChanged);
-                   Q_EMIT l.hub()->subscriptionEventsStream(muteEvent(l.org(), 42, true));
+                   Q_EMIT l.hub()->events()->subscriptionEventsStream(muteEvent(l.org(), 42, true));
                    QCOMPARE(published.count(), 0);
                });
         QTest::newRow("a topic policy reaches a listed topic only") << Scenario([](Loaded& l) {
             await(l.world.cubit->loadTopics(5));
             QSignalSpy published(l.world.cubit.get(), &MessengerCubit::stateChanged);
-            Q_EMIT l.hub()->userTopicEventsStream(
+            Q_EMIT l.hub()->events()->userTopicEventsStream(
                 userTopicEvent(l.org(), 5, "missing", TopicVisibilityPolicy::muted));
             QCOMPARE(published.count(), 0);
-            Q_EMIT l.hub()->userTopicEventsStream(
+            Q_EMIT l.hub()->events()->userTopicEventsStream(
                 userTopicEvent(l.org(), 5, "general", TopicVisibilityPolicy::muted));
             QCOMPARE(l.topic(1005, "general")->visibilityPolicy, TopicVisibilityPolicy::muted);
         });
         QTest::newRow("the next event clears the focused message") << Scenario([](Loaded& l) {
             l.world.cubit->selectChat(*l.world.chat(1005), std::nullopt, 2);
             QCOMPARE(l.state().focusedMessageId, 2);
-            Q_EMIT l.hub()->messageEventsStream(messageEvent(channelMessage(50, 6), l.org()));
+            Q_EMIT l.hub()->events()->messageEventsStream(
+                messageEvent(channelMessage(50, 6), l.org()));
             QCOMPARE(l.state().focusedMessageId, std::nullopt);
         });
     }

@@ -564,7 +564,7 @@ private Q_SLOTS:
         event.organizationId = world.organization.id;
         event.message = MessageDto::fromJson(document.root()).toEntity();
         auto hub = world.harness.locator().get<MultiPollingService>();
-        Q_EMIT hub->messageEventsStream(event);
+        Q_EMIT hub->events()->messageEventsStream(event);
         // Below the two pinned chats.
         QTRY_COMPARE_WITH_TIMEOUT(world.rowOf(state, chatId), 2, kWait);
         QCOMPARE(moves.size(), 1);

@@ -40,7 +40,7 @@ struct Setup {
     RealTimeWorld world;
     qint64 organizationId = world.addOrganization(server.baseUrl());
     std::shared_ptr<MultiPollingService> hub = world.hub();
-    RealTimeCubit cubit{hub, std::make_shared<RealTimeService>(), world.sleeper};
+    RealTimeCubit cubit{hub, world.events, world.sleeper};
 
     Setup() { world.signIn(server.baseUrl(), queues, "me@example.com", "K3y"); }
     ~Setup() {
@@ -217,9 +217,9 @@ private Q_SLOTS:
             std::make_shared<GetCsrftokenUseCase>(world.storage),
             std::make_shared<GetSessionIdUseCase>(world.storage), world.factory,
             std::make_shared<UpdateOrganizationMeetingUrlUseCase>(organizations),
-            std::make_shared<UpdateStreamSettingsUseCase>(organizations), world.sleeper,
-            world.random);
-        RealTimeCubit cubit(hub, std::make_shared<RealTimeService>(), world.sleeper);
+            std::make_shared<UpdateStreamSettingsUseCase>(organizations), world.events,
+            world.sleeper, world.random);
+        RealTimeCubit cubit(hub, world.events, world.sleeper);
         await(cubit.init());
         await(cubit.ensureConnection());
         QVERIFY(!cubit.state().isCheckingConnection);

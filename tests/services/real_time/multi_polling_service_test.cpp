@@ -48,7 +48,7 @@ class MultiPollingServiceTest : public QObject {
 
 private Q_SLOTS:
     // Each organization on its own server with its own credentials; their events meet on the
-    // hub's signals, told apart by organization, delivered after the connection's own work.
+    // one RealTimeService, told apart by organization, delivered after the connection's own work.
     void twoOrganizationsAtOnce() {
         // Servers first: they outlive the clients, which close their connections on the way out.
         Remote a;
@@ -60,7 +60,7 @@ private Q_SLOTS:
         world.signIn(b.baseUrl(), b.queues, "b@example.com", "KeyB");
         world.env.selectServer(a.baseUrl());
         const auto hub = world.hub();
-        QSignalSpy messages(hub.get(), &MultiPollingService::messageEventsStream);
+        QSignalSpy messages(hub->events().get(), &RealTimeService::messageEventsStream);
         QSignalSpy statuses(hub.get(), &MultiPollingService::connectionStatusStream);
         await(hub->init());
         QCOMPARE(hub->connections().size(), 2);
@@ -83,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(second.message.id, 2);
         QCOMPARE(second.organizationId, b.id);
 
-        // What a poll brings reaches the hub's listeners on a later turn of the event loop.
+        // What a poll brings reaches the listeners on a later turn of the event loop.
         const auto connection = hub->connection(b.id);
         MessageEventEntity late;
         late.id = connection->lastEventId();

@@ -37,19 +37,19 @@ qint64 stampOf(const QSignalSpy& spy) {
     return spy.size() == 1 ? spy[0][0].value<T>().organizationId : -2;
 }
 
-// Every signal of a connection, counted.
+// A connection's statuses and every event signal of the RealTimeService it emits on, counted.
 struct Spies {
-    explicit Spies(RealTimeConnection* c)
+    Spies(RealTimeConnection* c, RealTimeService* e)
         : status(c, &RealTimeConnection::connectionStatusStream)
-        , typing(c, &RealTimeConnection::typingEventsStream)
-        , message(c, &RealTimeConnection::messageEventsStream)
-        , flags(c, &RealTimeConnection::messageFlagsEventsStream)
-        , reaction(c, &RealTimeConnection::reactionEventsStream)
-        , presence(c, &RealTimeConnection::presenceEventsStream)
-        , deletion(c, &RealTimeConnection::deleteMessageEventsStream)
-        , update(c, &RealTimeConnection::updateMessageEventsStream)
-        , subscription(c, &RealTimeConnection::subscriptionEventsStream)
-        , userTopic(c, &RealTimeConnection::userTopicEventsStream) {}
+        , typing(e, &RealTimeService::typingEventsStream)
+        , message(e, &RealTimeService::messageEventsStream)
+        , flags(e, &RealTimeService::messageFlagsEventsStream)
+        , reaction(e, &RealTimeService::reactionEventsStream)
+        , presence(e, &RealTimeService::presenceEventsStream)
+        , deletion(e, &RealTimeService::deleteMessageEventsStream)
+        , update(e, &RealTimeService::updateMessageEventsStream)
+        , subscription(e, &RealTimeService::subscriptionEventsStream)
+        , userTopic(e, &RealTimeService::userTopicEventsStream) {}
     QSignalSpy status, typing, message, flags, reaction, presence, deletion, update, subscription,
         userTopic;
     int events() const {
@@ -144,7 +144,7 @@ private Q_SLOTS:
                                                       {"last_updated", 1594825442},
                                                       {"visibility_policy", 1}}});
         const auto connection = s.connection();
-        Spies spies(connection.get());
+        Spies spies(connection.get(), s.world.events.get());
         await(connection->start());
         QCOMPARE(statuses(spies.status),
                  (QList{ConnectionStatus::connecting, ConnectionStatus::active}));
@@ -209,7 +209,7 @@ private Q_SLOTS:
         Setup s;
         s.queues.setHeartbeatAfter(100ms);
         const auto connection = s.connection();
-        Spies spies(connection.get());
+        Spies spies(connection.get(), s.world.events.get());
         await(connection->start());
         QTRY_VERIFY_WITH_TIMEOUT(connection->lastEventId() >= 0, kWait);
         // The next poll acknowledges the heartbeat it got.
@@ -231,7 +231,7 @@ private Q_SLOTS:
         s.world.sleeper->setHolding(true);
         s.queues.failPolls(500);
         const auto connection = s.connection();
-        Spies spies(connection.get());
+        Spies spies(connection.get(), s.world.events.get());
         await(connection->start());
 
         const QList<std::chrono::milliseconds> expected{1000ms,  2299ms,  4017ms, 8150ms,
@@ -267,7 +267,7 @@ private Q_SLOTS:
         Setup s;
         s.world.sleeper->setHolding(true);
         const auto connection = s.connection();
-        Spies spies(connection.get());
+        Spies spies(connection.get(), s.world.events.get());
         await(connection->start());
         QTRY_COMPARE_WITH_TIMEOUT(s.queues.waitingPolls(), 1, kWait);
         const QString first = *connection->queueId();
@@ -311,7 +311,7 @@ private Q_SLOTS:
         Setup s;
         const auto connection = s.connection();
         QList<qint64> received;
-        QObject::connect(connection.get(), &RealTimeConnection::messageEventsStream,
+        QObject::connect(s.world.events.get(), &RealTimeService::messageEventsStream,
                          connection.get(),
                          [&](const MessageEventEntity& e) { received.append(e.message.id); });
         await(connection->start());
@@ -366,7 +366,7 @@ private Q_SLOTS:
     void checkConnectionAnswersForTheQueue() {
         Setup s;
         const auto connection = s.connection();
-        Spies spies(connection.get());
+        Spies spies(connection.get(), s.world.events.get());
         QCOMPARE(await(connection->checkConnection()), false);
         QCOMPARE(spies.status.size(), 0);
 
@@ -407,12 +407,54 @@ private Q_SLOTS:
         heartbeat.id = 12;
         answer.queueId.reset();
         answer.events = {heartbeat};
-        Spies spies(connection.get());
+        Spies spies(connection.get(), s.world.events.get());
         connection->applyAnswer(answer);
         QCOMPARE(connection->lastEventId(), 12);
         QCOMPARE(connection->queueId(), QString("moved"));
         QTest::qWait(20);
         QCOMPARE(spies.events(), 0);
+    }
+
+    // Answers reach the RealTimeService on a later turn of the event loop, in order, stamped
+    // with the organization; a connection stopped or destroyed before that turn emits none.
+    void answersReachTheServiceLater_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("nothing") << "nothing";
+        QTest::newRow("stopped") << "stopped";
+        QTest::newRow("destroyed") << "destroyed";
+    }
+    void answersReachTheServiceLater() {
+        QFETCH(QString, meanwhile);
+        Setup s;
+        auto connection = s.connection();
+        Spies spies(connection.get(), s.world.events.get());
+        const auto answerWith = [](QList<qint64> ids) {
+            EventsByQueueIdResponseEntity answer;
+            for (qint64 id : ids) {
+                MessageEventEntity event;
+                event.id = id;
+                event.type = EventType::message;
+                event.message.id = id;
+                answer.events.append(event);
+            }
+            return answer;
+        };
+        connection->applyAnswer(answerWith({41, 42}));
+        connection->applyAnswer(answerWith({43}));
+        QCOMPARE(spies.events(), 0);
+        if (meanwhile == QLatin1String("stopped")) await(connection->stop());
+        if (meanwhile == QLatin1String("destroyed")) connection.reset();
+        QTest::qWait(50);
+        if (meanwhile != QLatin1String("nothing")) {
+            QCOMPARE(spies.events(), 0);
+            return;
+        }
+        QCOMPARE(spies.events(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const auto event = spies.message[i][0].value<MessageEventEntity>();
+            QCOMPARE(event.message.id, 41 + i);
+            QCOMPARE(event.organizationId, s.organizationId);
+        }
     }
 
     void registrationWithoutOptionalStateUsesDefaults() {
@@ -436,7 +478,7 @@ private Q_SLOTS:
         // A registration answer without queue_id cannot be used.
         s.server.on("POST", "/api/v1/register", FakeResponse::success({{"last_event_id", -1}}));
         const auto connection = s.connection();
-        Spies spies(connection.get());
+        Spies spies(connection.get(), s.world.events.get());
         await(connection->start());
         QVERIFY(!connection->isActive());
         QCOMPARE(statuses(spies.status),
@@ -454,7 +496,7 @@ private Q_SLOTS:
         Setup s;
         s.world.clients->setRequestDeadline(300ms);
         const auto connection = s.connection();
-        Spies spies(connection.get());
+        Spies spies(connection.get(), s.world.events.get());
         await(connection->start());
         QTRY_COMPARE_WITH_TIMEOUT(s.queues.waitingPolls(), 1, kWait);
 
@@ -489,7 +531,7 @@ private Q_SLOTS:
     void stopAbandonsThePendingPoll() {
         Setup s;
         const auto connection = s.connection();
-        Spies spies(connection.get());
+        Spies spies(connection.get(), s.world.events.get());
         await(connection->start());
         QTRY_COMPARE_WITH_TIMEOUT(s.queues.waitingPolls(), 1, kWait);
         const QString queueId = *connection->queueId();
@@ -509,7 +551,7 @@ private Q_SLOTS:
         Setup s;
         s.queues.setRegisterDelay(300ms);
         const auto connection = s.connection();
-        Spies spies(connection.get());
+        Spies spies(connection.get(), s.world.events.get());
         auto starting = connection->start();
         await(connection->stop());
         await(std::move(starting));

@@ -21,8 +21,8 @@
 #include "domain/users/entities/presence_entity.h"
 
 // The events of an event queue as the rest of the program sees them. Every record carries the
-// organization whose queue delivered it: the hub publishes the events of all organizations on
-// the same streams. Records have no value equality.
+// organization whose queue delivered it: RealTimeService publishes the events of all
+// organizations on the same signals. Records have no value equality.
 
 struct EventEntity {
     qint64 id = 0;
