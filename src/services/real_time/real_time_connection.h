@@ -29,10 +29,10 @@ class UpdateStreamSettingsUseCase;
 // queue by registering a new one.
 //
 // Events reach the RealTimeService on a later turn of the event loop than the poll that brought
-// them, in order, and no more once the connection is stopped or destroyed; statuses are emitted
-// at once, and listeners that act on them (MultiPollingService) connect queued. A connection
-// stopped or destroyed while a request or a pause is pending ends that request or pause at once;
-// the work it interrupts never touches the connection again once it is gone.
+// them, in order, and none once stop has ended or the connection is destroyed; statuses are
+// emitted at once, and listeners that act on them (MultiPollingService) connect queued. A
+// connection stopped or destroyed while a request or a pause is pending ends that request or pause
+// at once; the work it interrupts never touches the connection again once it is gone.
 class RealTimeConnection : public QObject {
     Q_OBJECT
 
