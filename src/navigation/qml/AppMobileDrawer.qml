@@ -60,7 +60,7 @@ Drawer {
 
                 delegate: OrganizationHorizontalItem {
                     required property int index
-                    required property int organizationId
+                    required property double organizationId
 
                     objectName: "organizationRow" + index
                     width: ListView.view.width

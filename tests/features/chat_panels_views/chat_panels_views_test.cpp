@@ -59,6 +59,37 @@ QJsonObject rawMessage(qint64 id) {
                        {"flags", QJsonArray{"read"}}};
 }
 
+// A direct chat whose chat, message and other user have ids beyond 32 bits: a view that keeps
+// them in an `int` sees other numbers.
+constexpr qint64 kWideChatId = 5'000'000'000;
+constexpr qint64 kWideMessageId = 5'000'000'001;
+constexpr qint64 kWideUserId = 6'000'000'000;
+
+QJsonObject wideIdMessage() {
+    const auto member = [](qint64 id, const QString& name) {
+        return QJsonObject{{"id", id},
+                           {"email", QStringLiteral("u%1@example.com").arg(id)},
+                           {"full_name", name},
+                           {"is_mirror_dummy", false}};
+    };
+    return QJsonObject{
+        {"id", kWideMessageId},
+        {"is_me_message", false},
+        {"avatar_url", QJsonValue::Null},
+        {"content", "<p>Far out</p>"},
+        {"sender_id", kWideUserId},
+        {"sender_full_name", "Vera Lang"},
+        {"sender_email", QStringLiteral("u%1@example.com").arg(kWideUserId)},
+        {"display_recipient", QJsonArray{member(ChatListFixture::selfId, "Mira Olsen"),
+                                         member(kWideUserId, "Vera Lang")}},
+        {"type", "private"},
+        {"subject", ""},
+        {"timestamp", 1800000000},
+        {"reactions", QJsonArray{}},
+        {"recipient_id", kWideChatId},
+        {"flags", QJsonArray{}}};
+}
+
 // Ids from a query value such as "[3,1]".
 QStringList idsIn(const QString& value) {
     return value.split(QRegularExpression("[\\[\\],]"), Qt::SkipEmptyParts);
@@ -69,9 +100,10 @@ QStringList idsIn(const QString& value) {
 struct PanelsWorld : ChatViewsWorld {
     std::unique_ptr<FakeEventQueues> queues;
     MessengerViewState* state = nullptr;
+    ChatListFixture::MessageSink addMessage;
 
     PanelsWorld() {
-        ChatListFixture::serve(server(), {});
+        addMessage = ChatListFixture::serve(server(), {});
         queues = std::make_unique<FakeEventQueues>(server());
         queues->acceptBasic(QStringLiteral("me@corvalund.test"), QStringLiteral("api-key"));
         server().on("GET", "/api/v1/users", [](const RecordedRequest& request) {
@@ -112,7 +144,7 @@ struct PanelsWorld : ChatViewsWorld {
     }
 
     // The page's forwarding dialog, opened for a message (none: -1).
-    QObject* openForwardDialog(int messageId) {
+    QObject* openForwardDialog(qint64 messageId) {
         if (!QMetaObject::invokeMethod(harness.find("messengerView"), "openForwardDialog",
                                        Q_ARG(QVariant, messageId)))
             return nullptr;
@@ -542,6 +574,44 @@ private Q_SLOTS:
                                   InfoPanelStatus::closed, kWait);
         world.scope()->infoPanelCubit()->toggleProfilePanel();
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), kWait);
+    }
+
+    // Ids beyond 32 bits pass through the rows, the panel and the forwarding dialog whole: the
+    // tapped row selects its chat, the panel asks for its user, the chosen message is fetched.
+    void idsBeyond32BitsArriveWhole() {
+        PanelsWorld world;
+        world.addMessage(wideIdMessage());
+        QVERIFY(world.openMessenger());
+        world.showChat(kWideChatId);
+        world.click(world.item("chatItem_" + QString::number(kWideChatId)));
+        QTRY_COMPARE_WITH_TIMEOUT(world.state->selectedChatId(), kWideChatId, kWait);
+        QCOMPARE(world.state->pane().value("chatId").toLongLong(), kWideChatId);
+        QCOMPARE(world.state->pane().value("messageId").toLongLong(), kWideMessageId);
+
+        const auto asked = [&world](const QString& path, const QString& key) {
+            QStringList values;
+            for (const RecordedRequest& request : world.server().requests())
+                if (request.path == path && !request.queryValue(key).isEmpty())
+                    values.append(request.queryValue(key));
+            return values;
+        };
+
+        world.state->toggleInfoPanel();
+        QTRY_COMPARE_WITH_TIMEOUT(world.item("privateInfoUserId")->property("value").toString(),
+                                  QString::number(kWideUserId), kWait);
+        const QStringList users = asked("/api/v1/users", "user_ids");
+        QVERIFY(!users.isEmpty());
+        QCOMPARE(QSet<QString>(users.begin(), users.end()),
+                 QSet<QString>{QStringLiteral("[%1]").arg(kWideUserId)});
+        world.state->closeInfoPanel();
+
+        QVERIFY(world.openForwardDialog(kWideMessageId));
+        QTRY_VERIFY_WITH_TIMEOUT(world.forwardRows() > 0, kWait);
+        world.tapForwardChat(kWideChatId);
+        QTRY_COMPARE_WITH_TIMEOUT(world.scope()->messagesSelectCubit()->forwardCount(), 1, kWait);
+        QCOMPARE(asked("/api/v1/messages", "message_ids"),
+                 QStringList{QStringLiteral("[%1]").arg(kWideMessageId)});
+        QTRY_VERIFY_WITH_TIMEOUT(!world.harness.find("forwardMessageDialog"), kWait);
     }
 
     // The channel menu's "Create topic" opens the dialog for that channel; its name opens the

@@ -9,11 +9,11 @@ import Corvalund
 ChatContextMenuOverlay {
     id: menu
 
-    required property int chatId
+    required property double chatId
     required property bool isChannel
     required property bool isPinned
     required property bool isMuted
-    property int channelId: -1
+    property double channelId: -1
     // The row that opened it, told when a pin toggle starts and ends (it may be gone by then).
     property Item row: null
 

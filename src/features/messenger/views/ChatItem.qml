@@ -10,12 +10,12 @@ import Corvalund
 Item {
     id: row
 
-    required property int chatId
+    required property double chatId
     required property bool isChannel
     required property string displayTitle
     required property string avatarUrl
     required property string backgroundColor
-    required property int lastMessageId
+    required property double lastMessageId
     required property string lastMessagePreview
     required property string lastMessageTime
     required property string lastMessageSenderName
@@ -28,7 +28,7 @@ Item {
     required property bool allTopicsShown
     // Given by the list.
     property bool topicPanelOpen: false
-    property int selectedChatId: -1
+    property double selectedChatId: -1
     property bool wide: ScreenSizes.currentSize(Window.width) <= ScreenSizeClasses.ScreenSize.lTablet
     // The list model keeping the rows' marks by chat id (ChatListModel).
     property var rowMarks: null
@@ -39,7 +39,7 @@ Item {
 
     // The list's tap handling (selection, the topic panel or the conversation) for the chat
     // tapped, which this row may no longer show by then.
-    signal tapped(int tappedChatId)
+    signal tapped(double tappedChatId)
 
     function setExpanded(value) {
         if (row.rowMarks)

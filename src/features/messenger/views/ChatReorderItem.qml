@@ -10,12 +10,12 @@ Item {
     id: item
 
     required property int index
-    required property int chatId
+    required property double chatId
     required property string displayTitle
     required property string avatarUrl
     required property string backgroundColor
     required property bool isChannel
-    required property int lastMessageId
+    required property double lastMessageId
     required property string lastMessagePreview
     required property string lastMessageSenderName
     readonly property bool dragging: handle.active

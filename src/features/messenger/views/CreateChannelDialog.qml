@@ -12,7 +12,7 @@ CreationDialog {
 
     readonly property DirectMessagesCubit directory: App.factory.directMessagesCubit(dialog)
     readonly property CreateChatCubit creation: App.factory.createChatCubit(dialog)
-    readonly property int ownId: App.profileCubit.state.hasUser ? App.profileCubit.state.userId : -1
+    readonly property double ownId: App.profileCubit.state.hasUser ? App.profileCubit.state.userId : -1
     readonly property int maxNameLength: ChatCreationViews.maxNameLength(App.organizationsCubit)
     readonly property int maxDescriptionLength: ChatCreationViews.maxDescriptionLength(App.organizationsCubit)
     readonly property var status: dialog.creation.state.status

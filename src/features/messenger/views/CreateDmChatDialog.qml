@@ -9,7 +9,7 @@ CreationDialog {
     id: dialog
 
     readonly property DirectMessagesCubit directory: App.factory.directMessagesCubit(dialog)
-    readonly property int ownId: App.profileCubit.state.hasUser ? App.profileCubit.state.userId : -1
+    readonly property double ownId: App.profileCubit.state.hasUser ? App.profileCubit.state.userId : -1
 
     objectName: "createDmChatDialog"
     heading: Texts.directMessage.createDialog.title

@@ -9,7 +9,7 @@ import Corvalund
 CreationDialog {
     id: dialog
 
-    required property int channelId
+    required property double channelId
     readonly property int maxNameLength: ChatCreationViews.maxNameLength(App.organizationsCubit)
     // No error before the first keystroke.
     property bool edited: false

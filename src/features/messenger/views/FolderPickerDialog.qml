@@ -12,7 +12,7 @@ import Corvalund
 Dialog {
     id: dialog
 
-    required property int chatId
+    required property double chatId
 
     objectName: "folderPickerDialog"
     anchors.centerIn: parent

@@ -10,10 +10,10 @@ Column {
     id: row
 
     required property ForwardMessageDialogState dialogState
-    required property int chatId
+    required property double chatId
     required property string displayTitle
     required property string avatarUrl
-    required property int lastMessageId
+    required property double lastMessageId
     required property string lastMessagePreview
     required property string lastMessageSenderName
     required property string lastMessageTime

@@ -11,7 +11,7 @@ Dialog {
     id: dialog
 
     // The message whose context menu opened the dialog; -1 from the select-mode footer.
-    property int messageId: -1
+    property double messageId: -1
     readonly property ForwardMessageDialogState dialogState: App.forwardMessageDialog(dialog)
 
     objectName: "forwardMessageDialog"

@@ -10,8 +10,8 @@ Rectangle {
     id: page
 
     required property bool isChannel
-    property int chatId: -1
-    property int channelId: -1
+    property double chatId: -1
+    property double channelId: -1
     property string topicName: ""
     property var userIds: []
     readonly property ChannelMembersInfoCubit members: App.factory.channelMembersInfoCubit(page)

@@ -10,7 +10,7 @@ Rectangle {
     // The users of the open direct or group chat; a channel's details come from the app-wide
     // channel state holder.
     property var chatUserIds: []
-    property int ownUserId: -1
+    property double ownUserId: -1
     // What the panel shows; the app-wide status unless told otherwise.
     property int status: App.infoPanelCubit.state.status
     readonly property ChannelMembersInfoCubit members: App.factory.channelMembersInfoCubit(panel)

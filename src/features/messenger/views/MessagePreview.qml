@@ -8,7 +8,7 @@ Item {
     id: preview
 
     required property string html
-    property int messageId: 0
+    property double messageId: 0
     property bool linksOpen: false
     property bool wide: true
 

@@ -331,7 +331,7 @@ Rectangle {
     Loader {
         id: forwardDialog
 
-        property int messageId: -1
+        property double messageId: -1
 
         active: false
 

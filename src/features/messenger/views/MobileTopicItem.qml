@@ -11,14 +11,14 @@ Item {
     id: topic
 
     required property string topicName
-    required property int maxId
+    required property double maxId
     required property string lastMessageSenderName
     required property string lastMessagePreview
     required property int unreadCount
-    required property int firstUnreadMessageId
+    required property double firstUnreadMessageId
     required property bool placeholder
-    property int chatId: -1
-    property int channelId: -1
+    property double chatId: -1
+    property double channelId: -1
     property string chatColor: ""
 
     function open() {

@@ -11,11 +11,11 @@ ColumnLayout {
 
     // The users of the open chat and the own user: the other one of a one-to-one chat is shown.
     required property var chatUserIds
-    required property int ownUserId
+    required property double ownUserId
     required property ChannelMembersInfoCubit members
     property bool asPage: false
     // -1 for a group chat.
-    readonly property int userId: {
+    readonly property double userId: {
         const others = (view.chatUserIds ?? []).filter(id => id !== view.ownUserId);
         return others.length === 1 ? others[0] : -1;
     }

@@ -8,10 +8,10 @@ import Corvalund
 ChatContextMenuOverlay {
     id: menu
 
-    required property int chatId
+    required property double chatId
     required property string topicName
     required property bool topicMuted
-    required property int channelId
+    required property double channelId
 
     objectName: "topicContextMenu"
 

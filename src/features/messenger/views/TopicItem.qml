@@ -12,15 +12,15 @@ Item {
     id: topic
 
     required property string topicName
-    required property int maxId
+    required property double maxId
     required property string lastMessageSenderName
     required property string lastMessagePreview
     required property int unreadCount
     required property bool isMuted
     required property bool selected
     required property bool placeholder
-    required property int chatId
-    property int channelId: -1
+    required property double chatId
+    property double channelId: -1
     property bool chatMuted: false
     property string chatColor: ""
 

@@ -11,8 +11,8 @@ Rectangle {
 
     property bool loading: false
     // The selected chat's id and channel, -1 without a chat.
-    property int chatId: -1
-    property int channelId: -1
+    property double chatId: -1
+    property double channelId: -1
     property string chatColor: ""
     property real bottomInset: 0
 

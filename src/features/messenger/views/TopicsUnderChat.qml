@@ -9,8 +9,8 @@ import Corvalund
 Column {
     id: topics
 
-    required property int chatId
-    required property int channelId
+    required property double chatId
+    required property double channelId
     required property bool isMuted
     required property string backgroundColor
     required property bool allTopicsShown

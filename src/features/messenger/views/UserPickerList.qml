@@ -19,7 +19,7 @@ ColumnLayout {
     // The list's own height; the layout's when not set.
     property real listHeight: -1
 
-    signal userTapped(int userId)
+    signal userTapped(double userId)
 
     spacing: 12
 
@@ -80,7 +80,7 @@ ColumnLayout {
                 id: row
 
                 required property int index
-                required property int userId
+                required property double userId
                 required property string fullName
                 required property string email
                 required property string avatarUrl

@@ -18,7 +18,7 @@ Row {
 
         OrganizationItem {
             required property int index
-            required property int organizationId
+            required property double organizationId
 
             objectName: "organization_" + organizationId
             onTapped: bar.organizations.select(index)
