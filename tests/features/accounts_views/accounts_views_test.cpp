@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
@@ -111,8 +112,14 @@ private Q_SLOTS:
             answerAsServer(harness.serverOf(organization), organization.name);
         harness.storeCredentials(first);
         OrganizationsCubit* cubit = harness.app().scope()->organizationsCubit();
-        QVERIFY(harness.loadView(kViews + "organizations/views/OrganizationBar.qml", {},
-                                 QSize(600, 80)));
+        QQuickItem* bar = harness.loadView(kViews + "organizations/views/OrganizationBar.qml", {},
+                                           QSize(600, 80));
+        QVERIFY(bar);
+        auto* rows =
+            qobject_cast<QAbstractItemModel*>(bar->property("organizations").value<QObject*>());
+        QVERIFY(rows);
+        QAbstractItemModelTester tester(rows,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTRY_COMPARE_WITH_TIMEOUT(itemsOf(cubit).size(), 3, kWait);
 
         const auto badgeOf = [&](const OrganizationEntity& organization) {

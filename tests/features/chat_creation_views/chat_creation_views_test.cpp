@@ -1,4 +1,6 @@
+#include <QAbstractItemModelTester>
 #include <QJsonArray>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -39,6 +41,8 @@ QJsonArray directory() {
 
 // One signed-in organization whose server lists the directory and the own user.
 struct CreationWorld : ChatViewsWorld {
+    QPointer<UserDirectoryModel> watched;
+
     CreationWorld() {
         server().on("GET", "/api/v1/users", FakeResponse::success({{"members", directory()}}));
         server().on("GET", "/api/v1/realm/presence",
@@ -58,13 +62,29 @@ struct CreationWorld : ChatViewsWorld {
         ProfileCubit* profile = scope()->profileCubit();
         await(profile->getOwnUser());
         if (!profile->state().hasUser()) return false;
-        return harness.loadView(kViews + file, properties, size) != nullptr;
+        if (!harness.loadView(kViews + file, properties, size)) return false;
+        users();
+        return true;
+    }
+
+    // The dialog's user list, watched by a model tester from the first look on (it lives as
+    // long as the list).
+    UserDirectoryModel* users() {
+        QQuickItem* list = item("userList");
+        auto* model =
+            list ? qobject_cast<UserDirectoryModel*>(list->property("model").value<QObject*>())
+                 : nullptr;
+        if (model && model != watched) {
+            new QAbstractItemModelTester(
+                model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+            watched = model;
+        }
+        return model;
     }
 
     // The user ids of the list, top to bottom, once it has loaded.
-    QList<qint64> rows() const {
-        auto* model = qobject_cast<UserDirectoryModel*>(
-            item("userList")->property("model").value<QObject*>());
+    QList<qint64> rows() {
+        UserDirectoryModel* model = users();
         QList<qint64> ids;
         if (!model || model->pending()) return ids;
         for (int row = 0; row < model->rowCount(); ++row)

@@ -191,6 +191,57 @@ private Q_SLOTS:
         QCOMPARE(idsOf(pinnedChatsForEdit(shown, pins)), expected);
     }
 
+    // The pin-order list of the selected folder follows its pinned chats; a drop moves one
+    // row and reports every pinned row's place; another folder starts from its stored order.
+    void pinOrderRows() {
+        ChatListWorld world;
+        world.vendor.addFolder("all", "all");
+        world.vendor.addFolder("work");
+        for (qint64 stream = 5; stream <= 8; ++stream) world.add(channelMessage(stream, stream));
+        await(world.cubit->getInitialMessages());
+        await(world.cubit->loadFolders());
+
+        PinnedChatsOrderModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setCubit(world.cubit.get());
+        QCOMPARE(model.rowCount(), 0);
+        for (qint64 chatId : {1005, 1007, 1008}) await(world.cubit->pinChat(chatId));
+        const auto rows = [&model] {
+            QList<qint64> ids;
+            for (int row = 0; row < model.rowCount(); ++row)
+                ids.append(model.index(row).data(PinnedChatsOrderModel::ChatIdRole).toLongLong());
+            return ids;
+        };
+        // The folder's own order: its pin entries, ties in the order shown.
+        const auto storedOrder = [&world] {
+            const MessengerState& state = world.cubit->state();
+            return idsOf(pinnedChatsForEdit(state.visibleChats(), state.pinnedChats));
+        };
+        const QList<qint64> stored = rows();
+        QCOMPARE(stored, storedOrder());
+        QCOMPARE(QSet<qint64>(stored.begin(), stored.end()), (QSet<qint64>{1005, 1007, 1008}));
+
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy reported(&model, &PinnedChatsOrderModel::orderChanged);
+        model.move(0, 3);
+        const QList<qint64> dropped{stored[1], stored[2], stored[0]};
+        QCOMPARE(rows(), dropped);
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported.first().first().toList().size(), 3);
+        // A new message keeps the dropped order.
+        Q_EMIT world.hub->messageEventsStream(
+            messageEvent(channelMessage(20, dropped[1] - 1000), world.organizationId));
+        QTRY_COMPARE(world.cubit->state().chats.first().chatId, dropped[1]);
+        QCOMPARE(rows(), dropped);
+
+        await(world.cubit->selectFolder(1));
+        QCOMPARE(rows(), QList<qint64>{});
+        await(world.cubit->selectFolder(0));
+        QCOMPARE(rows(), storedOrder());
+    }
+
     // Ticked uuids keep the order they were ticked in; a load failure leaves nothing to save.
     void folderPicker() {
         QList<QList<QString>> saved;

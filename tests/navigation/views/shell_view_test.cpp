@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QImage>
 #include <QJsonDocument>
@@ -44,6 +45,7 @@ struct SignedInShell {
     ViewHarness harness;
     std::shared_ptr<FakeSleeper> sleeper = std::make_shared<FakeSleeper>();
     OrganizationEntity organization;
+    std::unique_ptr<QAbstractItemModelTester> tester;
 
     // `avatarPath`: where the own user's picture is served; none: the user has no picture.
     explicit SignedInShell(QSize size, const QString& avatarPath = {}) {
@@ -70,10 +72,16 @@ struct SignedInShell {
         QObject* frame = harness.find(QStringLiteral("scaffold"));
         return frame ? frame->property("lifecycle").value<ShellLifecycle*>() : nullptr;
     }
-    // Opens the drawer and waits until it lists `rows` organizations.
+    // Opens the drawer and waits until it lists `rows` organizations; its rows are watched by
+    // a model tester from then on.
     void openDrawer(QObject*& drawer, QObject*& list, int rows) {
         QTRY_VERIFY(harness.find(QStringLiteral("appMobileDrawer")));
         QObject* found = harness.find(QStringLiteral("appMobileDrawer"));
+        auto* model =
+            qobject_cast<QAbstractItemModel*>(found->property("organizations").value<QObject*>());
+        QVERIFY(model);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(QMetaObject::invokeMethod(found, "open"));
         QTRY_VERIFY(found->property("opened").toBool());
         QObject* organizations = harness.find(QStringLiteral("drawerOrganizations"));
