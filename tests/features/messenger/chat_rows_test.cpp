@@ -231,7 +231,7 @@ private Q_SLOTS:
         QCOMPARE(reported.size(), 1);
         QCOMPARE(reported.first().first().toList().size(), 3);
         // A new message keeps the dropped order.
-        Q_EMIT world.hub->messageEventsStream(
+        Q_EMIT world.hub->events()->messageEventsStream(
             messageEvent(channelMessage(20, dropped[1] - 1000), world.organizationId));
         QTRY_COMPARE(world.cubit->state().chats.first().chatId, dropped[1]);
         QCOMPARE(rows(), dropped);
