@@ -32,7 +32,48 @@ bool sameRow(const ChatEntity& a, const ChatEntity& b) {
            a.avatarUrl == b.avatarUrl && a.colorString == b.colorString &&
            a.channelId == b.channelId && a.memberIds == b.memberIds && a.topics == b.topics;
 }
+
+int topicCount(const ChatEntity& chat) {
+    return chat.topics ? int(chat.topics->size()) : -1;
+}
+
+// The roles whose values differ between two versions of a chat's row; the members and the
+// topics' contents are in no role.
+QList<int> changedRoles(const ChatEntity& held, const ChatEntity& chat) {
+    using M = ChatListModel;
+    QList<int> roles;
+    if (held.type != chat.type) roles << M::TypeRole << M::IsChannelRole;
+    if (!sameText(held.displayTitle, chat.displayTitle))
+        roles << Qt::DisplayRole << M::DisplayTitleRole;
+    if (held.avatarUrl != chat.avatarUrl) roles << M::AvatarUrlRole;
+    if (held.lastMessageId != chat.lastMessageId) roles << M::LastMessageIdRole;
+    if (!sameText(held.lastMessagePreview, chat.lastMessagePreview))
+        roles << M::LastMessagePreviewRole;
+    if (held.lastMessageDate != chat.lastMessageDate)
+        roles << M::LastMessageDateRole << M::LastMessageTimeRole;
+    if (!sameText(held.lastMessageSenderName, chat.lastMessageSenderName))
+        roles << M::LastMessageSenderNameRole;
+    if (held.unreadMessages.size() != chat.unreadMessages.size()) roles << M::UnreadCountRole;
+    if (held.isPinned != chat.isPinned) roles << M::IsPinnedRole;
+    if (held.isMuted != chat.isMuted) roles << M::IsMutedRole;
+    if (held.colorString != chat.colorString) {
+        roles << M::ColorStringRole;
+        if (held.backgroundColor() != chat.backgroundColor()) roles << M::BackgroundColorRole;
+    }
+    if (held.channelId != chat.channelId) roles << M::ChannelIdRole;
+    if (held.topics.has_value() != chat.topics.has_value()) roles << M::HasTopicsRole;
+    if (topicCount(held) != topicCount(chat)) roles << M::TopicCountRole;
+    return roles;
+}
 }  // namespace
+
+void ChatListModel::replaceRow(qsizetype row, const ChatEntity& chat) {
+    const QList<int> roles = changedRoles(m_rows.at(row), chat);
+    m_rows[row] = chat;
+    if (roles.isEmpty()) return;
+    const QModelIndex cell = index(int(row));
+    Q_EMIT dataChanged(cell, cell, roles);
+}
 
 ChatListModel::ChatListModel(MessengerCubit* cubit, QObject* parent)
     : QAbstractListModel(parent), m_cubit(cubit) {
@@ -122,11 +163,8 @@ void ChatListModel::applyChanged(const QList<ChatEntity>& chats, const QList<qin
             }
         }
         if (target < m_rows.size() && m_rows.at(target).chatId == chat.chatId) {
-            if (mayDiffer(chat.chatId) && !sameRow(m_rows.at(target), chat)) {
-                m_rows[target] = chat;
-                const QModelIndex cell = index(int(target));
-                Q_EMIT dataChanged(cell, cell);
-            }
+            if (mayDiffer(chat.chatId) && !sameRow(m_rows.at(target), chat))
+                replaceRow(target, chat);
             continue;
         }
         const qsizetype found = findRow(chat.chatId, target + 1);
@@ -139,11 +177,7 @@ void ChatListModel::applyChanged(const QList<ChatEntity>& chats, const QList<qin
         beginMoveRows(QModelIndex(), int(found), int(found), QModelIndex(), int(target));
         moveChat(m_rows, found, target);
         endMoveRows();
-        if (!sameRow(m_rows.at(target), chat)) {
-            m_rows[target] = chat;
-            const QModelIndex cell = index(int(target));
-            Q_EMIT dataChanged(cell, cell);
-        }
+        if (!sameRow(m_rows.at(target), chat)) replaceRow(target, chat);
     }
     // Rows left behind the wanted ones are repeated ids the new list holds once.
     if (m_rows.size() > chats.size()) {

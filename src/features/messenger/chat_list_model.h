@@ -67,6 +67,8 @@ private:
     void applyChanged(const QList<ChatEntity>& chats, const QList<qint64>* changed);
     void removeMissing(const QList<ChatEntity>& chats, const QList<qint64>* changed);
     qsizetype findRow(qint64 chatId, qsizetype from) const;
+    // Puts the chat in the row and names the roles that changed.
+    void replaceRow(qsizetype row, const ChatEntity& chat);
 
     void setMark(QSet<qint64>& marks, qint64 chatId, bool on, int role);
 

@@ -53,9 +53,46 @@ ServerMessage sentAt(ServerMessage message, qint64 timestamp) {
     message.timestamp = timestamp;
     return message;
 }
+
+using Change = std::function<void(ChatEntity&)>;
+
+// A channel row with its last message, one unread message and a colour.
+ChatEntity channelRow() {
+    ChatEntity chat;
+    chat.chatId = 1005;
+    chat.type = ChatType::channel;
+    chat.displayTitle = QStringLiteral("channel 5");
+    chat.lastMessageId = 4;
+    chat.lastMessagePreview = QStringLiteral("<p>m4</p>");
+    chat.lastMessageDate = QDateTime::fromSecsSinceEpoch(1700000004, Qt::UTC);
+    chat.lastMessageSenderName = QStringLiteral("Ann");
+    chat.unreadMessages = {4};
+    chat.channelId = 5;
+    chat.colorString = QStringLiteral("#53B175");
+    return chat;
+}
+
+TopicEntity topic(const QString& name, OrderedIdSet unread = {}) {
+    TopicEntity topic;
+    topic.topicName = name;
+    topic.unreadMessages = std::move(unread);
+    return topic;
+}
+
+// The roles of each dataChanged, sorted; an empty list where all roles were meant.
+QList<QList<int>> changedRoles(const QSignalSpy& spy) {
+    QList<QList<int>> changes;
+    for (const QList<QVariant>& arguments : spy) {
+        QList<int> roles = arguments.at(2).value<QList<int>>();
+        std::sort(roles.begin(), roles.end());
+        changes.append(roles);
+    }
+    return changes;
+}
 }  // namespace
 
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(Change)
 
 class ChatListModelTest : public QObject {
     Q_OBJECT
@@ -134,6 +171,102 @@ private Q_SLOTS:
             messageEvent(channelMessage(9, 1), world.organizationId));
         QCOMPARE(moved.count(), 1);
         QCOMPARE(model.data(model.index(0), ChatListModel::LastMessageIdRole).toLongLong(), 9);
+    }
+
+    // A changed row names exactly the roles whose values changed; a change no role shows
+    // replaces the row without a signal.
+    void changedRowNamesItsRoles_data() {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QList<int>>("roles");
+        using M = ChatListModel;
+        QTest::newRow("one more unread")
+            << Change([](ChatEntity& c) { c.unreadMessages.insert(5); })
+            << QList<int>{M::UnreadCountRole};
+        QTest::newRow("as many unread, other ones")
+            << Change([](ChatEntity& c) { c.unreadMessages = {5}; }) << QList<int>{};
+        QTest::newRow("an edited last message")
+            << Change([](ChatEntity& c) { c.lastMessagePreview = QStringLiteral("<p>x</p>"); })
+            << QList<int>{M::LastMessagePreviewRole};
+        QTest::newRow("a newer last message of the same sender")
+            << Change([](ChatEntity& c) {
+                   c.lastMessageId = 9;
+                   c.lastMessagePreview = QStringLiteral("<p>m9</p>");
+                   c.lastMessageDate = c.lastMessageDate.addSecs(3600);
+               })
+            << QList<int>{M::LastMessageIdRole, M::LastMessagePreviewRole, M::LastMessageDateRole,
+                          M::LastMessageTimeRole};
+        QTest::newRow("another sender")
+            << Change([](ChatEntity& c) { c.lastMessageSenderName = QStringLiteral("Bo"); })
+            << QList<int>{M::LastMessageSenderNameRole};
+        QTest::newRow("title") << Change([](ChatEntity& c) { c.displayTitle = "renamed"; })
+                               << QList<int>{Qt::DisplayRole, M::DisplayTitleRole};
+        QTest::newRow("avatar") << Change([](ChatEntity& c) { c.avatarUrl = "/a.png"; })
+                                << QList<int>{M::AvatarUrlRole};
+        QTest::newRow("pinned") << Change([](ChatEntity& c) { c.isPinned = true; })
+                                << QList<int>{M::IsPinnedRole};
+        QTest::newRow("muted") << Change([](ChatEntity& c) { c.isMuted = true; })
+                               << QList<int>{M::IsMutedRole};
+        QTest::newRow("colour") << Change([](ChatEntity& c) { c.colorString = "#112233"; })
+                                << QList<int>{M::ColorStringRole, M::BackgroundColorRole};
+        QTest::newRow("the same colour spelt otherwise")
+            << Change([](ChatEntity& c) { c.colorString = "#53b175"; })
+            << QList<int>{M::ColorStringRole};
+        QTest::newRow("an unreadable colour")
+            << Change([](ChatEntity& c) { c.colorString = "x"; })
+            << QList<int>{M::ColorStringRole, M::BackgroundColorRole};
+        QTest::newRow("type") << Change([](ChatEntity& c) { c.type = ChatType::groupDirect; })
+                              << QList<int>{M::TypeRole, M::IsChannelRole};
+        QTest::newRow("topics loaded") << Change([](ChatEntity& c) {
+            c.topics = QList<TopicEntity>{topic("a"), topic("b")};
+        }) << QList<int>{M::HasTopicsRole, M::TopicCountRole};
+        QTest::newRow("members") << Change([](ChatEntity& c) { c.memberIds = QList<qint64>{7}; })
+                                 << QList<int>{};
+    }
+    void changedRowNamesItsRoles() {
+        QFETCH(Change, change);
+        QFETCH(QList<int>, roles);
+        ChatListModel model(nullptr);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ChatEntity other = channelRow();
+        other.chatId = 1006;
+        model.apply({other, channelRow()});
+        ChatEntity changed = channelRow();
+        change(changed);
+        QSignalSpy spy(&model, &QAbstractItemModel::dataChanged);
+        model.apply({other, changed});
+        QCOMPARE(model.chatAt(1), changed);
+        if (roles.isEmpty()) {
+            QCOMPARE(spy.count(), 0);
+            return;
+        }
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.first().at(0).value<QModelIndex>().row(), 1);
+        QCOMPARE(changedRoles(spy).first(), roles);
+    }
+
+    // The same from the chat list's own changes: a read mark (which changes a topic's unread
+    // ids too), an edit and a mute each reach their row as the one role they change.
+    void liveChangesNameTheirRoles() {
+        ChatListWorld world;
+        world.add(channelMessage(1, 5, true));
+        world.add(channelMessage(2, 6));
+        world.topics.insert(5, QJsonArray{QJsonObject{{"name", "general"}, {"max_id", 1}}});
+        await(world.cubit->getInitialMessages());
+        ChatListModel model(world.cubit.get());
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        await(world.cubit->getChannelTopics(5));
+        QSignalSpy spy(&model, &QAbstractItemModel::dataChanged);
+        Q_EMIT world.hub->messageFlagsEventsStream(
+            flagsEvent(world.organizationId, UpdateMessageFlagsOp::add, MessageFlag::read, {1}));
+        Q_EMIT world.hub->updateMessageEventsStream(
+            editEvent(world.organizationId, 2, "x", "<p>x</p>"));
+        Q_EMIT world.hub->subscriptionEventsStream(muteEvent(world.organizationId, 6, true));
+        using M = ChatListModel;
+        QCOMPARE(changedRoles(spy),
+                 (QList<QList<int>>{
+                     {M::UnreadCountRole}, {M::LastMessagePreviewRole}, {M::IsMutedRole}}));
     }
 
     // The state keeps each chat's last message time as an instant; the view gets it in local
