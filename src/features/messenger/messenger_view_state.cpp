@@ -30,10 +30,6 @@ std::optional<qint64> firstUnread(const ChatEntity& chat) {
     return *chat.unreadMessages.begin();
 }
 
-QVariant optionalId(std::optional<qint64> id) {
-    return id ? QVariant(*id) : QVariant();
-}
-
 // The identity of a set's shared data: copies of one set share it, a new set has its own.
 quintptr identityOf(const QSet<qint64>& set) {
     return set.isEmpty() ? 0 : quintptr(&*set.constBegin());
@@ -44,7 +40,8 @@ MessengerViewState::MessengerViewState(Dependencies dependencies, QObject* paren
     : QObject(parent)
     , OpenChatMixin(dependencies.messenger, dependencies.router)
     , m_deps(dependencies)
-    , m_chats(new ChatListModel(dependencies.messenger, this)) {}
+    , m_chats(new ChatListModel(dependencies.messenger, this))
+    , m_shown(shown()) {}
 
 MessengerViewState::~MessengerViewState() = default;
 
@@ -53,7 +50,7 @@ void MessengerViewState::setWindowWidth(qreal width) {
     const bool wasWide = wide();
     m_windowWidth = width;
     Q_EMIT layoutChanged();
-    if (wasWide != wide()) Q_EMIT changed();
+    if (wasWide != wide()) refresh();
 }
 
 void MessengerViewState::start() {
@@ -77,25 +74,22 @@ void MessengerViewState::start() {
     getInitialData();
     connect(m_deps.messenger, &MessengerCubit::stateChanged, this,
             &MessengerViewState::onMessengerState);
-    connect(this, &MessengerViewState::changed, this, &MessengerViewState::titleChanged);
-    if (m_deps.realTime) {
-        m_connecting = connecting();
-        connect(m_deps.realTime, &RealTimeCubit::stateChanged, this, [this] {
-            if (connecting() == m_connecting) return;
-            m_connecting = !m_connecting;
-            Q_EMIT titleChanged();
-        });
-    }
+    // The connection's reports, the information panel and the language reach only the groups
+    // that read them: the rest compare equal.
+    if (m_deps.realTime)
+        connect(m_deps.realTime, &RealTimeCubit::stateChanged, this, &MessengerViewState::refresh);
     if (m_deps.infoPanel)
         connect(m_deps.infoPanel, &InfoPanelCubit::stateChanged, this,
-                &MessengerViewState::changed);
+                &MessengerViewState::refresh);
     connect(&LocaleSettings::instance(), &LocaleSettings::localeChanged, this,
-            &MessengerViewState::changed);
+            &MessengerViewState::refresh);
     if (auto* gui = qobject_cast<QGuiApplication*>(qApp)) {
         m_applicationState = gui->applicationState();
         connect(gui, &QGuiApplication::applicationStateChanged, this,
                 &MessengerViewState::onApplicationState);
     }
+    // What the state holder published before this object followed it.
+    refresh();
 }
 
 void MessengerViewState::applySortingPreferences() {
@@ -109,8 +103,7 @@ void MessengerViewState::checkUser() {
 
 void MessengerViewState::getInitialData() {
     const int generation = ++m_loadGeneration;
-    m_initialLoading = true;
-    Q_EMIT changed();
+    setInitialLoading(true);
     QPointer<MessengerViewState> self(this);
     QPointer<MessengerCubit> messenger(m_deps.messenger);
     QPointer<DraftsCubit> drafts(m_deps.drafts);
@@ -131,8 +124,7 @@ void MessengerViewState::getInitialData() {
             inspectError(std::current_exception(), "MessengerViewState::getInitialData");
         }
         if (!self || self->m_loadGeneration != generation) co_return;
-        self->m_initialLoading = false;
-        Q_EMIT self->changed();
+        self->setInitialLoading(false);
         // The older history keeps loading behind the shown list.
         if (!failed && messenger)
             fireAndForget(messenger->lazyLoadAllMessages(), "MessengerCubit::lazyLoadAllMessages");
@@ -147,7 +139,64 @@ void MessengerViewState::onMessengerState(const MessengerState& state) {
             ++m_newChatGeneration;
         }
     }
-    Q_EMIT changed();
+    refresh();
+}
+
+MessengerViewState::Shown MessengerViewState::shown() const {
+    Shown now;
+    now.folders = folderTabs();
+    now.selectedFolderIndex = selectedFolderIndex();
+    now.folderDeleting = isFolderDeleting();
+    now.folderSaving = isFolderSaving();
+    now.title = title();
+    now.busy = busy();
+    now.selectedChatId = selectedChatId();
+    now.selectedChannelId = selectedChannelId();
+    now.selectedChatColor = selectedChatColor();
+    now.topicsLoading = topicsLoading();
+    now.topics = topicRows();
+    now.rightPane = rightPane();
+    now.pane = pane();
+    now.infoPanelShown = infoPanelShown();
+    now.infoPanelOpen = infoPanelOpen();
+    now.ownUserId = ownUserId();
+    return now;
+}
+
+void MessengerViewState::refresh() {
+    Shown now = shown();
+    const Shown& was = m_shown;
+    const bool folders = now.folders != was.folders;
+    const bool selectedFolder = now.selectedFolderIndex != was.selectedFolderIndex;
+    const bool folderBusy =
+        now.folderDeleting != was.folderDeleting || now.folderSaving != was.folderSaving;
+    const bool title = now.title != was.title || now.busy != was.busy;
+    const bool selectedChat = now.selectedChatId != was.selectedChatId ||
+                              now.selectedChannelId != was.selectedChannelId ||
+                              now.selectedChatColor != was.selectedChatColor;
+    const bool topics = now.topicsLoading != was.topicsLoading || now.topics != was.topics;
+    const bool pane = now.rightPane != was.rightPane || now.pane != was.pane;
+    const bool infoPanel =
+        now.infoPanelShown != was.infoPanelShown || now.infoPanelOpen != was.infoPanelOpen;
+    const bool ownUser = now.ownUserId != was.ownUserId;
+    // All held before any is announced: a receiver reading another group finds it current, and
+    // a publish made by a receiver compares with the newest.
+    m_shown = std::move(now);
+    if (folders) Q_EMIT foldersChanged();
+    if (selectedFolder) Q_EMIT selectedFolderChanged();
+    if (folderBusy) Q_EMIT folderBusyChanged();
+    if (title) Q_EMIT titleChanged();
+    if (selectedChat) Q_EMIT selectedChatChanged();
+    if (topics) Q_EMIT selectedChatTopicsChanged();
+    if (pane) Q_EMIT paneChanged();
+    if (infoPanel) Q_EMIT infoPanelChanged();
+    if (ownUser) Q_EMIT ownUserChanged();
+}
+
+void MessengerViewState::setInitialLoading(bool loading) {
+    if (m_initialLoading == loading) return;
+    m_initialLoading = loading;
+    Q_EMIT initialLoadingChanged();
 }
 
 void MessengerViewState::onOrganizations(const OrganizationsState& state) {
@@ -192,7 +241,7 @@ void MessengerViewState::onApplicationState(Qt::ApplicationState state) {
 void MessengerViewState::onSearchChanged(const QString& text) {
     if (text != m_searchText) {
         m_searchText = text;
-        Q_EMIT changed();
+        Q_EMIT searchChanged();
     }
     if (m_deps.messenger) m_deps.messenger->searchChats(text);
 }
@@ -207,7 +256,7 @@ void MessengerViewState::onUserScroll(qreal delta, bool horizontal) {
     const bool show = delta < 0;
     if (show == m_searchBarVisible) return;
     m_searchBarVisible = show;
-    Q_EMIT changed();
+    Q_EMIT searchChanged();
 }
 
 // Chats, topics and the panes.
@@ -218,8 +267,7 @@ void MessengerViewState::tapChat(int row) {
     if (wide()) {
         m_deps.messenger->selectChat(chat);
     } else if (chat.type == ChatType::channel) {
-        m_topicPanelOpen = true;
-        Q_EMIT changed();
+        setTopicPanelOpen(true);
     } else {
         const QList<qint64> members = chat.memberIds.value_or(QList<qint64>());
         openChat(m_windowWidth, chat.chatId, members, firstUnread(chat));
@@ -247,14 +295,20 @@ void MessengerViewState::loadTopics(qint64 channelId) {
 }
 
 void MessengerViewState::closeTopicPanel() {
-    m_topicPanelOpen = false;
-    Q_EMIT changed();
+    setTopicPanelOpen(false);
     if (m_deps.messenger) m_deps.messenger->unselectChat();
 }
 
 void MessengerViewState::dismissTopicPanel() {
-    m_topicPanelOpen = false;
-    Q_EMIT changed();
+    setTopicPanelOpen(false);
+}
+
+void MessengerViewState::setTopicPanelOpen(bool open) {
+    if (m_topicPanelOpen == open) return;
+    m_topicPanelOpen = open;
+    Q_EMIT topicPanelChanged();
+    // The narrow title names the chat of an open panel.
+    refresh();
 }
 
 void MessengerViewState::unselectChat() {
@@ -330,9 +384,17 @@ bool MessengerViewState::topicsLoading() const {
 
 QVariantList MessengerViewState::selectedChatTopics() const {
     QVariantList topics;
-    if (!m_deps.messenger) return topics;
+    for (const TopicRow& topic : topicRows())
+        topics.append(QVariantMap{{QStringLiteral("topicName"), topic.topicName},
+                                  {QStringLiteral("unreadCount"), topic.unreadCount}});
+    return topics;
+}
+
+QList<MessengerViewState::TopicRow> MessengerViewState::topicRows() const {
+    QList<TopicRow> rows;
+    if (!m_deps.messenger) return rows;
     const auto& selected = m_deps.messenger->state().selectedChat;
-    if (!selected || !selected->topics) return topics;
+    if (!selected || !selected->topics) return rows;
     // The held row carries the newest topics; the selection is a copy taken at the tap.
     const QList<TopicEntity>* list = &*selected->topics;
     for (const ChatEntity& chat : m_deps.messenger->state().chats) {
@@ -341,10 +403,10 @@ QVariantList MessengerViewState::selectedChatTopics() const {
             break;
         }
     }
+    rows.reserve(list->size());
     for (const TopicEntity& topic : *list)
-        topics.append(QVariantMap{{QStringLiteral("topicName"), topic.topicName},
-                                  {QStringLiteral("unreadCount"), topic.unreadMessages.size()}});
-    return topics;
+        rows.append({topic.topicName, topic.unreadMessages.size()});
+    return rows;
 }
 
 qint64 MessengerViewState::selectedChannelId() const {
@@ -383,40 +445,39 @@ MessengerViewState::RightPane MessengerViewState::rightPane() const {
     return m_deps.messenger ? rightPaneOf(m_deps.messenger->state()) : RightPane::none;
 }
 
-QVariantMap MessengerViewState::pane() const {
-    QVariantMap pane;
+MessengerPane MessengerViewState::pane() const {
+    MessengerPane pane;
     if (!m_deps.messenger) return pane;
     const MessengerState& state = m_deps.messenger->state();
     const RightPane kind = rightPaneOf(state);
-    pane.insert(QStringLiteral("focusedMessageId"), optionalId(state.focusedMessageId));
-    QVariantList userIds;
+    pane.focusedMessageId = state.focusedMessageId.value_or(-1);
     if (kind == RightPane::newChat) {
-        for (qint64 id : state.usersIds) userIds.append(id);
-        pane.insert(QStringLiteral("key"), QStringLiteral("new:%1").arg(m_newChatGeneration));
+        pane.userIds = state.usersIds.values();
+        // A set has no order: the same users make the same pane.
+        std::sort(pane.userIds.begin(), pane.userIds.end());
+        pane.key = QStringLiteral("new:%1").arg(m_newChatGeneration);
     } else if (kind == RightPane::chat || kind == RightPane::channel) {
         const ChatEntity& chat = *state.selectedChat;
-        for (qint64 id : chat.memberIds.value_or(QList<qint64>())) userIds.append(id);
-        pane.insert(QStringLiteral("key"), QStringLiteral("chat:%1").arg(chat.chatId));
-        pane.insert(QStringLiteral("chatId"), chat.chatId);
-        pane.insert(QStringLiteral("title"), chat.displayTitle);
+        pane.userIds = chat.memberIds.value_or(QList<qint64>());
+        pane.key = QStringLiteral("chat:%1").arg(chat.chatId);
+        pane.chatId = chat.chatId;
+        pane.title = chat.displayTitle;
         std::optional<qint64> messageId = firstUnread(chat);
         if (kind == RightPane::channel) {
-            pane.insert(QStringLiteral("channelId"), *chat.channelId);
-            pane.insert(QStringLiteral("topicName"), state.selectedTopic.value_or(QString()));
+            pane.channelId = *chat.channelId;
+            pane.topicName = state.selectedTopic.value_or(QString());
             if (state.selectedTopic)
                 messageId = chat.topicFirstUnreadMessageId(*state.selectedTopic);
         }
-        pane.insert(QStringLiteral("messageId"), optionalId(messageId));
+        pane.messageId = messageId.value_or(-1);
     } else {
-        pane.insert(QStringLiteral("key"), QString::number(int(kind)));
+        pane.key = QString::number(int(kind));
     }
-    pane.insert(QStringLiteral("userIds"), userIds);
     static const char* const screens[] = {"Reactions", "Drafts", "Mentions",    "Starred",
                                           "Chat",      "Chat",   "ChannelChat", ""};
-    pane.insert(QStringLiteral("screen"), QString::fromLatin1(screens[int(kind)]));
-    pane.insert(QStringLiteral("conversation"), kind == RightPane::newChat ||
-                                                    kind == RightPane::chat ||
-                                                    kind == RightPane::channel);
+    pane.screen = QString::fromLatin1(screens[int(kind)]);
+    pane.conversation =
+        kind == RightPane::newChat || kind == RightPane::chat || kind == RightPane::channel;
     return pane;
 }
 
@@ -473,18 +534,26 @@ bool MessengerViewState::busy() const {
 
 QVariantList MessengerViewState::folders() const {
     QVariantList list;
-    if (!m_deps.messenger) return list;
-    const auto& folders = m_deps.messenger->state().folders;
-    for (qsizetype i = 0; i < folders.size(); ++i) {
-        const FolderEntity& folder = folders.at(i);
-        list.append(
-            QVariantMap{{QStringLiteral("uuid"), folder.uuid},
-                        {QStringLiteral("title"), folder.title},
-                        {QStringLiteral("color"), QColor::fromRgba(folder.backgroundColor)},
-                        {QStringLiteral("isSystem"), folder.systemType == FolderSystemType::all},
-                        {QStringLiteral("unreadCount"), folder.unreadMessages.size()}});
+    for (const FolderTab& folder : folderTabs()) {
+        list.append(QVariantMap{{QStringLiteral("uuid"), folder.uuid},
+                                {QStringLiteral("title"), folder.title},
+                                {QStringLiteral("color"), QColor::fromRgba(folder.color)},
+                                {QStringLiteral("isSystem"), folder.isSystem},
+                                {QStringLiteral("unreadCount"), folder.unreadCount}});
     }
     return list;
+}
+
+QList<MessengerViewState::FolderTab> MessengerViewState::folderTabs() const {
+    QList<FolderTab> tabs;
+    if (!m_deps.messenger) return tabs;
+    const auto& folders = m_deps.messenger->state().folders;
+    tabs.reserve(folders.size());
+    for (const FolderEntity& folder : folders) {
+        tabs.append({folder.uuid, folder.title, folder.backgroundColor,
+                     folder.systemType == FolderSystemType::all, folder.unreadMessages.size()});
+    }
+    return tabs;
 }
 
 int MessengerViewState::selectedFolderIndex() const {
@@ -512,18 +581,28 @@ void MessengerViewState::selectFolder(int index) {
 
 void MessengerViewState::handleOrderPinning(int index) {
     selectFolder(index);
-    m_editingPinnedOrder = true;
-    Q_EMIT changed();
+    setPinnedOrder(true, m_savingPinnedOrder, m_pendingOrder);
 }
 
 void MessengerViewState::setPendingOrderChanges(const QVariantList& changes) {
-    m_pendingOrder.clear();
+    QList<PinnedChatOrderUpdate> pending;
     for (const QVariant& change : changes) {
         const QVariantMap map = change.toMap();
-        m_pendingOrder.append({map.value(QStringLiteral("folderItemUuid")).toString(),
-                               map.value(QStringLiteral("orderIndex")).toLongLong()});
+        pending.append({map.value(QStringLiteral("folderItemUuid")).toString(),
+                        map.value(QStringLiteral("orderIndex")).toLongLong()});
     }
-    Q_EMIT changed();
+    setPinnedOrder(m_editingPinnedOrder, m_savingPinnedOrder, std::move(pending));
+}
+
+void MessengerViewState::setPinnedOrder(bool editing, bool saving,
+                                        QList<PinnedChatOrderUpdate> pending) {
+    // The views read the number of pending changes, not the changes.
+    const bool changed = editing != m_editingPinnedOrder || saving != m_savingPinnedOrder ||
+                         pending.size() != m_pendingOrder.size();
+    m_editingPinnedOrder = editing;
+    m_savingPinnedOrder = saving;
+    m_pendingOrder = std::move(pending);
+    if (changed) Q_EMIT pinnedOrderChanged();
 }
 
 void MessengerViewState::savePinnedChatOrder() {
@@ -531,8 +610,7 @@ void MessengerViewState::savePinnedChatOrder() {
     const auto& folders = m_deps.messenger->state().folders;
     const int index = selectedFolderIndex();
     const QString uuid = index >= 0 && index < folders.size() ? folders.at(index).uuid : QString();
-    m_savingPinnedOrder = true;
-    Q_EMIT changed();
+    setPinnedOrder(m_editingPinnedOrder, true, m_pendingOrder);
     QPointer<MessengerViewState> self(this);
     [](QPointer<MessengerViewState> self, QPointer<MessengerCubit> messenger, QString uuid,
        QList<PinnedChatOrderUpdate> updates) -> QCoro::Task<> {
@@ -547,10 +625,7 @@ void MessengerViewState::savePinnedChatOrder() {
         }
         // Whatever the outcome, editing ends.
         if (!self) co_return;
-        self->m_editingPinnedOrder = false;
-        self->m_savingPinnedOrder = false;
-        self->m_pendingOrder.clear();
-        Q_EMIT self->changed();
+        self->setPinnedOrder(false, false, {});
     }(self, m_deps.messenger, uuid, m_pendingOrder);
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "domain/messenger/entities/pinned_chat_order_update.h"
+#include "features/messenger/messenger_pane.h"
 #include "features/messenger/open_chat_mixin.h"
 
 class CallCubit;
@@ -36,30 +37,31 @@ class MessengerViewState : public QObject, public OpenChatMixin {
     Q_PROPERTY(ChatListModel* chats READ chats CONSTANT)
     Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY layoutChanged)
     Q_PROPERTY(bool wide READ wide NOTIFY layoutChanged)
-    Q_PROPERTY(bool initialLoading READ initialLoading NOTIFY changed)
-    Q_PROPERTY(QString searchText READ searchText NOTIFY changed)
-    Q_PROPERTY(bool searchBarVisible READ searchBarVisible NOTIFY changed)
-    Q_PROPERTY(bool topicPanelOpen READ topicPanelOpen NOTIFY changed)
-    Q_PROPERTY(bool editingPinnedOrder READ editingPinnedOrder NOTIFY changed)
-    Q_PROPERTY(bool savingPinnedOrder READ savingPinnedOrder NOTIFY changed)
-    Q_PROPERTY(int pendingOrderChanges READ pendingOrderChangeCount NOTIFY changed)
-    Q_PROPERTY(QVariantList folders READ folders NOTIFY changed)
-    Q_PROPERTY(int selectedFolderIndex READ selectedFolderIndex NOTIFY changed)
+    Q_PROPERTY(bool initialLoading READ initialLoading NOTIFY initialLoadingChanged)
+    Q_PROPERTY(QString searchText READ searchText NOTIFY searchChanged)
+    Q_PROPERTY(bool searchBarVisible READ searchBarVisible NOTIFY searchChanged)
+    Q_PROPERTY(bool topicPanelOpen READ topicPanelOpen NOTIFY topicPanelChanged)
+    Q_PROPERTY(bool editingPinnedOrder READ editingPinnedOrder NOTIFY pinnedOrderChanged)
+    Q_PROPERTY(bool savingPinnedOrder READ savingPinnedOrder NOTIFY pinnedOrderChanged)
+    Q_PROPERTY(int pendingOrderChanges READ pendingOrderChangeCount NOTIFY pinnedOrderChanged)
+    Q_PROPERTY(QVariantList folders READ folders NOTIFY foldersChanged)
+    Q_PROPERTY(int selectedFolderIndex READ selectedFolderIndex NOTIFY selectedFolderChanged)
+    Q_PROPERTY(bool folderDeleting READ isFolderDeleting NOTIFY folderBusyChanged)
+    Q_PROPERTY(bool folderSaving READ isFolderSaving NOTIFY folderBusyChanged)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY titleChanged)
-    Q_PROPERTY(qint64 selectedChatId READ selectedChatId NOTIFY changed)
-    Q_PROPERTY(bool topicsLoading READ topicsLoading NOTIFY changed)
-    Q_PROPERTY(QVariantList selectedChatTopics READ selectedChatTopics NOTIFY changed)
+    Q_PROPERTY(qint64 selectedChatId READ selectedChatId NOTIFY selectedChatChanged)
     // The selected chat's channel (-1 for none) and colour ("" without one), for its topics.
-    Q_PROPERTY(qint64 selectedChannelId READ selectedChannelId NOTIFY changed)
-    Q_PROPERTY(QString selectedChatColor READ selectedChatColor NOTIFY changed)
-    Q_PROPERTY(RightPane rightPane READ rightPane NOTIFY changed)
-    Q_PROPERTY(QVariantMap pane READ pane NOTIFY changed)
-    Q_PROPERTY(bool infoPanelShown READ infoPanelShown NOTIFY changed)
-    Q_PROPERTY(bool infoPanelOpen READ infoPanelOpen NOTIFY changed)
-    Q_PROPERTY(qint64 ownUserId READ ownUserId NOTIFY changed)
-    Q_PROPERTY(bool folderDeleting READ isFolderDeleting NOTIFY changed)
-    Q_PROPERTY(bool folderSaving READ isFolderSaving NOTIFY changed)
+    Q_PROPERTY(qint64 selectedChannelId READ selectedChannelId NOTIFY selectedChatChanged)
+    Q_PROPERTY(QString selectedChatColor READ selectedChatColor NOTIFY selectedChatChanged)
+    Q_PROPERTY(bool topicsLoading READ topicsLoading NOTIFY selectedChatTopicsChanged)
+    Q_PROPERTY(
+        QVariantList selectedChatTopics READ selectedChatTopics NOTIFY selectedChatTopicsChanged)
+    Q_PROPERTY(RightPane rightPane READ rightPane NOTIFY paneChanged)
+    Q_PROPERTY(MessengerPane pane READ pane NOTIFY paneChanged)
+    Q_PROPERTY(bool infoPanelShown READ infoPanelShown NOTIFY infoPanelChanged)
+    Q_PROPERTY(bool infoPanelOpen READ infoPanelOpen NOTIFY infoPanelChanged)
+    Q_PROPERTY(qint64 ownUserId READ ownUserId NOTIFY ownUserChanged)
 
 public:
     // What the right-hand pane of wide windows shows, in the order the tests decide.
@@ -103,7 +105,7 @@ public:
     qint64 selectedChannelId() const;
     QString selectedChatColor() const;
     RightPane rightPane() const;
-    QVariantMap pane() const;
+    MessengerPane pane() const;
     bool infoPanelShown() const;
     bool infoPanelOpen() const;
     qint64 ownUserId() const;
@@ -162,18 +164,66 @@ public:
     static RightPane rightPaneOf(const MessengerState& state);
 
 Q_SIGNALS:
-    void changed();
+    // Each group of properties has its own signal, emitted only when a value of the group
+    // changed: a publish of the chat list that changes nothing shown here emits none.
     void layoutChanged();
-    // The title or the busy mark may read otherwise: with every `changed`, and when the
-    // selected organization's connection starts or stops connecting (its other reports, many
-    // during an outage, leave every other binding alone).
+    void initialLoadingChanged();
+    void searchChanged();
+    void topicPanelChanged();
+    void pinnedOrderChanged();
+    void foldersChanged();
+    void selectedFolderChanged();
+    void folderBusyChanged();
+    // The title or the busy mark: the connection starting or stopping to connect, the folder,
+    // the layout, the language, the older history loading. The connection's other reports,
+    // many during an outage, emit nothing.
     void titleChanged();
+    void selectedChatChanged();
+    void selectedChatTopicsChanged();
+    void paneChanged();
+    void infoPanelChanged();
+    void ownUserChanged();
     // The search field is to be emptied.
     void searchFieldCleared();
     // A folder request started by the view is over (whatever its outcome).
     void folderActionFinished();
 
 private:
+    // A folder as the views read it.
+    struct FolderTab {
+        QString uuid;
+        QString title;
+        quint32 color = 0;
+        bool isSystem = false;
+        qsizetype unreadCount = 0;
+        bool operator==(const FolderTab&) const = default;
+    };
+    struct TopicRow {
+        QString topicName;
+        qsizetype unreadCount = 0;
+        bool operator==(const TopicRow&) const = default;
+    };
+    // Every value the views read that follows the state holders rather than this object's own
+    // operations, as last announced.
+    struct Shown {
+        QList<FolderTab> folders;
+        int selectedFolderIndex = 0;
+        bool folderDeleting = false;
+        bool folderSaving = false;
+        QString title;
+        bool busy = false;
+        qint64 selectedChatId = -1;
+        qint64 selectedChannelId = -1;
+        QString selectedChatColor;
+        bool topicsLoading = false;
+        QList<TopicRow> topics;
+        RightPane rightPane = RightPane::none;
+        MessengerPane pane;
+        bool infoPanelShown = false;
+        bool infoPanelOpen = false;
+        qint64 ownUserId = -1;
+    };
+
     void onMessengerState(const MessengerState& state);
     void onOrganizations(const OrganizationsState& state);
     void onSettings(const SettingsState& state);
@@ -184,11 +234,20 @@ private:
     void switchOrganization(std::optional<qint64> organizationId);
     QCoro::Task<> openNextUnreadTopic();
 
+    void setInitialLoading(bool loading);
+    void setTopicPanelOpen(bool open);
+    void setPinnedOrder(bool editing, bool saving, QList<PinnedChatOrderUpdate> pending);
+    QList<FolderTab> folderTabs() const;
+    QList<TopicRow> topicRows() const;
+    Shown shown() const;
+    // Compares what the views read with what they were told and announces each group that
+    // changed.
+    void refresh();
+
     Dependencies m_deps;
     ChatListModel* m_chats = nullptr;
     qreal m_windowWidth = 1280;
     bool m_started = false;
-    bool m_connecting = false;
     bool m_initialLoading = true;
     int m_loadGeneration = 0;
     QString m_searchText;
@@ -207,4 +266,5 @@ private:
     int m_newChatGeneration = 0;
     qint64 m_newChatUsersKey = 0;
     Qt::ApplicationState m_applicationState = Qt::ApplicationActive;
+    Shown m_shown;
 };

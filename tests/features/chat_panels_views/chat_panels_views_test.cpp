@@ -253,9 +253,8 @@ private Q_SLOTS:
         QVERIFY(!select->isSelecting());
         QTRY_VERIFY_WITH_TIMEOUT(!world.harness.find("forwardMessageDialog"), kWait);
         // A wide window opens the conversation with the chat's users in the pane.
-        QTRY_COMPARE_WITH_TIMEOUT(world.state->pane().value("screen").toString(),
-                                  QStringLiteral("Chat"), kWait);
-        QVERIFY(world.state->pane().value("userIds").toList().contains(ChatListFixture::selfId));
+        QTRY_COMPARE_WITH_TIMEOUT(world.state->pane().screen, QStringLiteral("Chat"), kWait);
+        QVERIFY(world.state->pane().userIds.contains(ChatListFixture::selfId));
     }
 
     // Without a selection the message of the context menu is forwarded; a channel row itself
@@ -319,7 +318,7 @@ private Q_SLOTS:
         QCOMPARE(fetched, QStringList{"[77]"});
         QTRY_VERIFY_WITH_TIMEOUT(!world.harness.find("forwardMessageDialog"), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(world.state->selectedChatId(), channel, kWait);
-        QCOMPARE(world.state->pane().value("topicName").toString(), topicName);
+        QCOMPARE(world.state->pane().topicName, topicName);
     }
 
     void chatChoice_data() {
@@ -634,7 +633,7 @@ private Q_SLOTS:
         world.click("createTopicCreate");
         QTRY_VERIFY_WITH_TIMEOUT(!world.harness.find("createTopicDialog"), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(world.state->selectedChatId(), chat, kWait);
-        QCOMPARE(world.state->pane().value("topicName").toString(), QStringLiteral("launch plan"));
+        QCOMPARE(world.state->pane().topicName, QStringLiteral("launch plan"));
     }
 
     void folderForm_data() {

@@ -114,7 +114,7 @@ struct MessengerWorld {
 };
 
 QString paneScreen(MessengerViewState* state) {
-    return state->pane().value("screen").toString();
+    return state->pane().screen;
 }
 }  // namespace
 
@@ -374,9 +374,11 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(paneScreen(state), QString(), kWait);
         QCOMPARE(state->selectedChatId(), qint64(-1));
         QTRY_VERIFY_WITH_TIMEOUT(world.item("selectAnyChat")->isVisible(), kWait);
-        QSignalSpy changes(state, &MessengerViewState::changed);
+        QSignalSpy paneChanges(state, &MessengerViewState::paneChanged);
+        QSignalSpy selectionChanges(state, &MessengerViewState::selectedChatChanged);
         QTest::keyClick(window, Qt::Key_Escape);
-        QCOMPARE(changes.size(), 0);
+        QCOMPARE(paneChanges.size(), 0);
+        QCOMPARE(selectionChanges.size(), 0);
         QCOMPARE(paneScreen(state), QString());
     }
 
@@ -535,7 +537,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(profile->state().userId(), ChatListFixture::selfId, kWait);
         world.click("activityEntry_0");
         QTRY_COMPARE_WITH_TIMEOUT(paneScreen(state), QStringLiteral("Chat"), kWait);
-        QCOMPARE(state->pane().value("userIds").toList(), QVariantList{ChatListFixture::selfId});
+        QCOMPARE(state->pane().userIds, QList<qint64>{ChatListFixture::selfId});
     }
 
     // A live message moves its chat to the top with one row move. The user's own message: no

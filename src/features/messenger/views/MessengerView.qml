@@ -185,7 +185,7 @@ Rectangle {
             active: view.wide
             sourceComponent: paneComponent
             // A new conversation replaces the pane's view; the same one keeps it.
-            property string paneKey: view.viewState.pane.key ?? ""
+            property string paneKey: view.viewState.pane.key
             onPaneKeyChanged: {
                 if (active) {
                     active = false;
@@ -222,7 +222,7 @@ Rectangle {
                 active: view.viewState.infoPanelShown
 
                 sourceComponent: InfoPanel {
-                    chatUserIds: view.viewState.pane.userIds ?? []
+                    chatUserIds: view.viewState.pane.userIds
                     ownUserId: view.viewState.ownUserId
                     onCloseRequested: view.viewState.closeInfoPanel()
                 }
@@ -234,7 +234,7 @@ Rectangle {
         id: paneComponent
 
         Item {
-            readonly property var pane: view.viewState.pane
+            readonly property messengerPane pane: view.viewState.pane
 
             Label {
                 objectName: "selectAnyChat"
@@ -250,7 +250,7 @@ Rectangle {
                 visible: parent.pane.screen !== ""
                 viewState: view.viewState
                 screenName: parent.pane.screen
-                heading: parent.pane.title ?? ""
+                heading: parent.pane.title
                 conversation: parent.pane.conversation
             }
         }
