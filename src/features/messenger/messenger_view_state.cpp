@@ -209,7 +209,10 @@ void MessengerViewState::switchOrganization(std::optional<qint64> organizationId
     MessengerCubit* messenger = m_deps.messenger;
     messenger->resetState(organizationId.value_or(-1));
     messenger->searchChats(QString());
-    m_searchText.clear();
+    if (!m_searchText.isEmpty()) {
+        m_searchText.clear();
+        Q_EMIT searchChanged();
+    }
     Q_EMIT searchFieldCleared();
     getInitialData();
     if (m_deps.realTime)
