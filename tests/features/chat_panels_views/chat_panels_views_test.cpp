@@ -584,8 +584,8 @@ private Q_SLOTS:
         world.showChat(kWideChatId);
         world.click(world.item("chatItem_" + QString::number(kWideChatId)));
         QTRY_COMPARE_WITH_TIMEOUT(world.state->selectedChatId(), kWideChatId, kWait);
-        QCOMPARE(world.state->pane().value("chatId").toLongLong(), kWideChatId);
-        QCOMPARE(world.state->pane().value("messageId").toLongLong(), kWideMessageId);
+        QCOMPARE(world.state->pane().chatId, kWideChatId);
+        QCOMPARE(world.state->pane().messageId, kWideMessageId);
 
         const auto asked = [&world](const QString& path, const QString& key) {
             QStringList values;

@@ -258,11 +258,12 @@ private Q_SLOTS:
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         await(world.cubit->getChannelTopics(5));
         QSignalSpy spy(&model, &QAbstractItemModel::dataChanged);
-        Q_EMIT world.hub->messageFlagsEventsStream(
+        Q_EMIT world.hub->events()->messageFlagsEventsStream(
             flagsEvent(world.organizationId, UpdateMessageFlagsOp::add, MessageFlag::read, {1}));
-        Q_EMIT world.hub->updateMessageEventsStream(
+        Q_EMIT world.hub->events()->updateMessageEventsStream(
             editEvent(world.organizationId, 2, "x", "<p>x</p>"));
-        Q_EMIT world.hub->subscriptionEventsStream(muteEvent(world.organizationId, 6, true));
+        Q_EMIT world.hub->events()->subscriptionEventsStream(
+            muteEvent(world.organizationId, 6, true));
         using M = ChatListModel;
         QCOMPARE(changedRoles(spy),
                  (QList<QList<int>>{

@@ -56,7 +56,8 @@ struct ViewStateWorld {
             kWait);
     }
     void message(const ServerMessage& message) {
-        Q_EMIT world.hub->messageEventsStream(messageEvent(message, world.organizationId));
+        Q_EMIT world.hub->events()->messageEventsStream(
+            messageEvent(message, world.organizationId));
     }
 };
 
@@ -71,7 +72,8 @@ class Announcements : public QObject {
 public:
     explicit Announcements(MessengerViewState* state) : m_state(state) {
         const QMetaObject* meta = state->metaObject();
-        const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("onAnnouncement()"));
+        const QMetaMethod slot =
+            metaObject()->method(metaObject()->indexOfSlot("onAnnouncement()"));
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
             const QMetaProperty property = meta->property(i);
             if (!property.hasNotifySignal()) continue;
@@ -150,7 +152,7 @@ private Q_SLOTS:
 
         QTest::newRow("an edit in an unselected chat")
             << QList<Step>{} << Step([](ViewStateWorld& w) {
-                   Q_EMIT w.world.hub->updateMessageEventsStream(
+                   Q_EMIT w.world.hub->events()->updateMessageEventsStream(
                        editEvent(w.world.organizationId, 2, "x", "<p>x</p>"));
                })
             << QStringList{};
