@@ -66,7 +66,8 @@ private Q_SLOTS:
         ProfileWorld world({1440, 900});
         world.openProfile(true);
         QQuickItem* panel = world.item(QStringLiteral("profilePanel"));
-        QCOMPARE(panel->width(), 315.0);
+        // The row lays the panel out when the window is next polished.
+        QTRY_COMPARE(panel->width(), 315.0);
         QVERIFY(panel->mapToScene({0, 0}).x() > world.item("branches")->width());
         QCOMPARE(world.panelCubit()->state().status, InfoPanelStatus::profileInfo);
         QVERIFY(!world.shown(QStringLiteral("infoPanel")));
