@@ -81,6 +81,7 @@ MessengerViewState* AppScope::messengerView(QObject* owner) {
     dependencies.call = callCubit();
     dependencies.infoPanel = infoPanelCubit();
     dependencies.router = m_router;
+    dependencies.mute = muteCubit();
     return keptByOwner(new MessengerViewState(dependencies, owner));
 }
 

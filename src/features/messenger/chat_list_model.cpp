@@ -1,12 +1,19 @@
 #include "features/messenger/chat_list_model.h"
 
 #include <QColor>
+#include <QScopeGuard>
 #include <QSet>
 
+#include <optional>
 #include <utility>
 
+#include "core/http/http_error.h"
+#include "core/utils/async_guard.h"
+#include "core/views/view_helpers.h"
 #include "features/messenger/chat_sorting.h"
 #include "features/messenger/messenger_cubit.h"
+#include "features/messenger/mute_cubit.h"
+#include "i18n/locale_settings.h"
 
 namespace {
 qsizetype chatIndex(const QList<ChatEntity>& chats, qint64 chatId, qsizetype from) {
@@ -65,6 +72,12 @@ QList<int> changedRoles(const ChatEntity& held, const ChatEntity& chat) {
     if (topicCount(held) != topicCount(chat)) roles << M::TopicCountRole;
     return roles;
 }
+
+std::optional<ChatEntity> chatById(const MessengerCubit& messenger, qint64 chatId) {
+    for (const ChatEntity& chat : messenger.state().chats)
+        if (chat.chatId == chatId) return chat;
+    return std::nullopt;
+}
 }  // namespace
 
 void ChatListModel::replaceRow(qsizetype row, const ChatEntity& chat) {
@@ -76,7 +89,10 @@ void ChatListModel::replaceRow(qsizetype row, const ChatEntity& chat) {
 }
 
 ChatListModel::ChatListModel(MessengerCubit* cubit, QObject* parent)
-    : QAbstractListModel(parent), m_cubit(cubit) {
+    : ChatListModel(cubit, nullptr, parent) {}
+
+ChatListModel::ChatListModel(MessengerCubit* cubit, MuteCubit* mute, QObject* parent)
+    : QAbstractListModel(parent), m_cubit(cubit), m_mute(mute) {
     if (!cubit) return;
     connect(cubit, &MessengerCubit::stateChanged, this, &ChatListModel::onStateChanged);
     onStateChanged(cubit->state());
@@ -243,6 +259,8 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const {
             return m_allTopicsShown.contains(chat.chatId);
         case TopicCountRole:
             return chat.topics ? int(chat.topics->size()) : -1;
+        case PinPendingRole:
+            return m_pinToggles.value(chat.chatId) > 0;
         default:
             return {};
     }
@@ -268,7 +286,8 @@ QHash<int, QByteArray> ChatListModel::roleNames() const {
             {BackgroundColorRole, "backgroundColor"},
             {ExpandedRole, "expanded"},
             {AllTopicsShownRole, "allTopicsShown"},
-            {TopicCountRole, "topicCount"}};
+            {TopicCountRole, "topicCount"},
+            {PinPendingRole, "pinPending"}};
 }
 
 void ChatListModel::setExpanded(qint64 chatId, bool expanded) {
@@ -289,4 +308,105 @@ void ChatListModel::setMark(QSet<qint64>& marks, qint64 chatId, bool on, int rol
     if (row < 0) return;
     const QModelIndex changed = index(int(row));
     Q_EMIT dataChanged(changed, changed, {role});
+}
+
+// The rows' operations.
+
+void ChatListModel::selectTopic(qint64 chatId, const QString& topicName) {
+    if (!m_cubit) return;
+    const std::optional<ChatEntity> chat = chatById(*m_cubit, chatId);
+    if (chat) m_cubit->selectChat(*chat, topicName);
+}
+
+void ChatListModel::loadTopics(qint64 channelId) {
+    if (m_cubit) fireAndForget(m_cubit->loadTopics(channelId), "chat row: load topics");
+}
+
+void ChatListModel::getChannelTopics(qint64 channelId) {
+    if (!m_cubit) return;
+    [](QPointer<ChatListModel> self, QCoro::Task<> loading, qint64 channelId) -> QCoro::Task<> {
+        try {
+            co_await loading;
+        } catch (...) {
+            inspectError(std::current_exception(), "chat row: channel topics");
+        }
+        if (self) Q_EMIT self->channelTopicsLoaded(channelId);
+    }(this, m_cubit->getChannelTopics(channelId), channelId);
+}
+
+void ChatListModel::setPinned(qint64 chatId, bool pinned) {
+    if (m_cubit) fireAndForget(pin(chatId, pinned), "chat row: pin");
+}
+
+QCoro::Task<> ChatListModel::pin(qint64 chatId, bool pinned) {
+    QPointer<ChatListModel> self(this);
+    changePinToggles(chatId, 1);
+    const auto done = qScopeGuard([self, chatId] {
+        if (self) self->changePinToggles(chatId, -1);
+    });
+    QCoro::Task<> changing = pinned ? m_cubit->pinChat(chatId) : m_cubit->unpinChat(chatId);
+    co_await changing;
+}
+
+void ChatListModel::changePinToggles(qint64 chatId, int by) {
+    const bool before = m_pinToggles.value(chatId) > 0;
+    const int count = m_pinToggles.value(chatId) + by;
+    if (count > 0)
+        m_pinToggles.insert(chatId, count);
+    else
+        m_pinToggles.remove(chatId);
+    if (before == (count > 0)) return;
+    const qsizetype row = findRow(chatId, 0);
+    if (row < 0) return;
+    const QModelIndex changed = index(int(row));
+    Q_EMIT dataChanged(changed, changed, {PinPendingRole});
+}
+
+void ChatListModel::readAllMessages(qint64 chatId, const QVariant& topicName) {
+    if (!m_cubit) return;
+    std::optional<QString> topic;
+    if (topicName.isValid() && !topicName.isNull()) topic = topicName.toString();
+    fireAndForget(m_cubit->readAllMessages(chatId, topic), "chat row: read all");
+}
+
+void ChatListModel::setChannelMuted(qint64 chatId, bool muted) {
+    if (!m_mute || !m_cubit) return;
+    std::optional<ChatEntity> chat = chatById(*m_cubit, chatId);
+    if (chat) fireAndForget(muteChannel(std::move(*chat), muted), "chat row: mute");
+}
+
+QCoro::Task<> ChatListModel::muteChannel(ChatEntity chat, bool muted) {
+    QPointer<ChatListModel> self(this);
+    try {
+        QCoro::Task<> sending =
+            muted ? m_mute->muteChannel(std::move(chat)) : m_mute->unmuteChannel(std::move(chat));
+        co_await sending;
+    } catch (const HttpError&) {
+        if (self) Q_EMIT self->failed(errorSnackBarText(std::current_exception(), t()));
+    }
+}
+
+void ChatListModel::setTopicMuted(qint64 channelId, const QString& topicName, bool muted) {
+    if (m_mute) fireAndForget(muteTopic(channelId, topicName, muted), "topic row: mute");
+}
+
+QCoro::Task<> ChatListModel::muteTopic(qint64 channelId, QString topicName, bool muted) {
+    QPointer<ChatListModel> self(this);
+    QString failure;
+    std::exception_ptr other;
+    try {
+        QCoro::Task<> sending = muted ? m_mute->muteTopic(channelId, topicName)
+                                      : m_mute->unmuteTopic(channelId, topicName);
+        co_await sending;
+    } catch (const HttpError&) {
+        const QString text = errorSnackBarText(std::current_exception(), t());
+        if (!muted)
+            failure = text;
+        else if (self)
+            Q_EMIT self->failed(text);
+    } catch (...) {
+        other = std::current_exception();
+    }
+    if (self) Q_EMIT self->topicMuteFinished(channelId, topicName, failure);
+    if (other) std::rethrow_exception(other);
 }

@@ -40,7 +40,7 @@ MessengerViewState::MessengerViewState(Dependencies dependencies, QObject* paren
     : QObject(parent)
     , OpenChatMixin(dependencies.messenger, dependencies.router)
     , m_deps(dependencies)
-    , m_chats(new ChatListModel(dependencies.messenger, this))
+    , m_chats(new ChatListModel(dependencies.messenger, dependencies.mute, this))
     , m_shown(shown()) {}
 
 MessengerViewState::~MessengerViewState() = default;

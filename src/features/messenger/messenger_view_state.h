@@ -20,6 +20,7 @@ class ChatListModel;
 class DraftsCubit;
 class InfoPanelCubit;
 class MessengerCubit;
+class MuteCubit;
 class OrganizationsCubit;
 class RealTimeCubit;
 class Router;
@@ -77,6 +78,8 @@ public:
         CallCubit* call = nullptr;
         InfoPanelCubit* infoPanel = nullptr;
         Router* router = nullptr;
+        // The chat rows' mute entries.
+        MuteCubit* mute = nullptr;
     };
 
     explicit MessengerViewState(Dependencies dependencies, QObject* parent = nullptr);

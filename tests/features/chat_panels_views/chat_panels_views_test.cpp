@@ -1,6 +1,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@
 #include "features/channel_chat/channel_chat_cubit.h"
 #include "features/messages/messages_select_cubit.h"
 #include "features/messenger/chat_list_model.h"
+#include "features/messenger/context_menu_slot.h"
 #include "features/messenger/messenger_view_state.h"
 #include "navigation/router.h"
 #include "server_records.h"
@@ -611,6 +613,79 @@ private Q_SLOTS:
         QCOMPARE(asked("/api/v1/messages", "message_ids"),
                  QStringList{QStringLiteral("[%1]").arg(kWideMessageId)});
         QTRY_VERIFY_WITH_TIMEOUT(!world.harness.find("forwardMessageDialog"), kWait);
+    }
+
+    // A refused mute reaches the snackbar in the server's words, also once its menu is gone;
+    // a refused topic unmute only while its menu, kept open until the answer, is still shown.
+    void refusedMuteReachesTheSnackbar_data() {
+        QTest::addColumn<bool>("topic");
+        QTest::addColumn<bool>("unmute");
+        QTest::addColumn<bool>("menuGone");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("channel") << false << false << true << true;
+        QTest::newRow("topic mute") << true << false << false << true;
+        QTest::newRow("topic mute, menu gone") << true << false << true << true;
+        QTest::newRow("topic unmute") << true << true << false << true;
+        QTest::newRow("topic unmute, menu gone") << true << true << true << false;
+    }
+    void refusedMuteReachesTheSnackbar() {
+        QFETCH(bool, topic);
+        QFETCH(bool, unmute);
+        QFETCH(bool, menuGone);
+        QFETCH(bool, told);
+        PanelsWorld world;
+        QVERIFY(world.openMessenger());
+        FakeResponse refusal = FakeResponse::error(400, QStringLiteral("Muting is off here"));
+        refusal.held = true;
+        world.server().on("POST", "/api/v1/users/me/subscriptions/properties", refusal);
+        world.server().on("POST", "/api/v1/user_topics", refusal);
+        QSignalSpy snack(ViewHelpers::instance(), &ViewHelpers::errorSnackBarRequested);
+        QSignalSpy finished(world.state->chats(), &ChatListModel::topicMuteFinished);
+        // A pinned channel at the top, with room for its topics and menus; neither it nor its
+        // topics are muted.
+        const qint64 chat = ChatListFixture::channelChatId(1);
+        const QString row = "chatItem_" + QString::number(chat);
+        world.showChat(chat);
+        const QString menu = topic ? "topicContextMenu" : "chatContextMenu";
+        if (topic) {
+            world.click(row);
+            QTRY_VERIFY_WITH_TIMEOUT(world.item("topicItem_weekly sync"), kWait);
+            // The box under the row has grown to its topics.
+            QQuickItem* topics = world.item("topicsUnderChat");
+            QTRY_COMPARE_WITH_TIMEOUT(topics->parentItem()->parentItem()->height(),
+                                      topics->height(), kWait);
+            world.click("topicItem_weekly sync", Qt::RightButton);
+        } else {
+            world.click(row, Qt::RightButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(world.harness.find(menu), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(world.harness.find(menu)->property("progress").toReal(), 1.0,
+                                  kWait);
+        if (unmute) world.harness.find(menu)->setProperty("topicMuted", true);
+        world.click(topic ? "topicMenuMute" : "menuMute");
+        const QString path =
+            topic ? "/api/v1/user_topics" : "/api/v1/users/me/subscriptions/properties";
+        const auto asked = [&] {
+            for (const RecordedRequest& request : world.server().requests())
+                if (request.path == path) return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(asked(), kWait);
+        // The topic menu waits for the answer.
+        QCOMPARE(world.harness.find(menu) != nullptr, topic);
+        if (menuGone) {
+            QPointer<QObject> shown = world.harness.find(menu);
+            TopicMenuSlot::instance()->close();
+            QTRY_VERIFY(!shown);
+        }
+        world.server().releaseHeld();
+        if (topic) QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kWait);
+        if (told) {
+            QTRY_COMPARE_WITH_TIMEOUT(snack.size(), 1, kWait);
+            QCOMPARE(snack.at(0).at(0).toString(), QStringLiteral("Muting is off here"));
+        }
+        QCOMPARE(snack.size(), told ? 1 : 0);
+        QTRY_VERIFY(!world.harness.find(menu));
     }
 
     // The channel menu's "Create topic" opens the dialog for that channel; its name opens the

@@ -363,6 +363,29 @@ private Q_SLOTS:
         QCOMPARE(reset.size(), 0);
     }
 
+    // A pin from a row's menu marks its chat pending until the pin is stored and the list
+    // re-sorted: the mark follows the chat to the top, not the row it was on.
+    void pinPendingFollowsTheChat() {
+        ChatListWorld world;
+        world.add(channelMessage(1, 5));
+        world.add(channelMessage(2, 6));
+        await(world.cubit->getInitialMessages());
+        world.vendor.addFolder("all", "all");
+        await(world.cubit->loadFolders());
+        ChatListModel model(world.cubit.get());
+        QAbstractItemModelTester tester(&model);
+        const auto at = [&model](int row, int role) { return model.data(model.index(row), role); };
+        QCOMPARE(at(1, ChatListModel::ChatIdRole).toLongLong(), 1005);
+
+        model.setPinned(1005, true);
+        QVERIFY(at(1, ChatListModel::PinPendingRole).toBool());
+        QVERIFY(!at(0, ChatListModel::PinPendingRole).toBool());
+        QTRY_VERIFY(!at(0, ChatListModel::PinPendingRole).toBool() &&
+                    !at(1, ChatListModel::PinPendingRole).toBool());
+        QCOMPARE(at(0, ChatListModel::ChatIdRole).toLongLong(), 1005);
+        QVERIFY(at(0, ChatListModel::IsPinnedRole).toBool());
+    }
+
     // Expansion is kept by chat id across moves, and clearing the selection collapses all.
     void rowMarks() {
         ChatListWorld world;

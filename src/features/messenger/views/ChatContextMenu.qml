@@ -14,8 +14,8 @@ ChatContextMenuOverlay {
     required property bool isPinned
     required property bool isMuted
     property double channelId: -1
-    // The row that opened it, told when a pin toggle starts and ends (it may be gone by then).
-    property Item row: null
+    // The chat list's model of the row that opened it: it does the entries' work.
+    required property ChatListModel chats
 
     objectName: "chatContextMenu"
     menuWidth: 270
@@ -32,7 +32,8 @@ ChatContextMenuOverlay {
             label: Texts.folders.addToFolder
             onTapped: {
                 ChatDialogSlot.show(Qt.resolvedUrl("FolderPickerDialog.qml"), menu, {
-                        "chatId": menu.chatId
+                        "chatId": menu.chatId,
+                        "chats": menu.chats
                     });
                 ChatMenuSlot.close();
             }
@@ -44,13 +45,11 @@ ChatContextMenuOverlay {
             iconName: "pinned"
             label: menu.isPinned ? Texts.chat.unpin : Texts.chat.pin
             onTapped: {
-                const row = menu.row;
+                const chats = menu.chats;
                 const chatId = menu.chatId;
                 const pinned = menu.isPinned;
                 ChatMenuSlot.close();
-                if (row)
-                    row.pinToggles += 1;
-                ChatListViews.togglePin(App.messengerCubit, chatId, pinned, row, row ? () => row.pinToggles -= 1 : undefined);
+                chats?.setPinned(chatId, !pinned);
             }
         }
 
@@ -62,10 +61,11 @@ ChatContextMenuOverlay {
             iconName: menu.isMuted ? "volume_up" : "notif"
             label: menu.isMuted ? Texts.channel.unmute : Texts.channel.mute
             onTapped: {
+                const chats = menu.chats;
                 const chatId = menu.chatId;
                 const muted = menu.isMuted;
                 ChatMenuSlot.close();
-                ChatListViews.setChannelMuted(App.muteCubit, App.messengerCubit, chatId, !muted);
+                chats?.setChannelMuted(chatId, !muted);
             }
         }
 
@@ -75,9 +75,10 @@ ChatContextMenuOverlay {
             iconName: "read_receipt"
             label: Texts.readAllMessages
             onTapped: {
+                const chats = menu.chats;
                 const chatId = menu.chatId;
                 ChatMenuSlot.close();
-                ChatListViews.readAllMessages(App.messengerCubit, chatId);
+                chats?.readAllMessages(chatId);
             }
         }
 

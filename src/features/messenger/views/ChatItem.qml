@@ -26,14 +26,17 @@ Item {
     required property int topicCount
     required property bool expanded
     required property bool allTopicsShown
+    // A pin or unpin from the menu is under way.
+    required property bool pinPending
     // Given by the list.
     property bool topicPanelOpen: false
     property double selectedChatId: -1
     property bool wide: ScreenSizes.currentSize(Window.width) <= ScreenSizeClasses.ScreenSize.lTablet
-    // The list model keeping the rows' marks by chat id (ChatListModel).
-    property var rowMarks: null
-    // Pin toggles under way from this row (the menu counts them).
-    property int pinToggles: 0
+    // The list's model: it keeps the rows' marks by chat id and does what a row asks.
+    property ChatListModel rowMarks: null
+    // A tap that expanded the row waits for the channel's topics: the chat tapped and the
+    // selection at the time.
+    property var expandingTap: null
     readonly property bool selected: row.chatId === row.selectedChatId
     readonly property bool expandable: row.isChannel && row.wide
 
@@ -52,29 +55,29 @@ Item {
             return;
         }
         if (!row.wide) {
-            ChatListViews.loadTopics(App.messengerCubit, row.channelId);
+            row.rowMarks?.loadTopics(row.channelId);
             row.tapped(row.chatId);
             return;
         }
         const expanding = !row.expanded;
         row.setExpanded(expanding);
-        if (!expanding)
+        if (!expanding || !row.rowMarks)
             return;
         // While the topics load, live messages may move or recycle this row and the user may
         // select something else: the tap holds for this chat while nothing was selected since.
-        const chatId = row.chatId;
-        const selectedAtTap = row.selectedChatId;
-        ChatListViews.getChannelTopics(App.messengerCubit, row.channelId, row, () => {
-                if (row.selectedChatId === selectedAtTap)
-                    row.tapped(chatId);
-            });
+        row.expandingTap = {
+            "chatId": row.chatId,
+            "channelId": row.channelId,
+            "selectedAtTap": row.selectedChatId
+        };
+        row.rowMarks.getChannelTopics(row.channelId);
     }
 
     function tapArrow() {
         const expanding = !row.expanded;
         row.setExpanded(expanding);
         if (expanding && row.topicCount <= 0)
-            ChatListViews.getChannelTopics(App.messengerCubit, row.channelId);
+            row.rowMarks?.getChannelTopics(row.channelId);
     }
 
     function openMenu(position) {
@@ -84,13 +87,27 @@ Item {
                 "isPinned": row.isPinned,
                 "isMuted": row.isMuted,
                 "channelId": row.channelId ?? -1,
-                "row": row
+                "chats": row.rowMarks
             });
     }
 
     objectName: "chatItem_" + row.chatId
     implicitWidth: 315
     implicitHeight: card.height + topicsBox.height
+
+    Connections {
+        function onChannelTopicsLoaded(channelId) {
+            const tap = row.expandingTap;
+            if (tap.channelId !== channelId)
+                return;
+            row.expandingTap = null;
+            if (row.selectedChatId === tap.selectedAtTap)
+                row.tapped(tap.chatId);
+        }
+
+        target: row.rowMarks
+        enabled: row.expandingTap !== null
+    }
 
     Rectangle {
         id: card
@@ -161,7 +178,7 @@ Item {
                 BusyIndicator {
                     objectName: "pinSpinner"
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: row.pinToggles > 0
+                    visible: row.pinPending
                     running: visible
                     width: 14
                     height: 14
@@ -297,6 +314,7 @@ Item {
             active: row.expandable && row.expanded
 
             sourceComponent: TopicsUnderChat {
+                chats: row.rowMarks
                 chatId: row.chatId
                 channelId: row.channelId ?? -1
                 isMuted: row.isMuted

@@ -13,6 +13,9 @@ Dialog {
     id: dialog
 
     required property double chatId
+    // The chat list's model of the row whose menu opened it: the chat's folders are those of
+    // its state holder.
+    required property ChatListModel chats
 
     objectName: "folderPickerDialog"
     anchors.centerIn: parent
@@ -21,7 +24,7 @@ Dialog {
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     Component.onCompleted: {
-        picker.startForChat(App.messengerCubit, dialog.chatId);
+        picker.startForChat(dialog.chats?.messenger ?? null, dialog.chatId);
         open();
     }
 

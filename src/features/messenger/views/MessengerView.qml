@@ -47,6 +47,15 @@ Rectangle {
         value: view.Window.width > 0 ? view.Window.width : view.width
     }
 
+    // The rows' refusals, told after their menus have closed.
+    Connections {
+        function onFailed(text) {
+            ViewHelpers.showErrorText(text);
+        }
+
+        target: view.viewState.chats
+    }
+
     AppProgressIndicator {
         anchors.fill: parent
         visible: view.viewState.initialLoading
@@ -128,6 +137,7 @@ Rectangle {
                     TopicList {
                         readonly property bool shown: view.viewState.topicPanelOpen && !view.wide
 
+                        chats: view.viewState.chats
                         x: shown ? parent.width - width : parent.width
                         visible: x < parent.width
                         loading: view.viewState.topicsLoading

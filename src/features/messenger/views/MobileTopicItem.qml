@@ -17,6 +17,8 @@ Item {
     required property int unreadCount
     required property double firstUnreadMessageId
     required property bool placeholder
+    // The chat list's model: it does what the row asks.
+    required property ChatListModel chats
     property double chatId: -1
     property double channelId: -1
     property string chatColor: ""
@@ -126,7 +128,7 @@ Item {
             text: Texts.readAllMessages
             onClicked: {
                 readAllPopup.close();
-                ChatListViews.readAllMessages(App.messengerCubit, topic.chatId, topic.topicName);
+                topic.chats?.readAllMessages(topic.chatId, topic.topicName);
             }
         }
     }

@@ -12,8 +12,27 @@ ChatContextMenuOverlay {
     required property string topicName
     required property bool topicMuted
     required property double channelId
+    // The chat list's model of the row that opened it: it does the entries' work.
+    required property ChatListModel chats
+    // This menu's mute request is under way.
+    property bool muting: false
 
     objectName: "topicContextMenu"
+
+    Connections {
+        function onTopicMuteFinished(channelId, topicName, failure) {
+            if (channelId !== menu.channelId || topicName !== menu.topicName)
+                return;
+            menu.muting = false;
+            if (failure !== "")
+                ViewHelpers.showErrorText(failure);
+            if (TopicMenuSlot.current === menu)
+                TopicMenuSlot.close();
+        }
+
+        target: menu.chats
+        enabled: menu.muting
+    }
 
     Column {
         width: menu.menuWidth
@@ -27,10 +46,11 @@ ChatContextMenuOverlay {
             label: Texts.readAllMessages
             iconColor: Theme.textColors.main
             onTapped: {
+                const chats = menu.chats;
                 const chatId = menu.chatId;
                 const topicName = menu.topicName;
                 TopicMenuSlot.close();
-                ChatListViews.readAllMessages(App.messengerCubit, chatId, topicName);
+                chats?.readAllMessages(chatId, topicName);
             }
         }
 
@@ -40,10 +60,12 @@ ChatContextMenuOverlay {
             iconName: "notif"
             label: menu.topicMuted ? Texts.topicItem.unmute : Texts.topicItem.mute
             iconColor: Theme.textColors.main
-            onTapped: ChatListViews.setTopicMuted(App.muteCubit, menu.channelId, menu.topicName, !menu.topicMuted, menu, () => {
-                    if (TopicMenuSlot.current === menu)
-                        TopicMenuSlot.close();
-                })
+            onTapped: {
+                if (!menu.chats)
+                    return;
+                menu.muting = true;
+                menu.chats.setTopicMuted(menu.channelId, menu.topicName, !menu.topicMuted);
+            }
         }
     }
 }

@@ -20,6 +20,8 @@ Item {
     required property bool selected
     required property bool placeholder
     required property double chatId
+    // The chat list's model: it does what the row and its menu ask.
+    required property ChatListModel chats
     property double channelId: -1
     property bool chatMuted: false
     property string chatColor: ""
@@ -37,7 +39,8 @@ Item {
                 "topicName": topic.topicName,
                 "topicMuted": topic.isMuted,
                 "channelId": topic.channelId,
-                "menuWidth": width
+                "menuWidth": width,
+                "chats": topic.chats
             });
     }
 
@@ -141,7 +144,7 @@ Item {
 
     TapHandler {
         enabled: !topic.placeholder
-        onTapped: ChatListViews.selectTopic(App.messengerCubit, topic.chatId, topic.topicName)
+        onTapped: topic.chats?.selectTopic(topic.chatId, topic.topicName)
     }
 
     TapHandler {

@@ -9,6 +9,8 @@ import Corvalund
 Rectangle {
     id: panel
 
+    // The chat list's model: the topics follow its state holder, the rows ask it for their work.
+    required property ChatListModel chats
     property bool loading: false
     // The selected chat's id and channel, -1 without a chat.
     property double chatId: -1
@@ -26,7 +28,7 @@ Rectangle {
     TopicListModel {
         id: topicModel
 
-        cubit: App.messengerCubit
+        cubit: panel.chats?.messenger ?? null
         chatId: panel.chatId
         distinctPlaceholders: false
     }
@@ -49,6 +51,7 @@ Rectangle {
 
             delegate: MobileTopicItem {
                 width: ListView.view.width
+                chats: panel.chats
                 chatId: panel.chatId
                 channelId: panel.channelId
                 chatColor: panel.chatColor

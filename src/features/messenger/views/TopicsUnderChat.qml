@@ -9,6 +9,8 @@ import Corvalund
 Column {
     id: topics
 
+    // The chat list's model of the row: the topics follow its state holder.
+    required property ChatListModel chats
     required property double chatId
     required property double channelId
     required property bool isMuted
@@ -23,7 +25,7 @@ Column {
     TopicListModel {
         id: topicModel
 
-        cubit: App.messengerCubit
+        cubit: topics.chats?.messenger ?? null
         chatId: topics.chatId
         limit: topics.allTopicsShown ? -1 : 10
     }
@@ -33,6 +35,7 @@ Column {
 
         TopicItem {
             width: topics.width
+            chats: topics.chats
             chatId: topics.chatId
             channelId: topics.channelId
             chatMuted: topics.isMuted
