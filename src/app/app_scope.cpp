@@ -5,6 +5,7 @@
 #include "core/utils/app_logger.h"
 #include "core/utils/async_guard.h"
 #include "core/utils/sleeper.h"
+#include "features/messenger/create_chat_cubit.h"
 #include "i18n/app_locale.h"
 #include "navigation/app_shell_controller.h"
 #include "services/localization/localization_service.h"
@@ -90,6 +91,14 @@ ForwardMessageDialog* AppScope::forwardMessageDialog(QObject* owner) {
     messagesSelectCubit();
     return keptByOwner(new ForwardMessageDialog(
         messengerCubit(), m_router, m_locator.get<GetMessagesUseCase>(), m_messagesSelect, owner));
+}
+
+CreationDialogState* AppScope::creationDialog(QObject* owner) {
+    if (!owner) return nullptr;
+    auto* state = keptByOwner(new CreationDialogState(
+        messengerCubit(), m_router, organizationsCubit(), m_locator.get<CreateChatCubit>(), owner));
+    keptByOwner(state->creation());
+    return state;
 }
 
 MyActivityState* AppScope::myActivity(QObject* owner) {

@@ -16,6 +16,7 @@
 #include "features/logs/logs_cubit.h"
 #include "features/messages/messages_cubit.h"
 #include "features/messages/messages_select_cubit.h"
+#include "features/messenger/creation_dialog_state.h"
 #include "features/messenger/forward_message_dialog.h"
 #include "features/messenger/info_panel_cubit.h"
 #include "features/messenger/messenger_cubit.h"
@@ -110,6 +111,8 @@ public:
     Q_INVOKABLE MyActivityState* myActivity(QObject* owner);
     // A forwarding dialog's state over the app-wide selection holder, owned by the dialog.
     Q_INVOKABLE ForwardMessageDialog* forwardMessageDialog(QObject* owner);
+    // A creation dialog's state with a new channel-creation state holder, owned by the dialog.
+    Q_INVOKABLE CreationDialogState* creationDialog(QObject* owner);
 
     // The settings' language choice by code ("en", "ru"), applied without waiting.
     Q_INVOKABLE void setLanguage(const QString& code);

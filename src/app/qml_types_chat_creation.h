@@ -6,6 +6,7 @@
 
 #include "features/messenger/chat_creation_views.h"
 #include "features/messenger/create_chat_cubit.h"
+#include "features/messenger/creation_dialog_state.h"
 
 class QJSEngine;
 class QQmlEngine;
@@ -18,6 +19,13 @@ struct ChatCreationViewsForeign {
 
 public:
     static ChatCreationViews* create(QQmlEngine*, QJSEngine*);
+};
+
+struct CreationDialogStateForeign {
+    Q_GADGET
+    QML_FOREIGN(CreationDialogState)
+    QML_NAMED_ELEMENT(CreationDialogState)
+    QML_UNCREATABLE("provided by the root view")
 };
 
 struct UserDirectoryModelForeign {

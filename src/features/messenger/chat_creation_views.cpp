@@ -7,15 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include <optional>
-
-#include "core/utils/async_guard.h"
 #include "features/direct_messages/direct_messages_cubit.h"
-#include "features/messenger/create_chat_cubit.h"
-#include "features/messenger/messenger_cubit.h"
-#include "features/messenger/open_chat_mixin.h"
-#include "features/organizations/organizations_cubit.h"
-#include "navigation/router.h"
 
 Q_LOGGING_CATEGORY(lcChatCreationViews, "corvalund.messenger.creation")
 
@@ -45,53 +37,6 @@ QVariantList variantsOf(const QList<qint64>& ids) {
     values.reserve(ids.size());
     for (qint64 id : ids) values.append(id);
     return values;
-}
-
-std::optional<OrganizationEntity> selectedOrganization(OrganizationsCubit* organizations) {
-    if (!organizations) return std::nullopt;
-    return organizations->state().selectedOrganization();
-}
-
-void callBack(QPointer<QObject> guard, QJSValue then, const QString& outcome) {
-    if (!guard || !then.isCallable()) return;
-    const QJSValue result = then.call({outcome});
-    if (result.isError())
-        qCWarning(lcChatCreationViews) << "a dialog's follow-up failed:" << result.toString();
-}
-
-QCoro::Task<> runCreation(QPointer<CreateChatCubit> creation, QPointer<MessengerCubit> messenger,
-                          QPointer<Router> router, double windowWidth, bool announce,
-                          std::optional<QString> description, bool inviteOnly, QString name,
-                          QList<qint64> subscribers, QPointer<QObject> guard, QJSValue then) {
-    std::optional<qint64> channelId;
-    try {
-        QCoro::Task<std::optional<qint64>> creating = creation->createChannel(
-            announce, std::move(description), inviteOnly, std::move(name), std::move(subscribers));
-        channelId = co_await creating;
-    } catch (...) {
-        // No answer of the server to show (no connection, a time-out, a broken body): the
-        // dialog stays open with everything typed, and "Create" works again.
-        inspectError(std::current_exception(), "create channel dialog: create");
-        callBack(guard, then, QStringLiteral("failed"));
-        co_return;
-    }
-    if (!channelId) {
-        callBack(guard, then, QStringLiteral("refused"));
-        co_return;
-    }
-    if (messenger) {
-        try {
-            QCoro::Task<> adding = messenger->addChannelById(*channelId);
-            co_await adding;
-        } catch (...) {
-            // The channel exists; it opens as far as the chat list can find it.
-            inspectError(std::current_exception(), "create channel dialog: add channel");
-        }
-    }
-    // A dialog closed while the request ran was given up on: the channel is not opened.
-    if (!guard) co_return;
-    callBack(guard, then, QStringLiteral("created"));
-    OpenChatMixin(messenger, router).openChannel(windowWidth, *channelId);
 }
 
 }  // namespace
@@ -205,18 +150,6 @@ QObject* ChatCreationViews::openDialog(QQuickItem* anchor, const QString& file,
     return dialog;
 }
 
-qint64 ChatCreationViews::maxNameLength(OrganizationsCubit* organizations) const {
-    const std::optional<OrganizationEntity> selected = selectedOrganization(organizations);
-    return selected ? selected->maxStreamNameLength.value_or(defaultMaxNameLength)
-                    : defaultMaxNameLength;
-}
-
-qint64 ChatCreationViews::maxDescriptionLength(OrganizationsCubit* organizations) const {
-    const std::optional<OrganizationEntity> selected = selectedOrganization(organizations);
-    return selected ? selected->maxStreamDescriptionLength.value_or(defaultMaxDescriptionLength)
-                    : defaultMaxDescriptionLength;
-}
-
 QString ChatCreationViews::nameProblem(const QString& text, qint64 maxLength) const {
     return problemKey(::nameProblem(text, maxLength));
 }
@@ -225,40 +158,8 @@ QString ChatCreationViews::descriptionProblem(const QString& text, qint64 maxLen
     return problemKey(::descriptionProblem(text, maxLength));
 }
 
-qint64 ChatCreationViews::selfUserId(MessengerCubit* messenger) const {
-    if (!messenger || !messenger->state().selfUser) return -1;
-    return messenger->state().selfUser->userId;
-}
-
 QVariantList ChatCreationViews::withOwnId(const QVariantList& picked, qint64 ownId) const {
     MemberSelection selection;
     for (qint64 id : idsOf(picked)) selection.set(id, true);
     return variantsOf(selection.withOwnId(ownId));
-}
-
-void ChatCreationViews::openChat(MessengerCubit* messenger, Router* router, double windowWidth,
-                                 const QVariantList& userIds) const {
-    OpenChatMixin(messenger, router).openChat(windowWidth, -1, idsOf(userIds));
-}
-
-void ChatCreationViews::openChannel(MessengerCubit* messenger, Router* router, double windowWidth,
-                                    qint64 channelId, const QString& topicName) const {
-    OpenChatMixin(messenger, router)
-        .openChannel(windowWidth, channelId,
-                     topicName.isEmpty() ? std::nullopt : std::optional<QString>(topicName));
-}
-
-void ChatCreationViews::createChannel(CreateChatCubit* creation, MessengerCubit* messenger,
-                                      Router* router, double windowWidth, bool announce,
-                                      const QString& description, bool inviteOnly,
-                                      const QString& name, const QVariantList& subscribers,
-                                      QObject* guard, const QJSValue& then) {
-    if (!creation) return;
-    const QString trimmedDescription = description.trimmed();
-    std::optional<QString> sentDescription;
-    if (!trimmedDescription.isEmpty()) sentDescription = trimmedDescription;
-    fireAndForget(
-        runCreation(creation, messenger, router, windowWidth, announce, std::move(sentDescription),
-                    inviteOnly, name.trimmed(), idsOf(subscribers), guard, then),
-        "create channel dialog");
 }

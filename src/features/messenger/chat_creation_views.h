@@ -1,22 +1,18 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QJSValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include "domain/users/entities/dm_user_entity.h"
 #include "features/direct_messages/direct_messages_cubit.h"
 #include "features/messenger/create_channel_form.h"
 
-class CreateChatCubit;
-class MessengerCubit;
-class OrganizationsCubit;
 class QQuickItem;
-class Router;
 
 // The user list of a creation dialog: the directory's filtered users that may be picked
 // (active, not the signed-in user), the picked ones first, with the pick kept by id so a user
@@ -77,17 +73,14 @@ private:
     QList<DmUserEntity> m_rows;
 };
 
-// What the creation dialogs ask of C++: the organization's limits, the wording keys of the
-// validations, the member sets and the opening of the new conversation, and the channel
-// creation with its follow-up. One per process (the QML singleton ChatCreationViews).
+// What the creation dialogs compute from plain values (the wording keys of the validations,
+// the member set with the own id) and the opening of a dialog over the window. Their
+// operations belong to each dialog's own CreationDialogState. One per process (the QML
+// singleton ChatCreationViews).
 class ChatCreationViews : public QObject {
     Q_OBJECT
 
 public:
-    // Applied while the selected organization has no limit stored yet: the server's defaults.
-    static constexpr qint64 defaultMaxNameLength = 60;
-    static constexpr qint64 defaultMaxDescriptionLength = 1024;
-
     static ChatCreationViews* instance();
 
     // Opens a dialog of the creation views (a file beside them) over the anchor's window with
@@ -96,32 +89,10 @@ public:
     Q_INVOKABLE QObject* openDialog(QQuickItem* anchor, const QString& file,
                                     const QVariantMap& properties = {}) const;
 
-    // The selected organization's channel-name and description limits.
-    Q_INVOKABLE qint64 maxNameLength(OrganizationsCubit* organizations) const;
-    Q_INVOKABLE qint64 maxDescriptionLength(OrganizationsCubit* organizations) const;
     // "" when valid, "empty" or "tooLong".
     Q_INVOKABLE QString nameProblem(const QString& text, qint64 maxLength) const;
     Q_INVOKABLE QString descriptionProblem(const QString& text, qint64 maxLength) const;
 
-    // The chat list's own user id, -1 while it has none.
-    Q_INVOKABLE qint64 selfUserId(MessengerCubit* messenger) const;
     // The picked ids, then the own id unless already there.
     Q_INVOKABLE QVariantList withOwnId(const QVariantList& picked, qint64 ownId) const;
-
-    // Opens the (not yet existing) chat of these users: chat id -1.
-    Q_INVOKABLE void openChat(MessengerCubit* messenger, Router* router, double windowWidth,
-                              const QVariantList& userIds) const;
-    // Opens the channel, or its topic when a name is given.
-    Q_INVOKABLE void openChannel(MessengerCubit* messenger, Router* router, double windowWidth,
-                                 qint64 channelId, const QString& topicName = {}) const;
-
-    // Creates the channel; when the server made it, waits for the chat list to hold it, calls
-    // `then("created")` while the guard lives, then opens the channel. A refusal calls
-    // `then("refused")` (the creation state tells why); any other failure is logged and calls
-    // `then("failed")`.
-    Q_INVOKABLE void createChannel(CreateChatCubit* creation, MessengerCubit* messenger,
-                                   Router* router, double windowWidth, bool announce,
-                                   const QString& description, bool inviteOnly, const QString& name,
-                                   const QVariantList& subscribers, QObject* guard,
-                                   const QJSValue& then);
 };

@@ -11,10 +11,10 @@ CreationDialog {
     id: dialog
 
     readonly property DirectMessagesCubit directory: App.factory.directMessagesCubit(dialog)
-    readonly property CreateChatCubit creation: App.factory.createChatCubit(dialog)
+    readonly property CreateChatCubit creation: dialog.dialogState.creation
     readonly property double ownId: App.profileCubit.state.hasUser ? App.profileCubit.state.userId : -1
-    readonly property int maxNameLength: ChatCreationViews.maxNameLength(App.organizationsCubit)
-    readonly property int maxDescriptionLength: ChatCreationViews.maxDescriptionLength(App.organizationsCubit)
+    readonly property int maxNameLength: dialog.dialogState.maxNameLength
+    readonly property int maxDescriptionLength: dialog.dialogState.maxDescriptionLength
     readonly property var status: dialog.creation.state.status
     readonly property bool canSubmit: ChatCreationViews.nameProblem(nameField.text, dialog.maxNameLength) === "" && ChatCreationViews.descriptionProblem(descriptionField.text, dialog.maxDescriptionLength) === ""
     // The problems shown under the fields: none until the field is typed into.
@@ -30,12 +30,7 @@ CreationDialog {
             return;
         dialog.failed = false;
         const subscribers = ChatCreationViews.withOwnId(users.selectedIds, dialog.ownId);
-        ChatCreationViews.createChannel(dialog.creation, App.messengerCubit, App.router, dialog.windowWidth, announceBox.checked, descriptionField.text, inviteOnlyBox.checked, nameField.text, subscribers, dialog, outcome => {
-                if (outcome === "created")
-                    dialog.close();
-                else if (outcome === "failed")
-                    dialog.failed = true;
-            });
+        dialog.dialogState.createChannel(announceBox.checked, descriptionField.text, inviteOnlyBox.checked, nameField.text, subscribers);
     }
 
     function lengthText(problem, emptyText, limit) {
@@ -49,6 +44,18 @@ CreationDialog {
     Component.onCompleted: {
         dialog.directory.load();
         dialog.directory.searchUsers("");
+    }
+
+    Connections {
+        function onChannelCreated() {
+            dialog.close();
+        }
+
+        function onCreationFailed() {
+            dialog.failed = true;
+        }
+
+        target: dialog.dialogState
     }
 
     UserDirectoryModel {

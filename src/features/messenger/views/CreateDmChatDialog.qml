@@ -34,7 +34,7 @@ CreationDialog {
         searchHint: Texts.directMessage.createDialog.searchUsers
         emptyText: Texts.directMessage.createDialog.noUsersFound
         onUserTapped: userId => {
-            ChatCreationViews.openChat(App.messengerCubit, App.router, dialog.windowWidth, [userId, dialog.ownId]);
+            dialog.dialogState.openChat([userId, dialog.ownId]);
             dialog.close();
         }
     }

@@ -19,7 +19,7 @@ CreationDialog {
     height: Math.min(560, dialog.windowHeight - 32)
     // The create-chat menu's action: the chat of the picked users and the chat list's own user
     // (-1 while it has none) opens; a single pick opens the direct chat.
-    onCreate: selectedIds => ChatCreationViews.openChat(App.messengerCubit, App.router, dialog.windowWidth, ChatCreationViews.withOwnId(selectedIds, ChatCreationViews.selfUserId(App.messengerCubit)))
+    onCreate: selectedIds => dialog.dialogState.openChatWithSelf(selectedIds)
     Component.onCompleted: {
         dialog.directory.load();
         dialog.directory.searchUsers("");

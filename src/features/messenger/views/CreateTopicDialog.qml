@@ -10,7 +10,7 @@ CreationDialog {
     id: dialog
 
     required property double channelId
-    readonly property int maxNameLength: ChatCreationViews.maxNameLength(App.organizationsCubit)
+    readonly property int maxNameLength: dialog.dialogState.maxNameLength
     // No error before the first keystroke.
     property bool edited: false
     readonly property string problem: dialog.edited ? ChatCreationViews.nameProblem(nameField.text, dialog.maxNameLength) : ""
@@ -59,8 +59,9 @@ CreationDialog {
                 if (dialog.problem !== "")
                     return;
                 const name = nameField.text.trim();
+                const state = dialog.dialogState;
                 dialog.close();
-                ChatCreationViews.openChannel(App.messengerCubit, App.router, dialog.windowWidth, dialog.channelId, name);
+                state.openChannel(dialog.channelId, name);
             }
         }
     ]

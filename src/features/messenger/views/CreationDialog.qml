@@ -5,13 +5,15 @@ import Corvalund
 
 // The frame of the creation dialogs: modal over the whole window, centred, the theme's surface
 // and radius, the heading on top and right-aligned buttons (`buttons`) at the bottom. A click
-// outside or Escape closes it.
+// outside or Escape closes it. Each dialog has a state of its own (`dialogState`) that does its
+// work and goes with it.
 Dialog {
     id: dialog
 
     property string heading: ""
     default property alias body: content.data
     property alias buttons: buttonRow.data
+    readonly property CreationDialogState dialogState: App.creationDialog(dialog)
     readonly property real windowWidth: dialog.parent ? dialog.parent.width : 0
     readonly property real windowHeight: dialog.parent ? dialog.parent.height : 0
     // Tablets and smaller.
@@ -22,6 +24,12 @@ Dialog {
     padding: 20
     topPadding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    Binding {
+        target: dialog.dialogState
+        property: "windowWidth"
+        value: dialog.windowWidth
+    }
 
     background: Rectangle {
         radius: Theme.dialogRadius
