@@ -41,3 +41,7 @@ QString pageComponentUrl(const QString& page) {
     };
     return components.value(page);
 }
+
+bool pageTakesShell(const QString& page) {
+    return page == QLatin1String("MyActivity") || page == QLatin1String("Messenger");
+}

@@ -338,6 +338,7 @@ QVariantList Router::pages(int navigator) const {
         map.insert(QStringLiteral("location"), page.location);
         map.insert(QStringLiteral("page"), page.setup.page);
         map.insert(QStringLiteral("component"), pageComponentUrl(page.setup.page));
+        map.insert(QStringLiteral("takesShell"), pageTakesShell(page.setup.page));
         map.insert(QStringLiteral("properties"), page.setup.properties);
         map.insert(QStringLiteral("transition"), transitionName(page.setup.transition));
         map.insert(QStringLiteral("key"), page.setup.key);

@@ -80,7 +80,8 @@ public:
     Q_INVOKABLE QString namedLocation(const QString& name, const QVariantMap& params = {}) const;
 
     // For the views: the pages of a navigator, each a map of id, name, location, page,
-    // properties, transition ("default", "fade", "none"), key, empty, collapsesOnWide.
+    // component, takesShell, properties, transition ("default", "fade", "none"), key, empty,
+    // collapsesOnWide.
     Q_INVOKABLE QVariantList pages(int navigator) const;
     // The built-in texts of the error page: title and the button back to "/".
     Q_INVOKABLE QVariantMap errorTexts() const;

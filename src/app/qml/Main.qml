@@ -23,5 +23,7 @@ ApplicationWindow {
     RouteStack {
         anchors.fill: parent
         navigator: -1
+        // The root navigator shows the shell; its pages are outside any.
+        shell: null
     }
 }

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QEasingCurve>
 #include <QJsonObject>
-#include <QMetaProperty>
+#include <QPointF>
 
 #include <algorithm>
 
@@ -68,19 +68,6 @@ QString errorSnackBarText(std::exception_ptr error, const Translations& texts) {
     } catch (...) {
     }
     return text;
-}
-
-QObject* maybeRead(QQuickItem* item, const char* className) {
-    for (QQuickItem* at = item; at; at = at->parentItem()) {
-        const QMetaObject* meta = at->metaObject();
-        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-            const QMetaProperty property = meta->property(i);
-            if (!(property.metaType().flags() & QMetaType::PointerToQObject)) continue;
-            QObject* value = property.read(at).value<QObject*>();
-            if (value && value->inherits(className)) return value;
-        }
-    }
-    return nullptr;
 }
 
 ViewHelpers* ViewHelpers::instance() {

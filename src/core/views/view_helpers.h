@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
-#include <QQuickItem>
 #include <QString>
 
 #include <exception>
@@ -28,10 +28,6 @@ QString errorSnackBarText(std::exception_ptr error, const Translations& texts);
 qreal easeOut(qreal t);
 qreal easeOutCubic(qreal t);
 
-// The nearest state holder of the class (or a subclass) that an item up the tree offers as
-// an object property, starting at `item`; null when none does.
-QObject* maybeRead(QQuickItem* item, const char* className);
-
 // The shared views' C++ side, one per process (the QML singleton ViewHelpers).
 class ViewHelpers : public QObject {
     Q_OBJECT
@@ -45,9 +41,6 @@ public:
     Q_INVOKABLE QString iconSource(const QString& name, const QColor& color) const;
     Q_INVOKABLE qreal easeOut(qreal t) const { return ::easeOut(t); }
     Q_INVOKABLE qreal easeOutCubic(qreal t) const { return ::easeOutCubic(t); }
-    Q_INVOKABLE QObject* maybeRead(QQuickItem* item, const QString& className) const {
-        return ::maybeRead(item, className.toLatin1().constData());
-    }
 
     // Shows the error's text in the error snackbar of the shown page; nothing happens while
     // no snackbar host is shown.

@@ -8,6 +8,8 @@ StackView {
     id: stack
 
     required property int navigator
+    // The shell whose branch this navigator is; null for the root navigator.
+    required property ShellLifecycle shell
     // The router's ids of the pages shown, bottom first.
     property var shownIds: []
 
@@ -54,7 +56,8 @@ StackView {
             const last = i === pages.length - 1;
             const operation = stack.useTransitions(pages[i].transition);
             stack.push(hostComponent, {
-                "page": pages[i]
+                "page": pages[i],
+                "shell": stack.shell
             }, last ? operation : StackView.Immediate);
         }
     }
@@ -82,7 +85,8 @@ StackView {
             const single = pages.length - common === 1;
             const operation = stack.useTransitions(pages[common].transition);
             stack.replace(stack.currentItem, hostComponent, {
-                "page": pages[common]
+                "page": pages[common],
+                "shell": stack.shell
             }, single ? operation : StackView.Immediate);
             stack.pushPages(pages, common + 1);
         }

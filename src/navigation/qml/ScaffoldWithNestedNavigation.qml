@@ -73,6 +73,7 @@ Rectangle {
                             required property int index
 
                             navigator: index
+                            shell: frame.lifecycle
                         }
                     }
                 }

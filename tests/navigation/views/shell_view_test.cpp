@@ -295,6 +295,16 @@ private Q_SLOTS:
                      (QStringList{"active", "idle", "active", "idle", "active"}));
     }
 
+    // The page is given the shell that shows it: its menu button opens that shell's drawer.
+    void myActivityMenuButtonOpensTheDrawer() {
+        SignedInShell shell({400, 800});
+        QTRY_VERIFY(shell.item("menuButton") && shell.item("menuButton")->isVisible());
+        QObject* drawer = shell.harness.find(QStringLiteral("appMobileDrawer"));
+        QVERIFY(drawer && !drawer->property("opened").toBool());
+        shell.harness.click(shell.item("menuButton"));
+        QTRY_VERIFY(drawer->property("opened").toBool());
+    }
+
     void drawerListsOrganizationsAndSelectingOneSwitches() {
         SignedInShell shell({400, 800});
         const OrganizationEntity second =

@@ -1,5 +1,12 @@
 import QtQuick
 import Corvalund
 
-// The page of the messenger branch: the messenger view and nothing else.
-MessengerView {}
+// The page of the messenger branch: the messenger view, whose menu button opens the drawer of
+// the shell that shows the page.
+MessengerView {
+    id: page
+
+    required property ShellLifecycle shell
+
+    onDrawerRequested: page.shell?.openDrawer()
+}

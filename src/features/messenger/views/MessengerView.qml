@@ -15,6 +15,9 @@ Rectangle {
     // The create-chat menu's place while it is open.
     property var menuPlacement: null
 
+    // The app bar's menu button: the shell's drawer is to open.
+    signal drawerRequested
+
     function openCreateChatMenu(scenePosition) {
         view.menuPlacement = null;
         if (view.width <= 0 || view.height <= 0)
@@ -101,7 +104,7 @@ Rectangle {
                     viewState: view.viewState
                     searchProgress: view.searchProgress
                     onCreateChatRequested: position => view.openCreateChatMenu(position)
-                    onDrawerRequested: ViewHelpers.maybeRead(view, "ShellLifecycle")?.openDrawer()
+                    onDrawerRequested: view.drawerRequested()
                     onCreateFolderRequested: folderForm.openFor(-1)
                     onEditFolderRequested: index => folderForm.openFor(index)
                     onDeleteFolderRequested: index => deleteDialog.openFor(index)

@@ -7,6 +7,9 @@ import Corvalund
 AppPage {
     id: page
 
+    // The shell that shows the page: its drawer opens from the menu button.
+    required property ShellLifecycle shell
+
     Row {
         id: bar
 
@@ -20,7 +23,7 @@ AppPage {
             iconName: "menu"
             iconSize: 32
             iconColor: Theme.colorScheme.primary
-            onClicked: ViewHelpers.maybeRead(page, "ShellLifecycle")?.openDrawer()
+            onClicked: page.shell?.openDrawer()
         }
 
         Label {
