@@ -23,7 +23,7 @@
 #include "chat_list_fixture.h"
 #include "core/config/app_constants.h"
 #include "fake_event_queues.h"
-#include "features/messenger/chat_list_model.h"
+#include "features/chat_list/chat_list_model.h"
 #include "features/messenger/messenger_view_state.h"
 #include "features/organizations/organizations_cubit.h"
 #include "server_messages.h"

@@ -5,7 +5,7 @@
 #include "core/utils/app_logger.h"
 #include "core/utils/async_guard.h"
 #include "core/utils/sleeper.h"
-#include "features/messenger/create_chat_cubit.h"
+#include "features/chat_creation/create_chat_cubit.h"
 #include "i18n/app_locale.h"
 #include "navigation/app_shell_controller.h"
 #include "services/localization/localization_service.h"

@@ -4,9 +4,9 @@
 
 #include <QtQml/qqml.h>
 
-#include "features/messenger/chat_creation_views.h"
-#include "features/messenger/create_chat_cubit.h"
-#include "features/messenger/creation_dialog_state.h"
+#include "features/chat_creation/chat_creation_views.h"
+#include "features/chat_creation/create_chat_cubit.h"
+#include "features/chat_creation/creation_dialog_state.h"
 
 class QJSEngine;
 class QQmlEngine;

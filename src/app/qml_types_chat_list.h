@@ -6,15 +6,15 @@
 
 #include "features/channel_chat/channel_chat_cubit.h"
 #include "features/channel_chat/channel_members_info_cubit.h"
-#include "features/messenger/chat_list_model.h"
-#include "features/messenger/chat_list_views.h"
-#include "features/messenger/context_menu_slot.h"
-#include "features/messenger/folder_form.h"
-#include "features/messenger/forward_message_dialog.h"
-#include "features/messenger/message_preview.h"
-#include "features/messenger/pinned_chats_order.h"
-#include "features/messenger/select_folders_dialog_state.h"
-#include "features/messenger/topic_list_model.h"
+#include "features/chat_list/chat_list_model.h"
+#include "features/chat_list/chat_list_views.h"
+#include "features/chat_list/context_menu_slot.h"
+#include "features/chat_list/message_preview.h"
+#include "features/chat_list/topic_list_model.h"
+#include "features/folders/folder_form.h"
+#include "features/folders/select_folders_dialog_state.h"
+#include "features/forwarding/forward_message_dialog.h"
+#include "features/pins/pinned_chats_order.h"
 
 class QJSEngine;
 class QQmlEngine;

@@ -7,12 +7,12 @@
 
 #include "core/dependency_injection/service_locator.h"
 #include "features/channel_chat/channel_members_info_cubit.h"
+#include "features/chat_creation/create_chat_cubit.h"
 #include "features/direct_messages/direct_messages_cubit.h"
 #include "features/logs/logs_cubit.h"
 #include "features/logs/logs_page.h"
 #include "features/mentions/mentions_cubit.h"
 #include "features/messages/message_readers_cubit.h"
-#include "features/messenger/create_chat_cubit.h"
 #include "features/reactions/reactions_cubit.h"
 #include "features/starred/starred_cubit.h"
 #include "features/velmora_services/velmora_services_cubit.h"

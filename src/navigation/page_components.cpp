@@ -31,7 +31,7 @@ QString pageComponentUrl(const QString& page) {
         {QStringLiteral("AllServicesPage"),
          QStringLiteral("qrc:/Corvalund/features/velmora_services/views/AllServicesPage.qml")},
         {QStringLiteral("InfoPage"),
-         QStringLiteral("qrc:/Corvalund/features/messenger/views/InfoPage.qml")},
+         QStringLiteral("qrc:/Corvalund/features/info_panel/views/InfoPage.qml")},
         {QStringLiteral("Profile"),
          QStringLiteral("qrc:/Corvalund/features/profile/views/Profile.qml")},
         {QStringLiteral("ProfilePersonalInfoPage"),

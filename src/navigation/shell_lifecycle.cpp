@@ -9,7 +9,7 @@
 #include "core/http/cancel_token.h"
 #include "core/utils/async_guard.h"
 #include "core/utils/sleeper.h"
-#include "features/authentication/presentation/auth_cubit.h"
+#include "features/authentication/auth_cubit.h"
 #include "features/drafts/drafts_cubit.h"
 #include "features/profile/profile_cubit.h"
 #include "features/real_time/real_time_cubit.h"

@@ -13,7 +13,7 @@ set(cases
   "features/auth/domain/a.h|features/auth/data/b.h|1"
   "domain/users/a.h|features/auth/presentation/b.h|1"
   "features/auth/domain/a.h|navigation/router.h|1"
-  "data/users/a.cpp|features/messenger/messenger_cubit.h|1"
+  "data/users/a.cpp|features/chat_list/messenger_cubit.h|1"
   "services/real_time/a.cpp|features/auth/domain/use_cases/b.h|1"
   "services/real_time/a.cpp|app/app_scope.h|1"
   "features/auth/data/a.cpp|features/auth/presentation/auth_cubit.h|1"

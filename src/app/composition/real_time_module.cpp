@@ -2,8 +2,8 @@
 
 #include "core/dependency_injection/service_locator.h"
 #include "core/utils/app_logger.h"
-#include "features/authentication/presentation/auth_cubit.h"
-#include "features/authentication/presentation/sign_out_on_rejection.h"
+#include "features/authentication/auth_cubit.h"
+#include "features/authentication/sign_out_on_rejection.h"
 #include "services/real_time/per_organization_http_client_factory.h"
 #include "services/real_time/real_time_repository_factory.h"
 #include "services/token_storage/token_storage.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/utils/async_guard.h"
-#include "features/messenger/info_panel_texts.h"
+#include "features/info_panel/info_panel_texts.h"
 #include "i18n/locale_settings.h"
 
 QVariantList ChannelMembersInfoState::rows() const {

@@ -10,10 +10,10 @@
 
 #include "core/utils/async_guard.h"
 #include "features/call/call_cubit.h"
+#include "features/chat_list/chat_list_model.h"
+#include "features/chat_list/messenger_cubit.h"
 #include "features/drafts/drafts_cubit.h"
-#include "features/messenger/chat_list_model.h"
-#include "features/messenger/info_panel_cubit.h"
-#include "features/messenger/messenger_cubit.h"
+#include "features/info_panel/info_panel_cubit.h"
 #include "features/organizations/organizations_cubit.h"
 #include "features/real_time/real_time_cubit.h"
 #include "features/settings/settings_cubit.h"

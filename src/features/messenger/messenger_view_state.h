@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "domain/messenger/entities/pinned_chat_order_update.h"
+#include "features/chat_list/open_chat_mixin.h"
 #include "features/messenger/messenger_pane.h"
-#include "features/messenger/open_chat_mixin.h"
 
 class CallCubit;
 class ChatListModel;

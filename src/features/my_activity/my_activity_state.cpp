@@ -3,8 +3,8 @@
 #include <QColor>
 
 #include "core/config/screen_size.h"
+#include "features/chat_list/messenger_cubit.h"
 #include "features/drafts/drafts_cubit.h"
-#include "features/messenger/messenger_cubit.h"
 #include "features/profile/profile_cubit.h"
 #include "i18n/locale_settings.h"
 #include "navigation/router.h"

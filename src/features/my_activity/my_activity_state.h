@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QVariantList>
 
-#include "features/messenger/open_chat_mixin.h"
+#include "features/chat_list/open_chat_mixin.h"
 
 class DraftsCubit;
 class MessengerCubit;

@@ -96,7 +96,7 @@ Rectangle {
                 Layout.fillHeight: true
                 visible: active
                 active: frame.profilePanelShown
-                source: "qrc:/Corvalund/features/messenger/views/InfoPanel.qml"
+                source: "qrc:/Corvalund/features/info_panel/views/InfoPanel.qml"
             }
 
             Connections {

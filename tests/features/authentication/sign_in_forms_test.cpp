@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "features/authentication/presentation/sign_in_forms.h"
+#include "features/authentication/sign_in_forms.h"
 #include "login_code_fixture.h"
 #include "sign_in_world.h"
 #include "test_registry.h"
@@ -57,11 +57,16 @@ private Q_SLOTS:
     void unusableAddressSaysWhy_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("key");
-        QTest::newRow("nothing listens") << "refused" << "addressRefused";
-        QTest::newRow("no such page") << "404" << "addressNotChatServer";
-        QTest::newRow("a page, not the settings") << "html" << "addressNotChatServer";
-        QTest::newRow("server error") << "500" << "addressUnreachable";
-        QTest::newRow("https to a plain server") << "tls" << "addressTls";
+        QTest::newRow("nothing listens") << "refused"
+                                         << "addressRefused";
+        QTest::newRow("no such page") << "404"
+                                      << "addressNotChatServer";
+        QTest::newRow("a page, not the settings") << "html"
+                                                  << "addressNotChatServer";
+        QTest::newRow("server error") << "500"
+                                      << "addressUnreachable";
+        QTest::newRow("https to a plain server") << "tls"
+                                                 << "addressTls";
     }
     void unusableAddressSaysWhy() {
         QFETCH(QString, kind);

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "app/app_scope.h"
-#include "features/authentication/presentation/auth_cubit.h"
+#include "features/authentication/auth_cubit.h"
 #include "test_registry.h"
 #include "view_harness.h"
 

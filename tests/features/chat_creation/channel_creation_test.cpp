@@ -2,8 +2,8 @@
 #include <QTest>
 
 #include "chat_creation_world.h"
-#include "features/messenger/create_channel_form.h"
-#include "features/messenger/create_chat_cubit.h"
+#include "features/chat_creation/create_channel_form.h"
+#include "features/chat_creation/create_chat_cubit.h"
 #include "test_registry.h"
 
 using test_support::await;

@@ -2,9 +2,9 @@
 #include <QTest>
 
 #include "chat_creation_world.h"
+#include "features/folders/folder_form.h"
+#include "features/forwarding/forward_message_cubit.h"
 #include "features/messages/messages_select_cubit.h"
-#include "features/messenger/folder_form.h"
-#include "features/messenger/forward_message_cubit.h"
 #include "test_registry.h"
 
 using test_support::await;

@@ -6,8 +6,8 @@
 #include "chat_creation_world.h"
 #include "features/channel_chat/channel_chat_cubit.h"
 #include "features/channel_chat/channel_members_info_cubit.h"
-#include "features/messenger/info_panel_cubit.h"
-#include "features/messenger/info_panel_texts.h"
+#include "features/info_panel/info_panel_cubit.h"
+#include "features/info_panel/info_panel_texts.h"
 #include "i18n/locale_settings.h"
 #include "test_registry.h"
 

@@ -11,7 +11,7 @@
 #include "await_task.h"
 #include "chat_views_world.h"
 #include "core/config/app_constants.h"
-#include "features/messenger/chat_creation_views.h"
+#include "features/chat_creation/chat_creation_views.h"
 #include "navigation/router.h"
 #include "server_records.h"
 #include "test_registry.h"
@@ -24,7 +24,7 @@ Q_DECLARE_METATYPE(FakeResponse)
 namespace {
 constexpr int kWait = 15000;
 constexpr qint64 kSelf = 3;
-const QString kViews = QStringLiteral("qrc:/Corvalund/features/messenger/views/");
+const QString kViews = QStringLiteral("qrc:/Corvalund/features/chat_creation/views/");
 const QSize kWide(1440, 1000);
 const QSize kNarrow(600, 900);
 

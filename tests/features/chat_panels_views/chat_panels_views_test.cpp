@@ -17,9 +17,9 @@
 #include "core/views/view_helpers.h"
 #include "fake_event_queues.h"
 #include "features/channel_chat/channel_chat_cubit.h"
+#include "features/chat_list/chat_list_model.h"
+#include "features/chat_list/context_menu_slot.h"
 #include "features/messages/messages_select_cubit.h"
-#include "features/messenger/chat_list_model.h"
-#include "features/messenger/context_menu_slot.h"
 #include "features/messenger/messenger_view_state.h"
 #include "navigation/router.h"
 #include "server_records.h"
@@ -31,6 +31,7 @@ using test_support::await;
 namespace {
 constexpr int kWait = 15000;
 const QString kViews = QStringLiteral("qrc:/Corvalund/features/messenger/views/");
+const QString kInfoViews = QStringLiteral("qrc:/Corvalund/features/info_panel/views/");
 const QSize kWide(1280, 800);
 // Presence: users 1-9 online, 10-19 bots, the others last seen two hours ago.
 const qint64 kTwoHoursAgo = QDateTime::currentSecsSinceEpoch() - 2 * 3600 - 30;
@@ -394,7 +395,7 @@ private Q_SLOTS:
         PanelsWorld world;
         QVERIFY(world.selectOrganization());
         world.scope()->infoPanelCubit()->setInfoPanelState(InfoPanelStatus(status));
-        QVERIFY(world.harness.loadView(kViews + "InfoPanel.qml",
+        QVERIFY(world.harness.loadView(kInfoViews + "InfoPanel.qml",
                                        {{"chatUserIds", QVariantList{42, 31}}, {"ownUserId", 42}},
                                        QSize(315, 700)));
         for (const QString& view :
@@ -432,8 +433,8 @@ private Q_SLOTS:
         QVERIFY(world.selectOrganization());
         world.scope()->infoPanelCubit()->setInfoPanelState(InfoPanelStatus::channelInfo);
         world.scope()->channelChatCubit()->openChannel(ChatListFixture::channelId(0), topic);
-        QVERIFY(
-            world.harness.loadView(kViews + "InfoPanel.qml", {{"ownUserId", 42}}, QSize(315, 700)));
+        QVERIFY(world.harness.loadView(kInfoViews + "InfoPanel.qml", {{"ownUserId", 42}},
+                                       QSize(315, 700)));
         QTRY_VERIFY_WITH_TIMEOUT(world.asked(members), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(world.text("channelInfoTitle"), title, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(world.text("channelInfoCount"), count, kWait);
@@ -539,7 +540,7 @@ private Q_SLOTS:
         PanelsWorld world;
         QVERIFY(world.selectOrganization());
         world.scope()->infoPanelCubit()->setInfoPanelState(InfoPanelStatus::dmInfo);
-        QVERIFY(world.harness.loadView(kViews + "InfoPanel.qml",
+        QVERIFY(world.harness.loadView(kInfoViews + "InfoPanel.qml",
                                        {{"chatUserIds", userIds}, {"ownUserId", 42}},
                                        QSize(315, 700)));
         if (name.isEmpty()) {

@@ -5,8 +5,8 @@
 
 #include "app/app_scope.h"
 #include "await_task.h"
-#include "features/messenger/chat_list_model.h"
-#include "features/messenger/context_menu_slot.h"
+#include "features/chat_list/chat_list_model.h"
+#include "features/chat_list/context_menu_slot.h"
 #include "features/theme/theme.h"
 #include "test_registry.h"
 #include "view_harness.h"
@@ -15,7 +15,6 @@ using test_support::await;
 
 namespace {
 constexpr int kWait = 10000;
-const QString kViews = QStringLiteral("qrc:/Corvalund/features/messenger/views/");
 
 QJsonObject channelMessage(qint64 id, qint64 stream, const QString& subject, bool unread) {
     QJsonArray flags;
@@ -147,8 +146,9 @@ private Q_SLOTS:
         QFETCH(bool, muted);
         QFETCH(QString, text);
         ViewHarness harness;
-        QQuickItem* badge = harness.loadView(kViews + "UnreadBadge.qml",
-                                             {{"count", count}, {"muted", muted}}, QSize(80, 30));
+        QQuickItem* badge =
+            harness.loadView(QStringLiteral("qrc:/Corvalund/core/views/qml/UnreadBadge.qml"),
+                             {{"count", count}, {"muted", muted}}, QSize(80, 30));
         QVERIFY(badge);
         QCOMPARE(badge->property("text").toString(), text);
         QCOMPARE(badge->isVisible(), !text.isEmpty());

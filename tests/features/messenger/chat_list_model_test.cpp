@@ -5,7 +5,7 @@
 #include <ctime>
 #include <optional>
 
-#include "features/messenger/chat_list_model.h"
+#include "features/chat_list/chat_list_model.h"
 #include "messenger_events.h"
 #include "test_registry.h"
 

@@ -33,7 +33,7 @@
 #include "data/users/data_sources/users_remote_data_source_impl.h"
 #include "data/users/repositories/users_repository_impl.h"
 #include "fake_vendor.h"
-#include "features/messenger/messenger_cubit.h"
+#include "features/chat_list/messenger_cubit.h"
 #include "features/profile/profile_cubit.h"
 #include "services/real_time/multi_polling_service.h"
 #include "test_environment.h"

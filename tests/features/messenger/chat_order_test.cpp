@@ -2,8 +2,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include "features/messenger/chat_list_model.h"
-#include "features/messenger/chat_sorting.h"
+#include "features/chat_list/chat_list_model.h"
+#include "features/chat_list/chat_sorting.h"
 #include "messenger_events.h"
 #include "test_registry.h"
 

@@ -6,12 +6,12 @@
 
 #include <chrono>
 
-#include "features/messenger/chat_list_model.h"
-#include "features/messenger/chat_list_views.h"
-#include "features/messenger/context_menu_slot.h"
-#include "features/messenger/pinned_chats_order.h"
-#include "features/messenger/select_folders_dialog_state.h"
-#include "features/messenger/topic_list_model.h"
+#include "features/chat_list/chat_list_model.h"
+#include "features/chat_list/chat_list_views.h"
+#include "features/chat_list/context_menu_slot.h"
+#include "features/chat_list/topic_list_model.h"
+#include "features/folders/select_folders_dialog_state.h"
+#include "features/pins/pinned_chats_order.h"
 #include "messenger_events.h"
 #include "test_registry.h"
 

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "features/messenger/message_preview.h"
+#include "features/chat_list/message_preview.h"
 #include "test_registry.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "features/messenger/chat_list_model.h"
-#include "features/messenger/info_panel_cubit.h"
+#include "features/chat_list/chat_list_model.h"
+#include "features/info_panel/info_panel_cubit.h"
 #include "features/messenger/messenger_view_state.h"
 #include "messenger_events.h"
 #include "test_registry.h"

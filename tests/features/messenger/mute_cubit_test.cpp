@@ -9,7 +9,7 @@
 #include "data/users/data_sources/users_remote_data_source_impl.h"
 #include "data/users/repositories/users_repository_impl.h"
 #include "fake_chat_server.h"
-#include "features/messenger/mute_cubit.h"
+#include "features/chat_list/mute_cubit.h"
 #include "test_registry.h"
 
 using test_support::await;

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "features/messenger/open_chat_mixin.h"
+#include "features/chat_list/open_chat_mixin.h"
 #include "test_registry.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/app_scope.h"
-#include "features/authentication/presentation/auth_cubit.h"
-#include "features/messenger/info_panel_cubit.h"
+#include "features/authentication/auth_cubit.h"
+#include "features/info_panel/info_panel_cubit.h"
 #include "navigation/router.h"
 #include "test_registry.h"
 #include "view_harness.h"

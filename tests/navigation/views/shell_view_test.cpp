@@ -16,7 +16,7 @@
 #include "core/views/view_helpers.h"
 #include "domain/common/entities/server_exception_entity.h"
 #include "fake_clock.h"
-#include "features/authentication/presentation/auth_cubit.h"
+#include "features/authentication/auth_cubit.h"
 #include "features/organizations/organizations_cubit.h"
 #include "features/profile/profile_cubit.h"
 #include "navigation/app_shell_controller.h"

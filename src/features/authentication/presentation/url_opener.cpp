@@ -1,7 +1,0 @@
-#include "features/authentication/presentation/url_opener.h"
-
-#include <QDesktopServices>
-
-void DesktopUrlOpener::openUrl(const QUrl& url) {
-    QDesktopServices::openUrl(url);
-}

@@ -1,0 +1,390 @@
+#include <QPointer>
+
+#include "core/config/app_constants.h"
+#include "core/utils/async_guard.h"
+#include "features/chat_list/messenger_cubit.h"
+#include "features/profile/profile_cubit.h"
+#include "services/real_time/multi_polling_service.h"
+
+namespace {
+bool isOneToOne(const MessageEntity& message) {
+    return message.type == MessageType::private_ &&
+           message.displayRecipient.recipients().size() < 3;
+}
+}  // namespace
+
+MessagesRequestEntity MessengerCubit::pageRequest() const {
+    MessagesRequestEntity request;
+    request.renderHtml = true;
+    request.gravatarOnClient = false;
+    return request;
+}
+
+QCoro::Task<> MessengerCubit::getInitialMessages() {
+    QPointer<MessengerCubit> self(this);
+    const auto getMessages = m_dependencies.getMessages;
+    const auto getSubscriptions = m_dependencies.getSubscribedChannels;
+    m_lazyLoadPage = 0;
+    MessagesRequestEntity request = pageRequest();
+    request.anchor = MessageAnchor::newest();
+    request.numBefore = firstPageSize;
+    request.numAfter = 0;
+    request.includeAnchor = true;
+    try {
+        QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
+        MessagesResponseEntity page = co_await fetching;
+        if (!self || !self->isCurrent(page.organizationId)) co_return;
+        QCoro::Task<QList<SubscriptionEntity>> subscribing = getSubscriptions->call();
+        QList<SubscriptionEntity> subscriptions = co_await subscribing;
+        if (!self || !self->isCurrent(page.organizationId) || page.messages.isEmpty()) co_return;
+        self->applyFirstPage(page, std::move(subscriptions));
+        co_await self->fetchPinnedChats();
+        if (!self || !self->isCurrent(page.organizationId)) co_return;
+        self->sortChats();
+    } catch (...) {
+        inspectError(std::current_exception(), "MessengerCubit::getInitialMessages");
+    }
+}
+
+QCoro::Task<> MessengerCubit::lazyLoadAllMessages() {
+    QPointer<MessengerCubit> self(this);
+    const auto getMessages = m_dependencies.getMessages;
+    while (self) {
+        if (self->m_state.foundOldestMessage || self->m_lazyLoadPage >= maxOlderPages) {
+            self->m_state.foundOldestMessage = true;
+            self->publish();
+            co_return;
+        }
+        MessagesRequestEntity request = self->pageRequest();
+        request.anchor = MessageAnchor::customId(self->m_oldestMessageId);
+        request.numBefore = olderPageSize;
+        request.numAfter = 0;
+        request.includeAnchor = false;
+        try {
+            QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
+            MessagesResponseEntity page = co_await fetching;
+            // A foreign answer ends the chain quietly: the reset that made it foreign starts
+            // the loading of the new organization.
+            if (!self || !self->isCurrent(page.organizationId)) co_return;
+            if (page.messages.isEmpty()) throw std::runtime_error("empty older page");
+            self->applyOlderPage(page);
+            co_await self->fetchPinnedChats();
+            if (!self || !self->isCurrent(page.organizationId)) co_return;
+            self->sortChats();
+            ++self->m_lazyLoadPage;
+            self->loadUnreadMessagesForFolders();
+        } catch (...) {
+            inspectError(std::current_exception(), "MessengerCubit::lazyLoadAllMessages");
+            if (!self) co_return;
+            self->m_state.foundOldestMessage = true;
+            self->publish();
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<> MessengerCubit::getUnreadMessages() {
+    QPointer<MessengerCubit> self(this);
+    const auto getMessages = m_dependencies.getMessages;
+    MessagesRequestEntity request = pageRequest();
+    request.anchor = MessageAnchor::newest();
+    request.numBefore = olderPageSize;
+    request.numAfter = 0;
+    request.includeAnchor = true;
+    MessageNarrowEntity unread;
+    unread.operator_ = NarrowOperator::isFilter;
+    unread.operand = QStringLiteral("unread");
+    QList<MessageNarrowEntity> narrow;
+    narrow.append(unread);
+    request.narrow = narrow;
+    try {
+        QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
+        MessagesResponseEntity page = co_await fetching;
+        if (!self || !self->isCurrent(page.organizationId)) co_return;
+        if (page.messages.isEmpty()) {
+            for (ChatEntity& chat : self->m_state.chats) chat.unreadMessages = OrderedIdSet();
+            self->recalculateUnreadMessagesForFolders();
+            self->publish();
+            co_return;
+        }
+        self->createChatsFromMessages(page.messages);
+        self->sortChats();
+    } catch (...) {
+        inspectError(std::current_exception(), "MessengerCubit::getUnreadMessages");
+    }
+}
+
+QCoro::Task<> MessengerCubit::getMessagesAfterLoseConnection() {
+    QPointer<MessengerCubit> self(this);
+    const auto getMessages = m_dependencies.getMessages;
+    if (m_dependencies.multiPollingService && AppConstants::selectedOrganizationId) {
+        const auto connection =
+            m_dependencies.multiPollingService->connection(*AppConstants::selectedOrganizationId);
+        if (connection && connection->isActive()) co_return;
+    }
+    MessagesRequestEntity request = pageRequest();
+    request.anchor = MessageAnchor::customId(m_newestMessageId);
+    request.numBefore = 0;
+    request.numAfter = olderPageSize;
+    request.includeAnchor = false;
+    try {
+        QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
+        MessagesResponseEntity page = co_await fetching;
+        if (!self || !self->isCurrent(page.organizationId) || page.messages.isEmpty()) co_return;
+        // Merged by id: a message that changed while the connection was down replaces its
+        // older copy instead of standing beside it.
+        for (const MessageEntity& message : std::as_const(page.messages))
+            self->m_state.messages.append(message);
+        self->m_newestMessageId = page.messages.last().id;
+        self->publish();
+        self->createChatsFromMessages(page.messages);
+        self->sortChats();
+    } catch (...) {
+        inspectError(std::current_exception(), "MessengerCubit::getMessagesAfterLoseConnection");
+    }
+}
+
+void MessengerCubit::applyFirstPage(const MessagesResponseEntity& page,
+                                    QList<SubscriptionEntity> subscriptions) {
+    m_oldestMessageId = page.messages.first().id;
+    m_newestMessageId = page.messages.last().id;
+    m_state.messages = MessageList(page.messages);
+    m_state.foundOldestMessage = page.reachedOldest;
+    setSubscriptions(std::move(subscriptions));
+    publish();
+    createChatsFromMessages(page.messages);
+}
+
+void MessengerCubit::applyOlderPage(const MessagesResponseEntity& page) {
+    m_oldestMessageId = page.messages.first().id;
+    for (const MessageEntity& message : page.messages) m_state.messages.append(message);
+    m_state.foundOldestMessage = page.reachedOldest;
+    publish();
+    // Only the new page: the chats already hold everything the newer pages gave them.
+    createChatsFromMessages(page.messages);
+}
+
+// ---- building -----------------------------------------------------------------------------
+
+void MessengerCubit::createChatsFromMessages(const QList<MessageEntity>& messages) {
+    m_chatsInOrder = false;
+    for (qsizetype i = messages.size() - 1; i >= 0; --i) applyMessageToChats(messages.at(i));
+    // The folders count what their chats hold now: when every message fits the first page,
+    // no older page comes to count them later.
+    recalculateUnreadMessagesForFolders();
+    publish();
+}
+
+void MessengerCubit::applyMessageToChats(const MessageEntity& message) {
+    const bool mine = isMyMessage(message);
+    const bool unread = message.isUnread();
+    if (unread) {
+        m_state.unreadMessages.append(message);
+        if (!m_state.messages.contains(message.id)) m_unreadMayHoldUnloaded = true;
+    }
+    const auto takeSubscription = [this](ChatEntity& chat) {
+        static const SubscriptionEntity missing = SubscriptionEntity::fake();
+        const SubscriptionEntity* found =
+            chat.channelId ? subscriptionOf(*chat.channelId) : nullptr;
+        if (!found) found = &missing;
+        chat.isMuted = found->isMuted;
+        chat.colorString = found->color;
+    };
+    const qsizetype row = chatRow(message.recipientKey);
+    if (row >= 0) {
+        ChatEntity& chat = m_state.chats[row];
+        if (chat.type == ChatType::channel) takeSubscription(chat);
+        // ChatEntity::updateLastMessage, in place: a page applies thousands of messages.
+        if (!mine) {
+            chat.displayTitle = message.displayTitle();
+            if (isOneToOne(message) && message.avatarUrl) chat.avatarUrl = message.avatarUrl;
+            if (unread) chat.unreadMessages.insert(message.id);
+        }
+        if (message.timestamp * 1000 > lastMessageTime(chat)) {
+            chat.lastMessageId = message.id;
+            chat.lastMessageDate = instantOf(message);
+            chat.lastMessagePreview = message.content.toString();
+            chat.lastMessageSenderName = message.senderFullName;
+        }
+        return;
+    }
+    ChatEntity chat = ChatEntity::createChatFromMessage(message, mine);
+    chat.lastMessageDate = instantOf(message);
+    if (mine) chat.avatarUrl.reset();
+    if (chat.type == ChatType::channel) takeSubscription(chat);
+    m_chatRows.insert(chat.chatId, m_state.chats.size());
+    m_state.chats.append(std::move(chat));
+}
+
+void MessengerCubit::setSubscriptions(QList<SubscriptionEntity> subscriptions) {
+    m_state.subscribedChannels = std::move(subscriptions);
+    m_subscriptionRows.clear();
+    m_subscriptionRows.reserve(m_state.subscribedChannels.size());
+    for (qsizetype i = 0; i < m_state.subscribedChannels.size(); ++i) {
+        const qint64 channelId = m_state.subscribedChannels.at(i).streamId;
+        if (!m_subscriptionRows.contains(channelId)) m_subscriptionRows.insert(channelId, i);
+    }
+}
+
+const SubscriptionEntity* MessengerCubit::subscriptionOf(qint64 channelId) const {
+    const auto it = m_subscriptionRows.constFind(channelId);
+    return it == m_subscriptionRows.cend() ? nullptr : &m_state.subscribedChannels.at(*it);
+}
+
+qint64 MessengerCubit::lastMessageTime(const ChatEntity& chat) const {
+    // A date from elsewhere may be in local time, whose conversion costs microseconds; the held
+    // last message knows its time.
+    if (const MessageEntity* last = m_state.messages.find(chat.lastMessageId))
+        return last->timestamp * 1000;
+    return chat.lastMessageDate.toMSecsSinceEpoch();
+}
+
+// ---- sorting and filtering ----------------------------------------------------------------
+
+void MessengerCubit::sortChats() {
+    orderChats();
+    publish();
+    applySearchFilter();
+}
+
+void MessengerCubit::orderChats() {
+    m_state.chats = ::sortChats(std::move(m_state.chats), m_state.pinnedChats, m_preferences,
+                                [this](const ChatEntity& chat) { return lastMessageTime(chat); });
+    chatsReordered();
+    // The preferences regroup unread chats over the whole list: no single chat can be placed.
+    m_chatsInOrder = m_preferences == ChatSortingPreferences();
+}
+
+const PinnedChatEntity* MessengerCubit::pinOf(qint64 chatId) const {
+    // The last record of a chat, as the full sort's index keeps it.
+    const QList<PinnedChatEntity>& pins = m_state.pinnedChats;
+    for (qsizetype i = pins.size() - 1; i >= 0; --i)
+        if (pins.at(i).chatId == chatId) return &pins.at(i);
+    return nullptr;
+}
+
+namespace {
+// The full sort's order without preferences: negative when a goes first, 0 for a tie.
+int compareOrder(const PinnedChatEntity* aPin, qint64 aTime, const PinnedChatEntity* bPin,
+                 qint64 bTime) {
+    if (bool(aPin) != bool(bPin)) return aPin ? -1 : 1;
+    if (aPin) {
+        const int byPin = comparePinnedMeta(*aPin, *bPin);
+        if (byPin != 0) return byPin;
+    }
+    return aTime == bTime ? 0 : (aTime > bTime ? -1 : 1);
+}
+}  // namespace
+
+bool MessengerCubit::comesBefore(const ChatEntity& a, const ChatEntity& b) const {
+    return compareOrder(pinOf(a.chatId), lastMessageTime(a), pinOf(b.chatId), lastMessageTime(b)) <
+           0;
+}
+
+bool MessengerCubit::inOrderAt(qsizetype row) const {
+    const QList<ChatEntity>& chats = m_state.chats;
+    if (row > 0 && comesBefore(chats.at(row), chats.at(row - 1))) return false;
+    return row + 1 >= chats.size() || !comesBefore(chats.at(row + 1), chats.at(row));
+}
+
+void MessengerCubit::placeAndPublish(qsizetype row) {
+    const qint64 chatId = m_state.chats.at(row).chatId;
+    if (!m_chatsInOrder) {
+        orderChats();
+        refreshSearch();
+        publish();
+        return;
+    }
+    // The full sort is stable, so on a list in order but for this chat it moves this chat
+    // alone: behind the chats that sort before it and those of its equals that stood before it.
+    const ChatEntity& chat = m_state.chats.at(row);
+    const PinnedChatEntity* pin = pinOf(chatId);
+    const qint64 time = lastMessageTime(chat);
+    const auto goesFirst = [&](qsizetype place) {  // a place in the list without the chat
+        const ChatEntity& other = m_state.chats.at(place < row ? place : place + 1);
+        const int order = compareOrder(pinOf(other.chatId), lastMessageTime(other), pin, time);
+        return order < 0 || (order == 0 && place < row);
+    };
+    qsizetype low = 0;
+    qsizetype high = m_state.chats.size() - 1;
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (goesFirst(middle)) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    m_state.chats[row].isPinned = pin != nullptr;
+    if (low != row) {
+        moveChat(m_state.chats, row, low);
+        if (m_chatRowsValid) m_chatRows.insert(chatId, low);
+    }
+    // A search result taken again holds the chats as they are now, which other events may
+    // have changed since the last one: the view compares them all.
+    if (refreshSearch()) {
+        publish();
+    } else {
+        publish(false, QList<qint64>{chatId});
+    }
+}
+
+bool MessengerCubit::refreshSearch() {
+    if (m_searchQuery.isEmpty()) {
+        if (!m_state.filteredChats) return false;
+        m_state.filteredChats.reset();
+        return true;
+    }
+    const QString query = m_searchQuery.toLower();
+    QList<ChatEntity> found;
+    for (const ChatEntity& chat : std::as_const(m_state.chats)) {
+        if (m_state.filteredChatIds && !m_state.filteredChatIds->contains(chat.chatId)) continue;
+        if (chat.displayTitle.toLower().contains(query)) found.append(chat);
+    }
+    m_state.filteredChats = std::move(found);
+    return true;
+}
+
+void MessengerCubit::applySearchFilter() {
+    if (refreshSearch()) publish();
+}
+
+void MessengerCubit::filterChatsByFolder() {
+    const int index = m_state.selectedFolderIndex;
+    if (!m_state.folders.isEmpty() && index > 0 && index < m_state.folders.size()) {
+        m_state.filteredChatIds = m_state.folders.at(index).folderItems;
+    } else {
+        m_state.filteredChatIds.reset();
+    }
+    publish();
+    applySearchFilter();
+}
+
+void MessengerCubit::searchChats(const QString& text) {
+    m_searchQuery = text.trimmed();
+    applySearchFilter();
+}
+
+void MessengerCubit::applyChatSortingPreferences(bool prioritizePersonalUnread,
+                                                 bool prioritizeUnmutedUnreadChannels) {
+    const ChatSortingPreferences next{prioritizePersonalUnread, prioritizeUnmutedUnreadChannels};
+    if (next == m_preferences) return;
+    m_preferences = next;
+    sortChats();
+}
+
+void MessengerCubit::resetState(qint64 organizationId) {
+    m_searchQuery.clear();
+    m_selectedOrganizationId = organizationId;
+    m_state = MessengerState::initial();
+    m_subscriptionRows.clear();
+    m_unreadMayHoldUnloaded = false;
+    chatsReordered();
+    m_chatsInOrder = m_preferences == ChatSortingPreferences();
+    publish();
+    if (m_dependencies.profileCubit) onProfileStateChanged(m_dependencies.profileCubit->state());
+}
+
+void MessengerCubit::syncSelectedOrganization(qint64 organizationId) {
+    if (organizationId != m_selectedOrganizationId) resetState(organizationId);
+}
