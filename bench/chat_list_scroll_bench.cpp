@@ -35,7 +35,7 @@ constexpr int kFrameMs = 16;
 constexpr qint64 kBudgetNs = 16'000'000;
 constexpr int kMaxFrames = 20000;
 constexpr int kWaitMs = 60000;
-const QString kView = QStringLiteral("qrc:/Corvalund/features/messenger/views/MessengerView.qml");
+const QString kView = QStringLiteral("qrc:/Corvalund/Messenger/views/MessengerView.qml");
 
 // The animation clock, advanced by the frame loop instead of a timer.
 class SteppedAnimationDriver : public QAnimationDriver {

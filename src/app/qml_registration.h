@@ -1,5 +1,6 @@
 #pragma once
 
-// Registers the module Corvalund's types with QML, once per process. The program gets them
-// through the module's plugin; tests that load the module's views without it call this.
+// Registers the types of the module Corvalund and of every feature's module with QML, once per
+// process. The program gets them through the modules' plugins; tests that load views without
+// them call this.
 void registerQmlTypes();

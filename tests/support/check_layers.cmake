@@ -1,7 +1,8 @@
 # Fails when a file includes a layer above its own. From the bottom: core (with the generated
-# texts of i18n); domain; data and services; the features; navigation; app, with the
-# composition root and the root view. A feature's own domain and data folders belong to the
-# domain and data layers.
+# texts of i18n); domain; data and services; the router (the navigation's route table and
+# router, which features open pages through); the features; the shell (the rest of navigation);
+# app, with the composition root and the root view. A feature's own domain and data folders
+# belong to the domain and data layers.
 #   cmake -DSOURCE_DIR=<src> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.20)
 
@@ -35,8 +36,10 @@ check("data or services" "^(data|services)/" "features/|navigation/|app/")
 # A feature's domain and data folders may use the domain and data folders of features.
 check(domain "^features/[^/]+/domain/" "data/|features/|navigation/|app/" "^features/[^/]+/domain/")
 check(data "^features/[^/]+/data/" "features/|navigation/|app/" "^features/[^/]+/(domain|data)/")
+check(feature "^features/[^/]+/[^/]+$" "navigation/|app/"
+  "^navigation/(router|route_table|route_observer|page_components)\\.h$")
 
 if(offences)
   message(FATAL_ERROR "includes that point up a layer:${offences}")
 endif()
-message(STATUS "${checked} files of core, domain, data and services include nothing above them")
+message(STATUS "${checked} files of core, domain, data, services and features include nothing above them")

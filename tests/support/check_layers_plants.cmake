@@ -24,6 +24,9 @@ set(cases
   "features/auth/data/a.h|features/auth/domain/b.h|0"
   "features/auth/domain/a.h|features/chat/domain/b.h|0"
   "features/messenger/a.cpp|navigation/router.h|0"
+  "features/chat_list/a.cpp|features/profile/profile_cubit.h|0"
+  "features/chat_list/a.cpp|navigation/shell_lifecycle.h|1"
+  "features/chat_list/a.h|app/app_scope.h|1"
   "app/a.cpp|features/messenger/b.h|0")
 
 set(failures "")

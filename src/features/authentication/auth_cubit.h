@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,7 @@ class WebSessionDataSource;
 
 struct AuthState {
     Q_GADGET
+    QML_VALUE_TYPE(authState)
     Q_PROPERTY(bool isPending MEMBER isPending)
     Q_PROPERTY(bool isAuthorized MEMBER isAuthorized)
     Q_PROPERTY(QString errorMessage READ errorMessageText)
@@ -87,6 +89,8 @@ public:
 // organization, its credentials and its requests all use the same text.
 class AuthCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(AuthState state READ state NOTIFY stateChanged)
 
 public:

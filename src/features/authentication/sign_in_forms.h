@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 
 class AuthCubit;
@@ -25,6 +26,7 @@ struct PublicServerPreset {
 // that `checkedAddress` gives.
 class OrganizationLinkForm : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
@@ -63,6 +65,7 @@ private:
 // submission at a time.
 class PasteBaseUrlForm : public OrganizationLinkForm {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(AuthCubit* auth READ auth WRITE setAuth NOTIFY changed)
     Q_PROPERTY(bool submitting READ submitting NOTIFY changed)
 
@@ -95,6 +98,7 @@ private:
 
 class PasteCodeForm : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(AuthCubit* auth READ auth WRITE setAuth NOTIFY changed)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
@@ -130,6 +134,7 @@ private:
 
 class SignInForm : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(AuthCubit* auth READ auth WRITE setAuth NOTIFY changed)
     Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY changed)
     Q_PROPERTY(QString emailError READ emailError NOTIFY changed)

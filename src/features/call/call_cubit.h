@@ -5,11 +5,13 @@
 #include <QString>
 #include <QVariant>
 
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 // The open call and its floating window. Two values never compare equal: every change is told.
 struct CallState {
     Q_GADGET
+    QML_VALUE_TYPE(callState)
     Q_PROPERTY(bool isCallActive MEMBER isCallActive)
     Q_PROPERTY(QString meetUrl MEMBER meetUrl)
     Q_PROPERTY(bool isMinimized MEMBER isMinimized)
@@ -33,6 +35,8 @@ public:
 // buttons and by the chat list's "Active call" panel.
 class CallCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(CallState state READ state NOTIFY stateChanged)
 
 public:

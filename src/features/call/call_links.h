@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -25,6 +26,7 @@ bool isSameOrigin(const QUrl& a, const QUrl& b);
 // The web view's address and what it lets the meeting page do.
 class CallWebViewPolicy : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString meetUrl READ meetUrl WRITE setMeetUrl NOTIFY changed)
     Q_PROPERTY(QString displayName READ displayName WRITE setDisplayName NOTIFY changed)
     // Empty when the link is not a usable meeting address.
@@ -61,6 +63,7 @@ private:
 // The call link dialog's lifetime state: one random name, drawn when it opens.
 class CreateCallDialogState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString randomName READ randomName CONSTANT)
     Q_PROPERTY(QString meetingAddress MEMBER m_meetingAddress NOTIFY changed)
     Q_PROPERTY(bool startWithVideoMuted MEMBER m_startWithVideoMuted NOTIFY changed)

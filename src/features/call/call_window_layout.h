@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QMarginsF>
 #include <QObject>
 #include <QPointF>
@@ -32,6 +33,7 @@ qreal webViewHeight(qreal windowHeight);
 // lifetime; the view binds its geometry to `targetRect` and feeds drags and resizes in.
 class CallWindowLayout : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QSizeF area READ area WRITE setArea NOTIFY changed)
     Q_PROPERTY(QMarginsF insets READ insets WRITE setInsets NOTIFY changed)
     Q_PROPERTY(bool minimized READ minimized WRITE setMinimized NOTIFY changed)

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -22,6 +23,7 @@ class MultiPollingService;
 // whole channel) and the channel's subscribers, empty until loaded. No value equality.
 struct ChannelChatState {
     Q_GADGET
+    QML_VALUE_TYPE(channelChatState)
     Q_PROPERTY(QString title READ title)
     Q_PROPERTY(QVariantList channelMembers READ memberIds)
 
@@ -40,6 +42,8 @@ public:
 // feature brings everything else.
 class ChannelChatCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(ChannelChatState state READ state NOTIFY stateChanged)
 
 public:

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "domain/users/entities/dm_user_entity.h"
@@ -15,6 +16,7 @@
 // Loading until the members arrive; a failed load stays loading. No value equality.
 struct ChannelMembersInfoState {
     Q_GADGET
+    QML_VALUE_TYPE(channelMembersInfoState)
     Q_PROPERTY(bool isLoaded MEMBER isLoaded)
     Q_PROPERTY(int count READ count)
     Q_PROPERTY(QVariantList rows READ rows)
@@ -32,6 +34,8 @@ public:
 // The member list of the information panel's channel view; one per panel or page.
 class ChannelMembersInfoCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(ChannelMembersInfoState state READ state NOTIFY stateChanged)
 
 public:

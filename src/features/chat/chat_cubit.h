@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "domain/messages/use_cases/messages_use_cases.h"
@@ -13,6 +14,8 @@ class MultiPollingService;
 // built from. The conversation feature brings everything else.
 class ChatCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
 
 public:
     struct Dependencies {

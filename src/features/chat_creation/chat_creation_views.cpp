@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "core/views/kept_by_cpp.h"
 #include "features/direct_messages/direct_messages_cubit.h"
 
 Q_LOGGING_CATEGORY(lcChatCreationViews, "corvalund.messenger.creation")
@@ -129,8 +130,8 @@ QObject* ChatCreationViews::openDialog(QQuickItem* anchor, const QString& file,
     QQmlEngine* engine = anchor ? qmlEngine(anchor) : nullptr;
     if (!engine || !anchor->window()) return nullptr;
     QQuickItem* host = anchor->window()->contentItem();
-    QQmlComponent component(
-        engine, QUrl(QStringLiteral("qrc:/Corvalund/features/chat_creation/views/") + file));
+    QQmlComponent component(engine,
+                            QUrl(QStringLiteral("qrc:/Corvalund/ChatCreation/views/") + file));
     if (!component.isReady()) {
         qCWarning(lcChatCreationViews).noquote()
             << "a creation dialog did not load:" << component.errorString();
@@ -162,4 +163,8 @@ QVariantList ChatCreationViews::withOwnId(const QVariantList& picked, qint64 own
     MemberSelection selection;
     for (qint64 id : idsOf(picked)) selection.set(id, true);
     return variantsOf(selection.withOwnId(ownId));
+}
+
+ChatCreationViews* ChatCreationViews::create(QQmlEngine*, QJSEngine*) {
+    return keptByCpp(instance());
 }

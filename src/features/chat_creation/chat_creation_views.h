@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -12,13 +14,15 @@
 #include "features/chat_creation/create_channel_form.h"
 #include "features/direct_messages/direct_messages_cubit.h"
 
-class QQuickItem;
+class QJSEngine;
+class QQmlEngine;
 
 // The user list of a creation dialog: the directory's filtered users that may be picked
 // (active, not the signed-in user), the picked ones first, with the pick kept by id so a user
 // hidden by the search stays picked.
 class UserDirectoryModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(
         DirectMessagesCubit* directory READ directory WRITE setDirectory NOTIFY directoryChanged)
     // The signed-in user, left out of the list; -1 while unknown.
@@ -79,9 +83,13 @@ private:
 // singleton ChatCreationViews).
 class ChatCreationViews : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     static ChatCreationViews* instance();
+    // For the views: the instance, kept by C++ (an engine never deletes it).
+    static ChatCreationViews* create(QQmlEngine*, QJSEngine*);
 
     // Opens a dialog of the creation views (a file beside them) over the anchor's window with
     // these properties. It is made in the engine's root context, so it outlives the menu that
@@ -95,4 +103,8 @@ public:
 
     // The picked ids, then the own id unless already there.
     Q_INVOKABLE QVariantList withOwnId(const QVariantList& picked, qint64 ownId) const;
+
+private:
+    // Only through instance(): the views get the shared instance (create), never one of their own.
+    ChatCreationViews() = default;
 };

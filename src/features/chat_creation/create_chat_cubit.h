@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 
@@ -13,6 +14,7 @@
 
 namespace CreateChatStates {
 Q_NAMESPACE
+QML_ELEMENT
 // Nothing under way; a request under way; the server refused with its text; the server
 // refused because the name is taken.
 enum class CreateChatStatus { initial, pending, error, alreadyExistError };
@@ -39,6 +41,8 @@ public:
 // The channel dialog's creation request; one per dialog, closed with it.
 class CreateChatCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(CreateChatState state READ state NOTIFY stateChanged)
 
 public:

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,8 @@ class OrganizationsCubit;
 // still running when the dialog goes opens nothing.
 class CreationDialogState : public QObject, public OpenChatMixin {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     // The selected organization's channel-name and description limits, as the dialog opened.
     Q_PROPERTY(qint64 maxNameLength READ maxNameLength CONSTANT)
     Q_PROPERTY(qint64 maxDescriptionLength READ maxDescriptionLength CONSTANT)

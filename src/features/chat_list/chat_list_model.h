@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 
 #include "domain/chats/entities/chat_entity.h"
@@ -24,6 +25,8 @@ class MuteCubit;
 // pinPending role, never to a row that may have been recycled since.
 class ChatListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the messenger view")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
     // The chat list's state holder the rows follow (their topics read it too); null for rows
     // applied by hand.

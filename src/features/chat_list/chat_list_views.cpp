@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/views/kept_by_cpp.h"
 #include "features/organizations/organizations_state.h"
 
 ChatListViews* ChatListViews::instance() {
@@ -24,4 +25,8 @@ qreal ChatListViews::topicMenuWidth(const QString& label, const QFont& font,
                                     qreal windowWidth) const {
     const qreal natural = QFontMetricsF(font).horizontalAdvance(label) + 56;
     return std::max<qreal>(44, std::min(natural, windowWidth - 16));
+}
+
+ChatListViews* ChatListViews::create(QQmlEngine*, QJSEngine*) {
+    return keptByCpp(instance());
 }

@@ -1,4 +1,5 @@
 #include "features/chat_list/context_menu_slot.h"
+#include "core/views/kept_by_cpp.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -106,4 +107,16 @@ TopicMenuSlot* TopicMenuSlot::instance() {
 ChatDialogSlot* ChatDialogSlot::instance() {
     static ChatDialogSlot* const slot = new ChatDialogSlot;
     return slot;
+}
+
+ChatMenuSlot* ChatMenuSlot::create(QQmlEngine*, QJSEngine*) {
+    return keptByCpp(instance());
+}
+
+TopicMenuSlot* TopicMenuSlot::create(QQmlEngine*, QJSEngine*) {
+    return keptByCpp(instance());
+}
+
+ChatDialogSlot* ChatDialogSlot::create(QQmlEngine*, QJSEngine*) {
+    return keptByCpp(instance());
 }

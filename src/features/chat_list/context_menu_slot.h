@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QUrl>
 #include <QVariantMap>
+
+class QJSEngine;
+class QQmlEngine;
 
 // Where a context menu opened at the pointer goes in a window of width W and height H: its
 // left edge is x kept at least 8 from both window edges (at 8 when the window is too narrow
@@ -63,24 +67,45 @@ private:
 // process (the QML singletons of the same names).
 class ChatMenuSlot : public ContextMenuSlot {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
-    using ContextMenuSlot::ContextMenuSlot;
     static ChatMenuSlot* instance();
+    // For the views: the instance, kept by C++ (an engine never deletes it).
+    static ChatMenuSlot* create(QQmlEngine*, QJSEngine*);
+
+private:
+    // Only through instance(): the views get the shared instance (create), never one of their own.
+    ChatMenuSlot() = default;
 };
 
 class TopicMenuSlot : public ContextMenuSlot {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
-    using ContextMenuSlot::ContextMenuSlot;
     static TopicMenuSlot* instance();
+    // For the views: the instance, kept by C++ (an engine never deletes it).
+    static TopicMenuSlot* create(QQmlEngine*, QJSEngine*);
+
+private:
+    // Only through instance(): the views get the shared instance (create), never one of their own.
+    TopicMenuSlot() = default;
 };
 
 class ChatDialogSlot : public ContextMenuSlot {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
-    using ContextMenuSlot::ContextMenuSlot;
     static ChatDialogSlot* instance();
+    // For the views: the instance, kept by C++ (an engine never deletes it).
+    static ChatDialogSlot* create(QQmlEngine*, QJSEngine*);
+
+private:
+    // Only through instance(): the views get the shared instance (create), never one of their own.
+    ChatDialogSlot() = default;
 };

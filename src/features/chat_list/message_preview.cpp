@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/config/app_constants.h"
+#include "core/views/kept_by_cpp.h"
 #include "core/views/view_helpers.h"
 
 namespace {
@@ -261,7 +262,7 @@ QString messagePreviewStyledText(const QList<PreviewSegment>& segments, const QC
 }
 
 MessagePreview* MessagePreview::instance() {
-    static MessagePreview* const previews = new MessagePreview;
+    static MessagePreview* const previews = new MessagePreview(nullptr);
     return previews;
 }
 
@@ -288,4 +289,8 @@ bool MessagePreview::openLink(const QString& href) const {
         scheme != QLatin1String("mailto"))
         return false;
     return QDesktopServices::openUrl(url);
+}
+
+MessagePreview* MessagePreview::create(QQmlEngine*, QJSEngine*) {
+    return keptByCpp(instance());
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QCache>
 #include <QColor>
 #include <QList>
 #include <QObject>
 #include <QString>
+
+class QJSEngine;
+class QQmlEngine;
 
 // One piece of a message's first line.
 struct PreviewSegment {
@@ -34,9 +38,16 @@ QString messagePreviewStyledText(const QList<PreviewSegment>& segments, const QC
 // MessagePreviews).
 class MessagePreview : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(MessagePreviews)
+    QML_SINGLETON
 
 public:
+    // Not default-constructible, so that the views get the shared instance (create), never one
+    // of their own.
+    explicit MessagePreview(QObject* parent) : QObject(parent) {}
     static MessagePreview* instance();
+    // For the views: the instance, kept by C++ (an engine never deletes it).
+    static MessagePreview* create(QQmlEngine*, QJSEngine*);
 
     // The styled text of the message's first line.
     Q_INVOKABLE QString styledText(qint64 messageId, const QString& html,

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "domain/all_chats/entities/folder_request_entities.h"
@@ -33,6 +34,8 @@ struct ProfileState;
 // publishes once, so it costs about the same with 26,000 held messages as with none.
 class MessengerCubit : public ChatListAccess {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(MessengerState state READ state NOTIFY stateChanged)
 
 public:

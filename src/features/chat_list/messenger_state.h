@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "domain/all_chats/entities/folder_entity.h"
@@ -28,6 +29,7 @@ using OpenedSections::OpenedSection;
 // changed. The lists are shared with the holder's own copy until it changes them.
 struct MessengerState {
     Q_GADGET
+    QML_VALUE_TYPE(messengerState)
     Q_PROPERTY(int selectedFolderIndex MEMBER selectedFolderIndex)
     Q_PROPERTY(bool foundOldestMessage MEMBER foundOldestMessage)
     Q_PROPERTY(bool isFolderSaving MEMBER isFolderSaving)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "domain/channels/use_cases/channels_use_cases.h"
@@ -17,6 +18,8 @@ struct MuteState {
 // shows the change when the server's event about it arrives. Failures reach the caller.
 class MuteCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
 
 public:
     MuteCubit(std::shared_ptr<UpdateSubscriptionSettingsUseCase> updateSubscriptionSettings,

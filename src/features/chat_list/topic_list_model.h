@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "domain/channels/entities/topic_entity.h"
@@ -17,6 +18,7 @@ struct MessengerState;
 // only a new order of topics rebuilds the list.
 class TopicListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(MessengerCubit* cubit READ cubit WRITE setCubit NOTIFY cubitChanged)
     Q_PROPERTY(qint64 chatId READ chatId WRITE setChatId NOTIFY chatIdChanged)
     // How many topics to show; -1 for all.

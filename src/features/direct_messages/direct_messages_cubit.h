@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "domain/messages/use_cases/messages_use_cases.h"
@@ -35,6 +36,8 @@ bool isBeforeInDirectory(const DmUserEntity& a, const DmUserEntity& b);
 // presence, sorted; filters them by the dialog's search text. It follows no live events.
 class DirectMessagesCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(DirectMessagesState state READ state NOTIFY stateChanged)
 
 public:

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 
 #include "domain/drafts/entities/draft_entity.h"
@@ -12,6 +13,7 @@
 
 struct DraftsState {
     Q_GADGET
+    QML_VALUE_TYPE(draftsState)
 
 public:
     QList<DraftEntity> drafts;
@@ -21,6 +23,8 @@ public:
 // comes with the composer; the list is loaded here so that "My activity" counts them.
 class DraftsCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(DraftsState state READ state NOTIFY stateChanged)
 
 public:

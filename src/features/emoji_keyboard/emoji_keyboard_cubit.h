@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 
 struct EmojiKeyboardState {
     Q_GADGET
+    QML_VALUE_TYPE(emojiKeyboardState)
     Q_PROPERTY(qreal height MEMBER height)
 
 public:
@@ -14,6 +16,8 @@ public:
 // The composer's emoji panel: closed when created, 300 high once opened.
 class EmojiKeyboardCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(EmojiKeyboardState state READ state NOTIFY stateChanged)
 
 public:

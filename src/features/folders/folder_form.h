@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -13,6 +14,7 @@
 // flag of the folder operations.
 class FolderForm : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString name MEMBER m_name NOTIFY changed)
     Q_PROPERTY(quint32 chosenColor MEMBER m_chosenColor NOTIFY changed)
     Q_PROPERTY(bool saving MEMBER m_saving NOTIFY changed)

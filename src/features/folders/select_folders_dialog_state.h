@@ -8,11 +8,11 @@
 
 #include <QCoroTask>
 
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 
 #include "domain/all_chats/entities/folder_entity.h"
-
-class MessengerCubit;
+#include "features/chat_list/messenger_cubit.h"
 
 // The folder picker of one chat: the folders it may belong to (all but the system folder
 // "All"), the ticked ones, loaded once at start, and the save. It knows no chat: it is given
@@ -20,6 +20,7 @@ class MessengerCubit;
 // save: saving then would take the chat out of every folder it is in.
 class SelectFoldersDialogState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     // Maps of uuid, title and tint (the folder's colour, light).
     Q_PROPERTY(QVariantList folders READ folders NOTIFY changed)
     Q_PROPERTY(QStringList chosen READ chosen NOTIFY changed)

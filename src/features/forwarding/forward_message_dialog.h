@@ -8,20 +8,22 @@
 
 #include <QCoroTask>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 
+#include "features/chat_list/chat_list_model.h"
 #include "features/chat_list/open_chat_mixin.h"
 #include "features/forwarding/forward_message_cubit.h"
-
-class ChatListModel;
-class MessagesSelectCubit;
+#include "features/messages/messages_select_cubit.h"
 
 // The forwarding dialog's own state over its ForwardMessageCubit: the folder tab, the search,
 // the chats on offer as a list model and the choice of a chat or a topic, which fetches the
 // messages, makes them the forward list and opens that conversation.
 class ForwardMessageDialog : public QObject, public OpenChatMixin {
     Q_OBJECT
+    QML_NAMED_ELEMENT(ForwardMessageDialogState)
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(ChatListModel* chats READ chats CONSTANT)
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)

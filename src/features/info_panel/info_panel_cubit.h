@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 
 namespace InfoPanelStatuses {
 Q_NAMESPACE
+QML_ELEMENT
 
 // What the side information panel shows.
 enum class InfoPanelStatus { closed, channelInfo, dmInfo, profileInfo };
@@ -15,6 +17,7 @@ using InfoPanelStatuses::InfoPanelStatus;
 // No value equality: every publish notifies.
 struct InfoPanelState {
     Q_GADGET
+    QML_VALUE_TYPE(infoPanelState)
     Q_PROPERTY(InfoPanelStatuses::InfoPanelStatus status MEMBER status)
     Q_PROPERTY(bool isOpen READ isOpen)
 
@@ -29,6 +32,8 @@ public:
 // survives switching branches and organizations.
 class InfoPanelCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(InfoPanelState state READ state NOTIFY stateChanged)
 
 public:

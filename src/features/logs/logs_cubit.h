@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 
@@ -13,6 +14,8 @@
 // creation on is appended to it as it arrives. Built during start-up; publishes nothing.
 class LogsCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
 
 public:
     explicit LogsCubit(std::shared_ptr<AppLogger> logger,

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 
@@ -18,6 +19,8 @@ class RealTimeConnection;
 // controls, and handing out or saving the log file. Its reports are snack bar texts.
 class LogsPage : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     // One map per connection of the snapshot: lines (the block's text lines), baseUrl,
     // organizationId, lastEventId, queueId
     // ("null" without one), isActive.

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "domain/messages/use_cases/messages_use_cases.h"
@@ -11,6 +12,8 @@ class MultiPollingService;
 // Provisional stand-in for the state holder of the mentions screen: what it is built from.
 class MentionsCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
 
 public:
     MentionsCubit(std::shared_ptr<GetMessagesUseCase> getMessages,

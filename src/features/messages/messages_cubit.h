@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "domain/messages/use_cases/messages_use_cases.h"
@@ -11,6 +12,8 @@ class RealTimeService;
 // Provisional stand-in for the app-wide message actions: what they are built from.
 class MessagesCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
 
 public:
     struct Dependencies {

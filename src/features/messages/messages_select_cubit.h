@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "domain/messages/entities/message_entity.h"
@@ -11,6 +12,8 @@
 // its messages came from, and the forward list the next sent message quotes.
 class MessagesSelectCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(bool isSelecting READ isSelecting NOTIFY changed)
     Q_PROPERTY(int forwardCount READ forwardCount NOTIFY changed)
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QMetaType>
 #include <QObject>
@@ -11,6 +12,7 @@
 // a new pane only when it differs.
 struct MessengerPane {
     Q_GADGET
+    QML_VALUE_TYPE(messengerPane)
     // "Reactions", "Drafts", "Mentions", "Starred", "Chat", "ChannelChat"; "" for none.
     Q_PROPERTY(QString screen MEMBER screen)
     // A new key replaces the pane's view; the same key keeps it.

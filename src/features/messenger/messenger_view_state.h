@@ -9,25 +9,25 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "domain/messenger/entities/pinned_chat_order_update.h"
+#include "features/call/call_cubit.h"
+#include "features/chat_list/chat_list_model.h"
+#include "features/chat_list/messenger_cubit.h"
+#include "features/chat_list/messenger_state.h"
+#include "features/chat_list/mute_cubit.h"
 #include "features/chat_list/open_chat_mixin.h"
+#include "features/drafts/drafts_cubit.h"
+#include "features/info_panel/info_panel_cubit.h"
 #include "features/messenger/messenger_pane.h"
-
-class CallCubit;
-class ChatListModel;
-class DraftsCubit;
-class InfoPanelCubit;
-class MessengerCubit;
-class MuteCubit;
-class OrganizationsCubit;
-class RealTimeCubit;
-class Router;
-class SettingsCubit;
-struct MessengerState;
-struct OrganizationsState;
-struct SettingsState;
+#include "features/organizations/organizations_cubit.h"
+#include "features/organizations/organizations_state.h"
+#include "features/real_time/real_time_cubit.h"
+#include "features/settings/settings_cubit.h"
+#include "features/settings/settings_state.h"
+#include "navigation/router.h"
 
 // The messenger page's own presentation state and the operations its views hand back: the
 // search text and the collapsing search row, the topic panel of narrow windows, the pin-order
@@ -35,6 +35,8 @@ struct SettingsState;
 // rectangle. Chat-list data stays in MessengerCubit; this keeps only what the page shows.
 class MessengerViewState : public QObject, public OpenChatMixin {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(ChatListModel* chats READ chats CONSTANT)
     Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY layoutChanged)
     Q_PROPERTY(bool wide READ wide NOTIFY layoutChanged)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -16,6 +17,8 @@ class Router;
 // view's right-hand pane, otherwise its route is pushed.
 class MyActivityState : public QObject, public OpenChatMixin {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
     Q_PROPERTY(int mentionsCount READ mentionsCount NOTIFY changed)
 

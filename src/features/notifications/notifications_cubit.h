@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "features/notifications/notifications_state.h"
@@ -21,6 +22,8 @@ class SoundPlayer;
 // organization, so a user id or chat id of one organization never silences another's.
 class NotificationsCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(NotificationsState state READ state NOTIFY stateChanged)
 
 public:

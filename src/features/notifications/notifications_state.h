@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "domain/users/entities/user_entity.h"
@@ -13,6 +14,7 @@
 // view reads it. No value equality: every publish notifies.
 struct NotificationsState {
     Q_GADGET
+    QML_VALUE_TYPE(notificationsState)
 
 public:
     QHash<qint64, UserEntity> users;

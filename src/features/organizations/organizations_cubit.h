@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,8 @@ class TokenStorage;
 // only, so events of one organization never touch another's badge.
 class OrganizationsCubit : public QObject, public OrganizationsAccess {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(OrganizationsState state READ state NOTIFY stateChanged)
 
 public:

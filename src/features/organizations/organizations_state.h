@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "domain/organizations/entities/organization_entity.h"
@@ -20,6 +21,7 @@ inline QString unreadBadgeText(qsizetype count) {
 // publish notifies.
 struct OrganizationsState {
     Q_GADGET
+    QML_VALUE_TYPE(organizationsState)
     // One map per organization for the views: id, name, imageUrl, badge, selected.
     Q_PROPERTY(QVariantList items READ items)
     Q_PROPERTY(bool hasSelection READ hasSelection)

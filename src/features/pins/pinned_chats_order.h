@@ -6,14 +6,14 @@
 #include <QString>
 #include <QVariantList>
 
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "domain/all_chats/entities/pinned_chat_entity.h"
 #include "domain/chats/entities/chat_entity.h"
 #include "domain/messenger/entities/pinned_chat_order_update.h"
-
-class MessengerCubit;
-struct MessengerState;
+#include "features/chat_list/messenger_cubit.h"
+#include "features/chat_list/messenger_state.h"
 
 // The pinned chats to reorder: without pin entries the shown chats marked pinned, in the order
 // shown; else the shown chats that have an entry, in the entries' order (comparePinnedMeta).
@@ -31,6 +31,7 @@ QList<PinnedChatOrderUpdate> buildPinnedOrderUpdates(const QList<ChatEntity>& or
 // Each drop reports every pinned row's new place through orderChanged.
 class PinnedChatsOrderModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(MessengerCubit* cubit READ cubit WRITE setCubit NOTIFY cubitChanged)
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 

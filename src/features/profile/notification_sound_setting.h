@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 
@@ -13,6 +14,7 @@
 // its player is released with it.
 class NotificationSoundSetting : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString selectedSound READ selectedSound NOTIFY changed)
 
 public:

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 
+#include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@ class Sleeper;
 // status, changes the status, and reports the user's presence to every signed-in organization.
 class ProfileCubit : public OwnProfileAccess {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(ProfileState state READ state NOTIFY stateChanged)
 
 public:

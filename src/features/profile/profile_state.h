@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "core/enums/presence_status.h"
@@ -22,6 +23,7 @@ struct PresenceBookkeeping {
 // The signed-in user of the selected organization. No value equality: every publish notifies.
 struct ProfileState {
     Q_GADGET
+    QML_VALUE_TYPE(profileState)
     Q_PROPERTY(bool hasUser READ hasUser)
     Q_PROPERTY(qint64 userId READ userId)
     Q_PROPERTY(QString fullName READ fullName)

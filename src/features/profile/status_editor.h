@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 // The trimmed text, or none when absent or empty after trimming.
@@ -29,6 +30,7 @@ const QList<StatusPreset>& defaultStatusPresets();
 // match. Given the current status at start; nothing is sent from here.
 class StatusEditor : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
     Q_PROPERTY(QString emojiName READ emojiName NOTIFY changed)
     Q_PROPERTY(QString emojiCode READ emojiCode NOTIFY changed)

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "features/real_time/real_time_state.h"
@@ -19,6 +20,8 @@ class Sleeper;
 // made while a check runs fold into one more check, 2 s after the running one ends.
 class RealTimeCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(RealTimeState state READ state NOTIFY stateChanged)
 
 public:

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QObject>
 
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "core/enums/connection_status.h"
@@ -12,6 +13,7 @@
 // the connections runs. No value equality: every publish notifies.
 struct RealTimeState {
     Q_GADGET
+    QML_VALUE_TYPE(realTimeState)
     Q_PROPERTY(bool isCheckingConnection MEMBER isCheckingConnection)
     Q_PROPERTY(ConnectionStatuses::ConnectionStatus connectionStatus READ connectionStatus)
 

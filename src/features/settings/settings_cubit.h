@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "features/settings/settings_state.h"
@@ -14,6 +15,8 @@ class PreferencesStore;
 // (PreferencesWriteError) fails the task before anything is published.
 class SettingsCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(SettingsState state READ state NOTIFY stateChanged)
 
 public:

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 
 // The two chat-sorting priorities. No value equality: every publish notifies.
 struct SettingsState {
     Q_GADGET
+    QML_VALUE_TYPE(settingsState)
     Q_PROPERTY(bool prioritizePersonalUnread MEMBER prioritizePersonalUnread)
     Q_PROPERTY(bool prioritizeUnmutedUnreadChannels MEMBER prioritizeUnmutedUnreadChannels)
 

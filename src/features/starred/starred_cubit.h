@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "domain/messages/use_cases/messages_use_cases.h"
@@ -11,6 +12,8 @@ class MultiPollingService;
 // Provisional stand-in for the state holder of the starred messages screen: what it is built from.
 class StarredCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
 
 public:
     StarredCubit(std::shared_ptr<MultiPollingService> multiPollingService,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 
 #include "core/config/screen_size.h"
@@ -8,6 +9,8 @@
 // binding re-evaluates whenever the window's width changes.
 class ScreenSizes : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     using QObject::QObject;

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 
@@ -17,6 +18,8 @@ class PreferencesStore;
 // (PreferencesWriteError) fails the task and leaves the state as it was.
 class ThemeCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(ThemeState state READ state NOTIFY stateChanged)
 
 public:

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "core/config/theme_palette_entity.h"
@@ -13,6 +14,7 @@
 // The theme mode and the selected palette. No value equality: every publish notifies.
 struct ThemeState {
     Q_GADGET
+    QML_VALUE_TYPE(themeState)
     Q_PROPERTY(ThemeModes::ThemeMode themeMode MEMBER themeMode)
     Q_PROPERTY(QString selectedPaletteId MEMBER selectedPaletteId)
     // For views: the palettes as a list of ThemePaletteEntity values (id, title).

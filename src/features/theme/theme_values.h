@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QFont>
 #include <QObject>
@@ -10,6 +11,7 @@
 
 struct ColorSchemeValue {
     Q_GADGET
+    QML_VALUE_TYPE(colorScheme)
     Q_PROPERTY(QColor primary MEMBER primary CONSTANT)
     Q_PROPERTY(QColor onPrimary MEMBER onPrimary CONSTANT)
     Q_PROPERTY(QColor primaryContainer MEMBER primaryContainer CONSTANT)
@@ -35,6 +37,7 @@ public:
 
 struct TextColorsValue {
     Q_GADGET
+    QML_VALUE_TYPE(textColors)
     Q_PROPERTY(QColor main MEMBER main CONSTANT)
     Q_PROPERTY(QColor secondary MEMBER secondary CONSTANT)
     Q_PROPERTY(QColor muted MEMBER muted CONSTANT)
@@ -47,6 +50,7 @@ public:
 
 struct CardColorsValue {
     Q_GADGET
+    QML_VALUE_TYPE(cardColors)
     Q_PROPERTY(QColor background MEMBER background CONSTANT)
     Q_PROPERTY(QColor highlight MEMBER highlight CONSTANT)
 
@@ -58,6 +62,7 @@ public:
 
 struct MessageColorsValue {
     Q_GADGET
+    QML_VALUE_TYPE(messageColors)
     Q_PROPERTY(QColor incomingBubble MEMBER incomingBubble CONSTANT)
     Q_PROPERTY(QColor ownBubble MEMBER ownBubble CONSTANT)
     Q_PROPERTY(QColor timeText MEMBER timeText CONSTANT)
@@ -72,6 +77,7 @@ public:
 
 struct IconColorsValue {
     Q_GADGET
+    QML_VALUE_TYPE(iconColors)
     Q_PROPERTY(QColor regular MEMBER regular CONSTANT)
     Q_PROPERTY(QColor secondary MEMBER secondary CONSTANT)
     Q_PROPERTY(QColor tertiary MEMBER tertiary CONSTANT)
@@ -86,6 +92,7 @@ public:
 
 struct NoticeColorsValue {
     Q_GADGET
+    QML_VALUE_TYPE(noticeColors)
     Q_PROPERTY(QColor accent MEMBER accent CONSTANT)
     Q_PROPERTY(QColor mutedBadge MEMBER mutedBadge CONSTANT)
     Q_PROPERTY(QColor badgeText MEMBER badgeText CONSTANT)
@@ -100,6 +107,7 @@ public:
 // Fonts of the fifteen styles; every style's colour is bodyColor or displayColor.
 struct TextThemeValue {
     Q_GADGET
+    QML_VALUE_TYPE(textTheme)
     Q_PROPERTY(QFont displayLarge MEMBER displayLarge CONSTANT)
     Q_PROPERTY(QFont displayMedium MEMBER displayMedium CONSTANT)
     Q_PROPERTY(QFont displaySmall MEMBER displaySmall CONSTANT)
@@ -133,6 +141,7 @@ public:
 // A text field's look; a border width of 0 draws no outline.
 struct InputDecorationValue {
     Q_GADGET
+    QML_VALUE_TYPE(inputDecoration)
     Q_PROPERTY(bool filled MEMBER filled CONSTANT)
     Q_PROPERTY(QColor fillColor MEMBER fillColor CONSTANT)
     Q_PROPERTY(qreal radius MEMBER radius CONSTANT)
@@ -162,6 +171,7 @@ public:
 
 struct ButtonValue {
     Q_GADGET
+    QML_VALUE_TYPE(buttonStyle)
     Q_PROPERTY(QColor background MEMBER background CONSTANT)
     Q_PROPERTY(QColor foreground MEMBER foreground CONSTANT)
     Q_PROPERTY(QColor borderColor MEMBER borderColor CONSTANT)
@@ -182,6 +192,7 @@ public:
 
 struct SegmentedButtonValue {
     Q_GADGET
+    QML_VALUE_TYPE(segmentedButton)
     Q_PROPERTY(QColor background MEMBER background CONSTANT)
     Q_PROPERTY(QColor foreground MEMBER foreground CONSTANT)
     Q_PROPERTY(QColor selectedBackground MEMBER selectedBackground CONSTANT)
@@ -197,6 +208,7 @@ public:
 
 struct BadgeValue {
     Q_GADGET
+    QML_VALUE_TYPE(badge)
     Q_PROPERTY(QColor background MEMBER background CONSTANT)
     Q_PROPERTY(QColor textColor MEMBER textColor CONSTANT)
     Q_PROPERTY(qreal textSize MEMBER textSize CONSTANT)

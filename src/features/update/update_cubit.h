@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 
+#include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -44,6 +45,8 @@ struct UpdateEnvironment {
 // The version check of the update index and the installation of a build it lists.
 class UpdateCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(UpdateState state READ state NOTIFY stateChanged)
 
 public:

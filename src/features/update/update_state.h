@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "features/update/domain/entities/version_config_entity.h"
@@ -24,6 +25,7 @@ using UpdateStatuses::UpdateStatus;
 // The last version check and the installation. No value equality: every publish notifies.
 struct UpdateState {
     Q_GADGET
+    QML_VALUE_TYPE(updateState)
     Q_PROPERTY(UpdateStatuses::UpdateStatus status MEMBER status)
     Q_PROPERTY(bool isUpdateRequired MEMBER isUpdateRequired)
     Q_PROPERTY(bool isNewUpdateAvailable MEMBER isNewUpdateAvailable)

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QVariantList>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "core/config/screen_size.h"
@@ -11,6 +12,7 @@
 
 namespace VelmoraServicesKinds {
 Q_NAMESPACE
+QML_ELEMENT
 enum class Kind { initial, loading, loaded, error };
 Q_ENUM_NS(Kind)
 }  // namespace VelmoraServicesKinds
@@ -18,6 +20,7 @@ Q_ENUM_NS(Kind)
 // One of four kinds: nothing asked yet, loading, the list arrived, or the fetch failed.
 struct VelmoraServicesState {
     Q_GADGET
+    QML_VALUE_TYPE(velmoraServicesState)
     Q_PROPERTY(VelmoraServicesKinds::Kind kind MEMBER kind)
     Q_PROPERTY(QVariantList tiles READ tiles)
     Q_PROPERTY(bool isError READ isError)
@@ -38,6 +41,8 @@ public:
 // The services page's state holder: fetches the vendor's services of the current server.
 class VelmoraServicesCubit : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(VelmoraServicesState state READ state NOTIFY stateChanged)
 
 public:

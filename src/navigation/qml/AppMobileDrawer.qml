@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.Organizations
 
 // The side drawer: the organizations (a tap selects one and, once switched, closes the
 // drawer; a row's menu deletes one), the button that adds one, and the entry to the vendor's services.

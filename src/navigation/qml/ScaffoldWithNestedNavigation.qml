@@ -2,6 +2,11 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.Authentication
+import Corvalund.Call
+import Corvalund.InfoPanel
+import Corvalund.Organizations
+import Corvalund.Theme
 
 // The navigation shell's frame: the five branches, each with its own navigator, only the
 // current one shown; the desktop top bar on wide windows and the bottom bar on narrow ones;
@@ -82,7 +87,7 @@ Rectangle {
                     objectName: "signInView"
                     anchors.fill: parent
                     active: !frame.signedIn
-                    source: "qrc:/Corvalund/features/authentication/views/Auth.qml"
+                    source: "qrc:/Corvalund/Authentication/views/Auth.qml"
                 }
             }
 
@@ -96,7 +101,7 @@ Rectangle {
                 Layout.fillHeight: true
                 visible: active
                 active: frame.profilePanelShown
-                source: "qrc:/Corvalund/features/info_panel/views/InfoPanel.qml"
+                source: "qrc:/Corvalund/InfoPanel/views/InfoPanel.qml"
             }
 
             Connections {

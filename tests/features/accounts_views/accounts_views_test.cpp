@@ -25,7 +25,7 @@ using test_support::await;
 
 namespace {
 constexpr int kWait = 10000;
-const QString kViews = QStringLiteral("qrc:/Corvalund/features/");
+const QString kViews = QStringLiteral("qrc:/Corvalund/");
 
 // Plays nothing; remembers what it was asked to play.
 class RecordingPlayer : public SoundPlayer {
@@ -112,7 +112,7 @@ private Q_SLOTS:
             answerAsServer(harness.serverOf(organization), organization.name);
         harness.storeCredentials(first);
         OrganizationsCubit* cubit = harness.app().scope()->organizationsCubit();
-        QQuickItem* bar = harness.loadView(kViews + "organizations/views/OrganizationBar.qml", {},
+        QQuickItem* bar = harness.loadView(kViews + "Organizations/views/OrganizationBar.qml", {},
                                            QSize(600, 80));
         QVERIFY(bar);
         auto* rows =
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QFETCH(QString, chosen);
         QFETCH(bool, linkError);
         ViewHarness harness;
-        QVERIFY(harness.loadView(kViews + "organizations/views/OrganizationBar.qml", {},
+        QVERIFY(harness.loadView(kViews + "Organizations/views/OrganizationBar.qml", {},
                                  QSize(700, 700)));
         QPointer<QObject> dialog = openAddDialog(harness);
         QVERIFY(dialog);
@@ -285,7 +285,7 @@ private Q_SLOTS:
         auto token = harness.locator().get<TokenStorage>()->getToken(only.baseUrl);
         QVERIFY(!await(std::move(token)).has_value());
         QVERIFY(
-            harness.loadView(kViews + "authentication/views/AuthView.qml", {}, QSize(800, 900)));
+            harness.loadView(kViews + "Authentication/views/AuthView.qml", {}, QSize(800, 900)));
         auto* currentServer = qobject_cast<QQuickItem*>(harness.find("currentServer"));
         QVERIFY(currentServer);
         QVERIFY(!currentServer->isVisible());
@@ -311,7 +311,7 @@ private Q_SLOTS:
         QFETCH(QString, row);
         QFETCH(QString, location);
         ViewHarness harness;
-        QVERIFY(harness.loadView(kViews + "profile/views/Profile.qml", {{"wide", false}},
+        QVERIFY(harness.loadView(kViews + "Profile/views/Profile.qml", {{"wide", false}},
                                  QSize(400, 800)));
         Router* router = harness.app().scope()->router();
         QObject* target = harness.find(row);
@@ -328,7 +328,7 @@ private Q_SLOTS:
     // Wide windows keep the personal information page inside the view.
     void personalInformationOpensInsideOnWideWindows() {
         ViewHarness harness;
-        QVERIFY(harness.loadView(kViews + "profile/views/Profile.qml", {{"wide", true}},
+        QVERIFY(harness.loadView(kViews + "Profile/views/Profile.qml", {{"wide", true}},
                                  QSize(400, 800)));
         QMetaObject::invokeMethod(harness.find("rowPersonalInfo"), "clicked");
         QTRY_VERIFY_WITH_TIMEOUT(harness.find("personalInfoPage"), kWait);
@@ -341,7 +341,7 @@ private Q_SLOTS:
             [&played] { return std::make_unique<RecordingPlayer>(&played); });
         {
             ViewHarness harness;
-            QVERIFY(harness.loadView(kViews + "profile/views/Profile.qml", {{"wide", true}},
+            QVERIFY(harness.loadView(kViews + "Profile/views/Profile.qml", {{"wide", true}},
                                      QSize(400, 800)));
             QMetaObject::invokeMethod(harness.find("soundPreview"), "clicked");
             QCOMPARE(played, QStringList{"audio/pop.wav"});
@@ -368,7 +368,7 @@ private Q_SLOTS:
         ProfileCubit* profile = harness.app().scope()->profileCubit();
         await(profile->getOwnUser());
         QCOMPARE(profile->state().statusText(), QStringLiteral("Reading"));
-        QVERIFY(harness.loadView(kViews + "profile/views/ProfilePersonalInfoPage.qml", {},
+        QVERIFY(harness.loadView(kViews + "Profile/views/ProfilePersonalInfoPage.qml", {},
                                  QSize(500, 800)));
 
         QObject* tile = harness.find("statusTile");

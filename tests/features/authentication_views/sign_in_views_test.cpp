@@ -9,7 +9,7 @@
 #include "view_harness.h"
 
 namespace {
-const QString kViews = QStringLiteral("qrc:/Corvalund/features/authentication/views/");
+const QString kViews = QStringLiteral("qrc:/Corvalund/Authentication/views/");
 
 // Types into a field as the user does: focus, then keys.
 void type(ViewHarness& harness, const QString& field, const QString& text) {

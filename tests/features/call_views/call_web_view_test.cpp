@@ -113,7 +113,7 @@ private Q_SLOTS:
 
         ViewHarness harness;
         QQuickItem* view =
-            harness.loadView("qrc:/Corvalund/features/call/views/CallWebView.qml",
+            harness.loadView("qrc:/Corvalund/Call/views/CallWebView.qml",
                              {{"meetUrl", meeting.baseUrl() + kMeetingPath}}, QSize(640, 480));
         QVERIFY(view);
         QObject* web = harness.find(QStringLiteral("callWebView"));

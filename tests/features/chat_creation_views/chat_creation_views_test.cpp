@@ -24,7 +24,7 @@ Q_DECLARE_METATYPE(FakeResponse)
 namespace {
 constexpr int kWait = 15000;
 constexpr qint64 kSelf = 3;
-const QString kViews = QStringLiteral("qrc:/Corvalund/features/chat_creation/views/");
+const QString kViews = QStringLiteral("qrc:/Corvalund/ChatCreation/views/");
 const QSize kWide(1440, 1000);
 const QSize kNarrow(600, 900);
 

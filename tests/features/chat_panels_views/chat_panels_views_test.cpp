@@ -30,8 +30,8 @@ using test_support::await;
 
 namespace {
 constexpr int kWait = 15000;
-const QString kViews = QStringLiteral("qrc:/Corvalund/features/messenger/views/");
-const QString kInfoViews = QStringLiteral("qrc:/Corvalund/features/info_panel/views/");
+const QString kViews = QStringLiteral("qrc:/Corvalund/Messenger/views/");
+const QString kInfoViews = QStringLiteral("qrc:/Corvalund/InfoPanel/views/");
 const QSize kWide(1280, 800);
 // Presence: users 1-9 online, 10-19 bots, the others last seen two hours ago.
 const qint64 kTwoHoursAgo = QDateTime::currentSecsSinceEpoch() - 2 * 3600 - 30;

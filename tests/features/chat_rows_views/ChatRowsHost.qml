@@ -1,5 +1,6 @@
 import QtQuick
 import Corvalund
+import Corvalund.ChatList
 
 // The chat rows as the messenger view's list shows them: a list over the chat list model.
 Item {

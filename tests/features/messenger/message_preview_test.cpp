@@ -134,7 +134,7 @@ private Q_SLOTS:
 
     // A row that repaints with the same message reuses the parse; an edited content parses again.
     void parsedOncePerMessageAndContent() {
-        MessagePreview previews;
+        MessagePreview previews(nullptr);
         const int before = previews.parses();
         previews.styledText(7, "<p>a</p>", Qt::red, "Image");
         previews.styledText(7, "<p>a</p>", Qt::blue, "Image");

@@ -24,7 +24,7 @@ using test_support::await;
 
 namespace {
 constexpr int kWait = 15000;
-const QString kView = QStringLiteral("qrc:/Corvalund/features/messenger/views/MessengerView.qml");
+const QString kView = QStringLiteral("qrc:/Corvalund/Messenger/views/MessengerView.qml");
 const QSize kWide(1280, 800);
 const QSize kNarrow(600, 800);
 

@@ -20,6 +20,7 @@ namespace {
 // What a view binds to; every property re-reads the theme or the state when they change.
 const QByteArray viewQml = R"(import QtQuick
 import Corvalund
+import Corvalund.Theme
 QtObject {
     property color primary: theme.colorScheme.primary
     property color mainText: theme.textColors.main

@@ -25,7 +25,7 @@ struct Screen {
     Screen() {
         cubit = world.makeCubit();
         view = harness.loadView(
-            "qrc:/Corvalund/features/update/views/UpdateView.qml",
+            "qrc:/Corvalund/Update/views/UpdateView.qml",
             {{"cubit", QVariant::fromValue(static_cast<QObject*>(cubit.get()))}}, QSize(640, 560));
         if (!view) qFatal("the update view did not load");
     }
@@ -134,7 +134,7 @@ private Q_SLOTS:
         UpdateWorld world;
         world.publishIndex(makeIndex("0.0.1", "99.0", {{"99.0.0", "99.0", {}, {}}}));
         ViewHarness harness(AppLocale::en, {{"updateIndexUrl", world.indexUrl()}});
-        QVERIFY(harness.loadView("qrc:/Corvalund/features/profile/views/ProfileSettingsView.qml",
+        QVERIFY(harness.loadView("qrc:/Corvalund/Profile/views/ProfileSettingsView.qml",
                                  {{"wide", true}}, QSize(480, 900)));
         const auto shown = [&](const char* name) {
             auto* item = qobject_cast<QQuickItem*>(harness.find(QString::fromLatin1(name)));

@@ -11,8 +11,7 @@
 namespace {
 constexpr int kWait = 10000;
 const QString kServicesPath = QStringLiteral("/corvalund/v1/services/");
-const QString kPage =
-    QStringLiteral("qrc:/Corvalund/features/velmora_services/views/AllServicesPage.qml");
+const QString kPage = QStringLiteral("qrc:/Corvalund/VelmoraServices/views/AllServicesPage.qml");
 
 QJsonObject serviceJson(const QString& name) {
     return {{"uuid", name.toLower()},

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.InfoPanel
 
 // Opens the information panel; tinted active while the panel is open.
 AppIconButton {

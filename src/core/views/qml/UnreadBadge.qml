@@ -1,5 +1,7 @@
 import QtQuick
 import Corvalund
+import Corvalund.ChatList
+import Corvalund.Theme
 
 // The unread counter: nothing below 1, else a pill as wide as its text, "999+" from 1000 on;
 // grey when muted, the notice accent otherwise.

@@ -1,5 +1,6 @@
 import QtQuick
 import Corvalund
+import Corvalund.Authentication
 
 // The sign-in page of the route "/auth".
 AuthView {

@@ -3,6 +3,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.Authentication
+import Corvalund.Theme
 
 // The sign-in form: password, the server's external methods, and forgetting the server.
 Rectangle {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.Authentication
 
 // The organization link: the field with its paste and clear buttons, and the check's message
 // under it. Enter submits.

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.Authentication
+import Corvalund.Theme
 
 // The server-address screen: a typed organization link, or the public server.
 Rectangle {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.Authentication
 
 // The paste-code page: finishes a browser sign-in with the code the server showed.
 Rectangle {

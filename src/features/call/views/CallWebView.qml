@@ -1,6 +1,7 @@
 import QtQuick
 import QtWebEngine
 import Corvalund
+import Corvalund.Call
 
 // The meeting page. Camera and microphone are granted to the meeting's own origin only, every
 // other request is denied, and a main-frame navigation elsewhere opens in the system browser.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.Call
 
 // The call of a narrow window, at "/call": a title bar over the meeting page. Leaving the page
 // ends the call.

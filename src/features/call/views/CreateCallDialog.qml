@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.Call
+import Corvalund.Theme
 
 // Asks for the name of a new call and gives back its meeting link: "accepted" carries the link,
 // Enter gives it without opening the call, "Create" gives it and opens the call.

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.Call
 
 // The floating call window over the whole shell: dragged by its header, resized from its corner,
 // fullscreen, minimized into the dock rectangle, closed. Its geometry rules live in

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.ChatCreation
+import Corvalund.DirectMessages
 
 // "New channel": name, description, the announce and invite-only marks, and the members picked
 // from the directory. "Create" sends them with the own user as the last subscriber; once the

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.ChatCreation
 
 // The create-chat menu: "Start chat", "Create channel", "Create group chat". Each entry closes
 // the menu (`done`) and opens its dialog over the whole window.

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.ChatCreation
+import Corvalund.DirectMessages
 
 // "New chat": a tap on a user opens the direct chat with them (no chat on the server yet) and
 // closes the dialog.

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.ChatCreation
+import Corvalund.DirectMessages
 
 // "New group chat": users are picked with their check boxes (or a tap on the row), the picked
 // ones listed first; "Create" closes the dialog and hands the picked ids, in the order picked,

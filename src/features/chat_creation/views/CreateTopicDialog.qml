@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.ChatCreation
 
 // "New topic" of a channel: a name within the organization's channel-name limit; "Create"
 // opens the channel's topic of that (trimmed) name. Nothing is sent: the topic comes into

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.ChatCreation
+import Corvalund.Theme
 
 // The frame of the creation dialogs: modal over the whole window, centred, the theme's surface
 // and radius, the heading on top and right-aligned buttons (`buttons`) at the bottom. A click

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.ChatCreation
 
 // The user list of a creation dialog: a search field over the directory's users. While the
 // directory loads (and for good when its load failed) a progress indicator; when no one is

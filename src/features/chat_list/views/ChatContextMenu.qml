@@ -2,6 +2,9 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Corvalund
+import Corvalund.ChatCreation
+import Corvalund.ChatList
+import Corvalund.Folders
 
 // The menu of a chat row: add to folder, pin or unpin, for a channel mute or unmute, read all,
 // for a channel create a topic. Each entry closes the menu first, then does its work with the
@@ -31,7 +34,7 @@ ChatContextMenuOverlay {
             iconName: "folder"
             label: Texts.folders.addToFolder
             onTapped: {
-                ChatDialogSlot.show(Qt.resolvedUrl("../../folders/views/FolderPickerDialog.qml"), menu, {
+                ChatDialogSlot.show("qrc:/Corvalund/Folders/views/FolderPickerDialog.qml", menu, {
                         "chatId": menu.chatId,
                         "chats": menu.chats
                     });

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.ChatList
+import Corvalund.Theme
 
 // One row of the chat list, from the list model's role values: avatar, title with the muted
 // mark, for a channel the last sender, the message preview; at the right the pinned mark, the

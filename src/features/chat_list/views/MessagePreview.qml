@@ -1,5 +1,6 @@
 import QtQuick
 import Corvalund
+import Corvalund.ChatList
 
 // The start of a message's first line, in small secondary text, clipped to its box: 18 high,
 // 200 wide on wide windows and 240 on narrow ones. Mentions show the name bold in the primary

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.ChatList
+import Corvalund.Messenger
 
 // The plain list of chat rows over the chat list's model: rows are recycled, a live change
 // repaints its row only. Scrolling by the user collapses or shows the search row.

@@ -3,6 +3,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.ChatList
+import Corvalund.Theme
 
 // A topic row of the narrow topic panel: the channel's colour bar, "# name", the last sender,
 // the preview with links opening, and the unread badge (never grey). A tap opens the topic's

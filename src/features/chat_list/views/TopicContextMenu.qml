@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Corvalund
+import Corvalund.ChatList
 
 // The menu of a topic row: read all, and mute or unmute the topic. The mute entry keeps the
 // menu open until the request is over.

@@ -3,6 +3,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.ChatList
+import Corvalund.Theme
 
 // A topic row under an expanded channel (wide windows): the channel's colour bar, "# name"
 // with the muted mark, the last sender, the preview with links opening, and the unread badge

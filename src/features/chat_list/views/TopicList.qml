@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Corvalund
+import Corvalund.ChatList
 
 // The narrow windows' topic panel of the selected channel: as wide as the window less 70 and
 // as high as the window, its topics newest first (four placeholders until they arrive) under

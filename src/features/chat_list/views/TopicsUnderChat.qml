@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Corvalund
+import Corvalund.ChatList
 
 // The topics under an expanded channel row, newest first: the first ten with "Show More", or
 // all with "Show less" (no button up to ten); four placeholder rows under a skeleton while

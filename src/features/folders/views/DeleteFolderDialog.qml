@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.Messenger
 
 // Asks before a folder is deleted. While the deletion runs neither button can be pressed and
 // "Delete" shows a small progress ring; the dialog closes when the request is over.

@@ -3,6 +3,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.Folders
+import Corvalund.Messenger
 
 // Creates a folder, or renames and recolours one (folderIndex set): the name, one of the eight
 // colours and a preview. Submitting hands the trimmed name and the chosen colour over; the

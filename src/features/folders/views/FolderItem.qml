@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.Theme
 
 // One folder of the rail or the strip: its unread count, its icon (when given) and title, marked
 // while selected (the strip underlines the selected tab), with a context menu on the secondary

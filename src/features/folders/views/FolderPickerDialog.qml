@@ -4,6 +4,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.ChatList
+import Corvalund.Folders
 
 // The folders of one chat: a box per folder (all but "All"), ticked where the chat is; "Save"
 // hands the ticked folders over and closes. Closing otherwise discards the choice. Until the

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.Folders
 
 // The column of folders left of the chat list on wide windows, then the add button.
 Item {

@@ -2,6 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.ChatList
+import Corvalund.Forwarding
 
 // A chat of the forwarding dialog, drawn like a chat-list row. A direct or group chat shows
 // its last message's time and forwards on a tap; a channel shows an arrow that lists its

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.Forwarding
 
 // Forwards messages to a chat of the organization: the selection of the moment, else the one
 // message whose menu opened it. Choosing a direct or group chat, or a topic under an expanded

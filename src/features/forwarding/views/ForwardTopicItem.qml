@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.ChatList
+import Corvalund.Theme
 
 // A topic under a channel of the forwarding dialog: the channel's colour bar, "# name" (the
 // full name as a tooltip), its last sender and message, the unread badge in the chat's muted

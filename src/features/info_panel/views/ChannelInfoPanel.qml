@@ -3,6 +3,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.ChannelChat
+import Corvalund.InfoPanel
 
 // A channel's details in the panel, or as the page of narrow windows: its title and member
 // count, then the members with their presence. The members load when the view is shown with member ids, and again when another

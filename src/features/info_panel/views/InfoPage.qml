@@ -1,5 +1,7 @@
 import QtQuick
 import Corvalund
+import Corvalund.ChannelChat
+import Corvalund.InfoPanel
 
 // The information of the open conversation as a page of narrow windows ("channel-info",
 // "chat-info"): a channel's details and members, or the other user of a direct chat, each with

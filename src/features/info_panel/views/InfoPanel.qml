@@ -1,5 +1,8 @@
 import QtQuick
 import Corvalund
+import Corvalund.ChannelChat
+import Corvalund.InfoPanel
+import Corvalund.Profile
 
 // The information panel of wide windows: what the panel's status asks for, inside the panel's
 // frame. The panel's own members state holder serves the channel's member list and the other

@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.ChannelChat
+import Corvalund.InfoPanel
+import Corvalund.Profile
 
 // The other user of a direct chat in the panel, or as the page of narrow windows: a header with
 // the name and when the user was last seen, then the profile rows. Without a user: the bare top

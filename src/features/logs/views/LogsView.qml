@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.Logs
 
 // The logs page: the live connections with their controls, and the log file to share or save.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.Messenger
 
 // The bar at the bottom of the left column while a call runs in the call window: the way back
 // into a minimized call. After each frame it tells the view where it is, so the call window can

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.Folders
+import Corvalund.Messenger
 
 // The head of the left column: the title with the connection state, the collapsing search row
 // and, on narrow windows, the strip of folder tabs. It draws what the view state gives it and

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.Messenger
 
 // What the right-hand pane shows until the conversation screens exist: the screen's name and,
 // for a conversation, its title, with the information toggle, Escape closing the chat and, in a

@@ -2,6 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.ChatCreation
+import Corvalund.ChatList
+import Corvalund.Folders
+import Corvalund.Forwarding
+import Corvalund.InfoPanel
+import Corvalund.Messenger
+import Corvalund.MyActivity
+import Corvalund.Pins
 
 // The main screen: on wide windows the folder rail, the left column, the right-hand pane and
 // the information panel; on narrow windows the left column alone. All chat-list data comes from

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.Theme
 
 // One "My activity" entry: a card with the icon in a coloured circle, the title and the badge.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.MyActivity
 
 // Branch 0: a transparent top bar with the menu button that opens the shell's drawer and the
 // title; below it, the activity entries of the chat list.

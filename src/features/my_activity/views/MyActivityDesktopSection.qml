@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.MyActivity
 
 // "My activity" in the messenger view's left column on wide windows: a tile, collapsed at
 // first, with the mentions badge and an arrow; expanded it shows the five entries.

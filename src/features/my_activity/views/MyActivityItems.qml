@@ -1,5 +1,6 @@
 import QtQuick
 import Corvalund
+import Corvalund.MyActivity
 
 // The five "My activity" entries as a vertical list (the body of the branch page).
 ListView {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.Authentication
 
 // Asks for an organization's link, or offers the public server; `addressChosen` carries the
 // address. It adds nothing itself; closing otherwise gives no address.

@@ -1,5 +1,6 @@
 import QtQuick
 import Corvalund
+import Corvalund.Organizations
 
 // Opens the add-organization dialog on demand and adds the address it gives; the dialog is
 // made when opened and dropped when it closes.

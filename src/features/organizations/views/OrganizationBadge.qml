@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.Theme
 
 // The unread badge on an organization's icon; hidden while its text is empty (no unread).
 Rectangle {

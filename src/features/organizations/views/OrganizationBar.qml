@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.Organizations
 
 // The organization group of the desktop bar: one icon per stored organization, in order, then
 // the add button. Rows follow the holder one by one, so icons stay in place as badges change.

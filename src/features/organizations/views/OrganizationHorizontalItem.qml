@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.Organizations
+import Corvalund.Theme
 
 // An organization's row in the drawer: its icon with the unread badge, then its name, cut with
 // an ellipsis; a border in the primary colour when selected. Pointer and menu as on the icon.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.Organizations
+import Corvalund.Theme
 
 // An organization's square icon with its unread badge; a right click (or a long press on narrow
 // windows) opens the menu with "Delete organization".

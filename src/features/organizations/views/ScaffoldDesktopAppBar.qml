@@ -3,6 +3,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.Organizations
+import Corvalund.Profile
 
 // The bar above the content on wide windows: a title strip, then the organizations on the left,
 // the branch buttons in the middle and the own profile on the right.

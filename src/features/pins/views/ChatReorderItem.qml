@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.ChatList
 
 // A row of the pin-order list: avatar, title, for a channel the last sender, the preview with
 // links opening, and at the right the drag handle, which alone drags the row.

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import Corvalund
+import Corvalund.Pins
 
 // The chat area of the messenger view: the chat list it is given, or, while the pin order of
 // the selected folder is edited, that folder's pinned chats to reorder by their handles. After

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.Profile
 
 // The status editor: seven presets, an emoji choice and the text. Save hands the three values
 // on through `saved`; closing otherwise sends nothing.

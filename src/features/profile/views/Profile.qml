@@ -3,6 +3,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.Profile
+import Corvalund.Theme
+import Corvalund.Update
 
 // The profile branch page and the information panel's own-profile content: the settings list
 // first; on wide windows its sub-pages open on this view's own navigator, so that they stay

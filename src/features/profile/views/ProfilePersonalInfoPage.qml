@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.Profile
 
 // The own user's details with the status and its editor; a refused status change shows the
 // red snackbar and the old status again.

@@ -1,5 +1,7 @@
 import QtQuick
 import Corvalund
+import Corvalund.Profile
+import Corvalund.Theme
 
 // The page of the route "/profile-info" in the profile branch: its back arrow pops the branch's
 // own pages; it has no panel to close.

@@ -3,6 +3,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.Profile
+import Corvalund.Update
 
 // The settings list of the profile branch: personal information, sound, language, theme, chat
 // sorting, logs, connections, logout, then the version block.

@@ -1,5 +1,6 @@
 import QtQuick
 import Corvalund
+import Corvalund.Splash
 
 // The route view of "/": the animated splash, which leads on to the server-address screen or
 // the messenger once it has decided.

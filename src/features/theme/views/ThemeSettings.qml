@@ -1,5 +1,6 @@
 import QtQuick
 import Corvalund
+import Corvalund.Theme
 
 // The page of the route "/theme-settings": its back arrow leaves the route.
 ThemeSettingsView {

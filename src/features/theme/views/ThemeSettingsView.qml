@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.Theme
 
 // The theme settings page: dark or light mode and the palette. Its texts stay English in both
 // languages. Surface background on wide windows, the page background otherwise. Whoever shows

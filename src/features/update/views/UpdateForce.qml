@@ -1,5 +1,6 @@
 import QtQuick
 import Corvalund
+import Corvalund.Update
 
 // The page of the routes that show the version choice.
 UpdateView {

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.Update
 
 // "Choose version": the builds of the update index by release channel, the progress of an
 // installation and the restart once it is in place.

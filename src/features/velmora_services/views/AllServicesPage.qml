@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.VelmoraServices
 
 // The page of "/all-services": an app bar over the services, with a state holder of its own
 // that lives as long as the page.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.VelmoraServices
 
 // One service: its icon, name and description, and "Open". A placeholder draws as a skeleton.
 Rectangle {

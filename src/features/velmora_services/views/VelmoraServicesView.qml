@@ -2,6 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.Theme
+import Corvalund.VelmoraServices
 
 // The grid of services by state: placeholders while loading, the services once loaded, and
 // "Error" with "Try again" after a failure. Pulled down, the grid loads again.
