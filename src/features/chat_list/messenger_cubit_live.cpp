@@ -200,13 +200,14 @@ void MessengerCubit::onDeleteEvents(const DeleteMessageEventEntity& event) {
 }
 
 void MessengerCubit::onUpdateMessageEvents(const UpdateMessageEventEntity& event) {
-    if (!isSelectedOrganizationEvent(event)) return;
+    // A move leaves the content as it was.
+    if (!isSelectedOrganizationEvent(event) || (!event.content && !event.renderedContent)) return;
     MessageEntity* message = m_state.messages.findMutable(event.messageId);
     if (!message) return;
     const qsizetype row = chatRow(message->recipientKey);
     if (row < 0) return;
     // The list shows HTML: the edit's rendered form, its source only when none came.
-    const QString content = event.renderedContent.isEmpty() ? event.content : event.renderedContent;
+    const QString content = event.renderedContent.value_or(event.content.value_or(QString()));
     ChatEntity& chat = m_state.chats[row];
     if (chat.lastMessageId == message->id) {
         chat.lastMessageDate = instantOf(*message);

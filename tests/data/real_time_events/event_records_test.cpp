@@ -52,7 +52,11 @@ QString describe(const AnyEventEntity& event) {
         [](const auto& e) -> QString {
             using T = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<T, TypingEventEntity>) {
-                return QStringLiteral("%1 sender=%2").arg(toWire(e.op)).arg(e.sender.userId);
+                return QStringLiteral("%1 sender=%2 %3 to=[%4] %5/%6")
+                    .arg(toWire(e.op))
+                    .arg(e.sender.userId)
+                    .arg(toWire(e.messageType), idList(e.recipientIds), optionalNumber(e.streamId),
+                         optionalText(e.topic));
             } else if constexpr (std::is_same_v<T, MessageEventEntity>) {
                 return QStringLiteral("message=%1 %2 in %3 \"%4\" from %5 flags=%6")
                     .arg(e.message.id)
@@ -79,9 +83,16 @@ QString describe(const AnyEventEntity& event) {
                     .arg(e.messageId)
                     .arg(optionalNumber(e.streamId), optionalText(e.topic));
             } else if constexpr (std::is_same_v<T, UpdateMessageEventEntity>) {
+                QString moved;
+                if (e.isMove())
+                    moved = QStringLiteral(" moved [%1] from %2/%3 to %4/%5 %6")
+                                .arg(idList(e.messageIds), optionalNumber(e.streamId),
+                                     optionalText(e.origSubject), optionalNumber(e.newStreamId),
+                                     optionalText(e.subject), optionalText(e.propagateMode));
                 return QStringLiteral("message=%1 \"%2\" %3")
-                    .arg(e.messageId)
-                    .arg(e.content, e.renderedContent);
+                           .arg(e.messageId)
+                           .arg(optionalText(e.content), optionalText(e.renderedContent)) +
+                       moved;
             } else if constexpr (std::is_same_v<T, SubscriptionEventEntity>) {
                 return QStringLiteral("%1 stream=%2 %3=%4")
                     .arg(toWire(e.op))
@@ -172,12 +183,12 @@ private Q_SLOTS:
                           R"( "sender": {"user_id": 10, "email": "user10@zulip.testserver"},)"
                           R"( "recipients": [{"user_id": 8, "email": "user8@zulip.testserver"},)"
                           R"( {"user_id": 10, "email": "user10@zulip.testserver"}], "id": 0})")
-            << "typing 0 org=-1 start sender=10";
+            << "typing 0 org=-1 start sender=10 direct to=[8,10] -/-";
         QTest::newRow("typing stop in a channel, id written 7.0")
             << QByteArray(R"({"type": "typing", "op": "stop", "message_type": "stream",)"
                           R"( "sender": {"user_id": 4, "email": "a@b.c"}, "stream_id": 3,)"
                           R"( "topic": "lunch", "id": 7.0})")
-            << "typing 7 org=-1 stop sender=4";
+            << "typing 7 org=-1 stop sender=4 stream to=[] 3/lunch";
         QTest::newRow("typing with a malformed recipient")
             << QByteArray(R"({"type": "typing", "op": "start", "message_type": "direct",)"
                           R"( "sender": {"user_id": 10, "email": "a@b.c"},)"
@@ -255,7 +266,21 @@ private Q_SLOTS:
                           R"( "subject": "new_topic", "propagate_mode": "change_all",)"
                           R"( "message_ids": [58, 57], "flags": [], "rendering_only": false,)"
                           R"( "id": 14})")
-            << "fails at content: missing";
+            << "updateMessage 14 org=-1 message=58 \"-\" - moved [58,57] from 5/test to "
+               "-/new_topic change_all";
+        QTest::newRow("moved to another channel, same topic")
+            << QByteArray(R"({"type": "update_message", "user_id": 10, "edit_timestamp": 1,)"
+                          R"( "message_id": 58, "stream_id": 5, "new_stream_id": 6,)"
+                          R"( "orig_subject": "test", "propagate_mode": "change_one",)"
+                          R"( "message_ids": [58], "flags": [], "rendering_only": false,)"
+                          R"( "id": 15})")
+            << "updateMessage 15 org=-1 message=58 \"-\" - moved [58] from 5/test to 6/- "
+               "change_one";
+        QTest::newRow("rendering-only update without a body")
+            << QByteArray(R"({"type": "update_message", "user_id": null, "edit_timestamp": 1,)"
+                          R"( "message_id": 58, "message_ids": [58], "flags": [],)"
+                          R"( "rendering_only": true, "id": 16})")
+            << "updateMessage 16 org=-1 message=58 \"-\" -";
         QTest::newRow("channel pinned")
             << QByteArray(R"({"op": "update", "type": "subscription", "property": "pin_to_top",)"
                           R"( "value": true, "stream_id": 11, "id": 15})")
@@ -367,6 +392,10 @@ private Q_SLOTS:
         QTest::newRow("edit") << QByteArray(
             R"({"type": "update_message", "message_id": 58, "content": "c",)"
             R"( "rendered_content": "<p>c</p>", "id": 13})");
+        QTest::newRow("move") << QByteArray(
+            R"({"type": "update_message", "message_id": 58, "message_ids": [58, 57],)"
+            R"( "stream_id": 5, "new_stream_id": 6, "orig_subject": "a", "subject": "b",)"
+            R"( "propagate_mode": "change_all", "id": 14})");
         QTest::newRow("heartbeat") << QByteArray(R"({"type": "heartbeat", "id": 70})");
     }
     void writtenRecordsReadBack() {

@@ -59,7 +59,8 @@ inline UpdateMessageEventEntity editEvent(qint64 organizationId, qint64 id, cons
     event.organizationId = organizationId;
     event.messageId = id;
     event.content = content;
-    event.renderedContent = rendered;
+    // "": an edit that came without its rendered form.
+    if (!rendered.isEmpty()) event.renderedContent = rendered;
     return event;
 }
 

@@ -69,7 +69,16 @@ QJsonObject TypingEventDto::toJson() const {
 }
 
 TypingEventEntity TypingEventDto::toEntity() const {
-    return {baseEntity(*this), op, sender.toEntity()};
+    TypingEventEntity entity;
+    static_cast<EventEntity&>(entity) = baseEntity(*this);
+    entity.op = op;
+    entity.sender = sender.toEntity();
+    entity.messageType = messageType;
+    if (recipients)
+        for (const RecipientDto& person : *recipients) entity.recipientIds.append(person.userId);
+    entity.streamId = streamId;
+    entity.topic = topic;
+    return entity;
 }
 
 MessageEventDto MessageEventDto::fromJson(const JsonValue& value) {
@@ -202,22 +211,54 @@ UpdateMessageEventDto UpdateMessageEventDto::fromJson(const JsonValue& value) {
 UpdateMessageEventDto UpdateMessageEventDto::read(const JsonReader& r) {
     UpdateMessageEventDto dto;
     static_cast<EventDto&>(dto) = readBase(r);
-    dto.content = r.required<QString>("content");
-    dto.renderedContent = r.required<QString>("rendered_content");
+    // The content keys come only with a change of content: a move of topic or channel, and a
+    // rendering-only update without a body, have none.
+    dto.content = r.optional<QString>("content");
+    dto.renderedContent = r.optional<QString>("rendered_content");
     dto.messageId = r.required<qint64>("message_id");
+    dto.messageIds = r.optionalOr<QList<qint64>>("message_ids", {});
+    dto.streamId = r.optional<qint64>("stream_id");
+    dto.origSubject = r.optional<QString>("orig_subject");
+    dto.newStreamId = r.optional<qint64>("new_stream_id");
+    dto.subject = r.optional<QString>("subject");
+    dto.propagateMode = r.optional<QString>("propagate_mode");
     return dto;
 }
 
 QJsonObject UpdateMessageEventDto::toJson() const {
     QJsonObject json = baseJson(*this);
-    json.insert(QStringLiteral("content"), content);
-    json.insert(QStringLiteral("rendered_content"), renderedContent);
+    const auto put = [&json](const char* key, const QJsonValue& value) {
+        if (!value.isNull()) json.insert(QLatin1String(key), value);
+    };
+    put("content", optionalJson(content));
+    put("rendered_content", optionalJson(renderedContent));
     json.insert(QStringLiteral("message_id"), messageId);
+    QJsonArray ids;
+    for (qint64 id : messageIds) ids.append(id);
+    json.insert(QStringLiteral("message_ids"), ids);
+    put("stream_id", optionalJson(streamId));
+    put("orig_subject", optionalJson(origSubject));
+    put("new_stream_id", optionalJson(newStreamId));
+    put("subject", optionalJson(subject));
+    put("propagate_mode", optionalJson(propagateMode));
     return json;
 }
 
 UpdateMessageEventEntity UpdateMessageEventDto::toEntity() const {
-    return {baseEntity(*this), content, renderedContent, messageId};
+    UpdateMessageEventEntity entity;
+    static_cast<EventEntity&>(entity) = baseEntity(*this);
+    entity.content = content;
+    entity.renderedContent = renderedContent;
+    entity.messageId = messageId;
+    entity.messageIds = messageIds;
+    // Older shapes name no list: the one message is what the event changes.
+    if (entity.messageIds.isEmpty()) entity.messageIds.append(messageId);
+    entity.streamId = streamId;
+    entity.origSubject = origSubject;
+    entity.newStreamId = newStreamId;
+    entity.subject = subject;
+    entity.propagateMode = propagateMode;
+    return entity;
 }
 
 SubscriptionEventDto SubscriptionEventDto::fromJson(const JsonValue& value) {

@@ -119,9 +119,15 @@ struct DeleteMessageEventDto : EventDto {
 };
 
 struct UpdateMessageEventDto : EventDto {
-    QString content;
-    QString renderedContent;
+    std::optional<QString> content;
+    std::optional<QString> renderedContent;
     qint64 messageId = 0;
+    QList<qint64> messageIds;
+    std::optional<qint64> streamId;
+    std::optional<QString> origSubject;
+    std::optional<qint64> newStreamId;
+    std::optional<QString> subject;
+    std::optional<QString> propagateMode;
 
     static UpdateMessageEventDto fromJson(const JsonValue& value);
     static UpdateMessageEventDto read(const JsonReader& r);

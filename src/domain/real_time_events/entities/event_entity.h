@@ -14,6 +14,7 @@
 #include "core/enums/subscription_property.h"
 #include "core/enums/topic_visibility_policy.h"
 #include "core/enums/typing_event_op.h"
+#include "core/enums/typing_message_type.h"
 #include "core/enums/update_message_flags_op.h"
 #include "domain/channels/entities/subscription_value.h"
 #include "domain/messages/entities/message_entity.h"
@@ -38,6 +39,12 @@ struct SenderEntity {
 struct TypingEventEntity : EventEntity {
     TypingEventOp op = TypingEventOp::start;
     SenderEntity sender;
+    // Where the sender types: the people of a direct conversation (the sender among them), or a
+    // channel and topic.
+    TypingMessageType messageType = TypingMessageType::direct;
+    QList<qint64> recipientIds;
+    std::optional<qint64> streamId;
+    std::optional<QString> topic;
 };
 
 struct MessageEventEntity : EventEntity {
@@ -75,9 +82,22 @@ struct DeleteMessageEventEntity : EventEntity {
 };
 
 struct UpdateMessageEventEntity : EventEntity {
-    QString content;
-    QString renderedContent;
+    // Both absent when the content stayed as it was (a move to another topic or channel).
+    std::optional<QString> content;
+    std::optional<QString> renderedContent;
     qint64 messageId = 0;
+    // The messages a move applies to, messageId among them.
+    QList<qint64> messageIds;
+    // A move: the channel and topic the messages were in, and the channel and topic they went
+    // to (each absent when it did not change).
+    std::optional<qint64> streamId;
+    std::optional<QString> origSubject;
+    std::optional<qint64> newStreamId;
+    std::optional<QString> subject;
+    // "change_one", "change_later" or "change_all"; absent when nothing moved.
+    std::optional<QString> propagateMode;
+
+    bool isMove() const { return newStreamId.has_value() || subject.has_value(); }
 };
 
 struct SubscriptionEventEntity : EventEntity {
