@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <QVariantList>
 
@@ -9,27 +8,24 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
-#include <utility>
 
 #include "core/utils/ordered_id_set.h"
 #include "domain/channels/entities/stream_entity.h"
 #include "domain/channels/entities/topic_entity.h"
 #include "domain/messages/use_cases/messages_use_cases.h"
 #include "domain/users/use_cases/users_use_cases.h"
+#include "features/chat/chat_cubit_mixin.h"
 
 class MultiPollingService;
 
-// What the chat list reads of the open channel: the channel, the open topic (none for the
-// whole channel) and the channel's subscribers, empty until loaded. No value equality.
-struct ChannelChatState {
-    Q_GADGET
-    QML_VALUE_TYPE(channelChatState)
-    Q_PROPERTY(QString title READ title)
-    Q_PROPERTY(QVariantList channelMembers READ memberIds)
-
-public:
+// The open channel or topic.
+struct ChannelChatState : ConversationState {
     std::optional<StreamEntity> channel;
+    // None: the whole channel.
     std::optional<TopicEntity> topic;
+    // The first page is being loaded.
+    bool isMessagesPending = false;
+    // The subscribers, senders of the first page first (newest first); empty until loaded.
     OrderedIdSet channelMembers;
 
     // The topic's name when a topic is open, else the channel's, else "".
@@ -37,14 +33,18 @@ public:
     QVariantList memberIds() const;
 };
 
-// Provisional stand-in for the state holder of a channel conversation: what it is built from,
-// and the channel, topic and members that the information panel reads. The conversation
-// feature brings everything else.
-class ChannelChatCubit : public QObject {
+// The state holder of the open channel or topic: the channel with its subscribers, the messages
+// page by page kept current from the event hub, and sending under the topic. The chat list's
+// information panel reads its channel, topic and subscribers.
+class ChannelChatCubit : public ChatCubitMixin {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("provided by the root view")
-    Q_PROPERTY(ChannelChatState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QString title READ title NOTIFY channelChanged)
+    Q_PROPERTY(double channelId READ channelId NOTIFY channelChanged)
+    Q_PROPERTY(QString topicName READ topicName NOTIFY channelChanged)
+    Q_PROPERTY(QVariantList channelMembers READ channelMembers NOTIFY channelChanged)
+    Q_PROPERTY(bool isMessagesPending READ isMessagesPending NOTIFY pagingChanged)
 
 public:
     struct Dependencies {
@@ -60,28 +60,49 @@ public:
         std::shared_ptr<GetChannelMembersUseCase> getChannelMembers;
     };
 
-    explicit ChannelChatCubit(Dependencies dependencies)
-        : m_dependencies(std::move(dependencies)) {}
+    explicit ChannelChatCubit(Dependencies dependencies, QObject* parent = nullptr);
 
     const ChannelChatState& state() const { return m_state; }
+    QString title() const { return m_state.title(); }
+    double channelId() const { return m_state.channel ? double(m_state.channel->streamId) : -1; }
+    QString topicName() const { return m_state.topic ? m_state.topic->topicName : QString(); }
+    QVariantList channelMembers() const { return m_state.memberIds(); }
+    bool isMessagesPending() const { return m_state.isMessagesPending; }
 
-    // A channel or one of its topics is opened (no name: the whole channel). Another channel
-    // starts afresh and loads itself; the same one only changes its topic.
-    Q_INVOKABLE void openChannel(qint64 channelId, const QString& topicName);
-    // The channel and its subscribers (in the server's order), published together. A failure
-    // is swallowed and publishes nothing; the next opening of that channel tries again.
+    // Opens a channel (no topic name: the whole channel): the channel and its subscribers, then
+    // the first page at the message given, else the newest.
+    QCoro::Task<> getInitialData(std::optional<qint64> firstMessageId, qint64 channelId,
+                                 std::optional<QString> topicName,
+                                 std::optional<qint64> myUserId = {});
+    // A channel or topic chosen in a view. Another channel opens afresh; another topic of the
+    // open channel reloads its messages; the same one does nothing. A negative id: none.
+    Q_INVOKABLE void openChannel(double channelId, const QString& topicName,
+                                 double firstMessageId = -1);
+    // The channel and its subscribers in the server's order. Without subscribers the channel
+    // still opens; without the channel nothing loads.
     QCoro::Task<> getChannel(qint64 channelId);
+    void getChannelTopics(qint64 channelId, std::optional<QString> topicName);
+    QCoro::Task<> getChannelMessages(std::optional<qint64> firstMessageId = {});
+    Q_INVOKABLE void showNewestMessages();
+    // Sends under the topic ("" for none); the HTTP client's error reaches the caller.
+    QCoro::Task<> sendMessage(QString text, qint64 channelId, std::optional<QString> topicName);
+    Q_INVOKABLE void send(const QString& text);
+
+    QList<qint64> getChannelMembers() const override { return m_state.channelMembers.values(); }
 
 Q_SIGNALS:
-    void stateChanged(const ChannelChatState& state);
+    void channelChanged();
+
+protected:
+    ConversationState& common() override { return m_state; }
+    std::optional<QList<MessageNarrowEntity>> narrow() const override;
+    bool belongsHere(const MessageEntity& message) const override;
+    void onMessagesMoved(const UpdateMessageEventEntity& event) override;
 
 private:
-    void publish(ChannelChatState state);
+    void notifyChannel();
+    void setMessagesPending(bool pending);
 
     Dependencies m_dependencies;
     ChannelChatState m_state;
-    // The channel opened last, with its organization: channel ids repeat across servers.
-    std::optional<std::pair<std::optional<qint64>, qint64>> m_opened;
-    // Only the latest load publishes: an earlier answer arriving late must not replace it.
-    int m_generation = 0;
 };

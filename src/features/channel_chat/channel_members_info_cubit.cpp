@@ -27,9 +27,11 @@ void ChannelMembersInfoCubit::publish(ChannelMembersInfoState state) {
     Q_EMIT stateChanged(m_state);
 }
 
-void ChannelMembersInfoCubit::load(const QList<qint64>& memberIds) {
-    fireAndForget(getUsers(QSet<qint64>(memberIds.begin(), memberIds.end())),
-                  "ChannelMembersInfoCubit::getUsers");
+void ChannelMembersInfoCubit::load(const QVariantList& memberIds) {
+    // Ids come from QML as numbers (doubles, exact to 2^53).
+    QSet<qint64> ids;
+    for (const QVariant& id : memberIds) ids.insert(qint64(id.toDouble()));
+    fireAndForget(getUsers(std::move(ids)), "ChannelMembersInfoCubit::getUsers");
 }
 
 QCoro::Task<> ChannelMembersInfoCubit::getUsers(QSet<qint64> memberIds) {

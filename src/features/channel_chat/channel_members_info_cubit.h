@@ -48,7 +48,7 @@ public:
     // The users with these ids joined with every user's aggregated presence (by e-mail; none:
     // idle at time 0). A failure is swallowed and leaves the state loading. Never throws.
     QCoro::Task<> getUsers(QSet<qint64> memberIds);
-    Q_INVOKABLE void load(const QList<qint64>& memberIds);
+    Q_INVOKABLE void load(const QVariantList& memberIds);
 
 Q_SIGNALS:
     void stateChanged(const ChannelMembersInfoState& state);

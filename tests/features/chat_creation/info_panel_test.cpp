@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "chat_creation_world.h"
-#include "features/channel_chat/channel_chat_cubit.h"
 #include "features/channel_chat/channel_members_info_cubit.h"
 #include "features/info_panel/info_panel_cubit.h"
 #include "features/info_panel/info_panel_texts.h"
@@ -150,78 +149,6 @@ private Q_SLOTS:
         const QDateTime now = QDateTime::fromSecsSinceEpoch(10 * 86400 + 5);
         QCOMPARE(getPresenceText(t(), DmUserEntity{}, now),
                  QStringLiteral("was online 10 days ago"));
-    }
-
-    // The open channel's name and subscribers come together from the server; another topic of
-    // the same channel asks for nothing, another channel starts empty, a failure tries again.
-    void channelOfTheConversation() {
-        ChatCreationWorld world;
-        for (qint64 channel : {5, 6}) {
-            const QString path = QStringLiteral("/api/v1/streams/%1").arg(channel);
-            world.server.on(
-                "GET", path,
-                FakeResponse::success({{"stream", QJsonObject{{"stream_id", channel},
-                                                              {"name", "general"},
-                                                              {"subscriber_count", 3}}}}));
-            world.server.on("GET", path + "/members",
-                            FakeResponse::success({{"subscribers", QJsonArray{9, 4, channel}}}));
-        }
-        world.fail("GET", "/api/v1/streams/6/members");
-        ChannelChatCubit::Dependencies dependencies;
-        dependencies.getChannelById = std::make_shared<GetChannelByIdUseCase>(world.users);
-        dependencies.getChannelMembers = std::make_shared<GetChannelMembersUseCase>(world.users);
-        ChannelChatCubit cubit(dependencies);
-        const auto members = [&] { return cubit.state().memberIds(); };
-
-        cubit.openChannel(5, {});
-        QCOMPARE(cubit.state().title(), QString());
-        QTRY_COMPARE(members(), (QVariantList{9, 4, 5}));
-        QCOMPARE(cubit.state().title(), QStringLiteral("general"));
-        const qsizetype asked = world.server.requests().size();
-
-        cubit.openChannel(5, QStringLiteral("roadmap"));
-        QCOMPARE(cubit.state().title(), QStringLiteral("roadmap"));
-        QCOMPARE(members(), (QVariantList{9, 4, 5}));
-        QTest::qWait(100);
-        QCOMPARE(world.server.requests().size(), asked);
-
-        cubit.openChannel(6, {});
-        QVERIFY(members().isEmpty());
-        QTRY_COMPARE(world.server.lastRequest().path, QStringLiteral("/api/v1/streams/6/members"));
-        QTest::qWait(100);
-        QVERIFY(members().isEmpty());
-        QCOMPARE(cubit.state().title(), QString());
-        world.server.on("GET", "/api/v1/streams/6/members",
-                        FakeResponse::success({{"subscribers", QJsonArray{6}}}));
-        cubit.openChannel(6, {});
-        QTRY_COMPARE(members(), (QVariantList{6}));
-    }
-
-    // An answer for a channel left before it arrived does not replace the one open now.
-    void aLateChannelAnswerIsDropped() {
-        ChatCreationWorld world;
-        FakeResponse slow = FakeResponse::success(
-            {{"stream", QJsonObject{{"stream_id", 5}, {"name", "slow"}, {"subscriber_count", 1}}}});
-        slow.delayMs = 300;
-        world.server.on("GET", "/api/v1/streams/5", slow);
-        world.server.on("GET", "/api/v1/streams/6",
-                        FakeResponse::success({{"stream", QJsonObject{{"stream_id", 6},
-                                                                      {"name", "quick"},
-                                                                      {"subscriber_count", 1}}}}));
-        world.server.onPattern("GET", "/api/v1/streams/[56]/members", [](const RecordedRequest& r) {
-            return FakeResponse::success(
-                {{"subscribers", QJsonArray{r.path.section('/', 4, 4).toLongLong()}}});
-        });
-        ChannelChatCubit::Dependencies dependencies;
-        dependencies.getChannelById = std::make_shared<GetChannelByIdUseCase>(world.users);
-        dependencies.getChannelMembers = std::make_shared<GetChannelMembersUseCase>(world.users);
-        ChannelChatCubit cubit(dependencies);
-        cubit.openChannel(5, {});
-        cubit.openChannel(6, {});
-        QTRY_COMPARE(cubit.state().title(), QStringLiteral("quick"));
-        QTest::qWait(600);
-        QCOMPARE(cubit.state().title(), QStringLiteral("quick"));
-        QCOMPARE(cubit.state().memberIds(), (QVariantList{6}));
     }
 
     void aFailedMemberLoadStaysLoading() {

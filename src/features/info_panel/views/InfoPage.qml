@@ -34,8 +34,8 @@ Rectangle {
         id: channelPage
 
         ChannelInfoPage {
-            title: App.channelChatCubit.state.title
-            memberIds: App.channelChatCubit.state.channelMembers
+            title: App.channelChatCubit.title
+            memberIds: App.channelChatCubit.channelMembers
             members: page.members
         }
     }

@@ -46,8 +46,8 @@ Rectangle {
         id: channelDetails
 
         ChannelInfoPanel {
-            title: App.channelChatCubit.state.title
-            memberIds: App.channelChatCubit.state.channelMembers
+            title: App.channelChatCubit.title
+            memberIds: App.channelChatCubit.channelMembers
             members: panel.members
             onCloseRequested: panel.closeRequested()
         }

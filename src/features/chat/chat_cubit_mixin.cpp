@@ -1,0 +1,746 @@
+#include "features/chat/chat_cubit_mixin.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include "core/config/app_constants.h"
+#include "core/http/cancel_token.h"
+#include "core/http/http_error.h"
+#include "core/utils/async_guard.h"
+#include "services/real_time/multi_polling_service.h"
+
+Q_LOGGING_CATEGORY(lcConversation, "corvalund.conversation")
+
+namespace {
+constexpr int kMaxMarkAsReadRetryMs = 30000;
+
+bool isImageName(const QString& name) {
+    static const QStringList images = {"png", "jpg",  "jpeg", "gif", "webp",
+                                       "bmp", "heic", "heif", "svg"};
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot == name.size() - 1) return false;
+    return images.contains(name.mid(dot + 1).toLower());
+}
+}  // namespace
+
+ChatCubitMixin::ChatCubitMixin(CommonDependencies dependencies, QObject* parent)
+    : QObject(parent), m_common(std::move(dependencies)) {
+    m_markAsReadTimer.setSingleShot(true);
+    m_markAsReadTimer.setInterval(markAsReadDelayMs);
+    connect(&m_markAsReadTimer, &QTimer::timeout, this, [this] {
+        fireAndForget(sendMarkAsReadCommon(), "ChatCubitMixin::sendMarkAsReadCommon");
+    });
+}
+
+ChatCubitMixin::~ChatCubitMixin() {
+    close();
+    for (const auto& token : std::as_const(m_uploadCancelTokens)) token->cancel();
+}
+
+void ChatCubitMixin::start(bool typing) {
+    m_model = new ConversationMessagesModel(common().messages, this);
+    if (!m_common.multiPollingService) return;
+    RealTimeService* events = m_common.multiPollingService->events().get();
+    if (!events) return;
+    if (typing)
+        m_subscriptions << connect(events, &RealTimeService::typingEventsStream, this,
+                                   &ChatCubitMixin::onTypingEvents);
+    m_subscriptions << connect(events, &RealTimeService::messageEventsStream, this,
+                               &ChatCubitMixin::onMessageEvents);
+    m_subscriptions << connect(events, &RealTimeService::messageFlagsEventsStream, this,
+                               &ChatCubitMixin::onMessageFlagsEvents);
+    m_subscriptions << connect(events, &RealTimeService::reactionEventsStream, this,
+                               &ChatCubitMixin::onReactionEvents);
+    m_subscriptions << connect(events, &RealTimeService::deleteMessageEventsStream, this,
+                               &ChatCubitMixin::onDeleteMessageEvents);
+    m_subscriptions << connect(events, &RealTimeService::updateMessageEventsStream, this,
+                               &ChatCubitMixin::onUpdateMessageEvents);
+}
+
+void ChatCubitMixin::close() {
+    for (const auto& subscription : std::as_const(m_subscriptions)) disconnect(subscription);
+    m_subscriptions.clear();
+}
+
+// --- Generations -------------------------------------------------------------------------
+
+void ChatCubitMixin::beginOpening() {
+    ++m_generation;
+    ++m_mentionQuery;
+    m_organizationId = AppConstants::selectedOrganizationId;
+    ConversationState& s = common();
+    m_model->clear();
+    s.isLoadingMore = false;
+    s.isFoundOldestMessage = false;
+    s.isFoundNewestMessage = false;
+    s.firstMessageId.reset();
+    s.lastMessageId.reset();
+    // Nothing of the conversation left reaches the next one.
+    cancelAllUploads();
+    s.uploadedFiles.clear();
+    s.uploadFileError.reset();
+    s.uploadFileErrorName.reset();
+    s.editingAttachments.clear();
+    s.isEdited = false;
+    s.showMentionPopup = false;
+    s.filteredSuggestedMentions.clear();
+    s.isSuggestionsPending = false;
+    Q_EMIT pagingChanged();
+    Q_EMIT uploadsChanged();
+    Q_EMIT editChanged();
+    Q_EMIT mentionsChanged();
+    Q_EMIT stateChanged();
+}
+
+bool ChatCubitMixin::isCurrent(int generation) const {
+    return generation == m_generation && AppConstants::selectedOrganizationId == m_organizationId;
+}
+
+bool ChatCubitMixin::isOwnEvent(const EventEntity& event) const {
+    return m_organizationId && event.organizationId == *m_organizationId &&
+           AppConstants::selectedOrganizationId == m_organizationId;
+}
+
+// --- Paging ------------------------------------------------------------------------------
+
+MessagesRequestEntity ChatCubitMixin::pageRequest(MessageAnchor anchor, int before, int after,
+                                                  bool includeAnchor) const {
+    MessagesRequestEntity request;
+    request.anchor = anchor;
+    request.narrow = narrow();
+    request.numBefore = before;
+    request.numAfter = after;
+    request.renderHtml = true;
+    request.includeAnchor = includeAnchor;
+    return request;
+}
+
+void ChatCubitMixin::updateBounds() {
+    ConversationState& s = common();
+    if (s.messages.isEmpty()) {
+        s.firstMessageId.reset();
+        s.lastMessageId.reset();
+    } else {
+        s.firstMessageId = s.messages.constFirst().id;
+        s.lastMessageId = s.messages.constLast().id;
+    }
+}
+
+void ChatCubitMixin::setPaging(std::optional<bool> loadingMore, std::optional<bool> foundOldest,
+                               std::optional<bool> foundNewest) {
+    ConversationState& s = common();
+    if (loadingMore) s.isLoadingMore = *loadingMore;
+    if (foundOldest) s.isFoundOldestMessage = *foundOldest;
+    if (foundNewest) s.isFoundNewestMessage = *foundNewest;
+    Q_EMIT pagingChanged();
+    Q_EMIT stateChanged();
+}
+
+QCoro::Task<std::optional<QList<MessageEntity>>> ChatCubitMixin::loadFirstPage(
+    std::optional<qint64> firstMessageId) {
+    const QPointer<ChatCubitMixin> self(this);
+    // A first page replaces the list: pages of the list it replaces are dropped.
+    const int generation = ++m_generation;
+    if (!narrow()) co_return std::nullopt;
+    const auto getMessages = m_common.getMessages;
+    MessagesRequestEntity request =
+        firstMessageId
+            ? pageRequest(MessageAnchor::customId(*firstMessageId), pageSize, pageSize, true)
+            : pageRequest(MessageAnchor::newest(), pageSize, 0, true);
+    QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
+    MessagesResponseEntity page = co_await fetching;
+    if (!self || !self->isCurrent(generation)) co_return std::nullopt;
+    self->m_model->clear();
+    self->m_model->merge(page.messages, true);
+    self->updateBounds();
+    self->setPaging(false, conversation_terms::foundOldest(page),
+                    conversation_terms::foundNewest(page));
+    co_return page.messages;
+}
+
+QCoro::Task<> ChatCubitMixin::loadMorePrevMessages() {
+    ConversationState& s = common();
+    if (s.isFoundOldestMessage || s.isLoadingMore || !narrow()) co_return;
+    if (!s.firstMessageId && !s.messages.isEmpty()) updateBounds();
+    if (!s.firstMessageId) co_return;
+    const QPointer<ChatCubitMixin> self(this);
+    const int generation = m_generation;
+    const auto getMessages = m_common.getMessages;
+    setPaging(true, {}, {});
+    try {
+        QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(
+            pageRequest(MessageAnchor::customId(*s.firstMessageId), pageSize, 0, false));
+        const MessagesResponseEntity page = co_await fetching;
+        if (self && self->isCurrent(generation)) {
+            // The page's copies are the fresher ones.
+            self->m_model->merge(page.messages, true);
+            self->updateBounds();
+            self->setPaging(false, conversation_terms::foundOldest(page), {});
+        }
+    } catch (...) {
+        inspectError(std::current_exception(), "ChatCubitMixin::loadMorePrevMessages");
+    }
+    if (self && self->isCurrent(generation) && self->common().isLoadingMore)
+        self->setPaging(false, {}, {});
+}
+
+QCoro::Task<> ChatCubitMixin::loadMoreNextMessages() {
+    ConversationState& s = common();
+    if (s.isFoundNewestMessage || s.isLoadingMore || !narrow()) co_return;
+    if (!s.lastMessageId && !s.messages.isEmpty()) updateBounds();
+    if (!s.lastMessageId) co_return;
+    const QPointer<ChatCubitMixin> self(this);
+    const int generation = m_generation;
+    const auto getMessages = m_common.getMessages;
+    setPaging(true, {}, {});
+    try {
+        QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(
+            pageRequest(MessageAnchor::customId(*s.lastMessageId), 0, pageSize, false));
+        const MessagesResponseEntity page = co_await fetching;
+        if (self && self->isCurrent(generation)) {
+            // Loaded copies are kept current by events.
+            self->m_model->merge(page.messages, false);
+            self->updateBounds();
+            self->setPaging(false, {}, conversation_terms::foundNewest(page));
+        }
+    } catch (...) {
+        inspectError(std::current_exception(), "ChatCubitMixin::loadMoreNextMessages");
+    }
+    if (self && self->isCurrent(generation) && self->common().isLoadingMore)
+        self->setPaging(false, {}, {});
+}
+
+void ChatCubitMixin::requestPrevMessages() {
+    fireAndForget(loadMorePrevMessages(), "ChatCubitMixin::loadMorePrevMessages");
+}
+
+void ChatCubitMixin::requestNextMessages() {
+    fireAndForget(loadMoreNextMessages(), "ChatCubitMixin::loadMoreNextMessages");
+}
+
+QCoro::Task<> ChatCubitMixin::getUnreadMessages() {
+    const std::optional<qint64> organization = AppConstants::selectedOrganizationId;
+    if (organization && m_common.multiPollingService) {
+        const auto connection = m_common.multiPollingService->connection(*organization);
+        if (connection && connection->isActive()) co_return;
+    }
+    // While the newest messages are not loaded, paging forward brings what was missed.
+    const ConversationState& s = common();
+    if (!narrow() || !s.isFoundNewestMessage) co_return;
+    const QPointer<ChatCubitMixin> self(this);
+    const int generation = m_generation;
+    const auto getMessages = m_common.getMessages;
+    const bool anchored = s.lastMessageId.has_value();
+    MessagesRequestEntity request =
+        anchored ? pageRequest(MessageAnchor::customId(*s.lastMessageId), 0, catchUpSize, false)
+                 : pageRequest(MessageAnchor::newest(), catchUpSize, 0, true);
+    try {
+        QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
+        const MessagesResponseEntity page = co_await fetching;
+        if (!self || !self->isCurrent(generation)) co_return;
+        self->m_model->merge(page.messages, false);
+        self->updateBounds();
+        if (anchored) self->setPaging({}, {}, conversation_terms::foundNewest(page));
+        Q_EMIT self->stateChanged();
+    } catch (...) {
+        // The next resume tries again.
+    }
+}
+
+void ChatCubitMixin::requestUnreadMessages() {
+    fireAndForget(getUnreadMessages(), "ChatCubitMixin::getUnreadMessages");
+}
+
+void ChatCubitMixin::setIsMessagePending(bool pending) {
+    if (common().isMessagePending == pending) return;
+    common().isMessagePending = pending;
+    Q_EMIT messagePendingChanged();
+    Q_EMIT stateChanged();
+}
+
+void ChatCubitMixin::clearUploadFileError() {
+    ConversationState& s = common();
+    if (!s.uploadFileError && !s.uploadFileErrorName) return;
+    s.uploadFileError.reset();
+    s.uploadFileErrorName.reset();
+    notifyUploads();
+}
+
+void ChatCubitMixin::notifyUploads() {
+    Q_EMIT uploadsChanged();
+    Q_EMIT stateChanged();
+}
+
+void ChatCubitMixin::notifyEdit() {
+    Q_EMIT editChanged();
+    Q_EMIT stateChanged();
+}
+
+void ChatCubitMixin::notifyMentions() {
+    Q_EMIT mentionsChanged();
+    Q_EMIT stateChanged();
+}
+
+// --- Events ------------------------------------------------------------------------------
+
+void ChatCubitMixin::onMessageEvents(const MessageEventEntity& event) {
+    if (!isOwnEvent(event) || !belongsHere(event.message)) return;
+    // Without the newest messages loaded the gap before this one stays for paging to fill.
+    if (!common().isFoundNewestMessage) return;
+    MessageEntity message = event.message;
+    message.flags = event.flags;
+    if (!m_model->insert(message)) return;
+    updateBounds();
+    Q_EMIT stateChanged();
+}
+
+void ChatCubitMixin::onUpdateMessageEvents(const UpdateMessageEventEntity& event) {
+    if (!isOwnEvent(event)) return;
+    bool changed = false;
+    if (event.renderedContent) {
+        changed |= m_model->change(event.messageId,
+                                   [&](MessageEntity& message) {
+                                       message.content = *event.renderedContent;
+                                       return true;
+                                   },
+                                   {ConversationMessagesModel::ContentRole});
+    }
+    if (event.isMove()) {
+        for (qint64 id : event.messageIds) {
+            changed |= m_model->change(
+                id,
+                [&](MessageEntity& message) {
+                    if (event.subject) message.subject = *event.subject;
+                    if (event.newStreamId) message.streamId = *event.newStreamId;
+                    return true;
+                },
+                {ConversationMessagesModel::SubjectRole, ConversationMessagesModel::StreamIdRole});
+        }
+        onMessagesMoved(event);
+        updateBounds();
+        changed = true;
+    }
+    if (changed) Q_EMIT stateChanged();
+}
+
+void ChatCubitMixin::onDeleteMessageEvents(const DeleteMessageEventEntity& event) {
+    if (!isOwnEvent(event) || !m_model->remove(event.messageId)) return;
+    updateBounds();
+    Q_EMIT stateChanged();
+}
+
+void ChatCubitMixin::onReactionEvents(const ReactionEventEntity& event) {
+    if (!isOwnEvent(event)) return;
+    const bool changed = m_model->change(
+        event.messageId,
+        [&](MessageEntity& message) {
+            if (event.op == ReactionOp::add) {
+                message.reactions.append(ReactionEntity{event.emojiName, event.emojiCode,
+                                                        event.reactionType, event.userId});
+                return true;
+            }
+            return message.reactions.removeIf([&](const ReactionEntity& reaction) {
+                return reaction.userId == event.userId && reaction.name == event.emojiName;
+            }) > 0;
+        },
+        {ConversationMessagesModel::ReactionsRole});
+    if (changed) Q_EMIT stateChanged();
+}
+
+void ChatCubitMixin::onMessageFlagsEvents(const UpdateMessageFlagsEventEntity& event) {
+    if (!isOwnEvent(event)) return;
+    const QString flag =
+        event.flag == MessageFlag::read ? QStringLiteral("read") : QStringLiteral("starred");
+    const QList<int> roles = event.flag == MessageFlag::read
+                                 ? QList<int>{ConversationMessagesModel::FlagsRole,
+                                              ConversationMessagesModel::IsUnreadRole}
+                                 : QList<int>{ConversationMessagesModel::FlagsRole,
+                                              ConversationMessagesModel::IsStarredRole};
+    bool changed = false;
+    for (qint64 id : event.messages) {
+        changed |= m_model->change(
+            id,
+            [&](MessageEntity& message) {
+                QStringList flags = message.flags.value_or(QStringList());
+                const bool has = flags.contains(flag);
+                if (event.op == UpdateMessageFlagsOp::add) {
+                    if (has) return false;
+                    flags.append(flag);
+                } else {
+                    if (!has) return false;
+                    flags.removeAll(flag);
+                }
+                message.flags = flags;
+                return true;
+            },
+            roles);
+    }
+    if (changed) Q_EMIT stateChanged();
+}
+
+// --- Read marks --------------------------------------------------------------------------
+
+void ChatCubitMixin::scheduleMarkAsReadCommon(double messageId) {
+    const qint64 id = qint64(messageId);
+    ConversationState& s = common();
+    const std::optional<qint64> organization = AppConstants::selectedOrganizationId;
+    if (m_pendingReadOrganizationId != organization && !s.pendingReadIds.isEmpty()) {
+        // Ids of one server mean nothing to another.
+        qCInfo(lcConversation) << "dropping" << s.pendingReadIds.size()
+                               << "read marks of another organization";
+        s.pendingReadIds = OrderedIdSet();
+    }
+    m_pendingReadOrganizationId = organization;
+    s.pendingReadIds.insert(id);
+    const bool changed = m_model->change(
+        id,
+        [](MessageEntity& message) {
+            QStringList flags = message.flags.value_or(QStringList());
+            if (flags.contains(QStringLiteral("read"))) return false;
+            flags.append(QStringLiteral("read"));
+            message.flags = flags;
+            return true;
+        },
+        {ConversationMessagesModel::FlagsRole, ConversationMessagesModel::IsUnreadRole});
+    if (changed) Q_EMIT stateChanged();
+    m_markAsReadFailures = 0;
+    m_markAsReadTimer.start(markAsReadDelayMs);
+}
+
+QCoro::Task<> ChatCubitMixin::sendMarkAsReadCommon() {
+    ConversationState& s = common();
+    if (s.pendingReadIds.isEmpty()) co_return;
+    if (AppConstants::selectedOrganizationId != m_pendingReadOrganizationId) {
+        s.pendingReadIds = OrderedIdSet();
+        co_return;
+    }
+    const QPointer<ChatCubitMixin> self(this);
+    const auto updateFlags = m_common.updateMessagesFlags;
+    const QList<qint64> ids = s.pendingReadIds.values();
+    s.pendingReadIds = OrderedIdSet();
+    UpdateMessagesFlagsRequestEntity request;
+    request.messages = ids;
+    request.op = UpdateMessageFlagsOp::add;
+    request.flag = MessageFlag::read;
+    try {
+        QCoro::Task<> marking = updateFlags->call(std::move(request));
+        co_await marking;
+        if (self) self->m_markAsReadFailures = 0;
+    } catch (...) {
+        if (!self) co_return;
+        // Back in the batch, ahead of marks made meanwhile; tried again after a while.
+        OrderedIdSet again = OrderedIdSet::fromRange(ids);
+        for (qint64 id : self->common().pendingReadIds) again.insert(id);
+        self->common().pendingReadIds = std::move(again);
+        ++self->m_markAsReadFailures;
+        const int delay = std::min(kMaxMarkAsReadRetryMs,
+                                   markAsReadDelayMs << std::min(self->m_markAsReadFailures, 6));
+        qCInfo(lcConversation) << "read marks failed; retrying in" << delay << "ms";
+        if (!self->m_markAsReadTimer.isActive()) self->m_markAsReadTimer.start(delay);
+    }
+}
+
+// --- Uploads -----------------------------------------------------------------------------
+
+QString ChatCubitMixin::enqueueUpload(const PickedFile& file, UploadFileType type) {
+    QString localId = QStringLiteral("upload_%1_%2")
+                          .arg(QDateTime::currentMSecsSinceEpoch() * 1000)
+                          .arg(file.name);
+    // Two files of one name picked within the same moment still get their own ids.
+    const auto taken = [this](const QString& id) {
+        return std::any_of(
+            common().uploadedFiles.cbegin(), common().uploadedFiles.cend(),
+            [&id](const ConversationUpload& u) { return uploadFileOf(u).localId == id; });
+    };
+    for (int n = 2; taken(localId); ++n)
+        localId = localId.section(QLatin1Char('#'), 0, 0) + QStringLiteral("#%1").arg(n);
+    UploadingFileEntity entry;
+    entry.localId = localId;
+    entry.filename = file.name;
+    entry.bytes = file.bytes.value_or(QByteArray());
+    entry.size = file.bytes ? file.bytes->size() : file.size;
+    entry.type = type;
+    if (file.path && !file.path->isEmpty()) entry.path = file.path;
+    entry.sentBytes = 0;
+    if (entry.size > 0) entry.totalBytes = entry.size;
+    common().uploadedFiles.append(entry);
+    notifyUploads();
+    return localId;
+}
+
+void ChatCubitMixin::replaceUpload(const QString& localId, const ConversationUpload& upload) {
+    for (ConversationUpload& entry : common().uploadedFiles) {
+        if (uploadFileOf(entry).localId != localId) continue;
+        entry = upload;
+        notifyUploads();
+        return;
+    }
+}
+
+void ChatCubitMixin::cancelAllUploads() {
+    const auto tokens = std::exchange(m_uploadCancelTokens, {});
+    for (const auto& token : tokens) token->cancel();
+}
+
+QCoro::Task<> ChatCubitMixin::uploadFilesCommon(QList<PickedFile> droppedFiles) {
+    const QPointer<ChatCubitMixin> self(this);
+    std::vector<QCoro::Task<>> uploads;
+    for (const PickedFile& file : droppedFiles) {
+        if (isImageName(file.name)) continue;
+        const QString localId = enqueueUpload(file, UploadFileType::file);
+        uploads.push_back(uploadSingleFileCommon(localId, file, UploadFileType::file));
+    }
+    std::exception_ptr first;
+    for (auto& upload : uploads) {
+        try {
+            co_await upload;
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+QCoro::Task<> ChatCubitMixin::uploadImagesCommon(QList<PickedFile> droppedPlatformImages) {
+    std::vector<QCoro::Task<>> uploads;
+    for (const PickedFile& image : droppedPlatformImages) {
+        const QString localId = enqueueUpload(image, UploadFileType::image);
+        uploads.push_back(uploadSingleFileCommon(localId, image, UploadFileType::image));
+    }
+    for (auto& upload : uploads) {
+        try {
+            co_await upload;
+        } catch (...) {
+            // Shown through uploadFileError.
+        }
+    }
+}
+
+QCoro::Task<> ChatCubitMixin::uploadSingleFileCommon(QString localId, PickedFile file,
+                                                     UploadFileType type) {
+    const QPointer<ChatCubitMixin> self(this);
+    const auto uploadFile = m_common.uploadFile;
+    auto token = std::make_shared<CancelToken>();
+    m_uploadCancelTokens.insert(localId, token);
+    const auto onProgress = [self, localId, token](qint64 sent, qint64 total) {
+        if (!self || self->m_uploadCancelTokens.value(localId) != token) return;
+        for (const ConversationUpload& entry : self->common().uploadedFiles) {
+            const auto* uploading = std::get_if<UploadingFileEntity>(&entry);
+            if (!uploading || uploading->localId != localId) continue;
+            self->replaceUpload(localId, uploading->copyWith(sent, total));
+            return;
+        }
+    };
+    try {
+        UploadFileRequestEntity request;
+        request.file = file;
+        QCoro::Task<UploadFileResponseEntity> uploading =
+            uploadFile->call(std::move(request), token, onProgress);
+        const UploadFileResponseEntity answer = co_await uploading;
+        if (!self) co_return;
+        if (self->m_uploadCancelTokens.value(localId) == token) {
+            self->m_uploadCancelTokens.remove(localId);
+            self->replaceUpload(localId, answer.toUploadedFileEntity(
+                                             file.bytes.value_or(QByteArray()), localId,
+                                             file.path.value_or(QString()),
+                                             file.bytes ? file.bytes->size() : file.size, type));
+        }
+    } catch (const HttpError& error) {
+        if (!self) throw;
+        const bool own = self->m_uploadCancelTokens.value(localId) == token;
+        if (own) self->m_uploadCancelTokens.remove(localId);
+        self->removeUploadedFileCommon(localId);
+        if (error.kind() == HttpError::Kind::cancel) co_return;
+        if (own) {
+            // The server's error body says what went wrong in "msg".
+            const std::optional<QJsonObject> body = error.jsonObjectBody();
+            QString message = body ? body->value(QStringLiteral("msg")).toString() : QString();
+            if (message.isEmpty())
+                message = error.status() ? QString::number(error.status()) : error.message();
+            self->common().uploadFileError = message;
+            self->common().uploadFileErrorName = file.name;
+            self->notifyUploads();
+        }
+        throw;
+    } catch (...) {
+        if (self) {
+            self->m_uploadCancelTokens.remove(localId);
+            self->removeUploadedFileCommon(localId);
+        }
+        inspectError(std::current_exception(), "ChatCubitMixin::uploadSingleFileCommon");
+    }
+}
+
+void ChatCubitMixin::cancelUploadCommon(const QString& localId) {
+    if (const auto token = m_uploadCancelTokens.take(localId)) token->cancel();
+    removeUploadedFileCommon(localId);
+}
+
+void ChatCubitMixin::removeUploadedFileCommon(const QString& localId) {
+    const qsizetype removed = common().uploadedFiles.removeIf(
+        [&localId](const ConversationUpload& u) { return uploadFileOf(u).localId == localId; });
+    if (removed) notifyUploads();
+}
+
+// --- Content and edits -------------------------------------------------------------------
+
+QString ChatCubitMixin::attachmentLink(const QString& name, const QString& url) {
+    QString escaped = name;
+    escaped.replace(QLatin1Char('['), QStringLiteral("\\["))
+        .replace(QLatin1Char(']'), QStringLiteral("\\]"));
+    return QLatin1Char('[') + escaped + QStringLiteral("](") + url + QLatin1Char(')');
+}
+
+QString ChatCubitMixin::extractMessageText(const QString& text) {
+    static const QRegularExpression lineBreaks(QStringLiteral("\\n{2,}"));
+    QString body = text;
+    body.remove(EditingAttachment::linkPattern());
+    body = body.trimmed();
+    body.replace(lineBreaks, QStringLiteral("\n"));
+    return body.trimmed();
+}
+
+QList<EditingAttachment> ChatCubitMixin::parseAttachments(const QString& text) {
+    return EditingAttachment::findAll(text);
+}
+
+QString ChatCubitMixin::buildMessageContent(const QString& text,
+                                            bool stripExistingAttachmentsFromContent) const {
+    const QString body =
+        stripExistingAttachmentsFromContent ? extractMessageText(text) : text.trimmed();
+    QStringList parts;
+    const auto add = [&parts](const QString& link) {
+        if (!link.isEmpty() && !parts.contains(link)) parts.append(link);
+    };
+    for (const EditingAttachment& attachment : common().editingAttachments) {
+        const QString raw = attachment.rawMatch.trimmed();
+        add(raw.isEmpty() ? attachmentLink(attachment.name, attachment.url) : raw);
+    }
+    for (const ConversationUpload& upload : common().uploadedFiles) {
+        if (const auto* done = std::get_if<UploadedFileEntity>(&upload))
+            add(attachmentLink(done->filename, done->url));
+    }
+    if (!body.isEmpty()) parts.append(body);
+    return parts.join(QLatin1Char('\n'));
+}
+
+QString ChatCubitMixin::newMessageContent(const QString& text) const {
+    QStringList parts;
+    for (const ConversationUpload& upload : common().uploadedFiles) {
+        if (const auto* done = std::get_if<UploadedFileEntity>(&upload)) {
+            const QString link = attachmentLink(done->filename, done->url);
+            if (!parts.contains(link)) parts.append(link);
+        }
+    }
+    const QString body = text.trimmed();
+    if (!body.isEmpty()) parts.append(body);
+    return parts.join(QLatin1Char('\n'));
+}
+
+void ChatCubitMixin::clearFinishedUploads() {
+    const qsizetype removed = common().uploadedFiles.removeIf(
+        [](const ConversationUpload& u) { return std::holds_alternative<UploadedFileEntity>(u); });
+    if (removed) notifyUploads();
+}
+
+void ChatCubitMixin::setUploadedFiles(const QString& rawMarkdown) {
+    common().editingAttachments = parseAttachments(rawMarkdown);
+    notifyEdit();
+}
+
+void ChatCubitMixin::removeEditingAttachment(const EditingAttachment& attachment) {
+    common().editingAttachments.removeOne(attachment);
+    common().isEdited = true;
+    notifyEdit();
+}
+
+void ChatCubitMixin::removeEditingAttachmentAt(int index) {
+    if (index < 0 || index >= common().editingAttachments.size()) return;
+    removeEditingAttachment(common().editingAttachments.at(index));
+}
+
+QCoro::Task<> ChatCubitMixin::updateMessage(QString text, qint64 messageId) {
+    const QPointer<ChatCubitMixin> self(this);
+    const auto update = m_common.updateMessage;
+    UpdateMessageRequestEntity request;
+    request.messageId = messageId;
+    request.content = buildMessageContent(text, true);
+    try {
+        QCoro::Task<UpdateMessageResponseEntity> saving = update->call(std::move(request));
+        co_await saving;
+    } catch (...) {
+        inspectError(std::current_exception(), "ChatCubitMixin::updateMessage");
+        throw;
+    }
+    if (!self) co_return;
+    self->common().uploadedFiles.clear();
+    self->common().editingAttachments.clear();
+    self->common().isEdited = false;
+    self->notifyUploads();
+    self->notifyEdit();
+}
+
+void ChatCubitMixin::cancelEdit() {
+    common().editingAttachments.clear();
+    common().uploadedFiles.clear();
+    common().isEdited = false;
+    notifyUploads();
+    notifyEdit();
+}
+
+// --- Mentions ----------------------------------------------------------------------------
+
+void ChatCubitMixin::setShowMentionPopup(bool show) {
+    if (common().showMentionPopup == show) return;
+    common().showMentionPopup = show;
+    notifyMentions();
+}
+
+QCoro::Task<> ChatCubitMixin::getMentionSuggestions(QString query) {
+    if (!common().showMentionPopup) co_return;
+    const QPointer<ChatCubitMixin> self(this);
+    const int ticket = ++m_mentionQuery;
+    const qint64 organization =
+        m_organizationId.value_or(AppConstants::selectedOrganizationId.value_or(-1));
+    const auto getUsers = m_common.getUsers;
+    common().isSuggestionsPending = true;
+    notifyMentions();
+    try {
+        if (!m_mentionUsers.contains(organization)) {
+            QCoro::Task<QList<UserEntity>> fetching = getUsers->call(UsersRequestEntity{});
+            QList<UserEntity> users = co_await fetching;
+            if (!self) co_return;
+            self->m_mentionUsers.insert(organization, std::move(users));
+        }
+    } catch (...) {
+        inspectError(std::current_exception(), "ChatCubitMixin::getMentionSuggestions");
+    }
+    if (!self || ticket != self->m_mentionQuery) co_return;
+    ConversationState& s = self->common();
+    s.suggestedMentions = self->m_mentionUsers.value(organization);
+    const QString needle = query.toLower();
+    QList<UserEntity> found;
+    for (const UserEntity& user : std::as_const(s.suggestedMentions)) {
+        if (needle.isEmpty() || user.fullName.toLower().contains(needle) ||
+            user.email.toLower().contains(needle))
+            found.append(user);
+    }
+    const QList<qint64> priority = self->getChannelMembers();
+    const auto rank = [&priority](const UserEntity& user) {
+        const qsizetype at = priority.indexOf(user.userId);
+        return at < 0 ? priority.size() : at;
+    };
+    std::stable_sort(found.begin(), found.end(), [&rank](const UserEntity& a, const UserEntity& b) {
+        return rank(a) < rank(b);
+    });
+    s.filteredSuggestedMentions = std::move(found);
+    s.isSuggestionsPending = false;
+    self->notifyMentions();
+}
+
+void ChatCubitMixin::requestMentionSuggestions(const QString& query) {
+    fireAndForget(getMentionSuggestions(query), "ChatCubitMixin::getMentionSuggestions");
+}

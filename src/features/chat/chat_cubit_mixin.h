@@ -1,0 +1,205 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <QCoroTask>
+
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+
+#include "domain/messages/entities/message_narrow_entity.h"
+#include "domain/messages/entities/picked_file.h"
+#include "domain/messages/use_cases/messages_use_cases.h"
+#include "domain/real_time_events/entities/event_entity.h"
+#include "domain/users/use_cases/users_use_cases.h"
+#include "features/chat/conversation_messages_model.h"
+#include "features/chat/conversation_state.h"
+
+class CancelToken;
+class MultiPollingService;
+
+// What the direct or group and the channel conversation holders share: the loaded messages
+// and their paging, the live events that change them, read marks, uploads, the edit of a
+// message and mention suggestions. A holder serves every conversation opened in the program's
+// run; each opening starts a new generation, and an answer for an earlier generation, or for
+// an organization that is no longer the selected one, is dropped.
+class ChatCubitMixin : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the root view")
+    Q_PROPERTY(ConversationMessagesModel* messages READ messagesModel CONSTANT)
+    Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY pagingChanged)
+    Q_PROPERTY(bool isFoundOldestMessage READ isFoundOldestMessage NOTIFY pagingChanged)
+    Q_PROPERTY(bool isFoundNewestMessage READ isFoundNewestMessage NOTIFY pagingChanged)
+    Q_PROPERTY(bool isMessagePending READ isMessagePending NOTIFY messagePendingChanged)
+    Q_PROPERTY(int uploadCount READ uploadCount NOTIFY uploadsChanged)
+    Q_PROPERTY(QString uploadFileError READ uploadFileError NOTIFY uploadsChanged)
+    Q_PROPERTY(QString uploadFileErrorName READ uploadFileErrorName NOTIFY uploadsChanged)
+    Q_PROPERTY(bool isEdited READ isEdited NOTIFY editChanged)
+    Q_PROPERTY(bool showMentionPopup READ showMentionPopup NOTIFY mentionsChanged)
+    Q_PROPERTY(bool isSuggestionsPending READ isSuggestionsPending NOTIFY mentionsChanged)
+
+public:
+    struct CommonDependencies {
+        std::shared_ptr<MultiPollingService> multiPollingService;
+        std::shared_ptr<GetMessagesUseCase> getMessages;
+        std::shared_ptr<UpdateMessagesFlagsUseCase> updateMessagesFlags;
+        std::shared_ptr<UploadFileUseCase> uploadFile;
+        std::shared_ptr<UpdateMessageUseCase> updateMessage;
+        std::shared_ptr<GetUsersUseCase> getUsers;
+    };
+
+    static constexpr int pageSize = 25;
+    static constexpr int catchUpSize = 5000;
+    static constexpr int markAsReadDelayMs = 500;
+
+    ~ChatCubitMixin() override;
+
+    ConversationMessagesModel* messagesModel() const { return m_model; }
+    bool isLoadingMore() const { return common().isLoadingMore; }
+    bool isFoundOldestMessage() const { return common().isFoundOldestMessage; }
+    bool isFoundNewestMessage() const { return common().isFoundNewestMessage; }
+    bool isMessagePending() const { return common().isMessagePending; }
+    int uploadCount() const { return int(common().uploadedFiles.size()); }
+    QString uploadFileError() const { return common().uploadFileError.value_or(QString()); }
+    QString uploadFileErrorName() const { return common().uploadFileErrorName.value_or(QString()); }
+    bool isEdited() const { return common().isEdited; }
+    bool showMentionPopup() const { return common().showMentionPopup; }
+    bool isSuggestionsPending() const { return common().isSuggestionsPending; }
+
+    // Paging of the open conversation. A page is not started while another is loading.
+    QCoro::Task<> loadMorePrevMessages();
+    QCoro::Task<> loadMoreNextMessages();
+    Q_INVOKABLE void requestPrevMessages();
+    Q_INVOKABLE void requestNextMessages();
+    // After the window resumed: what the conversation missed while the selected organization's
+    // connection was down, paged forward from the newest loaded message.
+    QCoro::Task<> getUnreadMessages();
+    Q_INVOKABLE void requestUnreadMessages();
+
+    Q_INVOKABLE void setIsMessagePending(bool pending);
+    Q_INVOKABLE void clearUploadFileError();
+
+    // Read marks: the message is read here at once; the ids go to the server in one request
+    // markAsReadDelayMs after the last mark. A failed request keeps its ids for the next one.
+    Q_INVOKABLE void scheduleMarkAsReadCommon(double messageId);
+
+    // Uploads of the composer: each file gets its entry at once and uploads in parallel.
+    QCoro::Task<> uploadFilesCommon(QList<PickedFile> droppedFiles);
+    QCoro::Task<> uploadImagesCommon(QList<PickedFile> droppedPlatformImages);
+    Q_INVOKABLE void cancelUploadCommon(const QString& localId);
+    Q_INVOKABLE void removeUploadedFileCommon(const QString& localId);
+
+    // The content of a message: the attachment links, each once, then the text.
+    QString buildMessageContent(const QString& text,
+                                bool stripExistingAttachmentsFromContent = true) const;
+    static QString extractMessageText(const QString& text);
+    static QList<EditingAttachment> parseAttachments(const QString& text);
+    // The link of an attachment, its name's brackets escaped.
+    static QString attachmentLink(const QString& name, const QString& url);
+
+    // The edit of a message.
+    Q_INVOKABLE void setUploadedFiles(const QString& rawMarkdown);
+    void removeEditingAttachment(const EditingAttachment& attachment);
+    Q_INVOKABLE void removeEditingAttachmentAt(int index);
+    QCoro::Task<> updateMessage(QString text, qint64 messageId);
+    Q_INVOKABLE void cancelEdit();
+
+    // Mention suggestions for the composer.
+    QCoro::Task<> getMentionSuggestions(QString query);
+    Q_INVOKABLE void requestMentionSuggestions(const QString& query);
+    Q_INVOKABLE void setShowMentionPopup(bool show);
+
+    // The event handlers, public for the holders' subscriptions.
+    void onUpdateMessageEvents(const UpdateMessageEventEntity& event);
+    void onDeleteMessageEvents(const DeleteMessageEventEntity& event);
+    void onReactionEvents(const ReactionEventEntity& event);
+    void onMessageFlagsEvents(const UpdateMessageFlagsEventEntity& event);
+
+    // Stops the event subscriptions; the pending read marks still go out.
+    Q_INVOKABLE void close();
+
+Q_SIGNALS:
+    // Any change of the state; the groups below tell which.
+    void stateChanged();
+    void pagingChanged();
+    void messagePendingChanged();
+    void uploadsChanged();
+    void editChanged();
+    void mentionsChanged();
+
+protected:
+    ChatCubitMixin(CommonDependencies dependencies, QObject* parent);
+
+    // The host's state, seen as the shared part.
+    virtual ConversationState& common() = 0;
+    const ConversationState& common() const { return const_cast<ChatCubitMixin*>(this)->common(); }
+    // The narrow of the open conversation; none while nothing is open.
+    virtual std::optional<QList<MessageNarrowEntity>> narrow() const = 0;
+    // The priority list of mention suggestions.
+    virtual QList<qint64> getChannelMembers() const = 0;
+    // A new message of the open conversation's organization: whether it belongs here.
+    virtual bool belongsHere(const MessageEntity& message) const = 0;
+    // Loaded messages moved to another topic or channel (already applied to them).
+    virtual void onMessagesMoved(const UpdateMessageEventEntity& event) { Q_UNUSED(event) }
+
+    // Called by the host once its state exists: makes the message model and subscribes to the
+    // event hub (the typing events too when `typing`).
+    void start(bool typing);
+    virtual void onTypingEvents(const TypingEventEntity& event) { Q_UNUSED(event) }
+    void onMessageEvents(const MessageEventEntity& event);
+
+    // A new conversation: the messages and paging marks go, uploads are cancelled, the edit
+    // and the suggestions shown are cleared; a new generation starts.
+    void beginOpening();
+    int generation() const { return m_generation; }
+    std::optional<qint64> openOrganizationId() const { return m_organizationId; }
+    bool isCurrent(int generation) const;
+    // Events apply only for the organization the conversation was opened in, while selected.
+    bool isOwnEvent(const EventEntity& event) const;
+
+    // The first page: at the message given (25 before and after it) or the newest 25.
+    // Returns the page merged, or none when it was dropped or failed.
+    QCoro::Task<std::optional<QList<MessageEntity>>> loadFirstPage(
+        std::optional<qint64> firstMessageId);
+
+    MessagesRequestEntity pageRequest(MessageAnchor anchor, int before, int after,
+                                      bool includeAnchor) const;
+    void updateBounds();
+    void setPaging(std::optional<bool> loadingMore, std::optional<bool> foundOldest,
+                   std::optional<bool> foundNewest);
+    void notifyUploads();
+    // The content of a new message: the finished uploads' links, then the text as typed. The
+    // links of an edit never go into a new message.
+    QString newMessageContent(const QString& text) const;
+    // After a send: the uploads it carried are gone.
+    void clearFinishedUploads();
+    void notifyEdit();
+    void notifyMentions();
+
+    CommonDependencies m_common;
+    ConversationMessagesModel* m_model = nullptr;
+
+private:
+    QCoro::Task<> sendMarkAsReadCommon();
+    QCoro::Task<> uploadSingleFileCommon(QString localId, PickedFile file, UploadFileType type);
+    QString enqueueUpload(const PickedFile& file, UploadFileType type);
+    void replaceUpload(const QString& localId, const ConversationUpload& upload);
+    void cancelAllUploads();
+
+    QList<QMetaObject::Connection> m_subscriptions;
+    QHash<QString, std::shared_ptr<CancelToken>> m_uploadCancelTokens;
+    QTimer m_markAsReadTimer;
+    // The organization the pending read marks belong to.
+    std::optional<qint64> m_pendingReadOrganizationId;
+    int m_markAsReadFailures = 0;
+    int m_generation = 0;
+    std::optional<qint64> m_organizationId;
+    // All users per organization, for mentions; only the latest query's answer is shown.
+    QHash<qint64, QList<UserEntity>> m_mentionUsers;
+    int m_mentionQuery = 0;
+};

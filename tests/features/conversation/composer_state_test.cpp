@@ -1,0 +1,164 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "conversation_world.h"
+#include "core/http/http_error.h"
+#include "core/utils/async_guard.h"
+#include "test_registry.h"
+
+using test_support::await;
+
+namespace {
+PickedFile fileOf(const QString& name, const QByteArray& bytes) {
+    PickedFile file;
+    file.name = name;
+    file.size = bytes.size();
+    file.bytes = bytes;
+    return file;
+}
+
+// Uploads answer with the file's place; a name holding "refused" is refused with the server's
+// error body.
+void serveUploads(ConversationWorld& world) {
+    world.server.on("POST", "/api/v1/user_uploads", [](const RecordedRequest& request) {
+        const QString name = request.parts.isEmpty() ? QString() : request.parts[0].fileName;
+        if (name.contains(QStringLiteral("refused")))
+            return FakeResponse::error(413, QStringLiteral("File too large"));
+        return FakeResponse::success(
+            {{"url", QStringLiteral("/user_uploads/1/ab/") + name}, {"filename", name}});
+    });
+}
+}  // namespace
+
+// The composer's part of the conversation holders: uploads, message content, edits and mention
+// suggestions, over the fake server.
+class ComposerStateTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Finished uploads go before the trimmed text, each once, names' brackets escaped;
+    // uploads still running stay out, and stay after the send.
+    void newMessageContent() {
+        ConversationWorld world;
+        serveUploads(world);
+        auto chat = world.chat();
+        await(chat->getInitialData(std::nullopt, kMe, {kMe, 7}));
+        await(chat->uploadFilesCommon(
+            {fileOf("notes [v2].txt", "abc"), fileOf("photo.PNG", "img"), fileOf("b.pdf", "pdf")}));
+        QCOMPARE(chat->state().uploadedFiles.size(), 2);  // the image goes through the image road
+        await(chat->sendMessage(QStringLiteral("  hello [link](https://example.com)  ")));
+        const auto sent = world.requestsTo("POST", "/api/v1/messages");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].formValue("content"),
+                 QStringLiteral("[notes \\[v2\\].txt](/user_uploads/1/ab/notes [v2].txt)\n"
+                                "[b.pdf](/user_uploads/1/ab/b.pdf)\n"
+                                "hello [link](https://example.com)"));
+        QCOMPARE(sent[0].formValue("type"), QStringLiteral("direct"));
+        QVERIFY(chat->state().uploadedFiles.isEmpty());
+        QVERIFY(!chat->isMessagePending());
+    }
+
+    // The links of an edit that was left never reach a new message, in this chat or the next.
+    void editLinksNeverReachTheNextMessage() {
+        ConversationWorld world;
+        auto chat = world.chat();
+        await(chat->getInitialData(std::nullopt, kMe, {kMe, 7}));
+        chat->setUploadedFiles(QStringLiteral("[a.png](/user_uploads/1/a.png)\n\nold text"));
+        QCOMPARE(chat->state().editingAttachments.size(), 1);
+        await(chat->getInitialData(std::nullopt, kMe, {kMe, 8}));
+        QVERIFY(chat->state().editingAttachments.isEmpty());
+        await(chat->sendMessage(QStringLiteral("to eight")));
+        chat->setUploadedFiles(QStringLiteral("[b.png](/user_uploads/1/b.png) x"));
+        await(chat->sendMessage(QStringLiteral("while editing")));
+        const auto sent = world.requestsTo("POST", "/api/v1/messages");
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[0].formValue("content"), QStringLiteral("to eight"));
+        QCOMPARE(sent[0].formValue("to"), QStringLiteral("[1,8]"));
+        QCOMPARE(sent[1].formValue("content"), QStringLiteral("while editing"));
+    }
+
+    // An edit keeps its attachments (but the removed one), strips typed links and ends the edit.
+    void savingAnEdit() {
+        ConversationWorld world;
+        auto chat = world.chat();
+        await(chat->getInitialData(std::nullopt, kMe, {kMe, 7}));
+        chat->setUploadedFiles(QStringLiteral("[a.png](/u/a.png)\n[b.txt](/u/b.txt)\ntext"));
+        chat->removeEditingAttachment(chat->state().editingAttachments.at(0));
+        QVERIFY(chat->isEdited());
+        await(chat->updateMessage(QStringLiteral("new text [typed](https://x.org)\n\n\nend"), 42));
+        const auto edits = world.requestsTo("PATCH", "/api/v1/messages/42");
+        QCOMPARE(edits.size(), 1);
+        QCOMPARE(edits[0].formValue("content"), QStringLiteral("[b.txt](/u/b.txt)\nnew text \nend"));
+        QVERIFY(chat->state().editingAttachments.isEmpty());
+        QVERIFY(!chat->isEdited());
+    }
+
+    // A refused upload shows the server's msg and the file's name; a cancelled one leaves
+    // nothing; opening another conversation cancels what runs.
+    void uploadFailures() {
+        ConversationWorld world;
+        serveUploads(world);
+        auto chat = world.chat();
+        await(chat->getInitialData(std::nullopt, kMe, {kMe, 7}));
+        bool refused = false;
+        try {
+            await(chat->uploadFilesCommon({fileOf("refused.zip", "zip")}));
+        } catch (const HttpError& error) {
+            refused = error.status() == 413;
+        }
+        QVERIFY(refused);
+        QCOMPARE(chat->uploadFileError(), QStringLiteral("File too large"));
+        QCOMPARE(chat->uploadFileErrorName(), QStringLiteral("refused.zip"));
+        QVERIFY(chat->state().uploadedFiles.isEmpty());
+        chat->clearUploadFileError();
+        QCOMPARE(chat->uploadFileError(), QString());
+
+        FakeResponse slow = FakeResponse::success({{"url", "/user_uploads/s"}, {"filename", "s"}});
+        slow.delayMs = 500;
+        world.server.on("POST", "/api/v1/user_uploads", slow);
+        fireAndForget(chat->uploadFilesCommon({fileOf("slow.txt", "s")}), "test");
+        QCOMPARE(chat->state().uploadedFiles.size(), 1);
+        QVERIFY(std::holds_alternative<UploadingFileEntity>(chat->state().uploadedFiles.at(0)));
+        chat->cancelUploadCommon(uploadFileOf(chat->state().uploadedFiles.at(0)).localId);
+        QVERIFY(chat->state().uploadedFiles.isEmpty());
+        fireAndForget(chat->uploadFilesCommon({fileOf("slow2.txt", "s")}), "test");
+        await(chat->getInitialData(std::nullopt, kMe, {kMe, 8}));
+        QTest::qWait(700);
+        QVERIFY(chat->state().uploadedFiles.isEmpty());
+        QCOMPARE(chat->uploadFileError(), QString());
+    }
+
+    // Members of the conversation first; users fetched once per organization; only the latest
+    // query's answer is shown.
+    void mentionSuggestions() {
+        ConversationWorld world;
+        auto chat = world.chat();
+        await(chat->getInitialData(std::nullopt, kMe, {kMe, 9}));
+        await(chat->getMentionSuggestions(QStringLiteral("user")));
+        QVERIFY(chat->state().filteredSuggestedMentions.isEmpty());  // popup closed
+        chat->setShowMentionPopup(true);
+        chat->requestMentionSuggestions(QStringLiteral("user 7"));
+        chat->requestMentionSuggestions(QStringLiteral("U8@EXAMPLE"));
+        QTRY_VERIFY(!chat->isSuggestionsPending());
+        QTest::qWait(100);
+        QCOMPARE(chat->state().filteredSuggestedMentions.size(), 1);
+        QCOMPARE(chat->state().filteredSuggestedMentions.at(0).userId, qint64(8));
+
+        await(chat->getMentionSuggestions(QString()));
+        QList<qint64> ids;
+        for (const UserEntity& user : chat->state().filteredSuggestedMentions)
+            ids.append(user.userId);
+        QCOMPARE(ids.mid(0, 2), (QList<qint64>{kMe, 9}));
+        QCOMPARE(ids.size(), 5);
+        await(chat->getInitialData(std::nullopt, kMe, {kMe, 7}));
+        QVERIFY(!chat->showMentionPopup());
+        QVERIFY(chat->state().filteredSuggestedMentions.isEmpty());
+        chat->setShowMentionPopup(true);
+        await(chat->getMentionSuggestions(QString()));
+        QCOMPARE(chat->state().filteredSuggestedMentions.constFirst().userId, kMe);
+        QCOMPARE(world.requestsTo("GET", "/api/v1/users").size(), 2);
+    }
+};
+
+CORVALUND_TEST(ComposerStateTest)
+#include "composer_state_test.moc"
