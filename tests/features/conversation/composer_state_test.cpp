@@ -88,7 +88,8 @@ private Q_SLOTS:
         await(chat->updateMessage(QStringLiteral("new text [typed](https://x.org)\n\n\nend"), 42));
         const auto edits = world.requestsTo("PATCH", "/api/v1/messages/42");
         QCOMPARE(edits.size(), 1);
-        QCOMPARE(edits[0].formValue("content"), QStringLiteral("[b.txt](/u/b.txt)\nnew text \nend"));
+        QCOMPARE(edits[0].formValue("content"),
+                 QStringLiteral("[b.txt](/u/b.txt)\nnew text \nend"));
         QVERIFY(chat->state().editingAttachments.isEmpty());
         QVERIFY(!chat->isEdited());
     }
