@@ -192,26 +192,13 @@ void ChannelChatCubit::showNewestMessages() {
 
 QCoro::Task<> ChannelChatCubit::sendMessage(QString text, qint64 channelId,
                                             std::optional<QString> topicName) {
-    const QPointer<ChannelChatCubit> self(this);
-    const auto send = m_dependencies.sendMessage;
-    setIsMessagePending(true);
     SendMessageRequestEntity request;
     request.type = SendMessageType::stream;
     request.to.append(channelId);
-    request.content = newMessageContent(text);
     request.topicName = topicName.value_or(QString());
     request.channelId = channelId;
-    try {
-        QCoro::Task<> sending = send->call(std::move(request));
-        co_await sending;
-        if (self) self->clearFinishedUploads();
-    } catch (const HttpError&) {
-        if (self) self->setIsMessagePending(false);
-        throw;
-    } catch (...) {
-        inspectError(std::current_exception(), "ChannelChatCubit::sendMessage");
-    }
-    if (self) self->setIsMessagePending(false);
+    co_await sendNewMessage(m_dependencies.sendMessage, std::move(request), std::move(text),
+                            "ChannelChatCubit::sendMessage");
 }
 
 void ChannelChatCubit::send(const QString& text) {

@@ -166,25 +166,12 @@ void ChatCubit::showNewestMessages() {
 }
 
 QCoro::Task<> ChatCubit::sendMessage(QString text) {
-    const QPointer<ChatCubit> self(this);
-    const auto send = m_dependencies.sendMessage;
-    setIsMessagePending(true);
     SendMessageRequestEntity request;
     request.type = SendMessageType::direct;
     request.to = getChannelMembers();
     std::sort(request.to.begin(), request.to.end());
-    request.content = newMessageContent(text);
-    try {
-        QCoro::Task<> sending = send->call(std::move(request));
-        co_await sending;
-        if (self) self->clearFinishedUploads();
-    } catch (const HttpError&) {
-        if (self) self->setIsMessagePending(false);
-        throw;
-    } catch (...) {
-        inspectError(std::current_exception(), "ChatCubit::sendMessage");
-    }
-    if (self) self->setIsMessagePending(false);
+    co_await sendNewMessage(m_dependencies.sendMessage, std::move(request), std::move(text),
+                            "ChatCubit::sendMessage");
 }
 
 void ChatCubit::send(const QString& text) {

@@ -627,6 +627,25 @@ QString ChatCubitMixin::buildMessageContent(const QString& text,
     return parts.join(QLatin1Char('\n'));
 }
 
+QCoro::Task<> ChatCubitMixin::sendNewMessage(std::shared_ptr<SendMessageUseCase> send,
+                                             SendMessageRequestEntity request, QString text,
+                                             const char* where) {
+    const QPointer<ChatCubitMixin> self(this);
+    setIsMessagePending(true);
+    request.content = newMessageContent(text);
+    try {
+        QCoro::Task<> sending = send->call(std::move(request));
+        co_await sending;
+        if (self) self->clearFinishedUploads();
+    } catch (const HttpError&) {
+        if (self) self->setIsMessagePending(false);
+        throw;
+    } catch (...) {
+        inspectError(std::current_exception(), where);
+    }
+    if (self) self->setIsMessagePending(false);
+}
+
 QString ChatCubitMixin::newMessageContent(const QString& text) const {
     QStringList parts;
     for (const ConversationUpload& upload : common().uploadedFiles) {

@@ -178,6 +178,11 @@ protected:
     QString newMessageContent(const QString& text) const;
     // After a send: the uploads it carried are gone.
     void clearFinishedUploads();
+    // Sends a new message with the finished uploads' links before the text, marking the send
+    // pending meanwhile. A server's refusal is rethrown to the caller; other failures are logged
+    // under `where`.
+    QCoro::Task<> sendNewMessage(std::shared_ptr<SendMessageUseCase> send,
+                                 SendMessageRequestEntity request, QString text, const char* where);
     void notifyEdit();
     void notifyMentions();
 
