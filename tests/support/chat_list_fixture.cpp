@@ -247,6 +247,22 @@ FakeResponse vendor(State& state, const RecordedRequest& request) {
         for (const QJsonObject& i : std::as_const(state.items)) all.append(i);
         return FakeResponse::json(all);
     }
+    // Pinning and unpinning an item: it keeps its place, its pin time is set or cleared.
+    static const QRegularExpression pinning(
+        QStringLiteral("^folders/([^/]+)/items/([^/]+)/actions/(pin|unpin)/invoke$"));
+    if (const auto pin = pinning.match(path);
+        pin.hasMatch() && request.method == QLatin1String("POST")) {
+        for (QJsonObject& i : state.items) {
+            if (i["folder_uuid"].toString() != pin.captured(1) ||
+                i["uuid"].toString() != pin.captured(2))
+                continue;
+            i["pinned_at"] = pin.captured(3) == QLatin1String("pin")
+                                 ? QJsonValue(QStringLiteral("2024-05-04T09:00:00Z"))
+                                 : QJsonValue();
+            return FakeResponse::json(i);
+        }
+        return FakeResponse::error(404, QStringLiteral("No such item"));
+    }
     static const QRegularExpression items(QStringLiteral("^folders/([^/]+)/items/([^/]*)$"));
     const auto match = items.match(path);
     if (!match.hasMatch()) return FakeResponse::error(404, QStringLiteral("Not found"));
