@@ -12,6 +12,7 @@
 #include "data/messages/dto/message_dto.h"
 #include "fake_event_queues.h"
 #include "features/chat_list/chat_list_model.h"
+#include "features/chat_list/context_menu_slot.h"
 #include "features/chat_list/messenger_cubit.h"
 #include "features/chat_list/open_chat_mixin.h"
 #include "features/messenger/messenger_view_state.h"
@@ -492,6 +493,56 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(world.harness.find("confirmDeleteFolder"), "clicked");
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kWait);
         QVERIFY(world.vendorWrites().value(0).startsWith("DELETE folders/friends-folder"));
+    }
+
+    // Unpinning from the chat's menu reaches the server and the row, and pinning it back too.
+    void unpinAndPinFromTheMenu() {
+        MessengerWorld world;
+        MessengerViewState* state = world.open(kWide);
+        QVERIFY(state);
+        const qint64 chatId = ChatListFixture::directChatId(2);
+        const auto pinnedNow = [&] {
+            const int row = world.rowOf(state, chatId);
+            return row >= 0 && state->chats()->chatAt(row).isPinned;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(pinnedNow(), kWait);
+        for (const bool pinning : {false, true}) {
+            const QString name = "chatItem_" + QString::number(chatId);
+            QTRY_VERIFY_WITH_TIMEOUT(world.item(name), kWait);
+            world.click(name, Qt::RightButton);
+            QObject* menu = ChatMenuSlot::instance()->current();
+            QVERIFY(menu);
+            QObject* entry = menu->findChild<QObject*>("menuPin");
+            QVERIFY(entry);
+            QMetaObject::invokeMethod(entry, "tapped");
+            const QString write =
+                QStringLiteral("POST folders/all-folder/items/pin-b/actions/%1/invoke")
+                    .arg(pinning ? "pin" : "unpin");
+            QTRY_VERIFY_WITH_TIMEOUT(world.vendorWrites().join('\n').contains(write), kWait);
+            QTRY_COMPARE_WITH_TIMEOUT(pinnedNow(), pinning, kWait);
+        }
+    }
+
+    void createChatButtonOpensTheMenu_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("wide") << kWide << "createChatButton";
+        QTest::newRow("narrow") << kNarrow << "createChatButtonNarrow";
+    }
+    // The app bar's button opens the create-chat menu beside the tap, inside the window.
+    void createChatButtonOpensTheMenu() {
+        QFETCH(QSize, size);
+        QFETCH(QString, button);
+        MessengerWorld world;
+        QVERIFY(world.open(size));
+        QTRY_VERIFY_WITH_TIMEOUT(world.item(button) && world.item(button)->isVisible(), kWait);
+        world.click(button);
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("createChatMenuBox"), kWait);
+        QQuickItem* box = world.item("createChatMenuBox");
+        QTRY_VERIFY_WITH_TIMEOUT(box->isVisible() && box->width() > 0, kWait);
+        const QRectF shown = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        QVERIFY2(QRectF(0, 0, size.width(), size.height()).contains(shown),
+                 qPrintable(QStringLiteral("menu at %1,%2").arg(shown.x()).arg(shown.y())));
     }
 
     void myActivity_data() {

@@ -31,7 +31,7 @@ Rectangle {
         if (view.width <= 0 || view.height <= 0)
             return;
         const local = view.mapFromItem(null, scenePosition.x, scenePosition.y);
-        view.menuPlacement = MessengerViewState.createChatMenuPlacement(local.x, local.y, view.width, view.height);
+        view.menuPlacement = view.viewState.createChatMenuPlacement(local.x, local.y, view.width, view.height);
     }
 
     // The forwarding dialog over the page: a message's "Forward" gives its id, the select-mode
