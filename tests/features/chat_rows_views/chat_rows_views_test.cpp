@@ -220,6 +220,22 @@ private Q_SLOTS:
         QCOMPARE(host->property("taps").toInt(), 1);
     }
 
+    // The arrow of a channel row expands it without selecting it; a second tap collapses it.
+    void arrowExpandsWithoutSelecting() {
+        RowsWorld world;
+        QVERIFY(world.show(true, QSize(400, 900)));
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("chatItem_1005"), kWait);
+        QObject* host = world.harness.find("chatList")->parent();
+        QQuickItem* arrow = world.item("chatItem_1005")->findChild<QQuickItem*>("expandArrow");
+        QVERIFY(arrow && arrow->isVisible());
+        click(world.harness, arrow);
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("topicItem_topic 11"), kWait);
+        QCOMPARE(host->property("taps").toInt(), 0);
+        click(world.harness, arrow);
+        QTRY_VERIFY_WITH_TIMEOUT(!world.item("topicsUnderChat"), kWait);
+        QCOMPARE(host->property("taps").toInt(), 0);
+    }
+
     // The "Add to folder" entry opens the folder picker, which waits for the chat's folders;
     // when they cannot be loaded it offers no save.
     void folderPickerFromTheMenu() {

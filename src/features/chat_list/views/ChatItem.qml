@@ -237,6 +237,8 @@ Item {
                 }
 
                 TapEffectIcon {
+                    id: expandArrow
+
                     objectName: "expandArrow"
                     visible: row.expandable
                     anchors.verticalCenter: parent.verticalCenter
@@ -281,7 +283,13 @@ Item {
 
         TapHandler {
             objectName: "chatTap"
-            onTapped: row.tap()
+            // A tap on the expand arrow is the arrow's alone.
+            onTapped: (eventPoint, button) => {
+                const onArrow = expandArrow.mapFromItem(card, eventPoint.position);
+                if (expandArrow.visible && expandArrow.contains(onArrow))
+                    return;
+                row.tap();
+            }
         }
 
         TapHandler {
