@@ -132,8 +132,7 @@ ViewHarness::ViewHarness(AppLocale locale, const QVariantMap& preferences)
     auto configure = configureDependencies(m_locator);
     await(std::move(configure));
     installUpdatesAside(*m_locator.get<UpdateCubit>(), m_env);
-    auto language = m_locale.setLocale(locale);
-    await(std::move(language));
+    setLanguage(locale);
     m_app = std::make_unique<CorvalundApp>(m_locator, m_locale);
 }
 
@@ -157,6 +156,8 @@ ViewHarness::~ViewHarness() {
     // While the servers still answer: the next harness removes the database file, and a
     // connection left open on it would write into the new one.
     test_support::endRegistry(m_locator);
+    auto english = LocaleSettings::instance().setLocale(AppLocale::en);
+    await(std::move(english));
     if (m_replacedCurrent) {
         AppConstants::baseUrl = m_replacedCurrent->first;
         AppConstants::selectedOrganizationId = m_replacedCurrent->second;
@@ -356,4 +357,8 @@ void ViewHarness::setTheme(bool dark, const QString& paletteId) {
 void ViewHarness::setLanguage(AppLocale locale) {
     auto change = m_locale.setLocale(locale);
     await(std::move(change));
+    // Code without a view context reads the process-wide language (the program has only that
+    // one): it speaks the views' language too.
+    auto process = LocaleSettings::instance().setLocale(locale);
+    await(std::move(process));
 }

@@ -168,7 +168,7 @@ AppTheme buildThemeFromPalette(Brightness brightness, const ThemePalette& palett
     theme.menuInputDecoration.enabledBorder = plainOutline;
     theme.menuInputDecoration.focusedBorder = plainOutline;
 
-    theme.badge = {0xFFFF0000, white, 12};
+    theme.badge = {0xFFC62828, white, 12};
     theme.pageBackground = scheme.background;
     return theme;
 }

@@ -52,8 +52,8 @@ BlueColdPalette::BlueColdPalette() {
     lightCardColors = {0xFFEAF5FF, 0xFFCDE6FF};
     darkCardColors = {0xFF282A32, 0xFF2C3747};
     lightIconColors = {0xFF85B6FF, 0xFF474747, 0xFFCDE6FF, 0xFF1B1B1D, 0xFFCDE6FF};
-    darkIconColors = {0xFF707070, 0xFF474747, 0xFF999999, white, 0xFF141517};
-    lightNoticeColors = {0xFF7087FF, 0xFF989898, white, 0xFF7087FF};
+    darkIconColors = {0xFF707070, 0xFF999999, 0xFF999999, white, 0xFF141517};
+    lightNoticeColors = {0xFF7087FF, 0xFF989898, 0xFF1B1B1D, 0xFF7087FF};
     darkNoticeColors = {0xFF3D5EFF, 0xFF5C5855, white, 0xFF3D5EFF};
     darkInputFill = 0xFF282A32;
     lightInputFill = white;
@@ -95,9 +95,9 @@ OrangeWarmPalette::OrangeWarmPalette() {
     lightCardColors = {0xFFF5F5F5, 0xFFFFE7CC};
     darkCardColors = {0xFF373737, 0xFF4B4B4B};
     lightIconColors = {0xFF989898, 0xFF474747, 0xFFFFE7CC, 0xFF1B1B1D, 0xFFFFE7CC};
-    darkIconColors = {0xFF707070, 0xFF474747, 0xFF999999, white, 0xFF484848};
-    lightNoticeColors = {0xFFFF8438, 0xFF989898, white, 0xFFFF8438};
-    darkNoticeColors = {0xFFFF0000, 0xFF5C5855, white, 0xFFFF0000};
+    darkIconColors = {0xFF707070, 0xFF999999, 0xFF999999, white, 0xFF484848};
+    lightNoticeColors = {0xFFFF8438, 0xFF989898, 0xFF1B1B1D, 0xFFFF8438};
+    darkNoticeColors = {0xFFC2410C, 0xFF5C5855, white, 0xFFC2410C};
     darkInputFill = 0xFF3D3D3D;
     lightInputFill = 0xFFE6E6E6;
 }

@@ -1,5 +1,6 @@
 #include "core/utils/text_helpers.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <array>
@@ -27,6 +28,14 @@ QString timeAgoText(const Translations& texts, const QDateTime& moment, const QD
     const qint64 days = elapsed / msPerDay;
     if (days > 0) return texts.timeAgo().days(days);
     return texts.timeAgo().hours(hours);
+}
+
+QString longDateText(const Translations& texts, const QDate& day) {
+    if (texts.appLocale() == AppLocale::ru)
+        return QLocale(QLocale::Russian, QLocale::Russia)
+            .toString(day, QStringLiteral("d MMMM yyyy"));
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(day, QStringLiteral("MMMM d, yyyy"));
 }
 
 QString formatFileSize(qint64 byteCount) {

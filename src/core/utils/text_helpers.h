@@ -13,6 +13,9 @@ bool isJustNow(const QDateTime& moment, const QDateTime& now = QDateTime::curren
 QString timeAgoText(const Translations& texts, const QDateTime& moment,
                     const QDateTime& now = QDateTime::currentDateTime());
 
+// A calendar day as people write it in the table's language: "March 4, 2025", "4 марта 2025".
+QString longDateText(const Translations& texts, const QDate& day);
+
 // A byte count in powers of 1000: "999 B", then one decimal without a trailing ".0", a narrow
 // no-break space and KB ... PB ("1.5 KB"). Throws std::invalid_argument for a negative count.
 QString formatFileSize(qint64 byteCount);

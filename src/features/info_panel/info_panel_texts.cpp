@@ -3,9 +3,18 @@
 #include "core/utils/text_helpers.h"
 #include "i18n/translations.h"
 
+namespace {
+// Past a week, a day reads better than a count of days.
+constexpr qint64 kDaysCountedAgo = 7;
+}  // namespace
+
 QString lastSeenText(const Translations& texts, qint64 presenceTimestamp, const QDateTime& now) {
+    // The server sends no presence for a user it has never seen active: nothing to tell.
+    if (presenceTimestamp <= 0) return {};
     const QDateTime seen = QDateTime::fromSecsSinceEpoch(presenceTimestamp);
     if (isJustNow(seen, now)) return texts.wasOnlineJustNow();
+    if (seen.daysTo(now) >= kDaysCountedAgo)
+        return texts.wasOnlineOn(longDateText(texts, seen.toLocalTime().date()));
     return texts.wasOnlineAgo(timeAgoText(texts, seen, now));
 }
 

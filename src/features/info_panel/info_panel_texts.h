@@ -13,7 +13,8 @@ QString getPresenceText(const Translations& texts, const DmUserEntity& user,
                         const QDateTime& now = QDateTime::currentDateTime());
 
 // When the user was last seen, from the presence timestamp alone (a direct chat's header never
-// says "Online").
+// says "Online"): a count of minutes, hours or days, a date past a week, nothing for a user
+// with no presence at all.
 QString lastSeenText(const Translations& texts, qint64 presenceTimestamp,
                      const QDateTime& now = QDateTime::currentDateTime());
 

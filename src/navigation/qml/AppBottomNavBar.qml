@@ -63,7 +63,7 @@ Rectangle {
                         visible: item.index < 4
                         name: item.index < 4 ? bar.icons[item.index] : "person"
                         size: 28
-                        color: item.current ? Theme.colorScheme.onPrimary : Theme.iconColors.regular
+                        color: item.current ? Theme.iconColors.active : Theme.iconColors.regular
                     }
 
                     UserAvatar {

@@ -101,7 +101,7 @@ private Q_SLOTS:
             << QList<quint32>{0xFF1B1B1D, 0xFF7B88C7, 0xFF9AA9F8}
             << QList<quint32>{0xFFEAF5FF, 0xFFCDE6FF} << QList<quint32>{0xFFC4CEFF, 0x335051F5}
             << QList<quint32>{0xFF85B6FF, 0xFFCDE6FF}
-            << QList<quint32>{0xFF7087FF, 0xFF989898, 0xFFFFFFFF, 0xFF7087FF} << 0xFFFFFFFFu;
+            << QList<quint32>{0xFF7087FF, 0xFF989898, 0xFF1B1B1D, 0xFF7087FF} << 0xFFFFFFFFu;
         QTest::newRow("blue cold dark")
             << "blue_cold" << Brightness::dark
             << QList<quint32>{0xFF7087FF, 0xFF141517, 0xFF222328, 0xFF141517}
@@ -115,14 +115,14 @@ private Q_SLOTS:
             << QList<quint32>{0xFF1B1B1D, 0xFF989898, 0xFF989898}
             << QList<quint32>{0xFFF5F5F5, 0xFFFFE7CC} << QList<quint32>{0xFFFFF1E2, 0x80F3721E}
             << QList<quint32>{0xFF989898, 0xFFFFE7CC}
-            << QList<quint32>{0xFFFF8438, 0xFF989898, 0xFFFFFFFF, 0xFFFF8438} << 0xFFE6E6E6u;
+            << QList<quint32>{0xFFFF8438, 0xFF989898, 0xFF1B1B1D, 0xFFFF8438} << 0xFFE6E6E6u;
         QTest::newRow("orange warm dark")
             << "orange_warm" << Brightness::dark
             << QList<quint32>{0xFFFF8438, 0xFF1B1B1D, 0xFF333333, 0xFF1B1B1D}
             << QList<quint32>{0xFFFFFFFF, 0xFF999999, 0xFF707070}
             << QList<quint32>{0xFF373737, 0xFF4B4B4B} << QList<quint32>{0xFF47382B, 0x80FF8438}
             << QList<quint32>{0xFF707070, 0xFF484848}
-            << QList<quint32>{0xFFFF0000, 0xFF5C5855, 0xFFFFFFFF, 0xFFFF0000} << 0xFF3D3D3Du;
+            << QList<quint32>{0xFFC2410C, 0xFF5C5855, 0xFFFFFFFF, 0xFFC2410C} << 0xFF3D3D3Du;
     }
 
     void colours() {
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(lerpAppTheme(from, to, 1), to);
         const AppTheme half = lerpAppTheme(from, to, 0.5);
         QCOMPARE(half.colorScheme.primary, lerpArgb(0xFF7087FF, 0xFFFF8438, 0.5));
-        QCOMPARE(half.extension<NoticeColors>()->badge, lerpArgb(0xFF7087FF, 0xFFFF0000, 0.5));
+        QCOMPARE(half.extension<NoticeColors>()->badge, lerpArgb(0xFF7087FF, 0xFFC2410C, 0.5));
     }
 
     void textFieldBorders() {
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(theme.outlinedButton.background, 0x1A7087FFu);   // 10 %
         QCOMPARE(theme.outlinedButton.side->color, 0x4D7087FFu);  // 30 %
         QCOMPARE(theme.dividerColor, 0x1AF1F3FFu);                // onSurface at 10 %
-        QCOMPARE(theme.badge.background, 0xFFFF0000u);
+        QCOMPARE(theme.badge.background, 0xFFC62828u);
     }
 };
 

@@ -7,7 +7,9 @@
 #include "features/channel_chat/channel_members_info_cubit.h"
 #include "features/info_panel/info_panel_cubit.h"
 #include "features/info_panel/info_panel_texts.h"
+#include "i18n/app_locale.h"
 #include "i18n/locale_settings.h"
+#include "i18n/translations.h"
 #include "test_registry.h"
 
 using test_support::await;
@@ -126,6 +128,14 @@ private Q_SLOTS:
                                << "was online 5 hours ago";
         QTest::newRow("one day") << false << "idle" << qint64(86400) << "was online 1 day ago"
                                  << "was online 1 day ago";
+        QTest::newRow("six days") << false << "offline" << qint64(6 * 86400 + 3600)
+                                  << "was online 6 days ago"
+                                  << "was online 6 days ago";
+        // 1700000000 is 2023-11-14 22:13 UTC; a week before it reads as a day (midday, so
+        // that every time zone agrees on it).
+        QTest::newRow("a week") << false << "offline" << qint64(7 * 86400 + 10 * 3600)
+                                << "was online on November 7, 2023"
+                                << "was online on November 7, 2023";
     }
 
     // The member row's line and the direct chat's header, which never says "Online" or "Bot".
@@ -144,11 +154,19 @@ private Q_SLOTS:
         QCOMPARE(lastSeenText(t(), user.presenceTimestamp, now), lastSeen);
     }
 
-    // A member without presence data was last seen at the start of 1970.
-    void noPresenceCountsFrom1970() {
+    // A member the server has no presence for was never seen: no line, not a day in 1970.
+    void noPresenceSaysNothing() {
         const QDateTime now = QDateTime::fromSecsSinceEpoch(10 * 86400 + 5);
-        QCOMPARE(getPresenceText(t(), DmUserEntity{}, now),
-                 QStringLiteral("was online 10 days ago"));
+        QCOMPARE(getPresenceText(t(), DmUserEntity{}, now), QString());
+        QCOMPARE(lastSeenText(t(), 0, now), QString());
+    }
+
+    // Russian writes the day first, with the month's genitive name.
+    void aLongAgoDayInRussian() {
+        const std::unique_ptr<Translations> ru = buildTranslationsSync(AppLocale::ru);
+        const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000);
+        QCOMPARE(lastSeenText(*ru, now.toSecsSinceEpoch() - (30 * 86400 + 10 * 3600), now),
+                 QStringLiteral("был(а) онлайн 15 октября 2023"));
     }
 
     void aFailedMemberLoadStaysLoading() {

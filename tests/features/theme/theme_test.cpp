@@ -7,11 +7,11 @@
 
 #include <memory>
 
+#include "app/qml_registration.h"
 #include "await_task.h"
 #include "features/theme/app_fonts.h"
 #include "features/theme/theme.h"
 #include "features/theme/theme_cubit.h"
-#include "app/qml_registration.h"
 #include "services/preferences/preferences_store.h"
 #include "test_environment.h"
 #include "test_registry.h"
@@ -76,7 +76,7 @@ private Q_SLOTS:
         test_support::await(cubit.setPalette(QStringLiteral("orange_warm")));
         QCOMPARE(view->property("selected").toString(), QStringLiteral("orange_warm"));
         QTRY_COMPARE(view->property("primary").value<QColor>(), argb(0xFFFF8438));
-        QTRY_COMPARE(view->property("badge").value<QColor>(), argb(0xFFFF0000));
+        QTRY_COMPARE(view->property("badge").value<QColor>(), argb(0xFFC2410C));
 
         test_support::await(cubit.setThemeMode(ThemeMode::light));
         QVERIFY(view->property("lightMode").toBool());

@@ -227,6 +227,20 @@ private Q_SLOTS:
                  title);
     }
 
+    // A branch reached by its location, not by a tap on the bar, is named in the title too,
+    // and in the new language after a change of language.
+    void desktopTitleFollowsTheLocation() {
+        SignedInShell shell({1440, 900});
+        QObject* title = shell.harness.find(QStringLiteral("appBarTitle"));
+        QVERIFY(title);
+        shell.harness.app().router()->go(QStringLiteral("/calendar"));
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Calendar"));
+        shell.harness.setLanguage(AppLocale::ru);
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Календарь"));
+        shell.harness.app().router()->go(QStringLiteral("/mail"));
+        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Почта"));
+    }
+
     void signInGateShowsTheStandInWhileSignedOut_data() {
         QTest::addColumn<bool>("signedIn");
         QTest::newRow("signed in") << true;

@@ -19,14 +19,31 @@ Rectangle {
 
     signal branchSelected(int index)
 
+    // The title of a branch shown by its location rather than by a tap (a route opened on start).
+    function showTitleOf(index) {
+        const branch = branches.model.find(entry => entry.index === index);
+        if (branch)
+            appBar.title = branch.title;
+    }
+
+    onCurrentIndexChanged: showTitleOf(currentIndex)
+    Component.onCompleted: {
+        if (currentIndex !== 1)
+            showTitleOf(currentIndex);
+    }
+
     implicitHeight: column.implicitHeight + 16
     color: Theme.colorScheme.surface
 
-    // A change of language shows the messenger title again.
+    // A change of language shows the branch's title in the new language (the messenger's as
+    // on start).
     Connections {
         target: Texts
         function onChanged() {
-            appBar.title = Texts.messenger;
+            if (appBar.currentIndex === 1)
+                appBar.title = Texts.messenger;
+            else
+                appBar.showTitleOf(appBar.currentIndex);
         }
         ignoreUnknownSignals: true
     }
@@ -65,6 +82,8 @@ Rectangle {
                 spacing: 8
 
                 Repeater {
+                    id: branches
+
                     model: [{
                             "index": 1,
                             "title": Texts.chats,
