@@ -132,7 +132,7 @@ AppTheme buildThemeFromPalette(Brightness brightness, const ThemePalette& palett
     const ColorScheme& scheme = theme.colorScheme;
 
     theme.textTheme = withLetterSpacing(defaultTextTheme());
-    theme.textTheme.fontFamily = QStringLiteral("Montserrat");
+    theme.textTheme.fontFamily = QString::fromLatin1(kAppFontFamily);
     // Body and display colours together cover all fifteen styles.
     for (TextStyleSpec* style : theme.textTheme.styles()) style->color = scheme.onSurface;
 

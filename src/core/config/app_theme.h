@@ -19,6 +19,9 @@ struct TextStyleSpec {
     bool operator==(const TextStyleSpec&) const = default;
 };
 
+// The family of every text of the app (bundled, so it never falls back to a system font).
+inline constexpr char kAppFontFamily[] = "Montserrat";
+
 struct TextThemeSpec {
     QString fontFamily;
     TextStyleSpec displayLarge;

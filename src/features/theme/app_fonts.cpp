@@ -1,8 +1,12 @@
 #include "features/theme/app_fonts.h"
 
 #include <QDir>
+#include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLoggingCategory>
+
+#include "core/config/app_theme.h"
 
 Q_LOGGING_CATEGORY(lcFonts, "corvalund.theme.fonts")
 
@@ -16,6 +20,14 @@ int registerApplicationFonts() {
             ++registered;
         }
     }
-    if (registered == 0) qCWarning(lcFonts) << "no bundled fonts found; the default font stays";
+    if (registered == 0) {
+        qCWarning(lcFonts) << "no bundled fonts found; the default font stays";
+        return 0;
+    }
+    // A text without a style of its own (a control's default label) is in the app's family
+    // too, not in whatever the desktop falls back to.
+    QFont font = QGuiApplication::font();
+    font.setFamily(QString::fromLatin1(kAppFontFamily));
+    QGuiApplication::setFont(font);
     return registered;
 }

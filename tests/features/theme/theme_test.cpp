@@ -1,4 +1,5 @@
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -105,6 +106,8 @@ private Q_SLOTS:
         QCOMPARE(registerApplicationFonts(), 4);
         QVERIFY(QFontDatabase::families().contains(QStringLiteral("Montserrat")));
         QVERIFY(QFontDatabase::styles(QStringLiteral("Montserrat")).size() >= 4);
+        // A text with no font of its own resolves to the bundled family.
+        QCOMPARE(QFontInfo(QFont()).family(), QStringLiteral("Montserrat"));
     }
 };
 
