@@ -406,7 +406,8 @@ private Q_SLOTS:
 
     // The open channel's header and members, as the server lists its subscribers: the name
     // of the topic, else of the channel; the count; each member with its presence line. A
-    // refused members request leaves no count and the progress indicator.
+    // refused members request still names the channel, with no count and the progress
+    // indicator.
     void channelMembers_data() {
         QTest::addColumn<QString>("topic");
         QTest::addColumn<bool>("served");
@@ -416,7 +417,7 @@ private Q_SLOTS:
                                        << "3 members";
         QTest::newRow("topic") << "roadmap" << true << "roadmap"
                                << "3 members";
-        QTest::newRow("members refused") << "" << false << ""
+        QTest::newRow("members refused") << "" << false << "general"
                                          << "0 members";
     }
     void channelMembers() {
