@@ -170,6 +170,7 @@ AppTheme buildThemeFromPalette(Brightness brightness, const ThemePalette& palett
 
     theme.badge = {0xFFC62828, white, 12};
     theme.pageBackground = scheme.background;
+    theme.primaryText = dark ? palette.darkPrimaryText : palette.lightPrimaryText;
     return theme;
 }
 
@@ -208,5 +209,6 @@ AppTheme lerpAppTheme(const AppTheme& a, const AppTheme& b, double t) {
     r.badge.background = lerpArgb(a.badge.background, b.badge.background, t);
     r.badge.textColor = lerpArgb(a.badge.textColor, b.badge.textColor, t);
     r.pageBackground = lerpArgb(a.pageBackground, b.pageBackground, t);
+    r.primaryText = lerpArgb(a.primaryText, b.primaryText, t);
     return r;
 }

@@ -134,6 +134,7 @@ struct AppTheme {
     InputDecorationSpec menuInputDecoration;
     BadgeSpec badge;
     Argb pageBackground = 0;
+    Argb primaryText = 0;
 
     template <typename T>
     const T* extension() const {

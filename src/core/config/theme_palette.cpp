@@ -45,8 +45,8 @@ BlueColdPalette::BlueColdPalette() {
                   .surfaceContainerHighest = 0xFF33384D,
                   .background = 0xFF141517,
                   .onBackground = white};
-    lightTextColors = {0xFF1B1B1D, 0xFF7B88C7, 0xFF9AA9F8};
-    darkTextColors = {white, 0xFF999999, 0xFF707070};
+    lightTextColors = {0xFF1B1B1D, 0xFF4B5DB2, 0xFF5565B5};
+    darkTextColors = {white, 0xFFBDBDBD, 0xFFBDBDBD};
     lightMessageColors = {0xFFE3EFFA, 0xFFC4CEFF, 0xFF7087FF, 0xFFC8FFD5, 0x335051F5};
     darkMessageColors = {0xFF333333, 0xFF252942, 0xFF999999, 0xFF1B3027, 0x335051F5};
     lightCardColors = {0xFFEAF5FF, 0xFFCDE6FF};
@@ -57,6 +57,8 @@ BlueColdPalette::BlueColdPalette() {
     darkNoticeColors = {0xFF3D5EFF, 0xFF5C5855, white, 0xFF3D5EFF};
     darkInputFill = 0xFF282A32;
     lightInputFill = white;
+    darkPrimaryText = 0xFF8C9FFF;
+    lightPrimaryText = 0xFF294BFF;
 }
 
 OrangeWarmPalette::OrangeWarmPalette() {
@@ -88,8 +90,8 @@ OrangeWarmPalette::OrangeWarmPalette() {
                   .surfaceContainerHighest = 0xFF323232,
                   .background = 0xFF1B1B1D,
                   .onBackground = white};
-    lightTextColors = {0xFF1B1B1D, 0xFF989898, 0xFF989898};
-    darkTextColors = {white, 0xFF999999, 0xFF707070};
+    lightTextColors = {0xFF1B1B1D, 0xFF626262, 0xFF666666};
+    darkTextColors = {white, 0xFFBDBDBD, 0xFFBDBDBD};
     lightMessageColors = {white, 0xFFFFF1E2, 0xFF989898, 0xFFE2FFE9, 0x80F3721E};
     darkMessageColors = {0xFF333333, 0xFF47382B, 0xFF999999, 0xFF1C2B20, 0x80FF8438};
     lightCardColors = {0xFFF5F5F5, 0xFFFFE7CC};
@@ -100,6 +102,8 @@ OrangeWarmPalette::OrangeWarmPalette() {
     darkNoticeColors = {0xFFC2410C, 0xFF5C5855, white, 0xFFC2410C};
     darkInputFill = 0xFF3D3D3D;
     lightInputFill = 0xFFE6E6E6;
+    darkPrimaryText = 0xFFFFA873;
+    lightPrimaryText = 0xFFA33E00;
 }
 
 const BlueColdPalette& blueColdPalette() {

@@ -24,6 +24,10 @@ public:
     NoticeColors darkNoticeColors;
     Argb darkInputFill = 0;
     Argb lightInputFill = 0;
+    // The primary colour where it colours text (links, names, text buttons): a shade of it
+    // that reads on the variant's surfaces and cards.
+    Argb darkPrimaryText = 0;
+    Argb lightPrimaryText = 0;
 
     // The five sets of the variant: text, card, message, icon, notice colours.
     QList<ThemeExtension> extensionsFor(Brightness brightness) const;

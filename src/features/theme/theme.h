@@ -42,6 +42,8 @@ class Theme : public QObject {
     Q_PROPERTY(qreal listTileRadius READ listTileRadius NOTIFY changed)
     Q_PROPERTY(qreal menuRadius READ menuRadius NOTIFY changed)
     Q_PROPERTY(QColor pageBackground READ pageBackground NOTIFY changed)
+    // The primary colour for text: links, names, text buttons (the primary itself is for fills).
+    Q_PROPERTY(QColor primaryText READ primaryText NOTIFY changed)
     // Colours some views name outright, the same in every palette and brightness.
     Q_PROPERTY(QColor placeholderGrey READ placeholderGrey CONSTANT)
     Q_PROPERTY(QColor white READ white CONSTANT)
@@ -83,6 +85,7 @@ public:
     qreal listTileRadius() const { return m_current.listTileRadius; }
     qreal menuRadius() const { return m_current.menuRadius; }
     QColor pageBackground() const { return QColor::fromRgba(m_current.pageBackground); }
+    QColor primaryText() const { return QColor::fromRgba(m_current.primaryText); }
     // Light grey (shade 200) behind a picture that is still loading.
     static QColor placeholderGrey() { return QColor::fromRgba(0xFFEEEEEE); }
     static QColor white() { return QColor::fromRgba(0xFFFFFFFF); }

@@ -98,28 +98,28 @@ private Q_SLOTS:
         QTest::newRow("blue cold light")
             << "blue_cold" << Brightness::light
             << QList<quint32>{0xFF7087FF, 0xFF1B1B1D, 0xFFE3EFFA, 0xFFFFFFFF}
-            << QList<quint32>{0xFF1B1B1D, 0xFF7B88C7, 0xFF9AA9F8}
+            << QList<quint32>{0xFF1B1B1D, 0xFF4B5DB2, 0xFF5565B5}
             << QList<quint32>{0xFFEAF5FF, 0xFFCDE6FF} << QList<quint32>{0xFFC4CEFF, 0x335051F5}
             << QList<quint32>{0xFF85B6FF, 0xFFCDE6FF}
             << QList<quint32>{0xFF7087FF, 0xFF989898, 0xFF1B1B1D, 0xFF7087FF} << 0xFFFFFFFFu;
         QTest::newRow("blue cold dark")
             << "blue_cold" << Brightness::dark
             << QList<quint32>{0xFF7087FF, 0xFF141517, 0xFF222328, 0xFF141517}
-            << QList<quint32>{0xFFFFFFFF, 0xFF999999, 0xFF707070}
+            << QList<quint32>{0xFFFFFFFF, 0xFFBDBDBD, 0xFFBDBDBD}
             << QList<quint32>{0xFF282A32, 0xFF2C3747} << QList<quint32>{0xFF252942, 0x335051F5}
             << QList<quint32>{0xFF707070, 0xFF141517}
             << QList<quint32>{0xFF3D5EFF, 0xFF5C5855, 0xFFFFFFFF, 0xFF3D5EFF} << 0xFF282A32u;
         QTest::newRow("orange warm light")
             << "orange_warm" << Brightness::light
             << QList<quint32>{0xFFFF8438, 0xFF1B1B1D, 0xFFFFFFFF, 0xFFE6E6E6}
-            << QList<quint32>{0xFF1B1B1D, 0xFF989898, 0xFF989898}
+            << QList<quint32>{0xFF1B1B1D, 0xFF626262, 0xFF666666}
             << QList<quint32>{0xFFF5F5F5, 0xFFFFE7CC} << QList<quint32>{0xFFFFF1E2, 0x80F3721E}
             << QList<quint32>{0xFF989898, 0xFFFFE7CC}
             << QList<quint32>{0xFFFF8438, 0xFF989898, 0xFF1B1B1D, 0xFFFF8438} << 0xFFE6E6E6u;
         QTest::newRow("orange warm dark")
             << "orange_warm" << Brightness::dark
             << QList<quint32>{0xFFFF8438, 0xFF1B1B1D, 0xFF333333, 0xFF1B1B1D}
-            << QList<quint32>{0xFFFFFFFF, 0xFF999999, 0xFF707070}
+            << QList<quint32>{0xFFFFFFFF, 0xFFBDBDBD, 0xFFBDBDBD}
             << QList<quint32>{0xFF373737, 0xFF4B4B4B} << QList<quint32>{0xFF47382B, 0x80FF8438}
             << QList<quint32>{0xFF707070, 0xFF484848}
             << QList<quint32>{0xFFC2410C, 0xFF5C5855, 0xFFFFFFFF, 0xFFC2410C} << 0xFF3D3D3Du;
@@ -179,7 +179,7 @@ private Q_SLOTS:
         }
         // The dark text colours are shared by both palettes.
         QCOMPARE(std::get<TextColors>(p.extensionsFor(Brightness::dark)[0]),
-                 (TextColors{0xFFFFFFFF, 0xFF999999, 0xFF707070}));
+                 (TextColors{0xFFFFFFFF, 0xFFBDBDBD, 0xFFBDBDBD}));
     }
 
     void interpolatesColourSets() {

@@ -18,7 +18,7 @@ Button {
     contentItem: Label {
         text: button.text
         font: button.font
-        color: Theme.colorScheme.primary
+        color: Theme.primaryText
         opacity: button.enabled ? 1 : 0.5
         horizontalAlignment: Text.AlignHCenter
     }

@@ -203,7 +203,7 @@ Item {
                 text: row.lastMessageSenderName
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: Theme.colorScheme.primary
+                color: Theme.primaryText
                 font: Theme.textTheme.labelSmall
             }
 

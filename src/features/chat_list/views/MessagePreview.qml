@@ -26,9 +26,9 @@ Item {
         elide: Text.ElideRight
         maximumLineCount: 1
         verticalAlignment: Text.AlignVCenter
-        text: MessagePreviews.styledText(preview.messageId, preview.html, Theme.colorScheme.primary, Texts.chatItem.image)
+        text: MessagePreviews.styledText(preview.messageId, preview.html, Theme.primaryText, Texts.chatItem.image)
         color: Theme.textColors.secondary
-        linkColor: Theme.colorScheme.primary
+        linkColor: Theme.primaryText
         font: Theme.textTheme.bodySmall
         onLinkActivated: link => {
             if (preview.linksOpen)

@@ -80,7 +80,7 @@ Item {
             text: topic.lastMessageSenderName
             elide: Text.ElideRight
             maximumLineCount: 1
-            color: Theme.colorScheme.primary
+            color: Theme.primaryText
             font: Theme.textTheme.labelSmall
         }
 

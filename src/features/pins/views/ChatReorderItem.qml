@@ -69,7 +69,7 @@ Item {
                 width: parent.width
                 text: item.lastMessageSenderName
                 elide: Text.ElideRight
-                color: Theme.colorScheme.primary
+                color: Theme.primaryText
                 font: Theme.textTheme.labelSmall
             }
 
