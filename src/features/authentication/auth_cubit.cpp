@@ -17,6 +17,7 @@
 #include "features/authentication/data/data_sources/web_session_data_source.h"
 #include "features/authentication/domain/login_code.h"
 #include "features/authentication/url_opener.h"
+#include "i18n/locale_settings.h"
 #include "services/preferences/preferences_store.h"
 #include "services/real_time/multi_polling_service.h"
 #include "services/token_storage/secure_key_store.h"
@@ -25,16 +26,6 @@ namespace {
 const QString selectedOrganizationKey = QStringLiteral("selectedOrganizationId");
 const QString baseUrlKey = QStringLiteral("baseUrl");
 const QString isWebAuthKey = QStringLiteral("isWebAuth");
-
-const char* const kTokenCheckFailed = "Token check failed";
-const char* const kInvalidCredentials = "Invalid credentials";
-const char* const kNetworkError = "Network error. Please try again.";
-const char* const kUnexpectedError = "Unexpected error";
-const char* const kKeyringRefused =
-    "The keyring did not keep the sign-in. Unlock it and try again.";
-const char* const kExpiredSession = "Invalid or expired login session. Try again.";
-const char* const kForeignLoginPage =
-    "This sign-in method leads away from the organization's server; it was not opened.";
 
 // The server answered the exchange without the web session's cookies.
 class NoWebSessionError : public std::runtime_error {
@@ -98,13 +89,13 @@ QString loginFailureMessage(std::exception_ptr failure) {
         std::rethrow_exception(failure);
     } catch (const HttpError& error) {
         const QString fallback =
-            QString::fromLatin1(error.status() == 401 ? kInvalidCredentials : kNetworkError);
+            error.status() == 401 ? t().auth().invalidCredentials() : t().auth().networkError();
         return serverMessage(error).value_or(fallback);
     } catch (const SecureStoreError&) {
         // Locked, or its unlock prompt dismissed: nothing was stored, so nothing is signed in.
-        return QString::fromLatin1(kKeyringRefused);
+        return t().auth().keyringRefused();
     } catch (...) {
-        return QString::fromLatin1(kUnexpectedError);
+        return t().auth().unexpectedError();
     }
 }
 }  // namespace
@@ -220,7 +211,7 @@ QCoro::Task<> AuthCubit::checkToken() {
     if (!self) co_return;
     update([&](AuthState& s) {
         s.errorMessage =
-            failed ? std::optional<QString>(QString::fromLatin1(kTokenCheckFailed)) : std::nullopt;
+            failed ? std::optional<QString>(t().auth().tokenCheckFailed()) : std::nullopt;
         s.isPending = false;
         s.isAuthorized = authorized;
     });
@@ -511,7 +502,7 @@ QCoro::Task<bool> AuthCubit::startOidcMobileFlow(QString loginUrl, QString realm
     // The key goes only to the organization's own server, over https (plain http on loopback
     // only): a login address from the settings must not carry it anywhere else.
     if (!page.isValid() || !credentialsAllowed(page, currentAddress())) {
-        update([](AuthState& s) { s.errorMessage = QString::fromLatin1(kForeignLoginPage); });
+        update([](AuthState& s) { s.errorMessage = t().auth().foreignLoginPage(); });
         co_return false;
     }
     const QByteArray key = generateLoginKey();
@@ -576,22 +567,23 @@ QCoro::Task<> AuthCubit::parsePastedZulipCode(QString code) {
             s.isAuthorized = true;
             s.errorMessage.reset();
         });
-    } catch (const LoginCodeFormatError& error) {
+    } catch (const LoginCodeFormatError&) {
+        // What is wrong with the code goes to the log; the user needs to paste it again.
         inspectError(std::current_exception(), "AuthCubit.parsePastedZulipCode");
-        shownError = QString::fromUtf8(error.what());
+        shownError = t().auth().notALoginCode();
     } catch (const LoginCodeMismatchError&) {
         // The code was made for another attempt, or the key is gone: start a new one.
         inspectError(std::current_exception(), "AuthCubit.parsePastedZulipCode");
-        shownError = QString::fromLatin1(kExpiredSession);
+        shownError = t().auth().expiredSession();
     } catch (const NoWebSessionError&) {
         inspectError(std::current_exception(), "AuthCubit.parsePastedZulipCode");
-        shownError = QString::fromLatin1(kExpiredSession);
+        shownError = t().auth().expiredSession();
     } catch (const HttpError&) {
         inspectError(std::current_exception(), "AuthCubit.parsePastedZulipCode");
-        shownError = QString::fromLatin1(kExpiredSession);
+        shownError = t().auth().expiredSession();
     } catch (const SecureStoreError&) {
         inspectError(std::current_exception(), "AuthCubit.parsePastedZulipCode");
-        shownError = QString::fromLatin1(kKeyringRefused);
+        shownError = t().auth().keyringRefused();
     } catch (...) {
         passedOn = std::current_exception();
     }

@@ -11,6 +11,8 @@ using test_support::await;
 
 namespace {
 const char* const kExpired = "Invalid or expired login session. Try again.";
+const char* const kNotACode =
+    "This is not a whole login code. Copy the code again and paste it here.";
 
 QJsonArray oidcMethod(const QString& loginUrl) {
     return QJsonArray{QJsonObject{{"name", "oidc"},
@@ -247,10 +249,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("exchangeStatus");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("keyKept");
-        QTest::newRow("odd length")
-            << "abc" << 200 << "Invalid input length, must be even." << true;
-        QTest::newRow("too short") << QString(54, 'a') << 200
-                                   << "Token too short for AES-GCM (need IV(12)+TAG(16))." << true;
+        // What is wrong with a malformed code is for the log; the user is asked to paste it again.
+        QTest::newRow("odd length") << "abc" << 200 << kNotACode << true;
+        QTest::newRow("too short") << QString(54, 'a') << 200 << kNotACode << true;
         QTest::newRow("wrong code") << QString(64, 'a') << 200 << kExpired << false;
         QTest::newRow("session refused") << QString() << 403 << kExpired << false;
     }

@@ -122,7 +122,7 @@ private Q_SLOTS:
             << "Network error. Please try again.";
         QTest::newRow("answer without user_id")
             << FakeResponse::success({{"api_key", "k"}, {"email", "ada@acme.test"}})
-            << "Unexpected error";
+            << "Something went wrong. Please try again.";
     }
 
     void failedSignInShowsWhy() {
