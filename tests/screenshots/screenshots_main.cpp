@@ -83,18 +83,28 @@ QList<Variant> variantsOf(const QJsonObject& scene) {
     return variants;
 }
 
-// Grabs until two frames in a row are the same and the window drew nothing new in between:
-// animations have ended and everything shown has arrived.
+// Grabs until the window stays the same: either two grabs in a row are the same with no frame
+// drawn in between (animations have ended and everything shown has arrived), or frames go on
+// being drawn while the grab has not changed for half a second (an item moving out of sight, a
+// list laid out below the fold): what is seen has settled either way.
 std::optional<QImage> settledFrame(QQuickWindow* window, int timeoutMs) {
+    constexpr int kQuietMs = 250;
+    constexpr int kUnchangedMs = 500;
     QElapsedTimer clock;
     clock.start();
+    QElapsedTimer unchanged;
+    unchanged.start();
     QImage previous = window->grabWindow();
     while (clock.elapsed() < timeoutMs) {
         QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-        const bool drew = frames.wait(250);
+        const bool drew = frames.wait(kQuietMs);
         QImage current = window->grabWindow();
-        if (!drew && current == previous) return current;
-        previous = current;
+        if (current != previous) {
+            previous = current;
+            unchanged.restart();
+            continue;
+        }
+        if (!drew || unchanged.elapsed() >= kUnchangedMs) return current;
     }
     return std::nullopt;
 }
@@ -329,10 +339,14 @@ bool render(const Scene& entry, const Variant& variant, const QString& outDir, A
 
     QQuickWindow* window = loadScene(harness, scene);
     if (!window) return fail("the scene did not load");
-    // Let a first frame settle (pending sign-in checks, stored lists) before acting on it.
-    if (!frameOf(window, scene)) return fail("the scene did not settle");
-    if (!invokeAll(harness, scene["invoke"].toArray())) return fail("the scene did not settle");
-    const std::optional<QImage> frame = frameOf(window, scene);
+    // Let a first frame settle (pending sign-in checks, stored lists) before acting on it; a
+    // scene without calls is that frame.
+    std::optional<QImage> frame = frameOf(window, scene);
+    const QJsonArray calls = scene["invoke"].toArray();
+    if (frame && !calls.isEmpty()) {
+        if (!invokeAll(harness, calls)) return fail("the scene did not settle");
+        frame = frameOf(window, scene);
+    }
     if (!frame) return fail("the scene did not settle");
     QDir().mkpath(outDir + QLatin1Char('/') + area);
     const QString file = outDir + QLatin1Char('/') + area + QLatin1Char('/') + name + ".png";
