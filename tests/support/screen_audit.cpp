@@ -72,7 +72,7 @@ void collect(QQuickItem* item, qreal opacity, bool enabled, const QRectF& clip,
 // A QML type's class name without the engine's suffix, a Qt Quick type's without "QQuick".
 QString typeName(const QObject* object) {
     QString name = QString::fromLatin1(object->metaObject()->className());
-    name.remove(QRegularExpression(QStringLiteral("_QML(TYPE)?_\\d+$")));
+    name.remove(QRegularExpression(QStringLiteral("(_QML(TYPE)?_\\d+)+$")));
     if (name.startsWith(QLatin1String("QQuick"))) name = name.mid(6);
     return name;
 }
