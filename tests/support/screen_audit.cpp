@@ -147,6 +147,18 @@ QColor blended(const QColor& top, qreal alpha, const QColor& under) {
                   mix(top.blue(), under.blue()));
 }
 
+// Emoji are drawn in their own colours, whatever the text's colour: an emoji font, or nothing
+// but pictographs (1F000 and up) with their joiners and selectors.
+bool isEmojiOnly(const ShownText& shown) {
+    const QFont font = shown.item->property("font").value<QFont>();
+    if (font.family().contains(QLatin1String("Emoji"), Qt::CaseInsensitive)) return true;
+    const QList<uint> codes = shown.text.toUcs4();
+    return std::all_of(codes.cbegin(), codes.cend(), [](uint code) {
+        return code >= 0x1F000 || code == 0xFE0F || code == 0x200D || code == 0x20E3 ||
+               QChar::isSpace(code);
+    });
+}
+
 bool isIconBlock(char32_t code) {
     return (code >= 0x2190 && code <= 0x21FF) || (code >= 0x2300 && code <= 0x23FF) ||
            (code >= 0x25A0 && code <= 0x25FF) || (code >= 0x2600 && code <= 0x26FF) ||
@@ -197,9 +209,10 @@ double contrastRatio(const QColor& a, const QColor& b) {
 
 QList<Finding> checkLegibility(QQuickWindow* window) {
     QList<ShownText> texts = shownTexts(window);
-    texts.erase(std::remove_if(texts.begin(), texts.end(),
-                               [](const ShownText& shown) { return !shown.enabled; }),
-                texts.end());
+    texts.erase(
+        std::remove_if(texts.begin(), texts.end(),
+                       [](const ShownText& shown) { return !shown.enabled || isEmojiOnly(shown); }),
+        texts.end());
     QList<Finding> findings;
     if (texts.isEmpty()) return findings;
     // What is drawn behind the texts: one grab with all of them hidden.

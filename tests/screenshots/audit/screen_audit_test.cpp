@@ -132,6 +132,12 @@ private Q_SLOTS:
         QTest::newRow("hidden")
             << R"(Text { objectName: "probe"; text: "Save"; color: "white"; visible: false })"
             << QString();
+        QTest::newRow("an emoji keeps its own colours")
+            << R"(Text { objectName: "probe"; text: "\uD83D\uDEE0\uFE0F"; color: "white" })"
+            << QString();
+        QTest::newRow("words beside an emoji")
+            << R"(Text { objectName: "probe"; text: "\uD83D\uDEE0 Busy"; color: "white" })"
+            << R"(#ffffff on #ffffff)";
         QTest::newRow("unnamed, located by its named holder")
             << R"(Item { objectName: "holder"; width: 240; height: 120
                  Text { text: "Save"; color: "white" } })"
