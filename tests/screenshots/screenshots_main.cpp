@@ -1,7 +1,8 @@
 // Renders the scenes declared in the scene folder to PNG files, offscreen. Every *.json file
 // there belongs to one area and lists its scenes; the keys of a scene are described in
 // scenes/README.md. Exits 1 when a scene fails to load, does not settle, or any QML warning is
-// logged.
+// logged. With --check, every frame taken is also audited (legibility, icon glyphs, English in
+// Russian windows) and each fault is printed as one line; any fault fails the run.
 
 #include <QCommandLineParser>
 #include <QCryptographicHash>
@@ -32,6 +33,7 @@
 #include "fake_event_queues.h"
 #include "features/organizations/organizations_cubit.h"
 #include "navigation/router.h"
+#include "screen_audit.h"
 #include "view_harness.h"
 
 namespace {
@@ -81,18 +83,28 @@ QList<Variant> variantsOf(const QJsonObject& scene) {
     return variants;
 }
 
-// Grabs until two frames in a row are the same and the window drew nothing new in between:
-// animations have ended and everything shown has arrived.
+// Grabs until the window stays the same: either two grabs in a row are the same with no frame
+// drawn in between (animations have ended and everything shown has arrived), or frames go on
+// being drawn while the grab has not changed for half a second (an item moving out of sight, a
+// list laid out below the fold): what is seen has settled either way.
 std::optional<QImage> settledFrame(QQuickWindow* window, int timeoutMs) {
+    constexpr int kQuietMs = 250;
+    constexpr int kUnchangedMs = 500;
     QElapsedTimer clock;
     clock.start();
+    QElapsedTimer unchanged;
+    unchanged.start();
     QImage previous = window->grabWindow();
     while (clock.elapsed() < timeoutMs) {
         QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-        const bool drew = frames.wait(250);
+        const bool drew = frames.wait(kQuietMs);
         QImage current = window->grabWindow();
-        if (!drew && current == previous) return current;
-        previous = current;
+        if (current != previous) {
+            previous = current;
+            unchanged.restart();
+            continue;
+        }
+        if (!drew || unchanged.elapsed() >= kUnchangedMs) return current;
     }
     return std::nullopt;
 }
@@ -245,6 +257,13 @@ struct Scene {
     QDir dir;
 };
 
+// The audit of the frames: off unless --check; the names the English check lets through.
+struct Audit {
+    bool enabled = false;
+    QStringList names;
+    int findings = 0;
+};
+
 // The scene's window, loaded: the program's at a route, or one component alone.
 QQuickWindow* loadScene(ViewHarness& harness, const QJsonObject& scene) {
     const QJsonArray size = scene["size"].toArray();
@@ -267,7 +286,7 @@ std::optional<QImage> frameOf(QQuickWindow* window, const QJsonObject& scene) {
     return window->grabWindow();
 }
 
-bool render(const Scene& entry, const Variant& variant, const QString& outDir) {
+bool render(const Scene& entry, const Variant& variant, const QString& outDir, Audit& audit) {
     const QJsonObject& scene = entry.scene;
     const QString& area = entry.area;
     const QString name =
@@ -320,17 +339,30 @@ bool render(const Scene& entry, const Variant& variant, const QString& outDir) {
 
     QQuickWindow* window = loadScene(harness, scene);
     if (!window) return fail("the scene did not load");
-    // Let a first frame settle (pending sign-in checks, stored lists) before acting on it.
-    if (!frameOf(window, scene) || !invokeAll(harness, scene["invoke"].toArray()))
-        return fail("the scene did not settle");
-    const std::optional<QImage> frame = frameOf(window, scene);
+    // Let a first frame settle (pending sign-in checks, stored lists) before acting on it; a
+    // scene without calls is that frame.
+    std::optional<QImage> frame = frameOf(window, scene);
+    const QJsonArray calls = scene["invoke"].toArray();
+    if (frame && !calls.isEmpty()) {
+        if (!invokeAll(harness, calls)) return fail("the scene did not settle");
+        frame = frameOf(window, scene);
+    }
     if (!frame) return fail("the scene did not settle");
     QDir().mkpath(outDir + QLatin1Char('/') + area);
     const QString file = outDir + QLatin1Char('/') + area + QLatin1Char('/') + name + ".png";
     if (!frame->save(file)) return fail("cannot write its file");
     if (s_qmlWarnings != warningsBefore) return fail("QML warnings");
     std::printf("%s\n", qPrintable(file));
-    return true;
+    if (!audit.enabled) return true;
+    const QList<screen_audit::Finding> findings =
+        screen_audit::audit(window, variant.language == AppLocale::ru, audit.names);
+    for (const screen_audit::Finding& finding : findings) {
+        std::printf("%s/%s: %s: %s\n", qPrintable(area), qPrintable(name),
+                    qPrintable(finding.check), qPrintable(finding.details));
+    }
+    std::fflush(stdout);
+    audit.findings += findings.size();
+    return findings.isEmpty();
 }
 }  // namespace
 
@@ -346,16 +378,37 @@ int main(int argc, char* argv[]) {
     parser.addOption({"scenes", "Folder of scene files (*.json).", "folder"});
     parser.addOption({"out", "Folder for the PNG files.", "folder"});
     parser.addOption({"only", "Render only scenes whose name contains this.", "text"});
+    parser.addOption({"file", "Render only the scenes of this area (its file's name).", "area"});
+    parser.addOption({"check", "Audit every frame: legibility, icon glyphs, English in Russian."});
+    parser.addOption({"names",
+                      "Names the English check lets through (default: names.txt of "
+                      "the scene folder).",
+                      "file"});
     parser.process(app);
     const QString scenesDir = parser.value("scenes");
     const QString outDir = parser.value("out");
     if (scenesDir.isEmpty() || outDir.isEmpty()) parser.showHelp(2);
+    Audit audit;
+    audit.enabled = parser.isSet("check");
+    if (audit.enabled) {
+        const QString namesFile = parser.isSet("names")
+                                      ? parser.value("names")
+                                      : QDir(scenesDir).filePath(QStringLiteral("names.txt"));
+        if (!QFileInfo::exists(namesFile)) {
+            std::fprintf(stderr, "no names file at %s\n", qPrintable(namesFile));
+            return 2;
+        }
+        audit.names = screen_audit::readNames(namesFile);
+    }
 
     ViewHarness::prepareProcess();
     bool ok = true;
     int rendered = 0;
     const QDir dir(scenesDir);
-    for (const QString& fileName : dir.entryList({"*.json"}, QDir::Files, QDir::Name)) {
+    const QStringList files = parser.isSet("file")
+                                  ? QStringList{parser.value("file") + QStringLiteral(".json")}
+                                  : dir.entryList({"*.json"}, QDir::Files, QDir::Name);
+    for (const QString& fileName : files) {
         QFile file(dir.filePath(fileName));
         QJsonParseError error{};
         const QJsonDocument document =
@@ -371,11 +424,12 @@ int main(int argc, char* argv[]) {
             if (parser.isSet("only") && !scene["name"].toString().contains(parser.value("only")))
                 continue;
             for (const Variant& variant : variantsOf(scene)) {
-                ok = render({area, scene, dir}, variant, outDir) && ok;
+                ok = render({area, scene, dir}, variant, outDir, audit) && ok;
                 ++rendered;
             }
         }
     }
     std::printf("%d screenshots, %s\n", rendered, ok ? "all rendered" : "with failures");
+    if (audit.enabled) std::printf("%d faults found by the audit\n", audit.findings);
     return ok ? 0 : 1;
 }
