@@ -99,6 +99,31 @@ QString locator(const QQuickItem* item) {
     return where;
 }
 
+bool insideOf(const QQuickItem* item, const QQuickItem* ancestor) {
+    for (; item; item = item->parentItem())
+        if (item == ancestor) return true;
+    return false;
+}
+
+// What of the area a covering rectangle leaves in view: the area itself when they do not meet,
+// nothing when it is covered whole, else the largest strip beside the covering rectangle.
+QRectF uncoveredPart(const QRectF& area, const QRectF& cover) {
+    const QRectF common = area & cover;
+    if (common.isEmpty()) return area;
+    const QList<QRectF> strips{
+        QRectF(area.left(), area.top(), common.left() - area.left(), area.height()),
+        QRectF(common.right(), area.top(), area.right() - common.right(), area.height()),
+        QRectF(area.left(), area.top(), area.width(), common.top() - area.top()),
+        QRectF(area.left(), common.bottom(), area.width(), area.bottom() - common.bottom())};
+    QRectF largest;
+    for (const QRectF& strip : strips) {
+        if (strip.width() > 0 && strip.height() > 0 &&
+            strip.width() * strip.height() > largest.width() * largest.height())
+            largest = strip;
+    }
+    return largest;
+}
+
 QString quoted(const QString& text) {
     QString line = text.simplified();
     if (line.size() > 40) line = line.left(39) + QChar(0x2026);
@@ -198,7 +223,27 @@ QList<ShownText> shownTexts(QQuickWindow* window) {
     }
     collect(window->contentItem(), 1, true, QRectF(0, 0, window->width(), window->height()),
             covered, texts);
-    return texts;
+    // An open popup (a menu) is drawn over the window's items: what it covers is not seen.
+    QList<QRectF> popupAreas;
+    const QQuickItem* overlay = nullptr;
+    for (const QQuickItem* child : window->contentItem()->childItems()) {
+        if (!child->inherits("QQuickOverlay")) continue;
+        overlay = child;
+        for (const QQuickItem* popup : child->childItems()) {
+            if (popup->inherits("QQuickPopupItem") && popup->isVisible() && popup->opacity() > 0)
+                popupAreas.append(popup->mapRectToScene(popup->boundingRect()));
+        }
+    }
+    if (popupAreas.isEmpty()) return texts;
+    QList<ShownText> seen;
+    for (ShownText shown : std::as_const(texts)) {
+        if (!insideOf(shown.item, overlay)) {
+            for (const QRectF& popup : std::as_const(popupAreas))
+                shown.area = uncoveredPart(shown.area, popup);
+        }
+        if (shown.area.width() >= 1 && shown.area.height() >= 1) seen.append(shown);
+    }
+    return seen;
 }
 
 double contrastRatio(const QColor& a, const QColor& b) {

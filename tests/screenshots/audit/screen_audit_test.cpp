@@ -168,25 +168,30 @@ private Q_SLOTS:
     }
 
     // What lies beneath the dim of a modal popup is inactive; a popup that does not dim leaves
-    // it in view.
+    // it in view, but not what the popup itself covers.
     void beneathAPopup_data() {
         QTest::addColumn<bool>("modal");
+        QTest::addColumn<int>("y");
         QTest::addColumn<QStringList>("faults");
-        QTest::newRow("modal") << true << QStringList{QStringLiteral("\"Front\"")};
-        QTest::newRow("modeless") << false
+        QTest::newRow("modal") << true << 40 << QStringList{QStringLiteral("\"Front\"")};
+        QTest::newRow("modeless") << false << 40
                                   << QStringList{QStringLiteral("\"Behind\""),
                                                  QStringLiteral("\"Front\"")};
+        QTest::newRow("modeless, over the text")
+            << false << 0 << QStringList{QStringLiteral("\"Front\"")};
     }
 
     void beneathAPopup() {
         QFETCH(bool, modal);
+        QFETCH(int, y);
         QFETCH(QStringList, faults);
         const std::unique_ptr<Planted> planted =
             plant(QStringLiteral(R"(Text { text: "Behind"; color: "#dddddd" }
-                                    Popup { objectName: "popup"; modal: %1; x: 20; y: 40
+                                    Popup { objectName: "popup"; modal: %1; x: 0; y: %2
                                         width: 200; height: 60; background: Rectangle {}
                                         Text { text: "Front"; color: "#dddddd" } })")
-                      .arg(modal ? "true" : "false"));
+                      .arg(modal ? "true" : "false")
+                      .arg(y));
         QVERIFY(planted);
         QObject* popup = planted->find("popup");
         QVERIFY(popup);
