@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Corvalund
 
 // A dialog of the theme: modal over the whole window, centred, the surface colour with the
@@ -10,7 +11,7 @@ import Corvalund
 Dialog {
     id: dialog
 
-    // The footer's buttons, right to left in the order given.
+    // The footer's buttons, left to right in the order given, centred on one line.
     property alias buttons: buttonRow.data
 
     parent: Overlay.overlay
@@ -51,7 +52,7 @@ Dialog {
         visible: buttonRow.children.length > 0
         implicitHeight: buttonRow.implicitHeight + 32
 
-        Row {
+        RowLayout {
             id: buttonRow
 
             anchors.right: parent.right
