@@ -167,7 +167,7 @@ Item {
     }
 
     // An Action placed in the menu becomes one of its themed entries; choosing an entry runs
-    // it and closes the menu.
+    // it and closes the menu. The menu is as wide as its longest entry needs.
     void menuRunsTheChosenEntry() {
         QTemporaryDir dir;
         const QString scene = writeScene(dir, R"(
@@ -192,14 +192,23 @@ AppMenu {
         text: "Delete"
         onTriggered: menu.deleted += 1
     }
+
+    AppMenuItem {
+        objectName: "longEntry"
+        text: "Order the pinned chats of this folder by hand, one by one"
+    }
 }
 )");
         QVERIFY(!scene.isEmpty());
         ViewHarness harness;
-        QVERIFY(harness.loadView(scene, {}, QSize(320, 240)));
+        QVERIFY(harness.loadView(scene, {}, QSize(640, 240)));
         QObject* menu = popupOf(harness, "QQuickMenu");
         QVERIFY(menu);
         QTRY_VERIFY(menu->property("opened").toBool());
+        QQuickItem* longEntry = item(harness, QStringLiteral("longEntry"));
+        QVERIFY(longEntry);
+        QVERIFY(longEntry->implicitWidth() > 220);
+        QTRY_COMPARE(menu->property("width").toReal(), longEntry->implicitWidth() + 0.0);
 
         harness.click(QStringLiteral("renameEntry"));
         QTRY_VERIFY(!menu->property("visible").toBool());

@@ -12,6 +12,8 @@ MenuItem {
     property bool destructive: false
     readonly property color textColor: item.destructive ? Theme.colorScheme.error : Theme.colorScheme.onSurface
 
+    // As wide as its icon, text and check mark need: a menu is as wide as its widest entry.
+    implicitWidth: Math.max(200, item.leftPadding + item.rightPadding + (item.iconName !== "" ? 20 + item.spacing : 0) + (item.checkable ? 20 + item.spacing : 0) + Math.ceil(metrics.advanceWidth))
     implicitHeight: 40
     leftPadding: 16
     rightPadding: 16
@@ -28,6 +30,13 @@ MenuItem {
     }
 
     arrow: null
+
+    TextMetrics {
+        id: metrics
+
+        font: item.font
+        text: item.text
+    }
 
     contentItem: Row {
         spacing: item.spacing
@@ -53,7 +62,6 @@ MenuItem {
     }
 
     background: Rectangle {
-        implicitWidth: 200
         color: item.textColor
         opacity: item.down ? 0.12 : (item.highlighted || item.hovered ? 0.06 : 0)
     }

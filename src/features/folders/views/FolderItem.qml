@@ -125,7 +125,6 @@ Rectangle {
         id: menu
 
         objectName: "folderMenu"
-        width: 260
 
         AppMenuItem {
             objectName: "editFolderAction"
