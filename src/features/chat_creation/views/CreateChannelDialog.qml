@@ -86,7 +86,7 @@ CreationDialog {
 
             Label {
                 text: Texts.channel.createDialog.nameLabel
-                color: Theme.textColors.main
+                color: Theme.colorScheme.onSurface
                 font: Theme.textTheme.labelLarge
             }
 
@@ -112,7 +112,7 @@ CreationDialog {
             Label {
                 Layout.topMargin: 4
                 text: Texts.channel.createDialog.descriptionLabel
-                color: Theme.textColors.main
+                color: Theme.colorScheme.onSurface
                 font: Theme.textTheme.labelLarge
             }
 

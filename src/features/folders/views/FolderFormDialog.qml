@@ -117,7 +117,8 @@ AppDialog {
 
             Label {
                 text: Texts.folders.folderColor
-                color: Theme.textColors.secondary
+                color: Theme.colorScheme.onSurface
+                opacity: 0.7
                 font: Theme.textTheme.bodyMedium
             }
 
@@ -176,7 +177,7 @@ AppDialog {
                         objectName: "folderPreviewText"
                         anchors.verticalCenter: parent.verticalCenter
                         text: form.trimmedName !== "" ? form.trimmedName : Texts.folders.preview
-                        color: Theme.textColors.main
+                        color: Theme.colorScheme.onSurface
                         font: Theme.textTheme.bodyLarge
                     }
                 }

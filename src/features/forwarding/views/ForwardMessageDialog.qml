@@ -52,7 +52,7 @@ AppDialog {
             objectName: "forwardTitle"
             Layout.fillWidth: true
             text: dialog.dialogState.title
-            color: Theme.textColors.main
+            color: Theme.colorScheme.onSurface
             font: Theme.textTheme.titleLarge
         }
 
@@ -111,7 +111,8 @@ AppDialog {
                     anchors.centerIn: parent
                     text: tab.modelData
                     font: Theme.textTheme.labelLarge
-                    color: tab.chosen ? Theme.textColors.main : Theme.textColors.secondary
+                    color: Theme.colorScheme.onSurface
+                    opacity: tab.chosen ? 1 : 0.7
                 }
 
                 Rectangle {

@@ -54,7 +54,8 @@ AppDialog {
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
             text: Texts.organizations.addDialog.subtitle
-            color: Theme.textColors.secondary
+            color: Theme.colorScheme.onSurface
+            opacity: 0.7
             font: Theme.textTheme.bodyMedium
         }
 
@@ -85,7 +86,8 @@ AppDialog {
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
             text: Texts.organizations.addDialog.publicServer
-            color: Theme.textColors.secondary
+            color: Theme.colorScheme.onSurface
+            opacity: 0.7
             font: Theme.textTheme.bodyMedium
         }
 
