@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Corvalund
 
 // The chat sorting choice: two flags, copied from the settings when it opens; Save stores
-// them, Cancel drops them. It opens as soon as it is made.
+// them, Cancel drops them. It opens as soon as it is made in a window (made alone, whoever
+// made it opens it).
 AppDialog {
     id: sorting
 
@@ -14,7 +15,10 @@ AppDialog {
     objectName: "chatSortingDialog"
     width: Math.min(480, (parent ? parent.width : 480) - 32)
     title: Texts.settings.chatSortingTitle
-    Component.onCompleted: open()
+    Component.onCompleted: {
+        if (sorting.parent)
+            sorting.open();
+    }
 
     ColumnLayout {
         width: sorting.availableWidth
