@@ -16,9 +16,15 @@ ItemDelegate {
     rightPadding: 16
     onClicked: item.tapped()
 
+    // The menu's surface, a faint on-surface layer over it while hovered or pressed.
     background: Rectangle {
-        color: Theme.colorScheme.onSurface
-        opacity: item.down ? 0.1 : (item.hovered ? 0.05 : 0)
+        color: Theme.colorScheme.surface
+
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.colorScheme.onSurface
+            opacity: item.down ? 0.1 : (item.hovered ? 0.05 : 0)
+        }
     }
 
     contentItem: Row {
