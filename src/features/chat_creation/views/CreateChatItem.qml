@@ -16,6 +16,17 @@ ItemDelegate {
     rightPadding: 16
     onClicked: item.tapped()
 
+    // The menu's surface, a faint on-surface layer over it while hovered or pressed.
+    background: Rectangle {
+        color: Theme.colorScheme.surface
+
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.colorScheme.onSurface
+            opacity: item.down ? 0.1 : (item.hovered ? 0.05 : 0)
+        }
+    }
+
     contentItem: Row {
         spacing: 12
 
@@ -28,7 +39,7 @@ ItemDelegate {
         Label {
             anchors.verticalCenter: parent.verticalCenter
             text: item.label
-            color: Theme.textColors.main
+            color: Theme.colorScheme.onSurface
             font: Theme.textTheme.bodyMedium
         }
     }

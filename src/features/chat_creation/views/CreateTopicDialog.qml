@@ -23,7 +23,7 @@ CreationDialog {
 
     Label {
         text: Texts.topic.nameLabel
-        color: Theme.textColors.main
+        color: Theme.colorScheme.onSurface
         font: Theme.textTheme.labelLarge
     }
 

@@ -60,7 +60,8 @@ ColumnLayout {
             anchors.centerIn: parent
             visible: !picker.users.pending && picker.users.count === 0
             text: picker.emptyText
-            color: Theme.textColors.muted
+            color: Theme.colorScheme.onSurface
+            opacity: 0.7
             font: Theme.textTheme.bodyMedium
         }
 
@@ -95,10 +96,16 @@ ColumnLayout {
                 bottomPadding: 6
                 onClicked: picker.userTapped(row.userId)
 
+                background: Rectangle {
+                    radius: Theme.listTileRadius
+                    color: Theme.colorScheme.onSurface
+                    opacity: row.down ? 0.1 : (row.hovered ? 0.05 : 0)
+                }
+
                 contentItem: RowLayout {
                     spacing: 0
 
-                    CheckBox {
+                    AppCheckBox {
                         objectName: "userCheck_" + row.userId
                         visible: picker.checkable
                         checked: row.selected
@@ -129,7 +136,7 @@ ColumnLayout {
                             text: row.fullName
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            color: Theme.textColors.main
+                            color: Theme.colorScheme.onSurface
                             font: Theme.textTheme.bodyMedium
                         }
 
@@ -138,7 +145,9 @@ ColumnLayout {
                             text: row.email
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            color: Theme.textColors.muted
+                            // Secondary: on-surface, lighter, still 4.5:1 on the dialog.
+                            color: Theme.colorScheme.onSurface
+                            opacity: 0.7
                             font: Theme.textTheme.labelSmall
                         }
                     }

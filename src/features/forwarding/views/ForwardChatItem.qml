@@ -116,7 +116,8 @@ Column {
                 Label {
                     visible: !row.isChannel
                     text: row.lastMessageTime
-                    color: Theme.textColors.secondary
+                    color: Theme.colorScheme.onSurface
+                    opacity: 0.7
                     font: Theme.textTheme.bodySmall
                 }
 
