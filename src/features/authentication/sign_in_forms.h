@@ -16,6 +16,7 @@ class AuthCubit;
 // The public server offered beside a typed address; settings of the build.
 struct PublicServerPreset {
     static QString url();
+    // Empty: the product's own public server, named in the user's language by the views.
     static QString label();
     // A qrc: address of the logo image.
     static QString logo();

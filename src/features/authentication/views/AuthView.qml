@@ -71,15 +71,11 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 20
 
-                    BusyIndicator {
+                    AppProgressIndicator {
                         objectName: "settingsProgress"
                         anchors.right: parent.right
-                        width: 20
-                        height: 20
-                        padding: 0
-                        visible: running
-                        running: view.current.serverSettingsPending
-                        palette.dark: Theme.colorScheme.primary
+                        size: 20
+                        visible: view.current.serverSettingsPending
                     }
                 }
 

@@ -107,7 +107,7 @@ Rectangle {
                 PublicServerTile {
                     Layout.fillWidth: true
                     logo: form.publicServerLogo
-                    label: form.publicServerLabel
+                    label: form.publicServerLabel !== "" ? form.publicServerLabel : Texts.auth.publicServer
                     onClicked: form.choosePublicServer()
                 }
             }

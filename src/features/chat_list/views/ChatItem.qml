@@ -177,14 +177,11 @@ Item {
                     font: Theme.textTheme.titleSmall
                 }
 
-                BusyIndicator {
+                AppProgressIndicator {
                     objectName: "pinSpinner"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: row.pinPending
-                    running: visible
-                    width: 14
-                    height: 14
-                    padding: 0
+                    size: 14
                 }
 
                 SvgIcon {

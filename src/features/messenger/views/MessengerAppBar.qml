@@ -82,17 +82,13 @@ Rectangle {
                     font: Theme.textTheme.titleMedium
                 }
 
-                BusyIndicator {
+                AppProgressIndicator {
                     id: busy
 
                     objectName: "appBarActivity"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 16
-                    height: 16
-                    padding: 0
+                    size: 16
                     visible: bar.viewState.busy
-                    running: visible
-                    palette.dark: Theme.colorScheme.primary
                 }
             }
 
@@ -118,13 +114,9 @@ Rectangle {
                     height: 36
                     visible: bar.viewState.editingPinnedOrder && bar.viewState.savingPinnedOrder
 
-                    BusyIndicator {
-                        anchors.centerIn: parent
-                        width: 20
-                        height: 20
-                        padding: 0
-                        running: parent.visible
-                        palette.dark: Theme.colorScheme.primary
+                    AppProgressIndicator {
+                        anchors.fill: parent
+                        size: 20
                     }
                 }
 

@@ -94,7 +94,7 @@ AppDialog {
         PublicServerTile {
             Layout.fillWidth: true
             logo: form.publicServerLogo
-            label: form.publicServerLabel
+            label: form.publicServerLabel !== "" ? form.publicServerLabel : Texts.auth.publicServer
             onClicked: dialog.choose(form.publicServerUrl)
         }
     }
