@@ -4,8 +4,8 @@ import QtQuick.Controls
 import Corvalund
 import Corvalund.Theme
 
-// The theme settings page: dark or light mode and the palette. Its texts stay English in both
-// languages. Surface background on wide windows, the page background otherwise. Whoever shows
+// The theme settings page: dark or light mode and the palette. Surface background on wide
+// windows, the page background otherwise. Whoever shows
 // it decides where its back arrow leads: the router, or the profile panel's own pages.
 Rectangle {
     id: page
@@ -36,14 +36,14 @@ Rectangle {
 
             Label {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Theme Settings"
+                text: Texts.themeSettings.title
                 color: Theme.textColors.main
                 font: Theme.textTheme.titleLarge
             }
         }
 
         Label {
-            text: "Theme"
+            text: Texts.themeSettings.theme
             color: Theme.textColors.main
             font: Theme.textTheme.titleMedium
         }
@@ -60,7 +60,7 @@ Rectangle {
             Label {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 200
-                text: page.dark ? "Dark mode" : "Light mode"
+                text: page.dark ? Texts.themeSettings.darkMode : Texts.themeSettings.lightMode
                 color: Theme.textColors.main
                 font: Theme.textTheme.bodyLarge
             }
@@ -80,7 +80,7 @@ Rectangle {
         }
 
         Label {
-            text: "Palette"
+            text: Texts.themeSettings.palette
             color: Theme.textColors.main
             font: Theme.textTheme.titleMedium
         }
@@ -131,7 +131,7 @@ Rectangle {
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 240
-                        text: row.modelData.title
+                        text: row.modelData.id === "blue_cold" ? Texts.themeSettings.blueCold : row.modelData.id === "orange_warm" ? Texts.themeSettings.orangeWarm : row.modelData.title
                         color: Theme.textColors.main
                         font: Theme.textTheme.bodyLarge
                     }
