@@ -8,6 +8,9 @@ Button {
     id: button
 
     property bool pending: false
+    // A button in another colour (the error colour of a deletion, say) sets its fill and text.
+    property color fillColor: button.look.background
+    property color textColor: button.look.foreground
     readonly property var look: Theme.elevatedButton
 
     enabled: !button.pending
@@ -19,7 +22,7 @@ Button {
 
     background: Rectangle {
         radius: button.look.radius
-        color: button.look.background
+        color: button.fillColor
         opacity: button.enabled || button.pending ? 1 : 0.5
     }
 
@@ -34,7 +37,7 @@ Button {
             visible: !button.pending
             text: button.text
             font: button.font
-            color: button.look.foreground
+            color: button.textColor
         }
 
         BusyIndicator {

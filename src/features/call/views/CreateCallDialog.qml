@@ -7,7 +7,7 @@ import Corvalund.Theme
 
 // Asks for the name of a new call and gives back its meeting link: "accepted" carries the link,
 // Enter gives it without opening the call, "Create" gives it and opens the call.
-Dialog {
+AppDialog {
     id: dialog
 
     // Without trailing "/".
@@ -33,8 +33,6 @@ Dialog {
     objectName: "createCallDialog"
     title: Texts.call.createCallDialog.title
     width: 350
-    modal: true
-    anchors.centerIn: parent
     onOpened: nameField.forceActiveFocus()
 
     CreateCallDialogState {
@@ -45,12 +43,16 @@ Dialog {
     }
 
     ColumnLayout {
-        anchors.fill: parent
+        width: dialog.availableWidth
+        spacing: 8
 
         Label {
             text: Texts.call.createCallDialog.callName
+            color: Theme.colorScheme.onSurface
+            font: Theme.textTheme.labelLarge
         }
-        TextField {
+
+        AppTextField {
             id: nameField
 
             objectName: "callNameField"
@@ -61,25 +63,16 @@ Dialog {
         }
     }
 
-    footer: RowLayout {
-        spacing: 8
-
-        Item {
-            Layout.fillWidth: true
-        }
-        Button {
+    buttons: [
+        AppTextButton {
             objectName: "callCancel"
-            flat: true
             text: Texts.call.createCallDialog.cancel
             onClicked: dialog.close()
-        }
-        Button {
+        },
+        AppElevatedButton {
             objectName: "callCreate"
-            Layout.rightMargin: 12
-            Layout.bottomMargin: 12
             text: Texts.call.createCallDialog.create
-            highlighted: true
             onClicked: dialog.finish(true)
         }
-    }
+    ]
 }

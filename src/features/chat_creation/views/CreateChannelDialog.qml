@@ -116,27 +116,17 @@ CreationDialog {
                 font: Theme.textTheme.labelLarge
             }
 
-            TextArea {
+            AppTextArea {
                 id: descriptionField
 
-                readonly property var look: Theme.inputDecoration
                 readonly property real lineHeight: descriptionMetrics.height
 
                 objectName: "channelDescriptionField"
                 Layout.fillWidth: true
                 // Two lines at least, three at most.
                 Layout.preferredHeight: Math.min(Math.max(contentHeight, 2 * lineHeight), 3 * lineHeight) + topPadding + bottomPadding
-                leftPadding: look.paddingHorizontal
-                rightPadding: look.paddingHorizontal
-                topPadding: look.paddingVertical
-                bottomPadding: look.paddingVertical
-                wrapMode: TextEdit.Wrap
                 clip: true
                 placeholderText: Texts.channel.createDialog.descriptionHint
-                placeholderTextColor: look.hintColor
-                color: Theme.colorScheme.onSurface
-                selectionColor: Theme.colorScheme.primary
-                font: Theme.textTheme.bodyLarge
                 onTextChanged: {
                     if (activeFocus)
                         dialog.descriptionProblem = ChatCreationViews.descriptionProblem(descriptionField.text, dialog.maxDescriptionLength);
@@ -146,13 +136,6 @@ CreationDialog {
                     id: descriptionMetrics
 
                     font: descriptionField.font
-                }
-
-                background: Rectangle {
-                    radius: descriptionField.look.radius
-                    color: descriptionField.look.fillColor
-                    border.color: descriptionField.activeFocus ? descriptionField.look.focusedBorderColor : descriptionField.look.borderColor
-                    border.width: descriptionField.activeFocus ? descriptionField.look.focusedBorderWidth : descriptionField.look.borderWidth
                 }
             }
 
@@ -166,22 +149,22 @@ CreationDialog {
                 font: Theme.textTheme.bodySmall
             }
 
-            CheckBox {
+            AppCheckBox {
                 id: announceBox
 
                 objectName: "announceBox"
+                Layout.fillWidth: true
                 leftPadding: 0
                 text: Texts.channel.createDialog.announce
-                font: Theme.textTheme.bodyMedium
             }
 
-            CheckBox {
+            AppCheckBox {
                 id: inviteOnlyBox
 
                 objectName: "inviteOnlyBox"
+                Layout.fillWidth: true
                 leftPadding: 0
                 text: Texts.channel.createDialog.inviteOnly
-                font: Theme.textTheme.bodyMedium
             }
 
             UserPickerList {

@@ -16,6 +16,11 @@ ItemDelegate {
     rightPadding: 16
     onClicked: item.tapped()
 
+    background: Rectangle {
+        color: Theme.colorScheme.onSurface
+        opacity: item.down ? 0.1 : (item.hovered ? 0.05 : 0)
+    }
+
     contentItem: Row {
         spacing: 12
 
@@ -28,7 +33,7 @@ ItemDelegate {
         Label {
             anchors.verticalCenter: parent.verticalCenter
             text: item.label
-            color: Theme.textColors.main
+            color: Theme.colorScheme.onSurface
             font: Theme.textTheme.bodyMedium
         }
     }

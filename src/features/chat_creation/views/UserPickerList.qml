@@ -95,10 +95,16 @@ ColumnLayout {
                 bottomPadding: 6
                 onClicked: picker.userTapped(row.userId)
 
+                background: Rectangle {
+                    radius: Theme.listTileRadius
+                    color: Theme.colorScheme.onSurface
+                    opacity: row.down ? 0.1 : (row.hovered ? 0.05 : 0)
+                }
+
                 contentItem: RowLayout {
                     spacing: 0
 
-                    CheckBox {
+                    AppCheckBox {
                         objectName: "userCheck_" + row.userId
                         visible: picker.checkable
                         checked: row.selected

@@ -5,7 +5,7 @@ import Corvalund.Messenger
 
 // Asks before a folder is deleted. While the deletion runs neither button can be pressed and
 // "Delete" shows a small progress ring; the dialog closes when the request is over.
-Dialog {
+AppDialog {
     id: dialog
 
     required property MessengerViewState viewState
@@ -17,9 +17,7 @@ Dialog {
 
     objectName: "deleteFolderDialog"
     title: Texts.folders.deleteTitle
-    modal: true
     closePolicy: dialog.deleting ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    anchors.centerIn: parent
     width: 360
 
     Label {
@@ -27,28 +25,29 @@ Dialog {
         width: parent.width
         wrapMode: Text.Wrap
         text: Texts.folders.deleteConfirm(dialog.folderTitle)
-        color: Theme.textColors.main
+        color: Theme.colorScheme.onSurface
         font: Theme.textTheme.bodyMedium
     }
 
-    footer: DialogButtonBox {
+    buttons: [
         AppTextButton {
             objectName: "cancelDeleteFolder"
             text: Texts.folders.cancel
             enabled: !dialog.deleting
             onClicked: dialog.close()
-        }
-
+        },
         AppElevatedButton {
             objectName: "confirmDeleteFolder"
             text: Texts.folders.delete
+            fillColor: Theme.colorScheme.error
+            textColor: Theme.colorScheme.onError
             pending: dialog.deleting
             onClicked: {
                 dialog.pending = true;
                 dialog.viewState.deleteFolder(dialog.folderIndex);
             }
         }
-    }
+    ]
 
     Connections {
         target: dialog.viewState

@@ -9,7 +9,7 @@ import Corvalund.Messenger
 // Creates a folder, or renames and recolours one (folderIndex set): the name, one of the eight
 // colours and a preview. Submitting hands the trimmed name and the chosen colour over; the
 // dialog closes when that request is over, whatever its outcome.
-Dialog {
+AppDialog {
     id: dialog
 
     required property MessengerViewState viewState
@@ -29,11 +29,8 @@ Dialog {
     }
 
     objectName: "folderFormDialog"
-    modal: true
-    anchors.centerIn: parent
     width: Math.min((dialog.parent ? dialog.parent.width : 552) - 32, 520)
     padding: 0
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onAboutToShow: {
         const folder = dialog.editing ? dialog.viewState.folders[dialog.folderIndex] : null;
         if (folder)
@@ -64,11 +61,6 @@ Dialog {
         }
     }
 
-    background: Rectangle {
-        radius: Theme.dialogRadius
-        color: Theme.colorScheme.surface
-    }
-
     ColumnLayout {
         width: dialog.availableWidth
         spacing: 0
@@ -84,7 +76,7 @@ Dialog {
                 Layout.fillWidth: true
                 text: dialog.editing ? Texts.folders.editFolder : Texts.folders.newFolder
                 elide: Text.ElideRight
-                color: Theme.textColors.main
+                color: Theme.colorScheme.onSurface
                 font: Theme.textTheme.titleMedium
             }
 

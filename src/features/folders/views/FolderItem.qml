@@ -121,39 +121,35 @@ Rectangle {
         onTapped: eventPoint => menu.popup(item, eventPoint.position)
     }
 
-    Menu {
+    AppMenu {
         id: menu
 
         objectName: "folderMenu"
-        width: 220
-        // In the theme's colours and font, as the chat rows' menu.
-        font: Theme.textTheme.bodyMedium
-        palette.window: Theme.colorScheme.surface
-        palette.windowText: Theme.textColors.main
-        palette.dark: Theme.dividerColor
-        palette.light: Theme.cardColors.highlight
-        palette.midlight: Theme.cardColors.highlight
+        width: 260
 
-        MenuItem {
+        AppMenuItem {
             objectName: "editFolderAction"
             visible: item.editable
             height: visible ? implicitHeight : 0
+            iconName: "edit_icon"
             text: Texts.folders.editFolder
             onTriggered: item.editRequested()
         }
 
-        MenuItem {
+        AppMenuItem {
             objectName: "orderPinningAction"
+            iconName: "pinned"
             text: Texts.folders.orderPinning
             onTriggered: item.orderPinningRequested()
         }
 
-        MenuItem {
+        AppMenuItem {
             objectName: "deleteFolderAction"
             visible: item.editable
             height: visible ? implicitHeight : 0
+            iconName: "delete_icon"
+            destructive: true
             text: Texts.folders.delete
-            palette.windowText: Theme.colorScheme.error
             onTriggered: item.deleteRequested()
         }
     }

@@ -11,7 +11,7 @@ import Corvalund.Folders
 // hands the ticked folders over and closes. Closing otherwise discards the choice. Until the
 // chat's folders are loaded only a progress indicator shows; when they cannot be loaded the
 // dialog says so and offers no save.
-Dialog {
+AppDialog {
     id: dialog
 
     required property double chatId
@@ -20,11 +20,8 @@ Dialog {
     required property ChatListModel chats
 
     objectName: "folderPickerDialog"
-    anchors.centerIn: parent
     width: 420
-    modal: true
     padding: 0
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     Component.onCompleted: {
         picker.startForChat(dialog.chats?.messenger ?? null, dialog.chatId);
         open();
@@ -37,11 +34,6 @@ Dialog {
             if (dialog.opened)
                 dialog.close();
         }
-    }
-
-    background: Rectangle {
-        radius: Theme.dialogRadius
-        color: Theme.colorScheme.surface
     }
 
     Item {
@@ -69,7 +61,7 @@ Dialog {
                 Label {
                     Layout.fillWidth: true
                     text: Texts.folders.selectFolders
-                    color: Theme.textColors.main
+                    color: Theme.colorScheme.onSurface
                     font: Theme.textTheme.titleMedium
                 }
 
@@ -105,7 +97,7 @@ Dialog {
                 model: picker.folders
                 boundsBehavior: Flickable.StopAtBounds
 
-                delegate: CheckDelegate {
+                delegate: AppCheckBox {
                     id: folderRow
 
                     required property var modelData
@@ -114,12 +106,18 @@ Dialog {
                     width: ListView.view.width
                     leftPadding: 20
                     rightPadding: 20
-                    topPadding: 6
-                    bottomPadding: 6
+                    topPadding: 10
+                    bottomPadding: 10
                     checked: picker.chosen.indexOf(modelData.uuid) >= 0
                     onToggled: picker.setChosen(modelData.uuid, checked)
 
+                    background: Rectangle {
+                        color: Theme.colorScheme.onSurface
+                        opacity: folderRow.down ? 0.1 : (folderRow.hovered ? 0.05 : 0)
+                    }
+
                     contentItem: Row {
+                        leftPadding: folderRow.indicator.width + folderRow.spacing
                         spacing: 12
 
                         Rectangle {
@@ -132,10 +130,10 @@ Dialog {
 
                         Label {
                             anchors.verticalCenter: parent.verticalCenter
-                            width: folderRow.availableWidth - 70
+                            width: folderRow.availableWidth - folderRow.indicator.width - folderRow.spacing - 26
                             text: folderRow.modelData.title
                             elide: Text.ElideRight
-                            color: Theme.textColors.main
+                            color: Theme.colorScheme.onSurface
                             font: Theme.textTheme.bodyMedium
                         }
                     }

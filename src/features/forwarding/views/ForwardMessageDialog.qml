@@ -8,7 +8,7 @@ import Corvalund.Forwarding
 // Forwards messages to a chat of the organization: the selection of the moment, else the one
 // message whose menu opened it. Choosing a direct or group chat, or a topic under an expanded
 // channel, stores the messages as the forward list and opens that conversation.
-Dialog {
+AppDialog {
     id: dialog
 
     // The message whose context menu opened the dialog; -1 from the select-mode footer.
@@ -16,13 +16,9 @@ Dialog {
     readonly property ForwardMessageDialogState dialogState: App.forwardMessageDialog(dialog)
 
     objectName: "forwardMessageDialog"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: 400
     height: 660
-    modal: true
     padding: 16
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     Component.onCompleted: {
         dialog.dialogState.start(dialog.messageId);
         dialog.open();
@@ -46,11 +42,6 @@ Dialog {
         function onFailed(text) {
             ViewHelpers.showErrorText(text);
         }
-    }
-
-    background: Rectangle {
-        radius: Theme.dialogRadius
-        color: Theme.colorScheme.surface
     }
 
     ColumnLayout {

@@ -6,7 +6,7 @@ import Corvalund.Authentication
 
 // Asks for an organization's link, or offers the public server; `addressChosen` carries the
 // address. It adds nothing itself; closing otherwise gives no address.
-Dialog {
+AppDialog {
     id: dialog
 
     signal addressChosen(string address)
@@ -19,18 +19,9 @@ Dialog {
     }
 
     objectName: "addOrganizationDialog"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: Math.min(520, (parent ? parent.width : 520) - 48)
-    modal: true
     padding: 24
-    standardButtons: Dialog.NoButton
     onOpened: field.focusField()
-
-    background: Rectangle {
-        radius: 16
-        color: Theme.colorScheme.surface
-    }
 
     OrganizationLinkForm {
         id: form
@@ -64,6 +55,7 @@ Dialog {
             wrapMode: Text.WordWrap
             text: Texts.organizations.addDialog.subtitle
             color: Theme.textColors.secondary
+            font: Theme.textTheme.bodyMedium
         }
 
         OrganizationLinkField {
@@ -94,6 +86,7 @@ Dialog {
             wrapMode: Text.WordWrap
             text: Texts.organizations.addDialog.publicServer
             color: Theme.textColors.secondary
+            font: Theme.textTheme.bodyMedium
         }
 
         PublicServerTile {

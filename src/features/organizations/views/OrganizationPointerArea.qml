@@ -18,25 +18,25 @@ MouseArea {
     acceptedButtons: Qt.LeftButton | Qt.RightButton
     onClicked: mouse => {
         if (mouse.button === Qt.RightButton)
-            menu.popup();
+            menu.popup(mouse.x, mouse.y);
         else
             area.tapped();
     }
-    onPressAndHold: {
+    onPressAndHold: mouse => {
         if (area.narrow)
-            menu.popup();
+            menu.popup(mouse.x, mouse.y);
     }
 
-    Menu {
+    AppMenu {
         id: menu
 
         objectName: "organizationMenu"
-        palette.window: Theme.colorScheme.surfaceContainer
 
-        MenuItem {
+        AppMenuItem {
             objectName: "deleteOrganization"
+            iconName: "delete_icon"
+            destructive: true
             text: Texts.organizations.deleteOrganization
-            palette.windowText: Theme.colorScheme.error
             onTriggered: area.deleteRequested()
         }
     }

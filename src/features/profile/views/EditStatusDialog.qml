@@ -7,7 +7,7 @@ import Corvalund.Profile
 
 // The status editor: seven presets, an emoji choice and the text. Save hands the three values
 // on through `saved`; closing otherwise sends nothing.
-Dialog {
+AppDialog {
     id: dialog
 
     property string statusText
@@ -21,33 +21,10 @@ Dialog {
         dialog.accept();
     }
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     // A narrow window is narrower than the editor would be: the dialog keeps inside it.
     width: Math.min(implicitWidth, (parent ? parent.width : implicitWidth) - 32)
-    modal: true
     title: Texts.status
-    standardButtons: Dialog.NoButton
-    // A popup lives in the window's overlay, outside the page: it is given the theme's colours
-    // itself, and its controls (chips, field, buttons) follow them.
-    palette.window: Theme.colorScheme.surface
-    palette.windowText: Theme.colorScheme.onSurface
-    palette.base: Theme.colorScheme.surfaceContainer
-    palette.text: Theme.colorScheme.onSurface
-    palette.button: Theme.colorScheme.surfaceContainerHighest
-    palette.buttonText: Theme.colorScheme.onSurface
-    palette.dark: Theme.colorScheme.primary
-    palette.brightText: Theme.colorScheme.onPrimary
-    palette.highlight: Theme.colorScheme.primary
-    palette.highlightedText: Theme.colorScheme.onPrimary
-    palette.placeholderText: Theme.textColors.secondary
-    palette.mid: Theme.dividerColor
     Component.onCompleted: editor.start(statusText, emojiName, emojiCode)
-
-    background: Rectangle {
-        radius: Theme.dialogRadius
-        color: Theme.colorScheme.surface
-    }
 
     StatusEditor {
         id: editor
@@ -71,16 +48,41 @@ Dialog {
             Repeater {
                 model: editor.presets
 
-                Button {
+                ItemDelegate {
                     id: chip
 
                     required property var modelData
                     required property int index
 
                     objectName: "preset_" + modelData.key
+                    Layout.fillWidth: true
+                    leftPadding: 12
+                    rightPadding: 12
+                    topPadding: 8
+                    bottomPadding: 8
                     highlighted: editor.selectedPreset === index
                     text: modelData.emoji + "  " + (editor.presetLabels[index] ?? "")
+                    font: Theme.textTheme.bodyMedium
                     onClicked: editor.applyPreset(index)
+
+                    // The chosen preset on primary at 16 %, the others a faint layer when hovered.
+                    background: Rectangle {
+                        radius: Theme.listTileRadius
+                        color: chip.highlighted ? Theme.colorScheme.primary : Theme.colorScheme.onSurface
+                        opacity: chip.highlighted ? 0.16 : (chip.down ? 0.1 : (chip.hovered ? 0.05 : 0))
+                    }
+
+                    contentItem: Label {
+                        text: chip.text
+                        font: chip.font
+                        color: Theme.colorScheme.onSurface
+                        elide: Text.ElideRight
+                        verticalAlignment: Text.AlignVCenter
+                    }
+
+                    HoverHandler {
+                        cursorShape: Qt.PointingHandCursor
+                    }
                 }
             }
 
@@ -115,7 +117,8 @@ Dialog {
 
                         background: Rectangle {
                             radius: Theme.menuRadius
-                            color: Theme.colorScheme.surfaceContainer
+                            color: Theme.colorScheme.surface
+                            border.color: Theme.dividerColor
                         }
 
                         Grid {
@@ -145,7 +148,7 @@ Dialog {
                     }
                 }
 
-                TextField {
+                AppTextField {
                     objectName: "statusField"
                     Layout.fillWidth: true
                     text: editor.text
@@ -154,22 +157,19 @@ Dialog {
                     onAccepted: dialog.save()
                 }
             }
-
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
-
-                Button {
-                    objectName: "statusCancel"
-                    text: Texts.profilePersonalInfo.statusDialog.cancel
-                    onClicked: dialog.reject()
-                }
-
-                Button {
-                    objectName: "statusSave"
-                    text: Texts.profilePersonalInfo.statusDialog.save
-                    onClicked: dialog.save()
-                }
-            }
         }
     }
+
+    buttons: [
+        AppTextButton {
+            objectName: "statusCancel"
+            text: Texts.profilePersonalInfo.statusDialog.cancel
+            onClicked: dialog.reject()
+        },
+        AppElevatedButton {
+            objectName: "statusSave"
+            text: Texts.profilePersonalInfo.statusDialog.save
+            onClicked: dialog.save()
+        }
+    ]
 }
