@@ -69,12 +69,14 @@ private Q_SLOTS:
         s.offer(bundle, sha256Of(bundle));
 
         QVERIFY(s.shown("updateBuilds"));
-        QCOMPARE(s.item("updateChannelDev")->property("checked").toBool(), true);
+        // The view's one segmented control: segment 0 is dev, 1 stable.
+        QQuickItem* channels = s.item("updateChannels");
+        QCOMPARE(channels->property("currentIndex").toInt(), 0);
         QCOMPARE(s.buildRows(), 1);
-        s.click("updateChannelStable");
+        s.click("segment_1");
         QTRY_COMPARE(s.buildRows(), 2);
-        QCOMPARE(s.item("updateChannelDev")->property("checked").toBool(), false);
-        s.click("updateChannelDev");
+        QCOMPARE(channels->property("currentIndex").toInt(), 1);
+        s.click("segment_0");
         QTRY_COMPARE(s.buildRows(), 1);
     }
 

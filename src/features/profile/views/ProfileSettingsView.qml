@@ -77,22 +77,6 @@ Rectangle {
         }
     }
 
-    // A drop-down in the scheme's colours, its list included.
-    component SettingsChoice: ComboBox {
-        palette.button: Theme.colorScheme.surfaceContainerHighest
-        palette.buttonText: Theme.colorScheme.onSurface
-        palette.window: Theme.colorScheme.surface
-        palette.windowText: Theme.colorScheme.onSurface
-        palette.base: Theme.colorScheme.surfaceContainer
-        palette.text: Theme.colorScheme.onSurface
-        palette.light: Theme.colorScheme.surfaceContainer
-        palette.midlight: Theme.colorScheme.surfaceContainerHighest
-        palette.mid: Theme.dividerColor
-        palette.dark: Theme.colorScheme.primary
-        palette.highlight: Theme.colorScheme.primary
-        palette.highlightedText: Theme.colorScheme.onPrimary
-    }
-
     NotificationSoundSetting {
         id: sound
     }
@@ -172,11 +156,11 @@ Rectangle {
                 font: Theme.textTheme.bodyLarge
             }
 
-            SettingsChoice {
+            AppComboBox {
                 id: soundChoice
 
                 objectName: "soundChoice"
-                Layout.preferredWidth: 100
+                Layout.preferredWidth: 140
                 textRole: "label"
                 valueRole: "path"
                 model: [{
@@ -205,7 +189,7 @@ Rectangle {
                 font: Theme.textTheme.bodyLarge
             }
 
-            SettingsChoice {
+            AppComboBox {
                 id: languageChoice
 
                 objectName: "languageChoice"

@@ -65,7 +65,7 @@ Rectangle {
                 font: Theme.textTheme.bodyLarge
             }
 
-            Switch {
+            AppSwitch {
                 objectName: "darkModeSwitch"
                 anchors.verticalCenter: parent.verticalCenter
                 checked: page.dark

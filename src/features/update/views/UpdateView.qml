@@ -219,80 +219,12 @@ Rectangle {
                 spacing: 12
                 visible: !view.current.isInstalling && !view.readyToRestart && !(view.checking && !view.current.hasAnyBuilds)
 
-                // The two release channels as one segmented control of the theme.
-                Row {
-                    id: channels
-
-                    readonly property var look: Theme.segmentedButton
-
-                    component ChannelSegment: AbstractButton {
-                        id: segment
-
-                        property bool first: false
-
-                        checkable: true
-                        implicitWidth: Math.max(96, segmentText.implicitWidth + 32)
-                        implicitHeight: 40
-                        font: Theme.textTheme.labelLarge
-
-                        background: Rectangle {
-                            radius: channels.look.radius
-                            color: segment.checked ? channels.look.selectedBackground : channels.look.background
-                            border.width: 1
-                            border.color: channels.look.selectedBackground
-
-                            // Square inner corners: the two segments meet in a straight line.
-                            Rectangle {
-                                x: segment.first ? parent.width - width : 0
-                                width: parent.radius
-                                height: parent.height
-                                color: parent.color
-                                border.width: 0
-
-                                Rectangle {
-                                    anchors.top: parent.top
-                                    width: parent.width
-                                    height: 1
-                                    color: channels.look.selectedBackground
-                                }
-                                Rectangle {
-                                    anchors.bottom: parent.bottom
-                                    width: parent.width
-                                    height: 1
-                                    color: channels.look.selectedBackground
-                                }
-                            }
-                        }
-
-                        contentItem: Label {
-                            id: segmentText
-
-                            text: segment.text
-                            font: segment.font
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            color: segment.checked ? channels.look.selectedForeground : channels.look.foreground
-                        }
-
-                        HoverHandler {
-                            cursorShape: Qt.PointingHandCursor
-                        }
-                    }
-
-                    ChannelSegment {
-                        objectName: "updateChannelDev"
-                        first: true
-                        text: Texts.updateView.dev
-                        checked: view.devChannel
-                        onClicked: view.devChannel = true
-                    }
-
-                    ChannelSegment {
-                        objectName: "updateChannelStable"
-                        text: Texts.updateView.stable
-                        checked: !view.devChannel
-                        onClicked: view.devChannel = false
-                    }
+                // The two release channels: dev first, where the screen opens.
+                AppSegmentedControl {
+                    objectName: "updateChannels"
+                    model: [Texts.updateView.dev, Texts.updateView.stable]
+                    currentIndex: view.devChannel ? 0 : 1
+                    onActivated: index => view.devChannel = index === 0
                 }
 
                 // An installation failed: our sentence, the error's own text stays in the log.
