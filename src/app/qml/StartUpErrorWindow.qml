@@ -43,12 +43,14 @@ ApplicationWindow {
             color: window.look.text
         }
 
-        // The theme's filled button, drawn here without the theme.
-        Button {
+        // The theme's filled button, drawn here without the theme (the shared buttons read it).
+        AbstractButton {
             id: closeButton
 
             objectName: "startUpClose"
             Layout.alignment: Qt.AlignRight
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
             leftPadding: 16
             rightPadding: 16
             topPadding: 10
@@ -59,6 +61,10 @@ ApplicationWindow {
                 radius: window.look.buttonRadius
                 color: window.look.button
                 opacity: closeButton.down ? 0.85 : 1
+            }
+
+            HoverHandler {
+                cursorShape: Qt.PointingHandCursor
             }
 
             contentItem: Label {

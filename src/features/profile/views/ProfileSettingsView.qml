@@ -45,24 +45,33 @@ Rectangle {
         bottomPadding: 8
         font: Theme.textTheme.bodyLarge
 
-        contentItem: Column {
-            spacing: 2
+        contentItem: Item {
+            implicitWidth: rowTexts.implicitWidth
+            implicitHeight: rowTexts.implicitHeight
 
-            Label {
-                width: parent.width
-                text: row.text
-                color: row.textColor
-                font: row.font
-                elide: Text.ElideRight
-            }
+            Column {
+                id: rowTexts
 
-            Label {
+                anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
-                visible: row.subtitle !== ""
-                text: row.subtitle
-                color: Theme.textColors.secondary
-                font: Theme.textTheme.bodySmall
-                elide: Text.ElideRight
+                spacing: 2
+
+                Label {
+                    width: parent.width
+                    text: row.text
+                    color: row.textColor
+                    font: row.font
+                    elide: Text.ElideRight
+                }
+
+                Label {
+                    width: parent.width
+                    visible: row.subtitle !== ""
+                    text: row.subtitle
+                    color: Theme.textColors.secondary
+                    font: Theme.textTheme.bodySmall
+                    elide: Text.ElideRight
+                }
             }
         }
 
@@ -151,6 +160,8 @@ Rectangle {
             Label {
                 Layout.fillWidth: true
                 text: Texts.settings.notificationSound
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 color: Theme.colorScheme.onSurface
                 font: Theme.textTheme.bodyLarge
@@ -184,6 +195,8 @@ Rectangle {
                 Layout.fillWidth: true
                 leftPadding: 12
                 text: Texts.settings.language
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 color: Theme.colorScheme.onSurface
                 font: Theme.textTheme.bodyLarge
