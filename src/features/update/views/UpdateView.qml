@@ -136,7 +136,7 @@ Rectangle {
                         radius: 2
                         color: view.scheme.primary
 
-                        NumberAnimation on x {
+                        NumberAnimation on x  {
                             running: progressBar.indeterminate && progressBar.visible
                             from: -progressBar.width * 0.3
                             to: progressBar.width

@@ -103,7 +103,7 @@ Rectangle {
         anchors.margins: 16
         spacing: 16
 
-        SequentialAnimation on opacity {
+        SequentialAnimation on opacity  {
             running: item.skeleton
             loops: Animation.Infinite
             alwaysRunToEnd: true
