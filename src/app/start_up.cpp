@@ -1,14 +1,18 @@
 #include "app/start_up.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QVariantMap>
 
 #include <stdexcept>
 
 #include "app/composition/injection.h"
 #include "app/corvalund_app.h"
 #include "app/window_manager.h"
+#include "core/config/app_theme.h"
+#include "core/config/theme_palette_entity.h"
 #include "core/dependency_injection/service_locator.h"
 #include "core/utils/app_logger.h"
 #include "i18n/locale_settings.h"
@@ -102,11 +106,21 @@ void StartUp::run() {
 
 QQuickWindow* showStartUpError(QQmlApplicationEngine& engine, const QString& reason,
                                std::function<void()> onClosed) {
-    // Built-in texts: the translations may be what failed.
+    // Built-in texts: the translations may be what failed. The colours are the default palette's
+    // light theme, read from the compiled-in tables, not from the theme that start-up makes.
+    const AppTheme theme =
+        buildThemeForPalette(Brightness::light, QString(), supportedThemePalettes());
+    const auto color = [](Argb argb) { return QColor::fromRgba(argb); };
+    const QVariantMap look{{QStringLiteral("background"), color(theme.pageBackground)},
+                           {QStringLiteral("text"), color(theme.colorScheme.onSurface)},
+                           {QStringLiteral("button"), color(theme.elevatedButton.background)},
+                           {QStringLiteral("buttonText"), color(theme.elevatedButton.foreground)},
+                           {QStringLiteral("buttonRadius"), theme.elevatedButton.radius}};
     engine.setInitialProperties(
         {{QStringLiteral("heading"), QStringLiteral("Corvalund could not start")},
          {QStringLiteral("reason"), reason},
-         {QStringLiteral("closeText"), QStringLiteral("Close")}});
+         {QStringLiteral("closeText"), QStringLiteral("Close")},
+         {QStringLiteral("look"), look}});
     engine.load(QUrl(QStringLiteral("qrc:/Corvalund/app/qml/StartUpErrorWindow.qml")));
     const auto roots = engine.rootObjects();
     auto* window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.last());

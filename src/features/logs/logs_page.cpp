@@ -18,18 +18,7 @@
 #include "services/real_time/real_time_connection.h"
 
 namespace {
-// The page's reports read the same in every language.
 constexpr int kLong = 4000;
-const char* const kUnavailable = "Файл логов недоступен";
-const char* const kNotFound = "Файл логов не найден";
-const char* const kShareFailed = "Не удалось отправить файл логов";
-const char* const kNoDownloads = "Не удалось найти системную папку загрузок";
-const char* const kSaved = "Логи сохранены: ";
-const char* const kSaveFailed = "Не удалось сохранить лог-файл";
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 }  // namespace
 
 LogsPage::LogsPage(std::shared_ptr<MultiPollingService> service, std::shared_ptr<LogsCubit> logs,
@@ -42,16 +31,8 @@ QVariantList LogsPage::connections() const {
     QVariantList list;
     for (const auto& connection : m_snapshot) {
         const std::optional<QString> queueId = connection->queueId();
-        const QStringList lines{
-            QStringLiteral("Base url: ") + connection->baseUrl(),
-            QStringLiteral("org id: ") + QString::number(connection->organizationId()),
-            QStringLiteral("lastEventId: ") + QString::number(connection->lastEventId()),
-            QStringLiteral("queueId: ") + queueId.value_or(QStringLiteral("null")),
-            QStringLiteral("isActive: ") +
-                (connection->isActive() ? QStringLiteral("true") : QStringLiteral("false"))};
         list.append(
-            QVariantMap{{QStringLiteral("lines"), lines},
-                        {QStringLiteral("baseUrl"), connection->baseUrl()},
+            QVariantMap{{QStringLiteral("baseUrl"), connection->baseUrl()},
                         {QStringLiteral("organizationId"), connection->organizationId()},
                         {QStringLiteral("lastEventId"), connection->lastEventId()},
                         {QStringLiteral("queueId"), queueId.value_or(QStringLiteral("null"))},
@@ -62,17 +43,6 @@ QVariantList LogsPage::connections() const {
 
 QString LogsPage::logFilePath() const {
     return m_logs ? m_logs->getLogFilePath().value_or(QString()) : QString();
-}
-
-QVariantMap LogsPage::texts() const {
-    return {{QStringLiteral("title"), QStringLiteral("Logs")},
-            {QStringLiteral("getConnections"), QStringLiteral("Get connections")},
-            {QStringLiteral("share"), text("Поделиться")},
-            {QStringLiteral("download"), text("Скачать")},
-            {QStringLiteral("disconnect"), QStringLiteral("Disconnect")},
-            {QStringLiteral("remove"), QStringLiteral("Delete")},
-            {QStringLiteral("shareTitle"), text("Поделиться логами")},
-            {QStringLiteral("close"), text("Закрыть")}};
 }
 
 void LogsPage::getConnections() {
@@ -94,11 +64,11 @@ void LogsPage::deleteConnection(int index) {
 std::optional<QString> LogsPage::findLogFile() {
     const std::optional<QString> path = m_logs ? m_logs->getLogFilePath() : std::nullopt;
     if (!path) {
-        Q_EMIT snack(text(kUnavailable), kLong);
+        Q_EMIT snack(Unavailable, QString(), kLong);
         return std::nullopt;
     }
     if (!QFileInfo(*path).isFile()) {
-        Q_EMIT snack(text(kNotFound), kLong);
+        Q_EMIT snack(NotFound, QString(), kLong);
         return std::nullopt;
     }
     return path;
@@ -124,7 +94,7 @@ QCoro::Task<> LogsPage::showInFileManager(QString path) {
     const QDBusMessage reply = co_await pending;
     if (reply.type() != QDBusMessage::ReplyMessage &&
         !QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()))) {
-        if (self) Q_EMIT self->snack(text(kShareFailed), kLong);
+        if (self) Q_EMIT self->snack(ShareFailed, QString(), kLong);
     }
 }
 
@@ -133,11 +103,11 @@ void LogsPage::saveCopy() {
     if (!path) return;
     const std::optional<QString> folder = LogFileCopy::downloadsDirectory();
     if (!folder) {
-        Q_EMIT snack(text(kNoDownloads), kLong);
+        Q_EMIT snack(NoDownloads, QString(), kLong);
         return;
     }
     if (const std::optional<QString> copy = LogFileCopy::save(*path, *folder))
-        Q_EMIT snack(text(kSaved) + *copy, 0);
+        Q_EMIT snack(Saved, *copy, 0);
     else
-        Q_EMIT snack(text(kSaveFailed), kLong);
+        Q_EMIT snack(SaveFailed, QString(), kLong);
 }

@@ -16,27 +16,28 @@ class MultiPollingService;
 class RealTimeConnection;
 
 // What the logs page does besides drawing: a snapshot of the live connections with their
-// controls, and handing out or saving the log file. Its reports are snack bar texts.
+// controls, and handing out or saving the log file. Its reports go to the page's snack bar, which
+// words them in the user's language.
 class LogsPage : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("provided by the root view")
-    // One map per connection of the snapshot: lines (the block's text lines), baseUrl,
-    // organizationId, lastEventId, queueId
+    // One map per connection of the snapshot: baseUrl, organizationId, lastEventId, queueId
     // ("null" without one), isActive.
     Q_PROPERTY(QVariantList connections READ connections NOTIFY connectionsChanged)
     Q_PROPERTY(QString logFilePath READ logFilePath CONSTANT)
-    // The page's texts, the same in every language.
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
 public:
+    // What a snack bar report is about.
+    enum Report { Unavailable, NotFound, ShareFailed, NoDownloads, Saved, SaveFailed };
+    Q_ENUM(Report)
+
     LogsPage(std::shared_ptr<MultiPollingService> service, std::shared_ptr<LogsCubit> logs,
              QObject* parent = nullptr);
     ~LogsPage() override;
 
     QVariantList connections() const;
     QString logFilePath() const;
-    QVariantMap texts() const;
 
     // Takes a new snapshot; the list is not refreshed by the two controls below.
     Q_INVOKABLE void getConnections();
@@ -50,8 +51,9 @@ public:
 
 Q_SIGNALS:
     void connectionsChanged();
-    // durationMs 0: the snack bar's default duration.
-    void snack(const QString& text, int durationMs);
+    // path: the saved copy's path for Saved, else empty. durationMs 0: the snack bar's default
+    // duration.
+    void snack(LogsPage::Report report, const QString& path, int durationMs);
 
 private:
     std::optional<QString> findLogFile();

@@ -253,10 +253,12 @@ void UpdateCubit::install(const QString& version) {
 
 void UpdateCubit::replaceEnvironment(UpdateEnvironment environment) {
     if (m_state.isInstalling()) return;
+    const bool newVersion = environment.runningVersion != m_environment.runningVersion;
     m_environment = std::move(environment);
     m_downloader->abortLater();
     m_downloader = std::make_shared<BundleDownloader>(m_environment.stallTimeout,
                                                       m_environment.downloadLimits);
+    if (newVersion) Q_EMIT runningVersionChanged();
 }
 
 void UpdateCubit::restartApplication() {

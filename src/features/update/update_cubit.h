@@ -48,6 +48,8 @@ class UpdateCubit : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(UpdateState state READ state NOTIFY stateChanged)
+    // The version of the program that runs, known before any check.
+    Q_PROPERTY(QString runningVersion READ runningVersion NOTIFY runningVersionChanged)
 
 public:
     UpdateCubit(std::shared_ptr<GetVersionConfigUseCase> getVersionConfig,
@@ -58,6 +60,7 @@ public:
     ~UpdateCubit() override;
 
     const UpdateState& state() const { return m_state; }
+    QString runningVersion() const { return m_environment.runningVersion; }
 
     // Reads the digest, then the index; publishes the result or a failure. Never throws.
     QCoro::Task<> checkUpdateNeed();
@@ -78,6 +81,7 @@ public:
 
 Q_SIGNALS:
     void stateChanged(const UpdateState& state);
+    void runningVersionChanged();
 
 protected:
     void publish(UpdateState state);

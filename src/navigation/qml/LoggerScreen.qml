@@ -25,14 +25,18 @@ Rectangle {
 
             Label {
                 Layout.fillWidth: true
-                text: screen.history.title
+                text: Texts.logsView.applicationLog
                 color: screen.scheme.onSurface
                 font: Theme.textTheme.titleMedium
             }
 
-            Button {
+            AppIconButton {
                 objectName: "loggerClose"
-                text: Texts.general.close
+                iconName: "close"
+                iconColor: screen.scheme.onSurface
+                Accessible.name: Texts.general.close
+                ToolTip.visible: hovered
+                ToolTip.text: Texts.general.close
                 onClicked: App.router.pop()
             }
         }
@@ -58,7 +62,8 @@ Rectangle {
                 Label {
                     text: row.time + "  " + row.kind
                     color: screen.scheme.onSurface
-                    opacity: 0.6
+                    opacity: 0.7
+                    font: Theme.textTheme.labelMedium
                 }
 
                 Label {
@@ -66,6 +71,7 @@ Rectangle {
                     text: row.title
                     wrapMode: Text.WrapAnywhere
                     color: screen.scheme.onSurface
+                    font: Theme.textTheme.bodyMedium
                 }
 
                 Label {
@@ -75,6 +81,7 @@ Rectangle {
                     wrapMode: Text.WrapAnywhere
                     color: screen.scheme.onSurface
                     opacity: 0.8
+                    font: Theme.textTheme.bodySmall
                 }
             }
         }

@@ -9,30 +9,53 @@ Rectangle {
 
     required property string location
     required property string reason
-    readonly property var texts: App.router.errorTexts()
 
-    color: Theme.colorScheme.surface
+    color: Theme.pageBackground
 
     ColumnLayout {
         anchors.centerIn: parent
-        spacing: 16
+        width: Math.min(420, page.width - 32)
+        spacing: 12
 
-        Label {
+        SvgIcon {
             Layout.alignment: Qt.AlignHCenter
-            text: page.texts.title
-            color: Theme.colorScheme.onSurface
-            font: Theme.textTheme.titleMedium
+            name: "error"
+            size: 48
+            color: Theme.iconColors.secondary
         }
 
         Label {
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: Texts.routeError.title
+            color: Theme.colorScheme.onSurface
+            font: Theme.textTheme.titleLarge
+        }
+
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: Texts.routeError.hint
+            color: Theme.textColors.secondary
+            font: Theme.textTheme.bodyMedium
+        }
+
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WrapAnywhere
             text: page.location
-            color: Theme.colorScheme.onSurface
+            color: Theme.textColors.secondary
+            font: Theme.textTheme.bodySmall
         }
 
-        Button {
+        AppElevatedButton {
+            objectName: "routeErrorHome"
             Layout.alignment: Qt.AlignHCenter
-            text: page.texts.home
+            Layout.topMargin: 8
+            text: Texts.routeError.home
             onClicked: App.router.go("/")
         }
     }

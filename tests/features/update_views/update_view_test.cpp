@@ -69,24 +69,41 @@ private Q_SLOTS:
         s.offer(bundle, sha256Of(bundle));
 
         QVERIFY(s.shown("updateBuilds"));
-        QCOMPARE(s.item("updateChannelDev")->property("checked").toBool(), true);
+        // The view's one segmented control: segment 0 is dev, 1 stable.
+        QQuickItem* channels = s.item("updateChannels");
+        QCOMPARE(channels->property("currentIndex").toInt(), 0);
         QCOMPARE(s.buildRows(), 1);
-        s.click("updateChannelStable");
+        s.click("segment_1");
         QTRY_COMPARE(s.buildRows(), 2);
-        QCOMPARE(s.item("updateChannelDev")->property("checked").toBool(), false);
-        s.click("updateChannelDev");
+        QCOMPARE(channels->property("currentIndex").toInt(), 1);
+        s.click("segment_0");
         QTRY_COMPARE(s.buildRows(), 1);
     }
 
-    void aFailedCheckWithoutIndexShowsItsError() {
+    // A failed check reads as a sentence of ours, never the error's own text, and its "Try
+    // again" checks again: once the host answers, the builds are there.
+    void aFailedCheckWithoutIndexOffersATryAgain() {
         Screen s;
         s.world.server.on("GET", "/velmora_corvalund/corvalund-index.json.sha256",
                           FakeResponse::error(503, "down"));
         await(s.cubit->checkUpdateNeed());
 
+        const QString raw = s.cubit->state().errorMessageText();
+        QVERIFY(!raw.isEmpty());
         QVERIFY(s.shown("updateEmptyText"));
-        QCOMPARE(s.text("updateEmptyText"), s.cubit->state().errorMessageText());
+        QVERIFY(!s.text("updateEmptyText").isEmpty());
+        QVERIFY(!s.text("updateEmptyText").contains(raw));
         QVERIFY(!s.shown("updateBuilds"));
+        QVERIFY(s.shown("updateRetry"));
+
+        const QByteArray bundle = makeBundle(goodBundleEntries());
+        const QString url = s.world.serveBundle("b.tar.gz", bundle);
+        s.world.publishIndex(makeIndex("1.0", "2.0", {{"2.0.0", "2.0", url, {}}},
+                                       {{"9.9.9-dev", "9.9.9", url, {}}}));
+        s.click("updateRetry");
+        QTRY_VERIFY(s.shown("updateBuilds"));
+        QCOMPARE(s.buildRows(), 1);
+        QVERIFY(!s.shown("updateRetry"));
     }
 
     void anInstallFailureShowsABannerUntilTheNextCheck() {
@@ -97,6 +114,7 @@ private Q_SLOTS:
 
         await(s.cubit->installVersion({"9.9.9-dev", "9.9.9", {}}));
         QVERIFY(s.shown("updateErrorBanner"));
+        QVERIFY(!s.text("updateErrorText").contains(s.cubit->state().updateErrorText()));
         QVERIFY(s.shown("updateBuilds"));
 
         s.click("updateRefresh");
@@ -128,9 +146,9 @@ private Q_SLOTS:
         QCOMPARE(s.world.launches.size(), 1);
     }
 
-    // The settings list's version block follows the program's own update holder: the running
-    // version and the new-version card appear once a check has found a newer build.
-    void theSettingsVersionBlockFollowsTheCheck() {
+    // The settings list's version block shows the running program's version from the start;
+    // the new-version card appears once a check has found a newer build.
+    void theSettingsVersionBlockShowsTheRunningVersion() {
         UpdateWorld world;
         world.publishIndex(makeIndex("0.0.1", "99.0", {{"99.0.0", "99.0", {}, {}}}));
         ViewHarness harness(AppLocale::en, {{"updateIndexUrl", world.indexUrl()}});
@@ -143,13 +161,13 @@ private Q_SLOTS:
         const auto versionText = [&] {
             return harness.find("appVersion")->property("text").toString();
         };
-        QVERIFY(!versionText().contains(QStringLiteral(CORVALUND_VERSION)));
+        QCOMPARE(versionText(), QStringLiteral(CORVALUND_VERSION));
         QVERIFY(!shown("newVersionCard"));
 
         await(harness.app().scope()->updateCubit()->checkUpdateNeed());
         QCOMPARE(harness.app().scope()->updateCubit()->state().status, UpdateStatus::success);
-        QTRY_VERIFY(versionText().endsWith(QStringLiteral("\n" CORVALUND_VERSION)));
-        QVERIFY(shown("newVersionCard"));
+        QTRY_VERIFY(shown("newVersionCard"));
+        QCOMPARE(versionText(), QStringLiteral(CORVALUND_VERSION));
     }
 };
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Corvalund
 import Corvalund.Call
 
@@ -13,35 +12,48 @@ Rectangle {
 
     color: Theme.colorScheme.surface
 
-    ColumnLayout {
+    CorvalundAppBar {
+        id: appBar
+
+        width: parent.width
+        z: 1
+
+        AppIconButton {
+            objectName: "callPageBack"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "arrow_back"
+            Accessible.name: Texts.updatePage.back
+            onClicked: App.router.pop()
+        }
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            text: Texts.call.call
+            font: Theme.textTheme.titleLarge
+            color: Theme.colorScheme.onSurface
+        }
+    }
+
+    Rectangle {
+        id: divider
+
+        y: appBar.height
+        width: parent.width
+        height: 1
+        color: Theme.dividerColor
+    }
+
+    CallPlaceholder {
+        anchors.fill: content
+        visible: content.status !== Loader.Ready
+    }
+
+    Loader {
+        id: content
+
         anchors.fill: parent
-        spacing: 0
-
-        ToolBar {
-            Layout.fillWidth: true
-
-            RowLayout {
-                anchors.fill: parent
-
-                ToolButton {
-                    text: "\u2190"
-                    onClicked: App.router.pop()
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: Texts.call.call
-                    font: Theme.textTheme.titleLarge
-                    color: Theme.colorScheme.onSurface
-                }
-            }
-        }
-
-        Loader {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            active: page.meetUrl !== ""
-            source: "CallWebView.qml"
-            onLoaded: item.meetUrl = Qt.binding(() => page.meetUrl)
-        }
+        anchors.topMargin: appBar.height + 1
+        active: page.meetUrl !== ""
+        source: "CallWebView.qml"
+        onLoaded: item.meetUrl = Qt.binding(() => page.meetUrl)
     }
 }

@@ -104,7 +104,17 @@ Item {
             objectName: "callHeader"
             width: parent.width
             height: 52
+            radius: frame.radius
             color: Theme.colorScheme.surfaceContainerHighest
+
+            // Square lower corners: the header meets the content in a straight line.
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: parent.radius
+                color: parent.color
+            }
 
             DragHandler {
                 enabled: !modal.isFullscreen
@@ -126,9 +136,9 @@ Item {
                 anchors.topMargin: 10
                 spacing: 0
 
-                Label {
-                    text: "\u260E"
-                    font.pixelSize: 18
+                SvgIcon {
+                    name: "call"
+                    size: 18
                     color: Theme.colorScheme.primary
                 }
                 Item {
@@ -137,26 +147,36 @@ Item {
                 Label {
                     Layout.fillWidth: true
                     text: Texts.call.call
+                    font: Theme.textTheme.titleSmall
                     color: Theme.colorScheme.onSurface
                     elide: Text.ElideRight
                 }
-                ToolButton {
+                AppIconButton {
                     objectName: "callMinimize"
-                    text: modal.isMinimized ? "\u21F3" : "\u2013"
+                    iconName: modal.isMinimized ? "unfold_more" : "minimize"
+                    iconSize: 20
+                    iconColor: Theme.colorScheme.onSurface
+                    Accessible.name: modal.isMinimized ? Texts.call.restore : Texts.call.minimize
                     ToolTip.visible: hovered
                     ToolTip.text: modal.isMinimized ? Texts.call.restore : Texts.call.minimize
                     onClicked: modal.isMinimized ? modal.restore() : modal.minimize()
                 }
-                ToolButton {
+                AppIconButton {
                     objectName: "callFullscreen"
-                    text: modal.isFullscreen ? "\u2921" : "\u2922"
+                    iconName: modal.isFullscreen ? "close_fullscreen" : "open_in_full"
+                    iconSize: 20
+                    iconColor: Theme.colorScheme.onSurface
+                    Accessible.name: modal.isFullscreen ? Texts.call.exitFullscreen : Texts.call.fullscreen
                     ToolTip.visible: hovered
                     ToolTip.text: modal.isFullscreen ? Texts.call.exitFullscreen : Texts.call.fullscreen
                     onClicked: modal.toggleFullscreen()
                 }
-                ToolButton {
+                AppIconButton {
                     objectName: "callClose"
-                    text: "\u2715"
+                    iconName: "close"
+                    iconSize: 20
+                    iconColor: Theme.colorScheme.onSurface
+                    Accessible.name: Texts.general.close
                     ToolTip.visible: hovered
                     ToolTip.text: Texts.general.close
                     onClicked: modal.close()
@@ -173,7 +193,17 @@ Item {
             color: Theme.dividerColor
         }
 
+        CallPlaceholder {
+            objectName: "callPlaceholder"
+            y: header.height + 1
+            width: parent.width
+            height: Math.max(0, frame.height - 53)
+            visible: webArea.status !== Loader.Ready
+        }
+
         Loader {
+            id: webArea
+
             objectName: "callWebViewArea"
             y: header.height + 1
             width: parent.width
@@ -185,15 +215,21 @@ Item {
             onLoaded: item.meetUrl = Qt.binding(() => modal.meetUrl)
         }
 
-        Label {
+        Item {
             objectName: "callResizeHandle"
             visible: !modal.isFullscreen && !modal.isMinimized
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            padding: 12
-            text: "\u2921"
-            font.pixelSize: 18
-            color: Theme.colorScheme.onSurface
+            width: 36
+            height: 36
+            Accessible.name: Texts.callWindow.resize
+
+            SvgIcon {
+                anchors.centerIn: parent
+                name: "south_east"
+                size: 18
+                color: Theme.iconColors.secondary
+            }
 
             HoverHandler {
                 cursorShape: Qt.SizeFDiagCursor

@@ -10,108 +10,179 @@ Rectangle {
     id: view
 
     readonly property LogsPage page: App.factory.logsPage(view)
-    readonly property var texts: view.page.texts
+    readonly property var texts: Texts.logsView
+    // Whether a snapshot has been taken: before one the empty list says how to take it.
+    property bool fetched: false
 
-    color: Theme.colorScheme.surface
+    function reportText(report: int, path: string): string {
+        switch (report) {
+        case LogsPage.Unavailable:
+            return view.texts.unavailable;
+        case LogsPage.NotFound:
+            return view.texts.notFound;
+        case LogsPage.ShareFailed:
+            return view.texts.shareFailed;
+        case LogsPage.NoDownloads:
+            return view.texts.noDownloads;
+        case LogsPage.Saved:
+            return view.texts.saved(path);
+        default:
+            return view.texts.saveFailed;
+        }
+    }
+
+    color: Theme.pageBackground
 
     Connections {
         target: view.page
 
-        function onSnack(text: string, durationMs: int) {
-            snackBar.show(text, durationMs);
+        function onSnack(report: int, path: string, durationMs: int) {
+            snackBar.show(view.reportText(report, path), durationMs);
         }
     }
 
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 0
+    CorvalundAppBar {
+        id: appBar
 
-        ToolBar {
-            Layout.fillWidth: true
+        width: parent.width
+        z: 1
 
-            RowLayout {
-                anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 12
-
-                ToolButton {
-                    objectName: "logsBack"
-                    text: "\u2190"
-                    onClicked: App.router.pop()
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: view.texts.title
-                    font: Theme.textTheme.titleLarge
-                    color: Theme.colorScheme.onSurface
-                }
-                ToolButton {
-                    objectName: "getConnections"
-                    text: view.texts.getConnections
-                    onClicked: view.page.getConnections()
-                }
-                ToolButton {
-                    objectName: "shareLogs"
-                    text: "\u2934"
-                    ToolTip.visible: hovered
-                    ToolTip.text: view.texts.share
-                    onClicked: if (view.page.checkLogFile())
-                        shareSheet.open()
-                }
-                ToolButton {
-                    objectName: "saveLogs"
-                    text: "\u2913"
-                    ToolTip.visible: hovered
-                    ToolTip.text: view.texts.download
-                    onClicked: view.page.saveCopy()
-                }
-            }
+        AppIconButton {
+            objectName: "logsBack"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "arrow_back"
+            Accessible.name: Texts.updatePage.back
+            onClicked: App.router.pop()
         }
 
-        ListView {
-            objectName: "connections"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.margins: 12
-            clip: true
-            spacing: 12
-            model: view.page.connections
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            text: view.texts.title
+            font: Theme.textTheme.titleLarge
+            color: Theme.colorScheme.onSurface
+        }
+    }
 
-            delegate: ColumnLayout {
-                id: block
+    Row {
+        anchors.right: appBar.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: appBar.verticalCenter
+        z: 1
+        spacing: 4
 
-                required property var modelData
-                required property int index
+        AppTextButton {
+            objectName: "getConnections"
+            anchors.verticalCenter: parent.verticalCenter
+            text: view.texts.getConnections
+            onClicked: {
+                view.page.getConnections();
+                view.fetched = true;
+            }
+        }
+        AppIconButton {
+            objectName: "shareLogs"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "share"
+            Accessible.name: view.texts.share
+            ToolTip.visible: hovered
+            ToolTip.text: view.texts.share
+            onClicked: if (view.page.checkLogFile())
+                shareSheet.open()
+        }
+        AppIconButton {
+            objectName: "saveLogs"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "download"
+            Accessible.name: view.texts.download
+            ToolTip.visible: hovered
+            ToolTip.text: view.texts.download
+            onClicked: view.page.saveCopy()
+        }
+    }
 
-                width: ListView.view.width
-                spacing: 2
+    ListView {
+        id: list
+
+        objectName: "connections"
+        anchors.fill: parent
+        anchors.topMargin: appBar.height + 12
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.bottomMargin: 12
+        clip: true
+        spacing: 12
+        model: view.page.connections
+
+        delegate: AppCard {
+            id: block
+
+            required property var modelData
+            required property int index
+            readonly property var rows: [[view.texts.serverAddress, block.modelData.baseUrl], [view.texts.organization, String(block.modelData.organizationId)], [view.texts.lastEvent, String(block.modelData.lastEventId)], [view.texts.queue, block.modelData.queueId === "null" ? view.texts.none : block.modelData.queueId], [view.texts.active, block.modelData.isActive ? view.texts.yes : view.texts.no]]
+
+            width: ListView.view.width
+            implicitHeight: blockColumn.implicitHeight + 32
+
+            ColumnLayout {
+                id: blockColumn
+
+                width: parent.width
+                spacing: 4
 
                 Repeater {
-                    model: block.modelData.lines
+                    model: block.rows
 
-                    Label {
-                        required property string modelData
+                    RowLayout {
+                        id: line
+
+                        required property var modelData
 
                         Layout.fillWidth: true
-                        text: modelData
-                        wrapMode: Text.WrapAnywhere
-                        color: Theme.colorScheme.onSurface
+                        spacing: 12
+
+                        Label {
+                            Layout.preferredWidth: 180
+                            text: line.modelData[0]
+                            font: Theme.textTheme.bodyMedium
+                            color: Theme.textColors.secondary
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: line.modelData[1]
+                            wrapMode: Text.WrapAnywhere
+                            font: Theme.textTheme.bodyMedium
+                            color: Theme.colorScheme.onSurface
+                        }
                     }
                 }
                 RowLayout {
+                    Layout.topMargin: 8
                     spacing: 12
 
-                    Button {
-                        text: view.texts.disconnect
+                    AppOutlinedButton {
+                        text: view.texts.stopConnection
                         onClicked: view.page.disconnectConnection(block.index)
                     }
-                    Button {
+                    AppOutlinedButton {
                         text: view.texts.remove
+                        textColor: Theme.colorScheme.error
                         onClicked: view.page.deleteConnection(block.index)
                     }
                 }
             }
         }
+    }
+
+    Label {
+        objectName: "connectionsEmpty"
+        visible: list.count === 0
+        anchors.centerIn: list
+        width: Math.min(420, list.width - 32)
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        text: view.fetched ? view.texts.noLiveConnections : view.texts.noConnections
+        font: Theme.textTheme.bodyLarge
+        color: Theme.textColors.secondary
     }
 
     Drawer {
@@ -120,6 +191,20 @@ Rectangle {
         edge: Qt.BottomEdge
         width: view.width
         height: sheetColumn.implicitHeight + 32
+
+        background: Rectangle {
+            color: Theme.colorScheme.surface
+            radius: Theme.dialogRadius
+
+            // Square lower corners: the sheet sits on the window's bottom edge.
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: parent.radius
+                color: parent.color
+            }
+        }
 
         ColumnLayout {
             id: sheetColumn
@@ -131,6 +216,7 @@ Rectangle {
             Label {
                 text: view.texts.shareTitle
                 font: Theme.textTheme.titleMedium
+                color: Theme.colorScheme.onSurface
             }
             Item {
                 implicitHeight: 8
@@ -139,6 +225,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: view.page.logFilePath
                 font: Theme.textTheme.bodySmall
+                color: Theme.textColors.secondary
                 wrapMode: Text.WrapAnywhere
             }
             Item {
@@ -147,16 +234,17 @@ Rectangle {
             RowLayout {
                 spacing: 12
 
-                Button {
+                AppOutlinedButton {
+                    objectName: "shareSheetShare"
+                    iconName: "share"
                     text: view.texts.share
                     onClicked: {
                         view.page.shareLogs();
                         shareSheet.close();
                     }
                 }
-                Button {
-                    flat: true
-                    text: view.texts.close
+                AppTextButton {
+                    text: Texts.general.close
                     onClicked: shareSheet.close()
                 }
             }
@@ -189,6 +277,7 @@ Rectangle {
             anchors.centerIn: parent
             width: parent.width - 32
             wrapMode: Text.WordWrap
+            font: Theme.textTheme.bodyMedium
             color: Theme.colorScheme.surface
         }
 

@@ -58,15 +58,16 @@ Rectangle {
 
             AppIconButton {
                 iconName: page.wide ? "close" : "link"
+                visible: page.wide ? page.canClose : true
                 enabled: page.wide ? page.canClose : page.profile.hasUser
                 onClicked: page.wide ? page.closeRequested() : page.shareProfile()
             }
         }
 
-        BusyIndicator {
-            Layout.alignment: Qt.AlignCenter
+        AppProgressIndicator {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
             visible: !page.profile.hasUser
-            running: visible
         }
 
         ScrollView {
@@ -87,10 +88,17 @@ Rectangle {
                     }
 
                     ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+
+                        // The name, or the address while the account has none.
                         Label {
-                            text: page.profile.fullName
+                            objectName: "profileName"
+                            Layout.fillWidth: true
+                            text: page.profile.fullName !== "" ? page.profile.fullName : page.profile.email
+                            elide: Text.ElideRight
                             color: Theme.colorScheme.onSurface
-                            font: Theme.textTheme.titleMedium
+                            font: Theme.textTheme.titleLarge
                         }
 
                         Label {
@@ -128,6 +136,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             text: Texts.profilePersonalInfo.shareProfile
                             color: Theme.textColors.main
+                            font: Theme.textTheme.bodyLarge
                         }
                     }
                 }
@@ -144,36 +153,38 @@ Rectangle {
                     onTrailingClicked: page.openStatusEditor()
                 }
 
+                // What a colleague would want to know; a detail the account lacks is left out.
                 ProfileInfoTile {
+                    objectName: "emailTile"
                     Layout.fillWidth: true
+                    visible: page.profile.email !== ""
                     title: Texts.email
                     value: page.profile.email
                     icon: "mail"
                 }
 
                 ProfileInfoTile {
+                    objectName: "timeZoneTile"
                     Layout.fillWidth: true
-                    title: Texts.profilePersonalInfo.userId
-                    value: String(page.profile.userId)
-                    icon: "alternate_email"
-                }
-
-                ProfileInfoTile {
-                    Layout.fillWidth: true
+                    visible: page.profile.timezone !== ""
                     title: Texts.profilePersonalInfo.timeZone
                     value: page.profile.timezone
                     icon: "schedule"
                 }
 
                 ProfileInfoTile {
+                    objectName: "positionTile"
                     Layout.fillWidth: true
+                    visible: page.profile.position !== ""
                     title: Texts.profilePersonalInfo.position
                     value: page.profile.position
                     icon: "business_center"
                 }
 
                 ProfileInfoTile {
+                    objectName: "managerTile"
                     Layout.fillWidth: true
+                    visible: page.profile.manager !== ""
                     title: Texts.profilePersonalInfo.manager
                     value: page.profile.manager
                     icon: "handshake"

@@ -29,43 +29,61 @@ Rectangle {
 
     color: Theme.colorScheme.surface
 
-    // A row of the list: its text in the scheme's colours (the error colour for logout).
+    // A row of the list: its text in the scheme's colours (the error colour for logout), with an
+    // optional second line under it.
     component SettingsRow: ItemDelegate {
         id: row
 
         property color textColor: Theme.colorScheme.onSurface
+        property string subtitle: ""
 
         Layout.fillWidth: true
+        implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
+        leftPadding: 12
+        rightPadding: 12
+        topPadding: 8
+        bottomPadding: 8
+        font: Theme.textTheme.bodyLarge
 
-        contentItem: Label {
-            text: row.text
-            color: row.textColor
-            font: row.font
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
+        contentItem: Item {
+            implicitWidth: rowTexts.implicitWidth
+            implicitHeight: rowTexts.implicitHeight
+
+            Column {
+                id: rowTexts
+
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: 2
+
+                Label {
+                    width: parent.width
+                    text: row.text
+                    color: row.textColor
+                    font: row.font
+                    elide: Text.ElideRight
+                }
+
+                Label {
+                    width: parent.width
+                    visible: row.subtitle !== ""
+                    text: row.subtitle
+                    color: Theme.textColors.secondary
+                    font: Theme.textTheme.bodySmall
+                    elide: Text.ElideRight
+                }
+            }
         }
 
         background: Rectangle {
-            radius: 8
+            radius: Theme.listTileRadius
             color: Theme.textColors.main
             opacity: row.down ? 0.12 : (row.hovered ? 0.05 : 0)
         }
-    }
 
-    // A drop-down in the scheme's colours, its list included.
-    component SettingsChoice: ComboBox {
-        palette.button: Theme.colorScheme.surfaceContainerHighest
-        palette.buttonText: Theme.colorScheme.onSurface
-        palette.window: Theme.colorScheme.surface
-        palette.windowText: Theme.colorScheme.onSurface
-        palette.base: Theme.colorScheme.surfaceContainer
-        palette.text: Theme.colorScheme.onSurface
-        palette.light: Theme.colorScheme.surfaceContainer
-        palette.midlight: Theme.colorScheme.surfaceContainerHighest
-        palette.mid: Theme.dividerColor
-        palette.dark: Theme.colorScheme.primary
-        palette.highlight: Theme.colorScheme.primary
-        palette.highlightedText: Theme.colorScheme.onPrimary
+        HoverHandler {
+            cursorShape: row.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+        }
     }
 
     NotificationSoundSetting {
@@ -105,7 +123,10 @@ Rectangle {
             }
 
             Label {
+                Layout.fillWidth: true
+                visible: text !== ""
                 text: view.profile.fullName
+                elide: Text.ElideRight
                 color: Theme.colorScheme.onSurface
                 font: Theme.textTheme.titleMedium
             }
@@ -128,6 +149,7 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
+            Layout.preferredHeight: 48
 
             AppIconButton {
                 objectName: "soundPreview"
@@ -138,14 +160,18 @@ Rectangle {
             Label {
                 Layout.fillWidth: true
                 text: Texts.settings.notificationSound
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
                 color: Theme.colorScheme.onSurface
+                font: Theme.textTheme.bodyLarge
             }
 
-            SettingsChoice {
+            AppComboBox {
                 id: soundChoice
 
                 objectName: "soundChoice"
-                Layout.preferredWidth: 100
+                Layout.preferredWidth: 140
                 textRole: "label"
                 valueRole: "path"
                 model: [{
@@ -163,15 +189,20 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
+            Layout.preferredHeight: 48
 
             Label {
                 Layout.fillWidth: true
                 leftPadding: 12
                 text: Texts.settings.language
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
                 color: Theme.colorScheme.onSurface
+                font: Theme.textTheme.bodyLarge
             }
 
-            SettingsChoice {
+            AppComboBox {
                 id: languageChoice
 
                 objectName: "languageChoice"
@@ -227,33 +258,77 @@ Rectangle {
             color: Theme.dividerColor
         }
 
+        // The running program's version, known from the start; a check that finds a newer
+        // build adds the card under it.
         RowLayout {
+            Layout.topMargin: 8
             spacing: 12
 
             SvgIcon {
                 Layout.leftMargin: 12
                 name: "info"
                 size: 22
+                color: Theme.iconColors.regular
             }
 
-            Label {
-                objectName: "appVersion"
-                text: Texts.settings.appVersion + "\n" + (view.update.currentVersion ?? "")
-                color: Theme.colorScheme.onSurface
+            Column {
+                spacing: 2
+
+                Label {
+                    text: Texts.settings.appVersion
+                    color: Theme.colorScheme.onSurface
+                    font: Theme.textTheme.bodyLarge
+                }
+
+                Label {
+                    objectName: "appVersion"
+                    text: App.updateCubit.runningVersion
+                    color: Theme.textColors.secondary
+                    font: Theme.textTheme.bodySmall
+                }
             }
         }
 
-        Label {
+        Rectangle {
             objectName: "newVersionCard"
+            Layout.fillWidth: true
             visible: view.update.isNewUpdateAvailable === true
-            leftPadding: 12
-            text: Texts.updateView.newVersion + "\n" + Texts.updateView.downloadNow
-            color: Theme.colorScheme.primary
+            implicitHeight: newVersionColumn.implicitHeight + 24
+            radius: 12
+            color: Theme.colorScheme.primaryContainer
+
+            Column {
+                id: newVersionColumn
+
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                spacing: 2
+
+                Label {
+                    width: parent.width
+                    text: Texts.updateView.newVersion
+                    wrapMode: Text.WordWrap
+                    color: Theme.colorScheme.onPrimaryContainer
+                    font: Theme.textTheme.titleSmall
+                }
+
+                Label {
+                    width: parent.width
+                    text: Texts.updateView.downloadNow
+                    wrapMode: Text.WordWrap
+                    color: Theme.colorScheme.onPrimaryContainer
+                    font: Theme.textTheme.bodySmall
+                }
+            }
         }
 
         SettingsRow {
             objectName: "rowBrowseBuilds"
-            text: Texts.updateView.browseBuilds + "\n" + Texts.updateView.browseBuildsHint
+            text: Texts.updateView.browseBuilds
+            subtitle: Texts.updateView.browseBuildsHint
             onClicked: view.open("/version-choose", "/force-update")
         }
 

@@ -1,11 +1,12 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Corvalund
 import Corvalund.Theme
 
-// The theme settings page: dark or light mode and the palette. Its texts stay English in both
-// languages. Surface background on wide windows, the page background otherwise. Whoever shows
+// The theme settings page: dark or light mode and the palette. Surface background on wide
+// windows, the page background otherwise. Whoever shows
 // it decides where its back arrow leads: the router, or the profile panel's own pages.
 Rectangle {
     id: page
@@ -19,68 +20,79 @@ Rectangle {
 
     color: page.wide ? Theme.colorScheme.surface : Theme.pageBackground
 
-    Column {
-        anchors.fill: parent
-        anchors.margins: 16
+    ColumnLayout {
+        x: 16
+        y: 16
+        width: Math.min(560, page.width - 32)
         spacing: 8
 
-        Row {
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.bottomMargin: 8
             spacing: 8
 
             AppIconButton {
                 objectName: "themeSettingsBack"
-                anchors.verticalCenter: parent.verticalCenter
                 iconName: "arrow_back"
+                Accessible.name: Texts.updatePage.back
                 onClicked: page.back()
             }
 
             Label {
-                anchors.verticalCenter: parent.verticalCenter
-                text: "Theme Settings"
+                Layout.fillWidth: true
+                text: Texts.themeSettings.title
+                elide: Text.ElideRight
                 color: Theme.textColors.main
                 font: Theme.textTheme.titleLarge
             }
         }
 
         Label {
-            text: "Theme"
+            Layout.leftMargin: 12
+            text: Texts.themeSettings.theme
             color: Theme.textColors.main
             font: Theme.textTheme.titleMedium
         }
 
-        Row {
-            spacing: 12
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.preferredHeight: 48
+            spacing: 16
 
             SvgIcon {
-                anchors.verticalCenter: parent.verticalCenter
                 name: page.dark ? "dark_mode" : "light_mode"
                 color: Theme.iconColors.regular
             }
 
             Label {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 200
-                text: page.dark ? "Dark mode" : "Light mode"
+                Layout.fillWidth: true
+                text: page.dark ? Texts.themeSettings.darkMode : Texts.themeSettings.lightMode
+                elide: Text.ElideRight
                 color: Theme.textColors.main
                 font: Theme.textTheme.bodyLarge
             }
 
-            Switch {
+            AppSwitch {
                 objectName: "darkModeSwitch"
-                anchors.verticalCenter: parent.verticalCenter
                 checked: page.dark
+                Accessible.name: Texts.themeSettings.darkMode
                 onToggled: App.themeCubit.setDark(checked)
             }
         }
 
         Rectangle {
-            width: parent.width
-            height: 1
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            implicitHeight: 1
             color: Theme.dividerColor
         }
 
         Label {
-            text: "Palette"
+            Layout.leftMargin: 12
+            text: Texts.themeSettings.palette
             color: Theme.textColors.main
             font: Theme.textTheme.titleMedium
         }
@@ -95,21 +107,23 @@ Rectangle {
                 readonly property var scheme: Theme.schemeOf(row.modelData.id, page.dark)
 
                 objectName: "paletteRow_" + row.modelData.id
-                width: parent.width
+                Layout.fillWidth: true
+                implicitHeight: 48
+                leftPadding: 12
+                rightPadding: 12
                 onClicked: App.themeCubit.choosePalette(row.modelData.id)
 
                 background: Rectangle {
                     radius: Theme.listTileRadius
                     color: Theme.textColors.main
-                    opacity: row.hovered ? 0.05 : 0
+                    opacity: row.down ? 0.12 : (row.hovered ? 0.05 : 0)
                 }
 
-                contentItem: Row {
+                contentItem: RowLayout {
                     spacing: 16
 
                     Row {
                         objectName: "palettePreview"
-                        anchors.verticalCenter: parent.verticalCenter
                         spacing: 6
 
                         Repeater {
@@ -129,20 +143,23 @@ Rectangle {
                     }
 
                     Label {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 240
-                        text: row.modelData.title
+                        Layout.fillWidth: true
+                        text: row.modelData.id === "blue_cold" ? Texts.themeSettings.blueCold : row.modelData.id === "orange_warm" ? Texts.themeSettings.orangeWarm : row.modelData.title
+                        elide: Text.ElideRight
                         color: Theme.textColors.main
                         font: Theme.textTheme.bodyLarge
                     }
 
                     SvgIcon {
                         objectName: "selectedPaletteMark"
-                        anchors.verticalCenter: parent.verticalCenter
                         visible: row.modelData.id === page.state.selectedPaletteId
                         name: "check_circle"
                         color: Theme.colorScheme.primary
                     }
+                }
+
+                HoverHandler {
+                    cursorShape: Qt.PointingHandCursor
                 }
             }
         }

@@ -22,11 +22,21 @@ Rectangle {
 
     // The back arrow: the route's page leaves the route, the profile panel its own page.
     signal back
-    // Icon glyphs of the screen's symbols.
-    readonly property string refreshGlyph: "\u21bb"
-    readonly property string doneGlyph: "\u2714"
-    readonly property string latestGlyph: "\u26a1"
-    readonly property string awardGlyph: "\u2605"
+
+    // A byte count in the units of the user's language: 999 B, 1.5 KB, 12 MB.
+    function sizeText(bytes: real): string {
+        const units = [Texts.updatePage.bytes, Texts.updatePage.kilobytes, Texts.updatePage.megabytes, Texts.updatePage.gigabytes, Texts.updatePage.terabytes];
+        let value = Math.max(0, bytes);
+        let unit = 0;
+        while (value >= 1000 && unit < units.length - 1) {
+            value /= 1000;
+            ++unit;
+        }
+        let number = unit === 0 ? String(Math.round(value)) : value.toFixed(1).replace(/\.0$/, "");
+        if (Texts.languageCode === "ru")
+            number = number.replace(".", ",");
+        return number + "\u202f" + units[unit];
+    }
 
     color: Theme.pageBackground
 
@@ -42,42 +52,34 @@ Rectangle {
             AppIconButton {
                 objectName: "updateBack"
                 iconName: "arrow_back"
-                Accessible.name: Texts.general.close
+                Accessible.name: Texts.updatePage.back
                 onClicked: view.back()
             }
 
             Label {
+                Layout.fillWidth: true
                 text: Texts.updateView.chooseVersion
+                elide: Text.ElideRight
                 font: Theme.textTheme.titleLarge
                 color: view.scheme.onSurface
             }
 
-            BusyIndicator {
+            AppProgressIndicator {
                 objectName: "updateChecking"
                 visible: view.checking && view.current.hasAnyBuilds
-                running: visible
-                Layout.preferredWidth: 20
-                Layout.preferredHeight: 20
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                scale: 0.6
             }
 
-            Item {
-                Layout.fillWidth: true
-            }
-
-            ToolButton {
-                id: refresh
-
+            AppIconButton {
                 objectName: "updateRefresh"
-                text: view.refreshGlyph
-                palette.buttonText: view.scheme.primary
-                font.pixelSize: 20
+                iconName: "refresh"
+                iconColor: view.scheme.primary
+                Accessible.name: Texts.updatePage.checkAgain
+                ToolTip.visible: hovered
+                ToolTip.text: Texts.updatePage.checkAgain
                 onClicked: view.cubit.refresh()
-
-                background: Rectangle {
-                    radius: 8
-                    color: Theme.textColors.main
-                    opacity: refresh.down ? 0.12 : (refresh.hovered ? 0.05 : 0)
-                }
             }
         }
 
@@ -106,16 +108,42 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     visible: view.current.selectedVersion !== ""
                     text: view.current.selectedVersion
+                    font: Theme.textTheme.bodyLarge
                     color: view.scheme.onSurface
                 }
 
-                ProgressBar {
+                // The theme's linear progress: the primary fill on the track colour; without a
+                // known size a segment runs along the track.
+                Rectangle {
+                    id: progressBar
+
+                    readonly property bool indeterminate: view.current.downloadProgress < 0
+                    readonly property real value: Math.max(0, view.current.downloadProgress)
+
                     objectName: "updateProgressBar"
                     Layout.fillWidth: true
+                    implicitHeight: 4
                     visible: view.downloading
-                    palette.dark: view.scheme.primary
-                    indeterminate: view.current.downloadProgress < 0
-                    value: Math.max(0, view.current.downloadProgress)
+                    radius: 2
+                    clip: true
+                    color: Theme.progressTrackColor
+
+                    Rectangle {
+                        id: progressFill
+
+                        height: parent.height
+                        width: progressBar.indeterminate ? parent.width * 0.3 : parent.width * progressBar.value
+                        radius: 2
+                        color: view.scheme.primary
+
+                        NumberAnimation on x  {
+                            running: progressBar.indeterminate && progressBar.visible
+                            from: -progressBar.width * 0.3
+                            to: progressBar.width
+                            duration: 1200
+                            loops: Animation.Infinite
+                        }
+                    }
                 }
 
                 Label {
@@ -123,14 +151,15 @@ Rectangle {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     visible: view.downloading
-                    text: view.current.downloadProgress >= 0 ? view.current.downloadedSize + " / " + view.current.totalSize : Texts.updateView.downloaded(view.current.downloadedSize)
-                    color: view.scheme.onSurface
+                    text: view.current.downloadProgress >= 0 ? view.sizeText(view.current.downloadedBytes) + " / " + view.sizeText(view.current.totalBytes) : Texts.updateView.downloaded(view.sizeText(view.current.downloadedBytes))
+                    font: Theme.textTheme.bodyMedium
+                    color: Theme.textColors.secondary
                 }
 
-                BusyIndicator {
-                    Layout.alignment: Qt.AlignHCenter
+                AppProgressIndicator {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 56
                     visible: !view.downloading
-                    running: visible
                 }
             }
 
@@ -142,10 +171,10 @@ Rectangle {
                 width: Math.min(420, parent.width - 32)
                 spacing: 12
 
-                Label {
+                SvgIcon {
                     Layout.alignment: Qt.AlignHCenter
-                    text: view.doneGlyph
-                    font.pixelSize: 48
+                    name: "check_circle"
+                    size: 48
                     color: view.scheme.primary
                 }
 
@@ -163,6 +192,7 @@ Rectangle {
                     wrapMode: Text.Wrap
                     visible: view.current.installedVersion !== ""
                     text: Texts.updateView.readyToUse(view.current.installedVersion)
+                    font: Theme.textTheme.bodyMedium
                     color: view.scheme.onSurface
                 }
 
@@ -176,11 +206,10 @@ Rectangle {
             }
 
             // Idle or failed: the builds.
-            BusyIndicator {
+            AppProgressIndicator {
                 objectName: "updateListLoading"
-                anchors.centerIn: parent
+                anchors.fill: parent
                 visible: !view.current.isInstalling && !view.readyToRestart && view.checking && !view.current.hasAnyBuilds
-                running: visible
             }
 
             ColumnLayout {
@@ -190,56 +219,105 @@ Rectangle {
                 spacing: 12
                 visible: !view.current.isInstalling && !view.readyToRestart && !(view.checking && !view.current.hasAnyBuilds)
 
-                RowLayout {
-                    spacing: 0
-
-                    Button {
-                        objectName: "updateChannelDev"
-                        text: Texts.updateView.dev
-                        checkable: true
-                        checked: view.devChannel
-                        onClicked: view.devChannel = true
-                    }
-
-                    Button {
-                        objectName: "updateChannelStable"
-                        text: Texts.updateView.stable
-                        checkable: true
-                        checked: !view.devChannel
-                        onClicked: view.devChannel = false
-                    }
+                // The two release channels: dev first, where the screen opens.
+                AppSegmentedControl {
+                    objectName: "updateChannels"
+                    model: [Texts.updateView.dev, Texts.updateView.stable]
+                    currentIndex: view.devChannel ? 0 : 1
+                    onActivated: index => view.devChannel = index === 0
                 }
 
+                // An installation failed: our sentence, the error's own text stays in the log.
                 Rectangle {
                     objectName: "updateErrorBanner"
                     Layout.fillWidth: true
                     visible: view.current.hasInstallFailure
-                    implicitHeight: bannerText.implicitHeight + 24
+                    implicitHeight: bannerRow.implicitHeight + 24
                     radius: 8
                     color: Qt.rgba(view.scheme.error.r, view.scheme.error.g, view.scheme.error.b, 0.1)
                     border.color: view.scheme.error
 
-                    Label {
-                        id: bannerText
+                    RowLayout {
+                        id: bannerRow
 
                         anchors.fill: parent
                         anchors.margins: 12
-                        wrapMode: Text.Wrap
-                        text: view.current.updateError
-                        color: view.scheme.error
+                        spacing: 12
+
+                        SvgIcon {
+                            name: "error"
+                            size: 22
+                            color: view.scheme.error
+                        }
+
+                        Label {
+                            objectName: "updateErrorText"
+                            Layout.fillWidth: true
+                            wrapMode: Text.Wrap
+                            text: Texts.updatePage.installFailed
+                            font: Theme.textTheme.bodyMedium
+                            color: view.scheme.onSurface
+                        }
                     }
                 }
 
-                Label {
-                    objectName: "updateEmptyText"
+                // No builds: a failed check in words of ours with a retry, else "nothing here".
+                ColumnLayout {
+                    objectName: "updateEmpty"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     visible: !view.current.hasBuilds(view.devChannel)
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    wrapMode: Text.Wrap
-                    text: !view.current.hasAnyBuilds && view.current.errorMessage !== "" ? view.current.errorMessage : Texts.general.nothingHereYet
-                    color: view.scheme.onSurface
+                    spacing: 8
+
+                    Item {
+                        Layout.fillHeight: true
+                    }
+
+                    SvgIcon {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.bottomMargin: 8
+                        visible: emptyText.failed
+                        name: "cloud_off"
+                        size: 48
+                        color: Theme.iconColors.secondary
+                    }
+
+                    Label {
+                        id: emptyText
+
+                        readonly property bool failed: !view.current.hasAnyBuilds && view.current.errorMessage !== ""
+
+                        objectName: "updateEmptyText"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: emptyText.failed ? Texts.updatePage.checkFailed : Texts.general.nothingHereYet
+                        font: emptyText.failed ? Theme.textTheme.titleMedium : Theme.textTheme.bodyLarge
+                        color: emptyText.failed ? view.scheme.onSurface : Theme.textColors.secondary
+                    }
+
+                    Label {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        visible: emptyText.failed
+                        text: Texts.updatePage.checkFailedHint
+                        font: Theme.textTheme.bodyMedium
+                        color: Theme.textColors.secondary
+                    }
+
+                    AppElevatedButton {
+                        objectName: "updateRetry"
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.topMargin: 8
+                        visible: emptyText.failed
+                        text: Texts.tryAgain
+                        onClicked: view.cubit.refresh()
+                    }
+
+                    Item {
+                        Layout.fillHeight: true
+                    }
                 }
 
                 ListView {
@@ -258,7 +336,14 @@ Rectangle {
 
                         objectName: "updateBuildRow"
                         width: ListView.view.width
+
                         onClicked: view.cubit.install(row.modelData.version)
+
+                        background: Rectangle {
+                            radius: Theme.listTileRadius
+                            color: Theme.textColors.main
+                            opacity: row.down ? 0.12 : (row.hovered ? 0.05 : 0)
+                        }
 
                         contentItem: ColumnLayout {
                             spacing: 2
@@ -268,23 +353,36 @@ Rectangle {
 
                                 Label {
                                     text: row.modelData.version
-                                    font.bold: row.modelData.recommended
+                                    font: row.modelData.recommended ? Theme.textTheme.titleMedium : Theme.textTheme.bodyLarge
                                     color: view.scheme.onSurface
                                 }
 
-                                Label {
+                                Rectangle {
                                     visible: row.modelData.recommended
-                                    leftPadding: 6
-                                    rightPadding: 6
-                                    topPadding: 2
-                                    bottomPadding: 2
-                                    text: view.latestGlyph + " " + Texts.updateView.latest
-                                    font: Theme.textTheme.labelSmall
-                                    color: view.scheme.onPrimary
+                                    implicitWidth: latestRow.implicitWidth + 12
+                                    implicitHeight: latestRow.implicitHeight + 4
+                                    radius: 4
+                                    color: view.scheme.primary
 
-                                    background: Rectangle {
-                                        radius: 4
-                                        color: view.scheme.primary
+                                    Row {
+                                        id: latestRow
+
+                                        anchors.centerIn: parent
+                                        spacing: 2
+
+                                        SvgIcon {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            name: "bolt"
+                                            size: 14
+                                            color: view.scheme.onPrimary
+                                        }
+
+                                        Label {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: Texts.updateView.latest
+                                            font: Theme.textTheme.labelSmall
+                                            color: view.scheme.onPrimary
+                                        }
                                     }
                                 }
                             }
@@ -292,14 +390,27 @@ Rectangle {
                             Label {
                                 visible: row.modelData.shortVersion !== ""
                                 text: row.modelData.shortVersion
-                                color: view.scheme.onSurface
-                                opacity: 0.7
+                                font: Theme.textTheme.bodyMedium
+                                color: Theme.textColors.secondary
                             }
 
-                            Label {
+                            Row {
                                 visible: row.modelData.recommended
-                                text: view.awardGlyph + " " + Texts.updateView.recommendedBuild
-                                color: view.scheme.primary
+                                spacing: 4
+
+                                SvgIcon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "star"
+                                    size: 16
+                                    color: view.scheme.primary
+                                }
+
+                                Label {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: Texts.updateView.recommendedBuild
+                                    font: Theme.textTheme.bodyMedium
+                                    color: view.scheme.primary
+                                }
                             }
                         }
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Corvalund
 import Corvalund.VelmoraServices
 
@@ -11,36 +10,33 @@ Rectangle {
 
     readonly property VelmoraServicesCubit cubit: App.factory.velmoraServicesCubit(page)
 
-    color: Theme.colorScheme.surface
+    color: Theme.pageBackground
     Component.onCompleted: page.cubit.loadServices()
 
-    ColumnLayout {
+    CorvalundAppBar {
+        id: appBar
+
+        width: parent.width
+        z: 1
+
+        AppIconButton {
+            objectName: "servicesBack"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "arrow_back"
+            Accessible.name: Texts.updatePage.back
+            onClicked: App.router.pop()
+        }
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            text: Texts.velmoraServices.allServices
+            font: Theme.textTheme.titleLarge
+            color: Theme.colorScheme.onSurface
+        }
+    }
+
+    VelmoraServicesView {
         anchors.fill: parent
-        spacing: 0
-
-        ToolBar {
-            Layout.fillWidth: true
-
-            RowLayout {
-                anchors.fill: parent
-
-                ToolButton {
-                    text: "\u2190"
-                    onClicked: App.router.pop()
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: Texts.velmoraServices.allServices
-                    font: Theme.textTheme.titleLarge
-                    color: Theme.colorScheme.onSurface
-                }
-            }
-        }
-
-        VelmoraServicesView {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            cubit: page.cubit
-        }
+        anchors.topMargin: appBar.height
+        cubit: page.cubit
     }
 }

@@ -4,36 +4,31 @@ import QtQuick.Layouts
 import Corvalund
 import Corvalund.VelmoraServices
 
-// One service: its icon, name and description, and "Open". A placeholder draws as a skeleton.
+// One service: its icon, name and description, and "Open". A placeholder draws as a skeleton:
+// the same shapes without texts, pulsing while the list loads.
 Rectangle {
     id: item
 
     required property var service
     required property VelmoraServicesCubit cubit
     readonly property bool skeleton: item.service.skeleton
+    readonly property color boneColor: Theme.colorScheme.surfaceContainerHighest
 
     radius: 12
-    color: Theme.colorScheme.surfaceContainer
+    color: Theme.cardColors.background
 
-    SequentialAnimation on opacity  {
-        running: item.skeleton
-        loops: Animation.Infinite
-        alwaysRunToEnd: true
-
-        NumberAnimation {
-            to: 0.5
-            duration: 700
-        }
-        NumberAnimation {
-            to: 1
-            duration: 700
-        }
+    // A shape of the skeleton standing for a line of text or a control.
+    component Bone: Rectangle {
+        radius: 6
+        color: item.boneColor
     }
 
     ColumnLayout {
+        objectName: "serviceContent"
+        visible: !item.skeleton
         anchors.fill: parent
-        anchors.margins: 12
-        spacing: 20
+        anchors.margins: 16
+        spacing: 16
 
         Item {
             Layout.preferredWidth: 64
@@ -59,11 +54,11 @@ Rectangle {
                 radius: 12
                 color: Theme.colorScheme.surfaceContainerHighest
 
-                Label {
+                SvgIcon {
                     anchors.centerIn: parent
-                    text: "\u25A6"
-                    font.pixelSize: 32
-                    color: Theme.colorScheme.onSurface
+                    name: "apps"
+                    size: 32
+                    color: Theme.iconColors.regular
                 }
             }
         }
@@ -75,7 +70,7 @@ Rectangle {
 
             Label {
                 Layout.fillWidth: true
-                text: item.service.name
+                text: item.skeleton ? "" : item.service.name
                 elide: Text.ElideRight
                 font: Theme.textTheme.titleMedium
                 color: Theme.colorScheme.onSurface
@@ -83,19 +78,79 @@ Rectangle {
             Label {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                text: item.service.description
+                text: item.skeleton ? "" : item.service.description
                 wrapMode: Text.WordWrap
                 maximumLineCount: 4
                 elide: Text.ElideRight
+                font: Theme.textTheme.bodyMedium
                 color: Theme.textColors.secondary
             }
         }
 
-        Button {
-            Layout.preferredHeight: 40
-            text: Texts.open + "  \u2197"
+        AppOutlinedButton {
+            objectName: "openService"
+            text: Texts.open
+            iconName: "open_in_new"
             enabled: !item.skeleton
             onClicked: item.cubit.openService(item.service.serviceUrl)
+        }
+    }
+
+    ColumnLayout {
+        objectName: "serviceSkeleton"
+        visible: item.skeleton
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 16
+
+        SequentialAnimation on opacity  {
+            running: item.skeleton
+            loops: Animation.Infinite
+            alwaysRunToEnd: true
+
+            NumberAnimation {
+                to: 0.5
+                duration: 700
+            }
+            NumberAnimation {
+                to: 1
+                duration: 700
+            }
+        }
+
+        Bone {
+            Layout.preferredWidth: 64
+            Layout.preferredHeight: 64
+            radius: 12
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 10
+
+            Bone {
+                Layout.preferredWidth: Math.min(160, parent.width * 0.5)
+                Layout.preferredHeight: 16
+            }
+            Bone {
+                Layout.fillWidth: true
+                Layout.maximumWidth: 280
+                Layout.preferredHeight: 12
+            }
+            Bone {
+                Layout.preferredWidth: Math.min(200, parent.width * 0.6)
+                Layout.preferredHeight: 12
+            }
+            Item {
+                Layout.fillHeight: true
+            }
+        }
+
+        Bone {
+            Layout.preferredWidth: 104
+            Layout.preferredHeight: 40
+            radius: Theme.outlinedButton.radius
         }
     }
 }

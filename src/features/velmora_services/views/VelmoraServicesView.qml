@@ -1,12 +1,13 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Corvalund
 import Corvalund.Theme
 import Corvalund.VelmoraServices
 
-// The grid of services by state: placeholders while loading, the services once loaded, and
-// "Error" with "Try again" after a failure. Pulled down, the grid loads again.
+// The grid of services by state: placeholders while loading, the services once loaded, and a
+// sentence of ours with "Try again" after a failure. Pulled down, the grid loads again.
 Item {
     id: view
 
@@ -50,27 +51,62 @@ Item {
         }
     }
 
-    BusyIndicator {
+    AppProgressIndicator {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 8
+        width: 40
+        height: 40
         visible: grid.verticalOvershoot < -20
-        running: visible
     }
 
-    Column {
+    Label {
+        objectName: "servicesEmpty"
+        visible: !view.failed && grid.count === 0
+        anchors.centerIn: parent
+        width: Math.min(420, view.width - 32)
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        text: Texts.servicesPage.empty
+        font: Theme.textTheme.bodyLarge
+        color: Theme.textColors.secondary
+    }
+
+    // A failure of ours in words of ours: the error's own text is never shown.
+    ColumnLayout {
         objectName: "servicesError"
         visible: view.failed
         anchors.centerIn: parent
-        spacing: 12
+        width: Math.min(420, view.width - 32)
+        spacing: 8
 
+        SvgIcon {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 8
+            name: "cloud_off"
+            size: 48
+            color: Theme.iconColors.secondary
+        }
         Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: Texts.error
+            objectName: "servicesErrorTitle"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: Texts.servicesPage.loadFailed
+            font: Theme.textTheme.titleMedium
             color: Theme.colorScheme.onSurface
         }
-        Button {
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: Texts.servicesPage.loadFailedHint
+            font: Theme.textTheme.bodyMedium
+            color: Theme.textColors.secondary
+        }
+        AppElevatedButton {
             objectName: "tryAgain"
-            anchors.horizontalCenter: parent.horizontalCenter
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
             text: Texts.tryAgain
             onClicked: view.cubit.loadServices()
         }
