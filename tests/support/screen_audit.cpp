@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "features/theme/contrast.h"
+
 namespace screen_audit {
 namespace {
 
@@ -130,16 +132,6 @@ QString quoted(const QString& text) {
     return QLatin1Char('"') + line + QLatin1Char('"');
 }
 
-double channel(int value) {
-    const double c = value / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor& color) {
-    return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) +
-           0.0722 * channel(color.blue());
-}
-
 // The most common colour of the rectangle of the image, transparent pixels over white (the
 // window's backing when nothing is drawn). Large areas are sampled on a grid.
 QColor commonColour(const QImage& image, const QRect& rect) {
@@ -246,12 +238,6 @@ QList<ShownText> shownTexts(QQuickWindow* window) {
     return seen;
 }
 
-double contrastRatio(const QColor& a, const QColor& b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 QList<Finding> checkLegibility(QQuickWindow* window) {
     QList<ShownText> texts = shownTexts(window);
     texts.erase(
@@ -280,7 +266,7 @@ QList<Finding> checkLegibility(QQuickWindow* window) {
         const QColor background = commonColour(behind, pixels);
         const QColor color = shown.item->property("color").value<QColor>();
         const QColor seen = blended(color, color.alphaF() * shown.opacity, background);
-        const double contrast = contrastRatio(seen, background);
+        const double contrast = ::contrastRatio(seen, background);
         const int pixelSize = QFontInfo(shown.item->property("font").value<QFont>()).pixelSize();
         const double needed = pixelSize >= 18 ? 3.0 : 4.5;
         if (contrast >= needed) continue;
@@ -332,6 +318,9 @@ QList<Finding> checkEnglish(QQuickWindow* window, const QStringList& names) {
     // A version number with its pre-release and build parts: 0.3.0-dev.6, 0.2.0+41.
     static const QRegularExpression version(
         QStringLiteral("\\b\\d+(?:\\.\\d+)+(?:-[A-Za-z0-9.]+)?(?:\\+[A-Za-z0-9.]+)?"));
+    // A generated identifier, a meeting's room say: lower-case parts joined by hyphens, ending
+    // in a number (bravo-review-3136). It names something, it does not speak.
+    static const QRegularExpression identifier(QStringLiteral("\\b[a-z]+(?:-[a-z]+)*-\\d+\\b"));
     static const QRegularExpression word(QStringLiteral("\\p{L}+"),
                                          QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
@@ -344,6 +333,7 @@ QList<Finding> checkEnglish(QQuickWindow* window, const QStringList& names) {
         text.replace(email, QStringLiteral(" "));
         text.replace(host, QStringLiteral(" "));
         text.replace(version, QStringLiteral(" "));
+        text.replace(identifier, QStringLiteral(" "));
         QStringList words;
         for (auto it = word.globalMatch(text); it.hasNext();) {
             const QString found = it.next().captured();

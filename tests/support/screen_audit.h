@@ -43,8 +43,8 @@ QList<Finding> checkLegibility(QQuickWindow* window);
 // are a lone dash or cross: a symbol standing in for an icon. Emoji are content.
 QList<Finding> checkIconGlyphs(QQuickWindow* window);
 // Words of two or more Latin letters in shown texts, beyond the given names (organizations,
-// people, channels, topics, services, the product's own), e-mail, web and host addresses and
-// version numbers.
+// people, channels, topics, services, the product's own), e-mail, web and host addresses,
+// version numbers and generated identifiers (bravo-review-3136).
 QList<Finding> checkEnglish(QQuickWindow* window, const QStringList& names);
 
 // All three; the English check only for a Russian window.
@@ -52,8 +52,5 @@ QList<Finding> audit(QQuickWindow* window, bool russian, const QStringList& name
 
 // The names of a names file: one a line, '#' starts a comment line, blank lines are skipped.
 QStringList readNames(const QString& path);
-
-// The WCAG contrast ratio of two opaque colours, from 1 to 21.
-double contrastRatio(const QColor& a, const QColor& b);
 
 }  // namespace screen_audit

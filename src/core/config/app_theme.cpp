@@ -17,7 +17,7 @@ InputDecorationSpec inputDecorationFor(const ColorScheme& scheme, Argb fill) {
     decoration.enabledBorder = {cornerRadius, std::nullopt};
     decoration.focusedBorder = {cornerRadius, BorderSide{withOpacity(scheme.primary, 0.45), 1.2}};
     decoration.labelColor = withOpacity(scheme.onSurface, 0.8);
-    decoration.hintColor = withOpacity(scheme.onSurface, 0.6);
+    decoration.hintColor = withOpacity(scheme.onSurface, 0.7);
     decoration.contentPaddingHorizontal = 16;
     decoration.contentPaddingVertical = 12;
     return decoration;

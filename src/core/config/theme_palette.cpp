@@ -45,7 +45,7 @@ BlueColdPalette::BlueColdPalette() {
                   .surfaceContainerHighest = 0xFF33384D,
                   .background = 0xFF141517,
                   .onBackground = white};
-    lightTextColors = {0xFF1B1B1D, 0xFF4B5DB2, 0xFF5565B5};
+    lightTextColors = {0xFF1B1B1D, 0xFF4B5DB2, 0xFF4D5DB0};
     darkTextColors = {white, 0xFFBDBDBD, 0xFFBDBDBD};
     lightMessageColors = {0xFFE3EFFA, 0xFFC4CEFF, 0xFF7087FF, 0xFFC8FFD5, 0x335051F5};
     darkMessageColors = {0xFF333333, 0xFF252942, 0xFF999999, 0xFF1B3027, 0x335051F5};

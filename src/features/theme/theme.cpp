@@ -3,6 +3,7 @@
 #include <QMetaEnum>
 
 #include "core/config/emoji_settings.h"
+#include "features/theme/contrast.h"
 #include "features/theme/theme_cubit.h"
 
 namespace {
@@ -138,4 +139,8 @@ QVariantMap Theme::emojiPickerConfig(qreal height, const QString& noRecentsText)
         {QStringLiteral("searchButtonColor"), color(c.searchButtonColor)},
         {QStringLiteral("searchHint"), c.searchHint},
     };
+}
+
+QColor Theme::readableOn(const QColor& text, const QColor& background) const {
+    return ::readableOn(text, background);
 }

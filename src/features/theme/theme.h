@@ -102,6 +102,8 @@ public:
     Q_INVOKABLE ColorSchemeValue schemeOf(const QString& paletteId, bool dark) const;
     // The composer's emoji picker settings in the current theme; height is the panel height of
     // the emoji keyboard, noRecentsText the translated "No recent emoji".
+    // The colour as text on that background, darkened or lightened until it reads (4.5:1).
+    Q_INVOKABLE QColor readableOn(const QColor& text, const QColor& background) const;
     Q_INVOKABLE QVariantMap emojiPickerConfig(qreal height, const QString& noRecentsText) const;
 
 Q_SIGNALS:

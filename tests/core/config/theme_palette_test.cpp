@@ -98,7 +98,7 @@ private Q_SLOTS:
         QTest::newRow("blue cold light")
             << "blue_cold" << Brightness::light
             << QList<quint32>{0xFF7087FF, 0xFF1B1B1D, 0xFFE3EFFA, 0xFFFFFFFF}
-            << QList<quint32>{0xFF1B1B1D, 0xFF4B5DB2, 0xFF5565B5}
+            << QList<quint32>{0xFF1B1B1D, 0xFF4B5DB2, 0xFF4D5DB0}
             << QList<quint32>{0xFFEAF5FF, 0xFFCDE6FF} << QList<quint32>{0xFFC4CEFF, 0x335051F5}
             << QList<quint32>{0xFF85B6FF, 0xFFCDE6FF}
             << QList<quint32>{0xFF7087FF, 0xFF989898, 0xFF1B1B1D, 0xFF7087FF} << 0xFFFFFFFFu;
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(!d.enabledBorder.side);
         QVERIFY(!d.border.side);
         QCOMPARE(d.labelColor, 0xCC1E1B18u);
-        QCOMPARE(d.hintColor, 0x991E1B18u);
+        QCOMPARE(d.hintColor, 0xB31E1B18u);
         // Menus draw a plain outline in every state.
         for (const OutlineBorder& border :
              {theme.menuInputDecoration.border, theme.menuInputDecoration.enabledBorder,

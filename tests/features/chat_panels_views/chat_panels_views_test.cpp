@@ -556,8 +556,6 @@ private Q_SLOTS:
         QCOMPARE(world.text("privateInfoLastSeen"), QStringLiteral("was online 2 hours ago"));
         QCOMPARE(world.item("privateInfoEmail")->property("value").toString(),
                  QStringLiteral("u4@example.com"));
-        QCOMPARE(world.item("privateInfoUserId")->property("value").toString(),
-                 QStringLiteral("4"));
     }
 
     // In the messenger view the panel opens beside a direct chat and gives way to the profile.
@@ -600,10 +598,12 @@ private Q_SLOTS:
         };
 
         world.state->toggleInfoPanel();
-        QTRY_COMPARE_WITH_TIMEOUT(world.item("privateInfoUserId")->property("value").toString(),
-                                  QString::number(kWideUserId), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("privateInfoPanel"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            qint64(world.item("privateInfoPanel")->property("userId").toDouble()), kWideUserId,
+            kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!asked("/api/v1/users", "user_ids").isEmpty(), kWait);
         const QStringList users = asked("/api/v1/users", "user_ids");
-        QVERIFY(!users.isEmpty());
         QCOMPARE(QSet<QString>(users.begin(), users.end()),
                  QSet<QString>{QStringLiteral("[%1]").arg(kWideUserId)});
         world.state->closeInfoPanel();

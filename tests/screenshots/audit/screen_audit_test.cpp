@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "features/theme/contrast.h"
 #include "screen_audit.h"
 #include "test_registry.h"
 #include "view_harness.h"
@@ -72,8 +73,8 @@ private Q_SLOTS:
         QFETCH(QColor, a);
         QFETCH(QColor, b);
         QFETCH(double, ratio);
-        QVERIFY2(qAbs(screen_audit::contrastRatio(a, b) - ratio) < 0.01,
-                 qPrintable(QString::number(screen_audit::contrastRatio(a, b))));
+        QVERIFY2(qAbs(contrastRatio(a, b) - ratio) < 0.01,
+                 qPrintable(QString::number(contrastRatio(a, b))));
     }
 
     // Each scene holds one text at issue, "probe"; a fault names it and the ratio found.
@@ -261,6 +262,10 @@ private Q_SLOTS:
             << QStringLiteral("Откройте https://chat.acme.example/login?next=a") << QString();
         QTest::newRow("a host") << QStringLiteral("Сервер chat.acme.example:8443") << QString();
         QTest::newRow("a version") << QStringLiteral("Версия 0.3.0-dev.6 (0.2.0+41)") << QString();
+        QTest::newRow("a generated room name")
+            << QStringLiteral("Комната bravo-review-3136") << QString();
+        QTest::newRow("hyphenated words are words")
+            << QStringLiteral("Режим read-only") << QStringLiteral("(read, only)");
         QTest::newRow("rich text's markup is not read")
             << QStringLiteral("<b>Жирный</b> <a href='x'>ссылка</a>") << QString();
         QTest::newRow("rich text's words are")

@@ -9,7 +9,7 @@ Button {
 
     property string iconName: ""
     // A button in another colour (an error colour, say) sets its text and icon here.
-    property color textColor: button.look.foreground
+    property color textColor: Theme.readableOn(Theme.primaryText, Qt.tint(Theme.colorScheme.surface, button.look.background))
     property color iconColor: button.textColor
     readonly property var look: Theme.outlinedButton
 

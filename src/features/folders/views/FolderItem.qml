@@ -27,6 +27,8 @@ Rectangle {
     implicitHeight: item.vertical ? (item.iconName !== "" ? 60 : 40) + item.badgeSpace : 32
     // The rail puts the badge above the icon, the strip after the title.
     readonly property real badgeSpace: badge.visible ? (item.vertical ? badge.height : badge.width) + 4 : 0
+    // The folder's colour as its title's: a shade of it that reads on the tint behind it.
+    readonly property color accentText: Theme.readableOn(item.accent, Qt.tint(Theme.pageBackground, item.color))
     radius: 8
     color: item.selected ? Qt.rgba(item.accent.r, item.accent.g, item.accent.b, 0.14) : (hover.hovered ? Qt.rgba(item.accent.r, item.accent.g, item.accent.b, 0.06) : "transparent")
 
@@ -70,7 +72,7 @@ Rectangle {
             text: item.title
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
-            color: item.vertical ? (item.selected || hover.hovered ? item.accent : Theme.textColors.secondary) : (item.selected ? Theme.textColors.main : Theme.textColors.secondary)
+            color: item.vertical ? (item.selected || hover.hovered ? item.accentText : Theme.textColors.secondary) : (item.selected ? Theme.textColors.main : Theme.textColors.secondary)
             font: item.vertical ? Theme.textTheme.labelMedium : Theme.textTheme.labelLarge
         }
     }

@@ -111,14 +111,6 @@ ColumnLayout {
                 spacing: 16
 
                 ProfileInfoTile {
-                    objectName: "privateInfoUserId"
-                    width: details.width
-                    title: Texts.profilePersonalInfo.userId
-                    value: view.user ? String(view.user.userId) : ""
-                    icon: "alternate_email"
-                }
-
-                ProfileInfoTile {
                     objectName: "privateInfoEmail"
                     width: details.width
                     title: Texts.email

@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Corvalund
 import Corvalund.Messenger
 
-// What the right-hand pane shows until the conversation screens exist: the screen's name and,
-// for a conversation, its title, with the information toggle, Escape closing the chat and, in a
+// What the right-hand pane shows until the conversation screens exist: that the screen is in
+// the works and, for a conversation, its title, with the information toggle, Escape closing the chat and, in a
 // channel, Shift+N opening its next topic with unread messages.
 Rectangle {
     id: pane
@@ -35,7 +35,7 @@ Rectangle {
         Label {
             objectName: "paneScreenName"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: pane.screenName
+            text: Texts.inDevelopment.title
             color: Theme.textColors.muted
             font: Theme.textTheme.titleMedium
         }

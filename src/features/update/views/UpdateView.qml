@@ -409,7 +409,7 @@ Rectangle {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: Texts.updateView.recommendedBuild
                                     font: Theme.textTheme.bodyMedium
-                                    color: view.scheme.primary
+                                    color: Theme.primaryText
                                 }
                             }
                         }
