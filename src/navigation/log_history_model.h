@@ -12,8 +12,6 @@
 // drops (it keeps at most its limit) is the bottom row removed.
 class LogHistoryModel : public QAbstractListModel {
     Q_OBJECT
-    // The viewer's built-in title.
-    Q_PROPERTY(QString title READ title CONSTANT)
 
 public:
     enum Role { TimeRole = Qt::UserRole + 1, KindRole, TitleRole, TextRole };
@@ -23,8 +21,6 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-    QString title() const { return QStringLiteral("Application log"); }
 
 private:
     void append(const AppLogger::Record& record);

@@ -350,7 +350,3 @@ QVariantList Router::pages(int navigator) const {
     return list;
 }
 
-QVariantMap Router::errorTexts() const {
-    return {{QStringLiteral("title"), QStringLiteral("Page Not Found")},
-            {QStringLiteral("home"), QStringLiteral("Go to home page")}};
-}

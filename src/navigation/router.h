@@ -83,8 +83,6 @@ public:
     // component, takesShell, properties, transition ("default", "fade", "none"), key, empty,
     // collapsesOnWide.
     Q_INVOKABLE QVariantList pages(int navigator) const;
-    // The built-in texts of the error page: title and the button back to "/".
-    Q_INVOKABLE QVariantMap errorTexts() const;
 
 Q_SIGNALS:
     void pagesChanged(int navigator);

@@ -13,6 +13,9 @@ ApplicationWindow {
     title: "Corvalund"
     color: Theme.colorScheme.surface
     font.family: Theme.fontFamily
+    // Tooltips (the controls' attached ones) in the theme's inverse colours.
+    palette.toolTipBase: Theme.colorScheme.onSurface
+    palette.toolTipText: Theme.colorScheme.surface
 
     Binding {
         target: App.router
