@@ -339,7 +339,9 @@ private Q_SLOTS:
         openProfile(harness, wide);
         if (QTest::currentTestFailed()) return;
         if (wide) {
-            QCOMPARE(item(harness, QStringLiteral("profilePanel"))->width(), 315.0);
+            // Laid out on the next polish, which may come a frame after the settings show.
+            QTRY_COMPARE_WITH_TIMEOUT(item(harness, QStringLiteral("profilePanel"))->width(), 315.0,
+                                      kStepWait);
         } else {
             QCOMPARE(router->location(), QStringLiteral("/profile"));
             QVERIFY(!visible(harness, QStringLiteral("profilePanel")));
