@@ -36,3 +36,21 @@ bool credentialsAllowed(const QUrl& target, const QString& serverBaseUrl) {
     const QUrl server(serverBaseUrl);
     return sameOrigin(target, server) && isTrustedTransport(target);
 }
+
+bool uploadCredentialsAllowed(const QUrl& target, const QString& serverBaseUrl) {
+    if (!credentialsAllowed(target, serverBaseUrl)) return false;
+    const QString encoded = target.path(QUrl::FullyEncoded);
+    // A slash or backslash spelled as an escape is a separator to some servers and not others.
+    if (encoded.contains(QLatin1String("%2f"), Qt::CaseInsensitive) ||
+        encoded.contains(QLatin1String("%5c"), Qt::CaseInsensitive))
+        return false;
+    const QString path = QUrl::fromPercentEncoding(encoded.toUtf8());
+    static const QString prefix = QStringLiteral("/user_uploads/");
+    if (!path.startsWith(prefix) || path.contains(QLatin1Char('\\'))) return false;
+    const QStringList segments = path.mid(prefix.size()).split(QLatin1Char('/'));
+    for (const QString& segment : segments) {
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}

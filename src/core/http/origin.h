@@ -12,3 +12,10 @@ bool isTrustedTransport(const QUrl& url);
 // Whether the credentials of the server at `serverBaseUrl` may go with a request to `target`:
 // only to that server's own origin, and only over https unless the host is a loopback address.
 bool credentialsAllowed(const QUrl& target, const QString& serverBaseUrl);
+
+// Whether a media fetch to `target` may carry the server's credentials: credentialsAllowed, and
+// a path under the server's own uploads ("/user_uploads/...") that cannot be read as any other
+// path once decoded: no "." or ".." segment, no empty segment, no backslash, no encoded slash.
+// Links in messages come from other people; one crafted to reach another server path would
+// send the credential there, and a rejection there would sign the user out.
+bool uploadCredentialsAllowed(const QUrl& target, const QString& serverBaseUrl);

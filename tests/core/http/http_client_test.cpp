@@ -499,6 +499,45 @@ private Q_SLOTS:
         QFETCH(bool, allowed);
         QCOMPARE(credentialsAllowed(QUrl(target), server), allowed);
     }
+
+    // Media links come from message content: the credential goes only to the server's own
+    // uploads, whatever the link does to spell another path.
+    void uploadCredentialRule_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("allowed");
+        const auto row = [](const char* name, const char* target, bool allowed) {
+            QTest::newRow(name) << QString::fromUtf8(target) << allowed;
+        };
+        row("an upload", "https://chat.example.com/user_uploads/2/ab/cat.png", true);
+        row("escaped name", "https://chat.example.com/user_uploads/2/ab/Report%20Q1.PDF", true);
+        row("default port spelled", "https://chat.example.com:443/user_uploads/2/x.png", true);
+        row("query and fragment", "https://chat.example.com/user_uploads/2/x.png?s=1#top", true);
+        row("other origin", "https://evil.example/user_uploads/2/x.png", false);
+        row("other port", "https://chat.example.com:8443/user_uploads/2/x.png", false);
+        row("http to an https server", "http://chat.example.com/user_uploads/2/x.png", false);
+        row("outside uploads", "https://chat.example.com/api/v1/users", false);
+        row("prefix only", "https://chat.example.com/user_uploads/", false);
+        row("prefix without slash", "https://chat.example.com/user_uploads", false);
+        row("lookalike prefix", "https://chat.example.com/user_uploadsx/2/x.png", false);
+        row("dot dot", "https://chat.example.com/user_uploads/../api/v1/users", false);
+        row("escaped dot dot", "https://chat.example.com/user_uploads/%2e%2e/api/v1/users", false);
+        row("escaped dot dot upper", "https://chat.example.com/user_uploads/%2E%2E/api", false);
+        row("half escaped", "https://chat.example.com/user_uploads/.%2e/api/v1/users", false);
+        row("dot segment", "https://chat.example.com/user_uploads/./2/x.png", false);
+        row("escaped slash", "https://chat.example.com/user_uploads/..%2Fapi%2Fv1", false);
+        row("escaped slash alone", "https://chat.example.com/user_uploads/2%2Fx.png", false);
+        row("escaped backslash", "https://chat.example.com/user_uploads/..%5Capi", false);
+        row("double slash", "https://chat.example.com/user_uploads//evil.example/x", false);
+        row("protocol relative", "//evil.example/user_uploads/2/x.png", false);
+        row("userinfo trick", "https://chat.example.com@evil.example/user_uploads/2/x", false);
+    }
+
+    void uploadCredentialRule() {
+        QFETCH(QString, target);
+        QFETCH(bool, allowed);
+        QCOMPARE(uploadCredentialsAllowed(QUrl(target), QStringLiteral("https://chat.example.com")),
+                 allowed);
+    }
 };
 
 CORVALUND_TEST(HttpClientTest)
