@@ -1,7 +1,10 @@
 #include "core/utils/helpers.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include "core/config/app_constants.h"
 
 QString extractOrganizationBaseUrl(const QString& url) {
     QString out = url.trimmed();
@@ -101,4 +104,122 @@ QString extractMeetingName(const QString& html) {
     const QString path = url.path(QUrl::FullyEncoded);
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return QUrl::fromPercentEncoding(path.mid(slash + 1).toUtf8());
+}
+
+namespace {
+bool isWebScheme(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+int effectivePort(const QUrl& url) {
+    return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443
+                                                                                           : 80);
+}
+
+// An attribute value as an HTML parser reads it: the server writes "&" in a link's query as
+// "&amp;", and the address is the decoded text.
+QString decodeCharacterReferences(const QString& value) {
+    if (!value.contains(QLatin1Char('&'))) return value;
+    static const QRegularExpression reference(
+        QStringLiteral("&(?:(amp|lt|gt|quot|apos)|#([0-9]{1,7})|#[xX]([0-9a-fA-F]{1,6}));"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = reference.globalMatch(value); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out += value.mid(from, match.capturedStart() - from);
+        from = match.capturedEnd();
+        const QString name = match.captured(1);
+        if (!name.isEmpty()) {
+            static const QHash<QString, QChar> named{
+                {"amp", u'&'}, {"lt", u'<'}, {"gt", u'>'}, {"quot", u'"'}, {"apos", u'\''}};
+            out += named.value(name);
+            continue;
+        }
+        const bool decimal = match.capturedLength(2) > 0;
+        const uint code =
+            decimal ? match.captured(2).toUInt() : match.captured(3).toUInt(nullptr, 16);
+        const bool character = code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        const char32_t point = character ? code : 0xFFFD;
+        out += QString::fromUcs4(&point, 1);
+    }
+    out += value.mid(from);
+    return out;
+}
+}  // namespace
+
+bool isAllowedUrlScheme(const QUrl& url, bool allowContactSchemes) {
+    if (isWebScheme(url)) return true;
+    const QString scheme = url.scheme().toLower();
+    return allowContactSchemes &&
+           (scheme == QLatin1String("mailto") || scheme == QLatin1String("tel"));
+}
+
+bool isExternalToBase(const QUrl& url) {
+    return isExternalToBase(url, AppConstants::baseUrl);
+}
+
+bool isExternalToBase(const QUrl& url, const QString& baseUrl) {
+    if (!isWebScheme(url)) return false;
+    const QUrl base(baseUrl);
+    if (!base.isValid() || base.scheme().isEmpty() || base.host().isEmpty()) return true;
+    return url.host().compare(base.host(), Qt::CaseInsensitive) != 0 ||
+           effectivePort(url) != effectivePort(base);
+}
+
+std::optional<QUrl> parseUrlWithBase(const std::optional<QString>& text) {
+    return parseUrlWithBase(text, AppConstants::baseUrl);
+}
+
+std::optional<QUrl> parseUrlWithBase(const std::optional<QString>& text, const QString& baseUrl) {
+    if (!text) return std::nullopt;
+    const QString trimmed = text->trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    const QUrl url(trimmed);
+    if (!url.isValid()) return std::nullopt;
+    if (!url.scheme().isEmpty()) return url;
+    const QUrl base(baseUrl);
+    if (!base.isValid() || base.scheme().isEmpty()) return std::nullopt;
+    return base.resolved(url);
+}
+
+QString extractMeetingLink(const QString& html) {
+    return extractMeetingLink(html, AppConstants::baseUrl);
+}
+
+QString extractMeetingLink(const QString& html, const QString& baseUrl) {
+    // The same attribute extractMeetingName reads: named exactly href.
+    static const QRegularExpression href(QStringLiteral(R"re((?<![\w-])href="([^"]+)")re"));
+    for (auto it = href.globalMatch(html); it.hasNext();) {
+        const QString value = decodeCharacterReferences(it.next().captured(1));
+        const std::optional<QUrl> url = parseUrlWithBase(value, baseUrl);
+        if (url && isWebScheme(*url)) return url->toString(QUrl::FullyEncoded);
+    }
+    return {};
+}
+
+std::optional<QString> extractFileExtension(const QString& url) {
+    const QUrl parsed(url);
+    if (!parsed.isValid()) return std::nullopt;
+    const QString path = parsed.path(QUrl::FullyDecoded);
+    if (path.isEmpty() || path == QLatin1String("/")) return std::nullopt;
+    const QString segment = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = segment.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) return std::nullopt;
+    return segment.mid(dot + 1).toLower();
+}
+
+std::optional<QSize> extractDimensionsFromUrl(const QString& url) {
+    // ASCII digits only, and the very end: "$" would also match before a final line break.
+    static const QRegularExpression name(
+        QStringLiteral(R"re(/([0-9]+)x([0-9]+)\.(?:webp|png|jpg|jpeg)\z)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = name.match(url);
+    if (!match.hasMatch()) return std::nullopt;
+    bool widthRead = false;
+    bool heightRead = false;
+    const int width = match.captured(1).toInt(&widthRead);
+    const int height = match.captured(2).toInt(&heightRead);
+    if (!widthRead || !heightRead) return std::nullopt;
+    return QSize(width, height);
 }

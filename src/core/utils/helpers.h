@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSize>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 #include <stdexcept>
@@ -43,3 +45,35 @@ quint32 parseColor(const QString& text);
 // The call name in a message's HTML: the last path segment of the first double-quoted href,
 // "" when there is none or its address has no path segment.
 QString extractMeetingName(const QString& html);
+
+// Links in messages come from other people: these decide what may reach the desktop and what
+// needs the user's word first. Each reads the current organization's base address
+// (AppConstants::baseUrl) unless given one.
+
+// http and https; with contact schemes also mailto and tel. Nothing else, whatever its case.
+bool isAllowedUrlScheme(const QUrl& url, bool allowContactSchemes = true);
+
+// Whether a web address leads away from the organization's server: another host or another
+// effective port (the schemes themselves are not compared). Any other scheme is not external;
+// without a usable base every web address is.
+bool isExternalToBase(const QUrl& url);
+bool isExternalToBase(const QUrl& url, const QString& baseUrl);
+
+// A link's text as an address: one with a scheme as it stands, a relative one (path, query,
+// fragment, "//host") resolved against the base; none for no text, blank text, a text that is
+// no address, or a relative one without a base that has a scheme.
+std::optional<QUrl> parseUrlWithBase(const std::optional<QString>& text);
+std::optional<QUrl> parseUrlWithBase(const std::optional<QString>& text, const QString& baseUrl);
+
+// The first double-quoted href of a message's HTML that reads as an http or https address
+// (relative ones completed with the base), as text; "" when none does.
+QString extractMeetingLink(const QString& html);
+QString extractMeetingLink(const QString& html, const QString& baseUrl);
+
+// The lower-case text after the last "." of the address's last path segment; none without a
+// dot, without a segment, or for a text that is no address.
+std::optional<QString> extractFileExtension(const QString& url);
+
+// Width and height from a server thumbnail's name at the very end of the address
+// (".../840x560.webp", any case, webp, png, jpg or jpeg); none otherwise.
+std::optional<QSize> extractDimensionsFromUrl(const QString& url);

@@ -1,0 +1,262 @@
+#include <QScopeGuard>
+#include <QTest>
+
+#include <optional>
+
+#include "core/config/app_constants.h"
+#include "core/utils/helpers.h"
+#include "test_registry.h"
+
+namespace {
+const QString kBase = QStringLiteral("https://chat.example.com");
+
+// A null text in a table stands for "nothing".
+std::optional<QString> optionalText(const QString& text) {
+    return text.isNull() ? std::nullopt : std::optional(text);
+}
+}  // namespace
+
+class LinkHelpersTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void allowedSchemes_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("contacts");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("https") << "https://chat.example.com/x" << false << true;
+        QTest::newRow("http") << "http://other.test/" << false << true;
+        QTest::newRow("mixed-case https") << "HtTpS://other.test/" << false << true;
+        QTest::newRow("mailto by default") << "mailto:ann@example.com" << true << true;
+        QTest::newRow("mailto without contacts") << "mailto:ann@example.com" << false << false;
+        QTest::newRow("tel") << "tel:+4930123" << true << true;
+        QTest::newRow("mixed-case tel without contacts") << "TeL:+4930123" << false << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << true << false;
+        QTest::newRow("mixed-case javascript") << "JaVaScRiPt:alert(1)" << true << false;
+        QTest::newRow("vbscript") << "vbscript:msgbox(1)" << true << false;
+        QTest::newRow("file") << "file:///etc/passwd" << true << false;
+        QTest::newRow("data") << "data:text/html,<script>alert(1)</script>" << true << false;
+        QTest::newRow("ftp") << "ftp://chat.example.com/x" << true << false;
+        QTest::newRow("own host, another scheme") << "ssh://chat.example.com" << true << false;
+        QTest::newRow("no scheme") << "/user_uploads/1/x.pdf" << true << false;
+    }
+
+    void allowedSchemes() {
+        QFETCH(QString, url);
+        QFETCH(bool, contacts);
+        QFETCH(bool, allowed);
+        QCOMPARE(isAllowedUrlScheme(QUrl(url), contacts), allowed);
+    }
+
+    void allowedSchemesTakeContactsByDefault() {
+        QVERIFY(isAllowedUrlScheme(QUrl(QStringLiteral("mailto:ann@example.com"))));
+        QVERIFY(isAllowedUrlScheme(QUrl(QStringLiteral("tel:+4930123"))));
+    }
+
+    void externalToBase_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<bool>("external");
+        QTest::newRow("own host") << "https://chat.example.com/#narrow" << kBase << false;
+        QTest::newRow("own host, default port spelled")
+            << "https://chat.example.com:443/" << kBase << false;
+        QTest::newRow("own host in capitals") << "HTTPS://CHAT.Example.com/x" << kBase << false;
+        QTest::newRow("own host, another port")
+            << "https://chat.example.com:8443/" << kBase << true;
+        QTest::newRow("own host over http") << "http://chat.example.com/" << kBase << true;
+        QTest::newRow("another host") << "https://other.test/" << kBase << true;
+        QTest::newRow("subdomain") << "https://evil.chat.example.com/" << kBase << true;
+        QTest::newRow("own name as a prefix")
+            << "https://chat.example.com.evil.test/" << kBase << true;
+        QTest::newRow("own name as user information")
+            << "https://chat.example.com@evil.test/" << kBase << true;
+        QTest::newRow("web address without host") << "https:evil" << kBase << true;
+        QTest::newRow("mailto") << "mailto:ann@other.test" << kBase << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << kBase << false;
+        QTest::newRow("own host, another scheme") << "ftp://chat.example.com/x" << kBase << false;
+        QTest::newRow("base with a port") << "https://127.0.0.1:9443/x"
+                                          << "https://127.0.0.1:9443" << false;
+        QTest::newRow("base port, default port") << "https://127.0.0.1/x"
+                                                 << "https://127.0.0.1:9443" << true;
+        QTest::newRow("http base") << "http://localhost/x"
+                                   << "http://localhost" << false;
+        QTest::newRow("http base, https address") << "https://localhost/x"
+                                                  << "http://localhost" << true;
+        QTest::newRow("base with a path") << "https://chat.example.com/x"
+                                          << "https://chat.example.com/team" << false;
+        QTest::newRow("empty base, https") << "https://chat.example.com/"
+                                           << "" << true;
+        QTest::newRow("empty base, http") << "http://chat.example.com/"
+                                          << "" << true;
+        QTest::newRow("empty base, mailto") << "mailto:ann@other.test"
+                                            << "" << false;
+        QTest::newRow("base without scheme") << "https://chat.example.com/"
+                                             << "chat.example.com" << true;
+        QTest::newRow("base without host") << "https://chat.example.com/"
+                                           << "https:" << true;
+    }
+
+    void externalToBase() {
+        QFETCH(QString, url);
+        QFETCH(QString, base);
+        QFETCH(bool, external);
+        QCOMPARE(isExternalToBase(QUrl(url), base), external);
+    }
+
+    void parseWithBase_data() {
+        QTest::addColumn<QString>("text");  // null: no text
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("expected");  // null: nothing
+        QTest::newRow("no text") << QString() << kBase << QString();
+        QTest::newRow("empty") << "" << kBase << QString();
+        QTest::newRow("blank") << " \t\n" << kBase << QString();
+        QTest::newRow("absolute") << "https://other.test/a?b=c" << kBase
+                                  << "https://other.test/a?b=c";
+        QTest::newRow("absolute in blanks") << "  https://other.test/a \n"
+                                            << kBase << "https://other.test/a";
+        QTest::newRow("mailto") << "mailto:ann@other.test" << kBase << "mailto:ann@other.test";
+        QTest::newRow("javascript kept for the scheme check")
+            << "javascript:alert(1)" << kBase << "javascript:alert(1)";
+        QTest::newRow("path") << "/user_uploads/2/ab/x.pdf" << kBase
+                              << "https://chat.example.com/user_uploads/2/ab/x.pdf";
+        QTest::newRow("fragment") << "#narrow/stream/1-general" << kBase
+                                  << "https://chat.example.com#narrow/stream/1-general";
+        QTest::newRow("query") << "?q=1" << kBase << "https://chat.example.com?q=1";
+        QTest::newRow("another authority") << "//other.test/x" << kBase << "https://other.test/x";
+        QTest::newRow("relative to a base path") << "x/y"
+                                                 << "https://chat.example.com/team/"
+                                                 << "https://chat.example.com/team/x/y";
+        QTest::newRow("dot segments resolved")
+            << "/a/../user_uploads/x" << kBase << "https://chat.example.com/user_uploads/x";
+        QTest::newRow("path, empty base") << "/user_uploads/2/ab/x.pdf"
+                                          << "" << QString();
+        QTest::newRow("fragment, empty base") << "#narrow"
+                                              << "" << QString();
+        QTest::newRow("base without scheme") << "/x"
+                                             << "chat.example.com" << QString();
+        QTest::newRow("no address") << "http://[::1" << kBase << QString();
+    }
+
+    void parseWithBase() {
+        QFETCH(QString, text);
+        QFETCH(QString, base);
+        QFETCH(QString, expected);
+        const std::optional<QUrl> url = parseUrlWithBase(optionalText(text), base);
+        QCOMPARE(url.has_value(), !expected.isNull());
+        if (url) QCOMPARE(url->toString(), expected);
+    }
+
+    // The forms without a base read the current organization's.
+    void currentBaseIsRead() {
+        const QString previous = AppConstants::baseUrl;
+        const auto restore = qScopeGuard([&] { AppConstants::baseUrl = previous; });
+        AppConstants::baseUrl = kBase;
+        QCOMPARE(parseUrlWithBase(QStringLiteral("#narrow"))->toString(), kBase + "#narrow");
+        QVERIFY(!isExternalToBase(QUrl(kBase + "/x")));
+        QCOMPARE(extractMeetingLink(QStringLiteral("<a href=\"/call/1\">x</a>")),
+                 kBase + "/call/1");
+        AppConstants::baseUrl.clear();
+        QVERIFY(!parseUrlWithBase(QStringLiteral("#narrow")));
+        QVERIFY(isExternalToBase(QUrl(kBase + "/x")));
+        QCOMPARE(extractMeetingLink(QStringLiteral("<a href=\"/call/1\">x</a>")), QString());
+    }
+
+    void meetingLink_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("link");
+        const QString relativeFirst = QStringLiteral(
+            "<p><a href=\"/calls/42\">call</a> <a "
+            "href=\"https://meet.example.test/r1\">join</a></p>");
+        QTest::newRow("relative first, base set") << relativeFirst << kBase << kBase + "/calls/42";
+        QTest::newRow("relative first, no base") << relativeFirst << ""
+                                                 << "https://meet.example.test/r1";
+        QTest::newRow("only mailto")
+            << "<a href=\"mailto:a@b.test\">a</a> <a href=\"mailto:c@d.test\">c</a>" << kBase << "";
+        QTest::newRow("javascript skipped")
+            << "<a href=\"javascript:alert(1)\">x</a><a href=\"http://meet.example.test/r\">y</a>"
+            << kBase << "http://meet.example.test/r";
+        QTest::newRow("no link") << "<p>call me</p>" << kBase << "";
+        QTest::newRow("empty value skipped")
+            << "<a href=\"\">x</a><a href=\"https://meet.example.test/r\">y</a>" << kBase
+            << "https://meet.example.test/r";
+        QTest::newRow("single quotes are not read")
+            << "<a href='https://meet.example.test/r'>x</a>" << kBase << "";
+        QTest::newRow("the letters in capitals are not read")
+            << "<a HREF=\"https://meet.example.test/r\">x</a>" << kBase << "";
+        QTest::newRow("another attribute ending in href")
+            << "<a data-href=\"https://evil.test/\" href=\"https://meet.example.test/r\">x</a>"
+            << kBase << "https://meet.example.test/r";
+        QTest::newRow("escaped ampersand")
+            << "<a href=\"https://meet.example.test/r?a=1&amp;b=2&#38;c=3\">x</a>" << kBase
+            << "https://meet.example.test/r?a=1&b=2&c=3";
+        QTest::newRow("escaped scheme stays refused")
+            << "<a href=\"&#106;avascript:alert(1)\">x</a>" << kBase << "";
+    }
+
+    void meetingLink() {
+        QFETCH(QString, html);
+        QFETCH(QString, base);
+        QFETCH(QString, link);
+        QCOMPARE(extractMeetingLink(html, base), link);
+    }
+
+    void fileExtension_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("extension");  // null: nothing
+        QTest::newRow("upper case") << "https://chat.example.com/user_uploads/1/ab/clip.MP4"
+                                    << "mp4";
+        QTest::newRow("no dot") << "https://chat.example.com/docs/README" << QString();
+        QTest::newRow("last dot counts") << "/user_uploads/1/ab/clip.old.ts"
+                                         << "ts";
+        QTest::newRow("query and fragment ignored") << "https://h.test/x.PDF?download=1#p2"
+                                                    << "pdf";
+        QTest::newRow("dot in a folder only") << "https://h.test/v1.2/file" << QString();
+        QTest::newRow("trailing slash") << "https://h.test/dir.d/" << QString();
+        QTest::newRow("no path") << "https://h.test" << QString();
+        QTest::newRow("root") << "https://h.test/" << QString();
+        QTest::newRow("dot at the end") << "https://h.test/archive."
+                                        << "";
+        QTest::newRow("encoded name") << "https://h.test/my%20file.Txt"
+                                      << "txt";
+        QTest::newRow("empty") << "" << QString();
+        QTest::newRow("no address") << "http://[::1/x.png" << QString();
+    }
+
+    void fileExtension() {
+        QFETCH(QString, url);
+        QFETCH(QString, extension);
+        QCOMPARE(extractFileExtension(url), optionalText(extension));
+    }
+
+    void dimensions_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QSize>("size");  // invalid: nothing
+        const QString thumbnail =
+            QStringLiteral("https://chat.example.com/user_uploads/thumbnail/1/ab/x.png");
+        QTest::newRow("upper-case extension") << thumbnail + "/840x560.WEBP" << QSize(840, 560);
+        QTest::newRow("capital X, jpeg") << thumbnail + "/100X50.Jpeg" << QSize(100, 50);
+        QTest::newRow("png") << "/1x2.png" << QSize(1, 2);
+        QTest::newRow("jpg") << "/30x40.jpg" << QSize(30, 40);
+        QTest::newRow("query after") << thumbnail + "/840x560.webp?v=2" << QSize();
+        QTest::newRow("gif") << thumbnail + "/840x560.gif" << QSize();
+        QTest::newRow("no slash before") << "840x560.webp" << QSize();
+        QTest::newRow("more after") << "/840x560.png.exe" << QSize();
+        QTest::newRow("line break after") << "/840x560.png\n" << QSize();
+        QTest::newRow("beyond an integer") << "/99999999999x1.png" << QSize();
+        QTest::newRow("digits of another script")
+            << QStringLiteral("/\u0668\u0664x\u0665.png") << QSize();
+        QTest::newRow("no width") << "/x560.png" << QSize();
+    }
+
+    void dimensions() {
+        QFETCH(QString, url);
+        QFETCH(QSize, size);
+        const std::optional<QSize> read = extractDimensionsFromUrl(url);
+        QCOMPARE(read.has_value(), size.isValid());
+        if (read) QCOMPARE(*read, size);
+    }
+};
+
+CORVALUND_TEST(LinkHelpersTest)
+#include "link_helpers_test.moc"
