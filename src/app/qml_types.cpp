@@ -25,6 +25,10 @@ ViewHelpers* ViewHelpersForeign::create(QQmlEngine*, QJSEngine*) {
     return owned(ViewHelpers::instance());
 }
 
+LinkLauncher* LinkLauncherForeign::create(QQmlEngine*, QJSEngine*) {
+    return owned(LinkLauncher::instance());
+}
+
 TranslationsObject* TextsForeign::create(QQmlEngine*, QJSEngine*) {
     return owned(CorvalundApp::current() ? CorvalundApp::current()->texts() : nullptr);
 }

@@ -11,6 +11,7 @@
 #include "app/state_holder_factory.h"
 #include "core/config/screen_size.h"
 #include "core/enums/connection_status.h"
+#include "core/views/link_launcher.h"
 #include "core/views/round_image.h"
 #include "core/views/view_helpers.h"
 #include "features/theme/theme.h"
@@ -57,6 +58,16 @@ struct ViewHelpersForeign {
 
 public:
     static ViewHelpers* create(QQmlEngine*, QJSEngine*);
+};
+
+struct LinkLauncherForeign {
+    Q_GADGET
+    QML_FOREIGN(LinkLauncher)
+    QML_NAMED_ELEMENT(LinkLauncher)
+    QML_SINGLETON
+
+public:
+    static LinkLauncher* create(QQmlEngine*, QJSEngine*);
 };
 
 struct RoundImageForeign {

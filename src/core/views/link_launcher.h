@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+
+#include <QCoroTask>
+
+class QQuickItem;
+
+// The one way an address from message content reaches the desktop. Links in messages come from
+// other people: only web, mail and telephone addresses go out, and a web address that leads
+// away from the organization's server goes only after the user agreed to it.
+class LinkLauncher : public QObject {
+    Q_OBJECT
+
+public:
+    static LinkLauncher* instance();
+
+    // Opens the address through the desktop when its scheme is allowed (web, and with contact
+    // schemes mail and telephone) and the desktop has something to open it with. An external
+    // web address first asks the user over the context's window. True when the desktop opened
+    // it; false when it was refused, declined, or the context was gone by the time of the answer.
+    QCoro::Task<bool> launchUrlSafely(QQuickItem* context, QUrl url,
+                                      bool allowContactSchemes = true);
+    // The question alone, in a modal dialog over the context's window: true only when the user
+    // chose "Open"; false for "Cancel", a tap outside, Escape, or no window to ask in.
+    QCoro::Task<bool> confirmExternalLaunch(QQuickItem* context, QUrl url);
+
+    // For the views: starts launchUrlSafely and returns the number its result comes back under,
+    // always later on the event loop, with `finished`.
+    Q_INVOKABLE int launch(QQuickItem* context, const QUrl& url, bool allowContactSchemes = true);
+
+Q_SIGNALS:
+    void finished(int request, bool opened);
+
+private:
+    LinkLauncher() = default;
+
+    int m_lastRequest = 0;
+};
