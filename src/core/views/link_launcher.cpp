@@ -13,7 +13,7 @@
 #include "core/utils/helpers.h"
 #include "core/views/desktop_opener.h"
 
-Q_LOGGING_CATEGORY(lcLinkLauncher, "corvalund.links")
+Q_LOGGING_CATEGORY(lcLinkLauncher, "corvalund.links", QtWarningMsg)
 
 namespace {
 const QUrl kDialog(QStringLiteral("qrc:/Corvalund/core/views/qml/ExternalLinkDialog.qml"));
