@@ -42,6 +42,7 @@ Item {
     MediaImageRequest {
         id: request
 
+        objectName: "authorizedImageRequest"
         address: view.address
         // Decoded at the size it is drawn at, in device pixels; the final height when none is
         // given, and the width the aspect gives when no width is.

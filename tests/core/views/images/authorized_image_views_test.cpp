@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QTest>
 #include <QWheelEvent>
+#include <QtMath>
 
 #include "app/app_scope.h"
 #include "navigation/router.h"
@@ -105,6 +106,11 @@ private Q_SLOTS:
         QVERIFY(placeholder->isVisible());
         QCOMPARE(QSizeF(placeholder->width(), placeholder->height()), box);
         QVERIFY(!world.item("authorizedImageError")->isVisible());
+        // Decoded at the size drawn, in device pixels: the final height when none is given,
+        // the width the picture's aspect gives when none is.
+        const qreal ratio = world.harness.window()->devicePixelRatio();
+        const QSize decoded(qCeil(width * ratio), qCeil((height > 0 ? height : 250) * ratio));
+        QCOMPARE(world.harness.find("authorizedImageRequest")->property("size").toSize(), decoded);
         world.server->releaseHeld();
     }
 
