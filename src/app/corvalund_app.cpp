@@ -11,8 +11,11 @@
 #include "app/state_holder_factory.h"
 #include "app/window_manager.h"
 #include "core/dependency_injection/service_locator.h"
+#include "core/http/http_client.h"
+#include "core/http/media_fetcher.h"
 #include "core/utils/app_logger.h"
 #include "core/views/icon_image_provider.h"
+#include "core/views/media_images.h"
 #include "features/theme/theme.h"
 #include "i18n/locale_settings.h"
 #include "i18n/translations_object.h"
@@ -34,7 +37,9 @@ CorvalundApp::CorvalundApp(ServiceLocator& locator, LocaleSettings& localeSettin
     , m_scope(new AppScope(locator, m_router, m_factory, this))
     // The theme follows its state holder, which therefore exists from the first frame on.
     , m_theme(new Theme(m_scope->themeCubit(), this))
-    , m_texts(new TranslationsObject(localeSettings, this)) {
+    , m_texts(new TranslationsObject(localeSettings, this))
+    , m_mediaImages(std::make_shared<MediaImages>(
+          std::make_shared<MediaFetcher>(*locator.get<HttpClient>()))) {
     m_router->addObserver(std::make_shared<LoggerRouteObserver>(locator.get<AppLogger>()));
     // "/auth" reads the sign-in state of the app-wide holder each time it is matched.
     m_router->setSignedInCheck(
@@ -52,7 +57,7 @@ void CorvalundApp::start(QQmlApplicationEngine& engine) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_router->start();
     engine.addImportPath(QStringLiteral("qrc:/"));
-    installImageProviders(engine);
+    installImageProviders(engine, m_mediaImages);
     engine.load(QUrl(QStringLiteral("qrc:/Corvalund/app/qml/Main.qml")));
     const auto roots = engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.last());

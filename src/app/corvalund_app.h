@@ -8,6 +8,7 @@
 
 class AppScope;
 class LocaleSettings;
+class MediaImages;
 class QQmlApplicationEngine;
 
 class Router;
@@ -46,6 +47,8 @@ public:
     TranslationsObject* texts() const { return m_texts; }
     StateHolderFactory* factory() const { return m_factory; }
     QQuickWindow* window() const { return m_window; }
+    // The pictures of messages that the window's engine shows, fetched and cached for them.
+    const std::shared_ptr<MediaImages>& mediaImages() const { return m_mediaImages; }
 
 private:
     Router* m_router;
@@ -53,5 +56,6 @@ private:
     AppScope* m_scope;
     Theme* m_theme;
     TranslationsObject* m_texts;
+    std::shared_ptr<MediaImages> m_mediaImages;
     QPointer<QQuickWindow> m_window;
 };

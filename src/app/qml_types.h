@@ -12,6 +12,7 @@
 #include "core/config/screen_size.h"
 #include "core/enums/connection_status.h"
 #include "core/views/link_launcher.h"
+#include "core/views/media_image_request.h"
 #include "core/views/round_image.h"
 #include "core/views/view_helpers.h"
 #include "features/theme/theme.h"
@@ -74,6 +75,12 @@ struct RoundImageForeign {
     Q_GADGET
     QML_FOREIGN(RoundImage)
     QML_NAMED_ELEMENT(RoundImage)
+};
+
+struct MediaImageRequestForeign {
+    Q_GADGET
+    QML_FOREIGN(MediaImageRequest)
+    QML_NAMED_ELEMENT(MediaImageRequest)
 };
 
 namespace ScreenSizeClassesForeign {

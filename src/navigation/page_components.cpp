@@ -32,6 +32,8 @@ QString pageComponentUrl(const QString& page) {
         {QStringLiteral("Profile"), QStringLiteral("qrc:/Corvalund/Profile/views/Profile.qml")},
         {QStringLiteral("ProfilePersonalInfoPage"),
          QStringLiteral("qrc:/Corvalund/Profile/views/ProfilePersonalInfoRoute.qml")},
+        {QStringLiteral("ImageFullScreen"),
+         QStringLiteral("qrc:/Corvalund/core/views/qml/ImageFullScreen.qml")},
         {QStringLiteral("CallWebViewPage"),
          QStringLiteral("qrc:/Corvalund/Call/views/CallWebViewPage.qml")},
     };

@@ -246,11 +246,8 @@ PageSetup buildPage(const RouteMatch& match, const QVariant& extra, ScreenSize w
         else
             addGroupChatParams(setup.properties, match);
     } else if (name == QLatin1String("/image-full-screen")) {
-        const QVariantMap map = extra.toMap();
-        setup.properties.insert("imageUrl", textExtra(map, "imageUrl"));
-        const QVariant bytes = map.value("bytes");
-        setup.properties.insert("bytes",
-                                bytes.typeId() == QMetaType::QByteArray ? bytes : QVariant());
+        // Only the address: the page loads the picture through the views' image cache.
+        setup.properties.insert("imageUrl", textExtra(extra.toMap(), "imageUrl"));
     } else if (name == QLatin1String("/video-full-screen")) {
         const QString fileUrl = textExtra(extra.toMap(), "fileUrl").trimmed();
         setup.properties.insert("fileUrl", fileUrl);

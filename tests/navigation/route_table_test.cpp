@@ -229,13 +229,11 @@ private Q_SLOTS:
         QTest::newRow("call") << "/call" << QVariant("https://meet.example.com/x") << false
                               << QVariantMap{{"meetUrl", "https://meet.example.com/x"}} << "";
         QTest::newRow("image without extra")
-            << "/image-full-screen" << QVariant() << false
-            << QVariantMap{{"imageUrl", ""}, {"bytes", QVariant()}} << "";
-        QTest::newRow("image with bytes")
+            << "/image-full-screen" << QVariant() << false << QVariantMap{{"imageUrl", ""}} << "";
+        QTest::newRow("image, bytes left out")
             << "/image-full-screen"
             << QVariant(QVariantMap{{"imageUrl", "https://x/i.png"}, {"bytes", QByteArray("png")}})
-            << false << QVariantMap{{"imageUrl", "https://x/i.png"}, {"bytes", QByteArray("png")}}
-            << "";
+            << false << QVariantMap{{"imageUrl", "https://x/i.png"}} << "";
         QTest::newRow("video, trimmed, keyed by address")
             << "/video-full-screen" << QVariant(QVariantMap{{"fileUrl", "  https://x/v.mp4 "}})
             << false << QVariantMap{{"fileUrl", "https://x/v.mp4"}} << "video:https://x/v.mp4";

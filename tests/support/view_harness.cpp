@@ -269,7 +269,7 @@ QQuickWindow* ViewHarness::openWindow(QSize size) {
 QQuickItem* ViewHarness::loadView(const QString& url, const QVariantMap& properties, QSize size) {
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
-    installImageProviders(*m_engine);
+    installImageProviders(*m_engine, m_app->mediaImages());
     m_viewWindow = std::make_unique<QQuickWindow>();
     m_viewWindow->resize(size);
     std::unique_ptr<QQuickItem> host = popupHost(*m_engine);

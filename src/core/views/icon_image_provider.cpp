@@ -5,19 +5,24 @@
 #include <QQmlEngine>
 #include <QSvgRenderer>
 
+#include "core/views/media_image_provider.h"
+
 namespace {
 constexpr int kDefaultSize = 24;
 }  // namespace
 
-void installImageProviders(QQmlEngine& engine) {
+void installImageProviders(QQmlEngine& engine, std::shared_ptr<MediaImages> media) {
     if (!engine.imageProvider(QLatin1String(IconImageProvider::kId)))
         engine.addImageProvider(QLatin1String(IconImageProvider::kId), new IconImageProvider);
+    if (media && !engine.imageProvider(QLatin1String(MediaImageProvider::kId))) {
+        engine.addImageProvider(QLatin1String(MediaImageProvider::kId),
+                                new MediaImageProvider(std::move(media), &engine));
+    }
 }
 
 IconImageProvider::IconImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
 
-QImage IconImageProvider::requestImage(const QString& id, QSize* size,
-                                       const QSize& requestedSize) {
+QImage IconImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
     const qsizetype slash = id.indexOf(QLatin1Char('/'));
     const QString name = slash < 0 ? id : id.left(slash);
     const QColor tint = slash < 0 ? QColor() : QColor(id.mid(slash + 1));
@@ -35,8 +40,8 @@ QImage IconImageProvider::requestImage(const QString& id, QSize* size,
     }
     QSizeF drawn = svg.viewBoxF().size();
     drawn.scale(target, Qt::KeepAspectRatio);
-    const QRectF bounds((target.width() - drawn.width()) / 2, (target.height() - drawn.height()) / 2,
-                        drawn.width(), drawn.height());
+    const QRectF bounds((target.width() - drawn.width()) / 2,
+                        (target.height() - drawn.height()) / 2, drawn.width(), drawn.height());
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     svg.render(&painter, bounds);

@@ -47,6 +47,7 @@ class Theme : public QObject {
     // Colours some views name outright, the same in every palette and brightness.
     Q_PROPERTY(QColor placeholderGrey READ placeholderGrey CONSTANT)
     Q_PROPERTY(QColor white READ white CONSTANT)
+    Q_PROPERTY(QColor black READ black CONSTANT)
     Q_PROPERTY(QColor errorSnackBar READ errorSnackBar CONSTANT)
     Q_PROPERTY(QColor previewBorder READ previewBorder CONSTANT)
     Q_PROPERTY(QColor callGreen READ callGreen CONSTANT)
@@ -90,6 +91,8 @@ public:
     // Light grey (shade 200) behind a picture that is still loading.
     static QColor placeholderGrey() { return QColor::fromRgba(0xFFEEEEEE); }
     static QColor white() { return QColor::fromRgba(0xFFFFFFFF); }
+    // Behind a picture shown full screen.
+    static QColor black() { return QColor::fromRgba(0xFF000000); }
     static QColor errorSnackBar() { return QColor::fromRgba(0xFFF44336); }
     // Black at 12 %: the ring of a palette preview's circles.
     static QColor previewBorder() { return QColor::fromRgba(0x1F000000); }

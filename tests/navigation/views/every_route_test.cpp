@@ -15,7 +15,6 @@ const QStringList kRoutesStillToBuild = {
     "/group-chat",
     "/channel-chat",
     "/channel-chat/topic",
-    "/image-full-screen",
     "/video-full-screen",
     "/starred",
     "/mentions",
