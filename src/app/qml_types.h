@@ -11,6 +11,7 @@
 #include "app/state_holder_factory.h"
 #include "core/config/screen_size.h"
 #include "core/enums/connection_status.h"
+#include "core/views/progress_ring.h"
 #include "core/views/round_image.h"
 #include "core/views/view_helpers.h"
 #include "features/theme/theme.h"
@@ -63,6 +64,12 @@ struct RoundImageForeign {
     Q_GADGET
     QML_FOREIGN(RoundImage)
     QML_NAMED_ELEMENT(RoundImage)
+};
+
+struct ProgressRingForeign {
+    Q_GADGET
+    QML_FOREIGN(ProgressRing)
+    QML_NAMED_ELEMENT(ProgressRing)
 };
 
 namespace ScreenSizeClassesForeign {
