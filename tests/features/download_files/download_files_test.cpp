@@ -179,8 +179,8 @@ private Q_SLOTS:
     void downloadsLandUnderSafeNames_data() {
         QTest::addColumn<QString>("href");
         QTest::addColumn<QString>("saved");  // "": refused before anything was sent
-        QTest::newRow("Part example") << "/user_uploads/2/ab/Report%20Q1.PDF"
-                                      << "Report Q1.pdf";
+        QTest::newRow("escaped blank, upper-case extension") << "/user_uploads/2/ab/Report%20Q1.PDF"
+                                                             << "Report Q1.pdf";
         QTest::newRow("forbidden") << "/user_uploads/2/ab/a%3Ab%3F.txt"
                                    << "ab.txt";
         QTest::newRow("only forbidden") << "/user_uploads/2/ab/%3F%3F%3F.png"
