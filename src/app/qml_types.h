@@ -13,6 +13,7 @@
 #include "core/enums/connection_status.h"
 #include "core/views/link_launcher.h"
 #include "core/views/media_image_request.h"
+#include "core/views/progress_ring.h"
 #include "core/views/round_image.h"
 #include "core/views/view_helpers.h"
 #include "features/theme/theme.h"
@@ -81,6 +82,12 @@ struct MediaImageRequestForeign {
     Q_GADGET
     QML_FOREIGN(MediaImageRequest)
     QML_NAMED_ELEMENT(MediaImageRequest)
+};
+
+struct ProgressRingForeign {
+    Q_GADGET
+    QML_FOREIGN(ProgressRing)
+    QML_NAMED_ELEMENT(ProgressRing)
 };
 
 namespace ScreenSizeClassesForeign {

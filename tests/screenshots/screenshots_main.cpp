@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -264,14 +265,18 @@ struct Audit {
     int findings = 0;
 };
 
-// The scene's window, loaded: the program's at a route, or one component alone.
-QQuickWindow* loadScene(ViewHarness& harness, const QJsonObject& scene) {
+// The scene's window, loaded: the program's at a route, or one component alone: one of the
+// module's (qrc:) or a host of the scenes' folder that places components as a screen does.
+QQuickWindow* loadScene(ViewHarness& harness, const QJsonObject& scene, const QDir& scenesDir) {
     const QJsonArray size = scene["size"].toArray();
     const QSize windowSize(size.at(0).toInt(1440), size.at(1).toInt(900));
     if (scene.contains("view")) {
-        const bool loaded =
-            harness.loadView(scene["view"].toString(),
-                             scene["properties"].toObject().toVariantMap(), windowSize) != nullptr;
+        const QString view = scene["view"].toString();
+        const QString url = view.startsWith(QLatin1String("qrc:"))
+                                ? view
+                                : QUrl::fromLocalFile(scenesDir.filePath(view)).toString();
+        const bool loaded = harness.loadView(url, scene["properties"].toObject().toVariantMap(),
+                                             windowSize) != nullptr;
         return loaded ? harness.window() : nullptr;
     }
     QQuickWindow* window = harness.openWindow(windowSize);
@@ -337,7 +342,7 @@ bool render(const Scene& entry, const Variant& variant, const QString& outDir, A
                               10000);
     }
 
-    QQuickWindow* window = loadScene(harness, scene);
+    QQuickWindow* window = loadScene(harness, scene, entry.dir);
     if (!window) return fail("the scene did not load");
     // Let a first frame settle (pending sign-in checks, stored lists) before acting on it; a
     // scene without calls is that frame.

@@ -134,6 +134,9 @@ ViewHarness::ViewHarness(AppLocale locale, const QVariantMap& preferences)
     installUpdatesAside(*m_locator.get<UpdateCubit>(), m_env);
     setLanguage(locale);
     m_app = std::make_unique<CorvalundApp>(m_locator, m_locale);
+    // Downloaded attachments go into the test's folder, never the user's downloads.
+    m_app->scope()->downloadFilesCubit()->setDownloadDirectory(
+        m_env.path(QStringLiteral("downloads")));
 }
 
 ViewHarness::~ViewHarness() {

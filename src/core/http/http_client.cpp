@@ -260,12 +260,29 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
     bool timedOut = false;
     bool deadlinePassed = false;
     bool tooLarge = false;
+    bool writeFailed = false;
     // The receive time-out bounds each wait for bytes; the connect time-out, when set, bounds
     // the first wait instead.
     const auto receive = request.receiveTimeout ? request.receiveTimeout : m_options.receiveTimeout;
     const auto first = m_options.connectTimeout ? m_options.connectTimeout : receive;
     const auto deadline = request.deadline ? request.deadline : m_options.deadline;
+    const bool hasDeadline = deadline && deadline->count() > 0;
     const qint64 maxBytes = request.maxAnswerBytes.value_or(m_options.maxAnswerBytes);
+    // A sink takes only a successful answer, decided once its status is known; anything else
+    // (a redirect, an error body) is read into memory under the client's own bound.
+    const QPointer<QIODevice> sink = request.bodySink;
+    bool statusKnown = false;
+    bool sinking = false;
+    qint64 sunk = 0;
+    const qint64 memoryMaxBytes = sink ? m_options.maxAnswerBytes : maxBytes;
+    const auto learnStatus = [&] {
+        if (statusKnown) return;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) return;
+        statusKnown = true;
+        sinking = sink && status.toInt() >= 200 && status.toInt() < 300;
+    };
+    const auto limit = [&] { return sinking ? maxBytes : memoryMaxBytes; };
     QTimer idle;
     idle.setSingleShot(true);
     const auto rearm = [&] {
@@ -290,7 +307,9 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
             },
             Qt::QueuedConnection);
     };
-    const auto givenUp = [&] { return cancelled || timedOut || deadlinePassed || tooLarge; };
+    const auto givenUp = [&] {
+        return cancelled || timedOut || deadlinePassed || tooLarge || writeFailed;
+    };
     QObject::connect(&idle, &QTimer::timeout, reply, [&] {
         timedOut = true;
         giveUpSoon();
@@ -303,13 +322,15 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
         rearm();
         // The deadline is the answer's: it runs from the last byte of the body sent, so a long
         // upload is bounded by the receive time-out alone.
-        if (deadline && total > 0 && !givenUp()) whole.start(*deadline);
+        if (hasDeadline && total > 0 && !givenUp()) whole.start(*deadline);
         if (request.onSendProgress && total > 0) request.onSendProgress(sent, total);
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [&](qint64 received, qint64 total) {
                          rearm();
-                         if (request.onReceiveProgress) request.onReceiveProgress(received, total);
+                         // A sink's progress is told as its bytes are written.
+                         if (request.onReceiveProgress && !sink)
+                             request.onReceiveProgress(received, total);
                      });
     // The body is taken as it arrives, so its size is known at every step and the transfer ends
     // as soon as it passes the bound; the reply's own buffer stays small.
@@ -321,20 +342,40 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
         rearm();
+        learnStatus();
         // Set again now that the transfer is under way: set only before, it may not reach the
         // network thread, which then reads as fast as the server sends.
         reply->setReadBufferSize(kReadBufferBytes);
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
         if (!announced.isValid() || givenUp()) return;
-        if (announced.toLongLong() > maxBytes)
+        if (announced.toLongLong() > limit())
             refuse();
-        else if (announced.toLongLong() > received.size())
+        else if (!sinking && announced.toLongLong() > received.size())
             received.reserve(announced.toLongLong());
     });
     const auto take = [&] {
         if (givenUp()) return;
-        received += reply->readAll();
-        if (received.size() > maxBytes) refuse();
+        learnStatus();
+        if (!sinking) {
+            received += reply->readAll();
+            if (received.size() > limit()) refuse();
+            return;
+        }
+        const QByteArray chunk = reply->readAll();
+        if (sunk + chunk.size() > limit()) {
+            refuse();
+        } else if (!sink || sink->write(chunk) != chunk.size()) {
+            writeFailed = true;
+            giveUpSoon();
+        } else if (!chunk.isEmpty()) {
+            sunk += chunk.size();
+            // Told for every piece: the reply's own progress signal skips pieces that arrive
+            // within 100 ms of the last, so a transfer that stalls would show too little.
+            if (request.onReceiveProgress) {
+                const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+                request.onReceiveProgress(sunk, announced.isValid() ? announced.toLongLong() : -1);
+            }
+        }
     };
     QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
     reply->setReadBufferSize(kReadBufferBytes);
@@ -346,7 +387,7 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
         });
     }
     if (first) idle.start(*first);
-    if (deadline) whole.start(*deadline);
+    if (hasDeadline) whole.start(*deadline);
 
     QObject::connect(reply, &QNetworkReply::finished, &pending, &PendingTransfer::end);
     m_pending.insert(&pending);
@@ -369,7 +410,13 @@ QCoro::Task<HttpResponse> HttpClient::transfer(
                         request);
     if (tooLarge) {
         throw HttpError(HttpError::Kind::tooLarge,
-                        QStringLiteral("The answer is larger than %1 bytes: refused").arg(maxBytes),
+                        QStringLiteral("The answer is larger than %1 bytes: refused").arg(limit()),
+                        request);
+    }
+    if (writeFailed) {
+        throw HttpError(HttpError::Kind::unknown,
+                        QStringLiteral("The answer could not be written: %1")
+                            .arg(sink ? sink->errorString() : QStringLiteral("its file is gone")),
                         request);
     }
     if (deadlinePassed) {

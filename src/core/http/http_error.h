@@ -18,7 +18,8 @@ public:
         deadline,        // the whole answer did not arrive within the request's deadline
         tooLarge,        // the answer is larger than the request accepts
         connection,      // no answer: refused, unreachable, TLS failure, dropped
-        unknown,         // failed before it was sent (a local read failed, an interceptor threw)
+        unknown,  // failed locally: before it was sent (a read failed, an interceptor threw),
+                  // or writing the answer out failed
     };
 
     HttpError(Kind kind, QString message, HttpRequest request,

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QJsonValue>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -92,10 +94,16 @@ struct HttpRequest {
     std::function<void(qint64 sent, qint64 total)> onSendProgress;
     std::function<void(qint64 received, qint64 total)> onReceiveProgress;
     std::optional<std::chrono::milliseconds> receiveTimeout;
-    // Longest wait for the whole answer once the request is sent; none: the client's own.
+    // Longest wait for the whole answer once the request is sent; none: the client's own; zero:
+    // no bound at all (a large file, bounded by the receive time-out alone).
     std::optional<std::chrono::milliseconds> deadline;
     // Largest answer body accepted; none: the client's own.
     std::optional<qint64> maxAnswerBytes;
+    // Where the body of a successful (2xx) answer is written as it arrives, instead of into the
+    // response, whose body then stays empty; maxAnswerBytes bounds what it takes. Redirects and
+    // error answers are still read into memory, under the client's own bound. Kept open by the
+    // caller until the request ends; a failed write fails the request.
+    QPointer<QIODevice> bodySink;
 
     // Header names compare case-insensitively; set replaces every earlier value.
     QByteArray header(const QByteArray& name) const;

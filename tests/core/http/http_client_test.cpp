@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +50,26 @@ HttpError failureOf(QCoro::Task<HttpResponse> task) {
 HttpError failureOf(HttpClient& client, HttpRequest request) {
     return failureOf(client.send(std::move(request)));
 }
+
+// Takes `room` bytes, then refuses every write, as a full disk does.
+class FillingDevice : public QIODevice {
+public:
+    explicit FillingDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override {
+        if (size > m_room) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        m_room -= size;
+        return size;
+    }
+
+private:
+    qint64 m_room;
+};
 
 // Holds every request for a moment before it is sent, as an interceptor reading a store does.
 class SlowInterceptor : public Interceptor {
@@ -249,6 +270,8 @@ private Q_SLOTS:
         QTest::newRow("the request's own, shorter") << 0 << 600 << qint64(-1) << true;
         // Eight pieces 150 ms apart take longer than the client's deadline.
         QTest::newRow("the request's own, longer") << 300 << 60000 << qint64(8) << false;
+        // Zero: no deadline at all, whatever the client's.
+        QTest::newRow("the request's own, none") << 300 << -1 << qint64(8) << false;
     }
 
     void trickleEndsAtTheDeadline() {
@@ -267,7 +290,8 @@ private Q_SLOTS:
         if (clientDeadlineMs)
             client.options().deadline = std::chrono::milliseconds(clientDeadlineMs);
         auto request = requestTo(server.baseUrl(), "/trickle");
-        if (requestDeadlineMs) request.deadline = std::chrono::milliseconds(requestDeadlineMs);
+        if (requestDeadlineMs)
+            request.deadline = std::chrono::milliseconds(std::max(requestDeadlineMs, 0));
 
         if (!ends) {
             QCOMPARE(await(client.send(request)).body, QByteArray(bytes, 'x'));
@@ -276,6 +300,92 @@ private Q_SLOTS:
         const HttpError error = failureOf(client, request);
         QCOMPARE(error.kind(), HttpError::Kind::deadline);
         QVERIFY2(QString::fromUtf8(error.what()).contains("deadline passed"), error.what());
+    }
+
+    // A body sink receives the final answer's bytes as they arrive, and only those: not the body
+    // of a redirect on the way, nor an error body, which stays with the error. Progress reports
+    // follow the sink's bytes.
+    void sinkTakesOnlyTheFinalAnswer() {
+        FakeChatServer server;
+        QByteArray file(300 * 1024, '\0');
+        for (int i = 0; i < file.size(); ++i) file[i] = char(i * 7 % 251);
+        FakeResponse redirect = FakeResponse::redirect("/file");
+        redirect.body = "<html>moved</html>";
+        server.on("GET", "/away", redirect);
+        FakeResponse answer;
+        answer.body = file;
+        answer.contentType = "application/octet-stream";
+        server.on("GET", "/file", answer);
+        HttpClient client;
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        auto request = requestTo(server.baseUrl(), "/away");
+        request.bodySink = &sink;
+        QList<QPair<qint64, qint64>> reports;
+        request.onReceiveProgress = [&](qint64 received, qint64 total) {
+            reports.append({received, total});
+        };
+
+        const HttpResponse response = await(client.send(request));
+        QCOMPARE(response.status, 200);
+        QVERIFY(response.body.isEmpty());
+        QCOMPARE(sink.data(), file);
+        QVERIFY(!reports.isEmpty());
+        QCOMPARE(reports.last(), qMakePair(qint64(file.size()), qint64(file.size())));
+        for (const auto& [received, total] : reports) QCOMPARE(total, qint64(file.size()));
+
+        QBuffer refused;
+        refused.open(QIODevice::WriteOnly);
+        request.path = "/missing";
+        request.bodySink = &refused;
+        const HttpError error = failureOf(client, request);
+        QCOMPARE(error.status(), 404);
+        QVERIFY(error.jsonObjectBody());
+        QVERIFY(refused.data().isEmpty());
+    }
+
+    // A sink has the request's own bound, which may pass the client's (a file larger than any
+    // JSON answer); a file past it, or a sink that stops taking bytes, fails the request.
+    void sinkBoundsAndWriteFailures_data() {
+        QTest::addColumn<qint64>("bound");
+        QTest::addColumn<qint64>("room");  // -1: no end
+        QTest::addColumn<int>("kind");     // -1: succeeds
+        constexpr qint64 mb = 1024 * 1024;
+        QTest::newRow("past the client's bound, within the request's")
+            << 8 * mb << qint64(-1) << -1;
+        QTest::newRow("past the request's bound")
+            << 2 * mb << qint64(-1) << int(HttpError::Kind::tooLarge);
+        QTest::newRow("the device fills up") << 8 * mb << mb << int(HttpError::Kind::unknown);
+    }
+
+    void sinkBoundsAndWriteFailures() {
+        QFETCH(qint64, bound);
+        QFETCH(qint64, room);
+        QFETCH(int, kind);
+        constexpr qint64 size = 3 * 1024 * 1024;
+        FakeChatServer server;
+        FakeResponse flood;
+        flood.body = QByteArray(64 * 1024, 'x');
+        flood.stream = FakeResponse::Stream{size, 0, -1};
+        server.on("GET", "/file", flood);
+        HttpClient client;
+        client.options().maxAnswerBytes = 1024 * 1024;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        FillingDevice full(room);
+        auto request = requestTo(server.baseUrl(), "/file");
+        request.maxAnswerBytes = bound;
+        request.bodySink = room < 0 ? static_cast<QIODevice*>(&buffer) : &full;
+
+        if (kind < 0) {
+            await(client.send(request));
+            QCOMPARE(buffer.size(), size);
+            return;
+        }
+        const HttpError error = failureOf(client, request);
+        QCOMPARE(int(error.kind()), kind);
+        if (room >= 0)
+            QVERIFY2(error.message().contains("No space left"), qPrintable(error.message()));
     }
 
     // A redirect within the origin keeps the credentials; one to another origin drops them.

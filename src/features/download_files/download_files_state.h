@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "domain/download_files/entities/download_file_entity.h"
+
+// The downloads of the program's run. No value equality: every publish notifies.
+struct DownloadFilesState {
+    Q_GADGET
+    QML_VALUE_TYPE(downloadFilesState)
+    Q_PROPERTY(bool isFinished MEMBER isFinished)
+    Q_PROPERTY(int duplicateRequestTick READ tick)
+    Q_PROPERTY(bool isEmpty READ isEmpty)
+    Q_PROPERTY(bool showsProgress READ showsProgress)
+    Q_PROPERTY(double newestProgress READ newestProgress)
+
+public:
+    // In the order the downloads were first started; an entry keeps its place for good.
+    QList<DownloadFileEntity> files;
+    // False from the start of any download until any download completes.
+    bool isFinished = true;
+    // One more for every request of a link already in the list (under way or saved).
+    qint64 duplicateRequestTick = 0;
+
+    DownloadFilesState copyWith(std::optional<QList<DownloadFileEntity>> files = std::nullopt,
+                                std::optional<bool> isFinished = std::nullopt,
+                                std::optional<qint64> duplicateRequestTick = std::nullopt) const;
+
+    int tick() const { return int(duplicateRequestTick); }
+    bool isEmpty() const { return files.isEmpty(); }
+    // The newest download under way, if any.
+    const DownloadingFileEntity* newestDownloading() const;
+    // The button's ring: while not finished and a download is under way.
+    bool showsProgress() const { return !isFinished && newestDownloading(); }
+    // That download's received / total in 0..1; 0 when its total is unknown or there is none.
+    double newestProgress() const;
+};
