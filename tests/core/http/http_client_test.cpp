@@ -244,7 +244,9 @@ private Q_SLOTS:
         FakeChatServer server;
         FakeResponse flood;
         flood.body = QByteArray(64 * 1024, 'x');
-        flood.stream = FakeResponse::Stream{sent, 0, announced};
+        // Paced by 1 ms: unpaced, the in-process server can outrun its own socket on a busy
+        // machine and stall the flood for seconds.
+        flood.stream = FakeResponse::Stream{sent, 1, announced};
         server.on("GET", "/flood", flood);
         HttpClient client;
         if (bound > 0) client.options().maxAnswerBytes = bound;
