@@ -6,13 +6,9 @@
 #include "core/http_interceptors/csrf_cookie_interceptor.h"
 #include "core/http_interceptors/session_id_interceptor.h"
 #include "core/http_interceptors/token_interceptor.h"
+#include "core/utils/helpers.h"
 
 namespace {
-bool isHttp(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
 QUrl parsed(const QString& text) {
     const QUrl url(text, QUrl::TolerantMode);
     return url.isValid() ? url : QUrl();
@@ -37,7 +33,7 @@ QUrl resolved(const QString& text, const QString& baseUrl) {
 
 QUrl resolveMediaUrl(const QString& address, const QString& baseUrl) {
     const QUrl url = resolved(address.trimmed(), baseUrl.trimmed());
-    return isHttp(url) && !url.host().isEmpty() ? url : QUrl();
+    return isAllowedUrlScheme(url, false) && !url.host().isEmpty() ? url : QUrl();
 }
 
 MediaFetcher::MediaFetcher(const HttpClient& mainClient)

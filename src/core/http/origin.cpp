@@ -2,7 +2,6 @@
 
 #include <QHostAddress>
 
-namespace {
 int effectivePort(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return url.port(scheme == QLatin1String("https")  ? 443
@@ -10,6 +9,7 @@ int effectivePort(const QUrl& url) {
                                                       : -1);
 }
 
+namespace {
 bool isLoopback(const QString& host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
     const QHostAddress address(host);

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QUrl>
 
+// The address's port, or its scheme's default (443 for https, 80 for http, -1 for others).
+int effectivePort(const QUrl& url);
+
 // Scheme, host and port of two addresses agree (default ports filled in).
 bool sameOrigin(const QUrl& a, const QUrl& b);
 

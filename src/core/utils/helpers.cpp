@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "core/config/app_constants.h"
+#include "core/http/origin.h"
 
 QString extractOrganizationBaseUrl(const QString& url) {
     QString out = url.trimmed();
@@ -110,11 +111,6 @@ namespace {
 bool isWebScheme(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
-int effectivePort(const QUrl& url) {
-    return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443
-                                                                                           : 80);
 }
 
 // An attribute value as an HTML parser reads it: the server writes "&" in a link's query as
