@@ -9,9 +9,17 @@
 #include "features/download_files/download_file_names.h"
 #include "features/download_files/partial_download.h"
 
+namespace {
+constexpr std::chrono::milliseconds kProgressInterval(50);
+}  // namespace
+
 DownloadFilesCubit::DownloadFilesCubit(std::shared_ptr<DownloadFilesService> service,
                                        QObject* parent)
-    : QObject(parent), m_service(std::move(service)), m_model(this) {}
+    : QObject(parent), m_service(std::move(service)), m_model(this) {
+    m_progressTimer.setSingleShot(true);
+    m_progressTimer.setInterval(kProgressInterval);
+    connect(&m_progressTimer, &QTimer::timeout, this, &DownloadFilesCubit::publishProgress);
+}
 
 DownloadFilesCubit::~DownloadFilesCubit() {
     // Each download resumes later, finds this holder gone and only removes its .part file.
@@ -86,14 +94,28 @@ void DownloadFilesCubit::report(qsizetype index, const QString& href, qint64 rec
     if (index >= m_state.files.size()) return;
     const auto* running = std::get_if<DownloadingFileEntity>(&m_state.files[index]);
     if (!running || running->href != href) return;
+    m_progress.insert(index, {received, total});
+    if (!m_progressTimer.isActive()) m_progressTimer.start();
+}
+
+void DownloadFilesCubit::publishProgress() {
+    m_progressTimer.stop();
+    if (m_progress.isEmpty()) return;
     QList<DownloadFileEntity> files = m_state.files;
-    files[index] = running->copyWith(received, total);
+    for (auto it = m_progress.cbegin(); it != m_progress.cend(); ++it) {
+        // Only rows still under way: an entry ends, or starts again, in place.
+        auto* running = std::get_if<DownloadingFileEntity>(&files[it.key()]);
+        if (running) files[it.key()] = running->copyWith(it->first, it->second);
+    }
+    m_progress.clear();
     publish(m_state.copyWith(std::move(files)));
 }
 
 void DownloadFilesCubit::end(qsizetype index, const QString& href,
                              const std::optional<QString>& savedPath) {
     if (index >= m_state.files.size()) return;
+    // A failed row keeps the last counts it received.
+    if (m_progress.contains(index)) publishProgress();
     const auto* running = std::get_if<DownloadingFileEntity>(&m_state.files[index]);
     if (!running || running->href != href) return;
     QList<DownloadFileEntity> files = m_state.files;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <QCoroTask>
 
@@ -61,6 +63,7 @@ private:
     void publish(DownloadFilesState state);
     qsizetype indexOf(const QString& href) const;
     void report(qsizetype index, const QString& href, qint64 received, qint64 total);
+    void publishProgress();
     void end(qsizetype index, const QString& href, const std::optional<QString>& savedPath);
     static QCoro::Task<> run(QPointer<DownloadFilesCubit> self,
                              std::shared_ptr<DownloadFilesService> service, QString directory,
@@ -72,4 +75,8 @@ private:
     DownloadFilesState m_state;
     DownloadFilesModel m_model;
     std::vector<std::shared_ptr<CancelToken>> m_running;
+    // Progress comes for every piece written, thousands a second on a fast link: the newest
+    // counts of each row wait here and go out together, at most every kProgressInterval.
+    QHash<qsizetype, std::pair<qint64, qint64>> m_progress;
+    QTimer m_progressTimer;
 };
