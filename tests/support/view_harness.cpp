@@ -259,6 +259,13 @@ void ViewHarness::makeCurrent(const OrganizationEntity& organization) {
     AppConstants::selectedOrganizationId = organization.id;
 }
 
+OrganizationEntity ViewHarness::addSignedInOrganization(const QString& name) {
+    const OrganizationEntity organization = addOrganization(name);
+    storeCredentials(organization);
+    makeCurrent(organization);
+    return organization;
+}
+
 QQuickWindow* ViewHarness::openWindow(QSize size) {
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_app->start(*m_engine);

@@ -17,9 +17,9 @@
 #include "core/dependency_injection/service_locator.h"
 #include "domain/organizations/entities/organization_entity.h"
 #include "fake_chat_server.h"
-#include "server_records.h"
 #include "i18n/app_locale.h"
 #include "i18n/locale_settings.h"
+#include "server_records.h"
 #include "test_environment.h"
 
 // The world of a view test or a screenshot: a fresh registry filled as start-up fills it, the
@@ -67,6 +67,9 @@ public:
     // does, for a view loaded alone that reads it; the harness puts the earlier values back
     // when it ends. The root view's tests keep the address start-up leaves them.
     void makeCurrent(const OrganizationEntity& organization);
+    // addOrganization, storeCredentials and makeCurrent: an organization as a view finds it
+    // after its sign-in.
+    OrganizationEntity addSignedInOrganization(const QString& name);
 
     // Opens the program's window at the given size and waits until it is exposed.
     QQuickWindow* openWindow(QSize size);

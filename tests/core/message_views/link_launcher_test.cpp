@@ -6,6 +6,7 @@
 
 #include "core/config/app_constants.h"
 #include "core/views/desktop_opener.h"
+#include "recording_opener.h"
 #include "test_registry.h"
 #include "view_harness.h"
 
@@ -13,29 +14,6 @@ namespace {
 const QString kBase = QStringLiteral("https://chat.example.com");
 const QString kSample = QStringLiteral("qrc:/CorvalundTests/LinkSample.qml");
 
-// Stands in for the desktop: records what it is asked and opens nothing.
-class RecordingOpener : public DesktopOpener {
-public:
-    struct Log {
-        QList<QUrl> asked;
-        QList<QUrl> opened;
-        bool canOpen = true;
-    };
-
-    explicit RecordingOpener(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
-
-    bool canOpen(const QUrl& url) const override {
-        m_log->asked.append(url);
-        return m_log->canOpen && DesktopOpener::canOpen(url);
-    }
-    bool open(const QUrl& url) override {
-        m_log->opened.append(url);
-        return true;
-    }
-
-private:
-    std::shared_ptr<Log> m_log;
-};
 }  // namespace
 
 class LinkLauncherTest : public QObject {
@@ -73,8 +51,7 @@ private Q_SLOTS:
 
     void init() {
         ViewHarness::failOnWarnings();
-        m_desktop = std::make_shared<RecordingOpener::Log>();
-        DesktopOpener::replace(std::make_unique<RecordingOpener>(m_desktop));
+        m_desktop = RecordingOpener::install();
         m_previousBase = AppConstants::baseUrl;
     }
 

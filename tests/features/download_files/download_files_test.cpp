@@ -13,6 +13,7 @@
 #include "fake_chat_server.h"
 #include "features/download_files/download_file_names.h"
 #include "features/download_files/download_files_cubit.h"
+#include "recording_opener.h"
 #include "services/preferences/preferences_store.h"
 #include "test_environment.h"
 #include "test_registry.h"
@@ -21,19 +22,6 @@ using test_support::await;
 
 namespace {
 constexpr int kWait = 10000;
-
-// Keeps what would have gone to the desktop.
-class RecordingOpener : public DesktopOpener {
-public:
-    explicit RecordingOpener(QList<QUrl>* opened) : m_opened(opened) {}
-    bool open(const QUrl& url) override {
-        m_opened->append(url);
-        return true;
-    }
-
-private:
-    QList<QUrl>* m_opened;
-};
 
 QByteArray bytes(int size, int seed = 1) {
     QByteArray out(size, '\0');
@@ -422,15 +410,14 @@ private Q_SLOTS:
 
     void openFileGoesToTheDesktop() {
         DownloadWorld world;
-        QList<QUrl> opened;
-        DesktopOpener::replace(std::make_unique<RecordingOpener>(&opened));
+        const auto desktop = RecordingOpener::install();
         world.server.on("GET", "/user_uploads/2/ab/x.pdf", file("pdf"));
         await(world.cubit->download("/user_uploads/2/ab/x.pdf"));
         const QString path = world.role(0, DownloadFilesModel::PathRole).toString();
 
         world.cubit->openFile(path);
         world.cubit->openFile(QString());
-        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+        QCOMPARE(desktop->opened, QList<QUrl>{QUrl::fromLocalFile(path)});
     }
 };
 

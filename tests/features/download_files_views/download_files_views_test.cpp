@@ -6,6 +6,7 @@
 #include "await_task.h"
 #include "core/views/desktop_opener.h"
 #include "features/theme/theme.h"
+#include "recording_opener.h"
 #include "test_registry.h"
 #include "view_harness.h"
 
@@ -13,18 +14,6 @@ using test_support::await;
 
 namespace {
 constexpr int kWait = 10000;
-
-class RecordingOpener : public DesktopOpener {
-public:
-    explicit RecordingOpener(QList<QUrl>* opened) : m_opened(opened) {}
-    bool open(const QUrl& url) override {
-        m_opened->append(url);
-        return true;
-    }
-
-private:
-    QList<QUrl>* m_opened;
-};
 
 FakeResponse file(const QByteArray& body, qint64 stallAfter = -1) {
     FakeResponse response;
@@ -43,11 +32,7 @@ struct DownloadViewsWorld {
     ViewHarness harness;
     OrganizationEntity organization;
 
-    DownloadViewsWorld() {
-        organization = harness.addOrganization("Acme");
-        harness.storeCredentials(organization);
-        harness.makeCurrent(organization);
-    }
+    DownloadViewsWorld() { organization = harness.addSignedInOrganization("Acme"); }
 
     FakeChatServer& server() { return harness.serverOf(organization); }
     DownloadFilesCubit* cubit() { return harness.app().scope()->downloadFilesCubit(); }
@@ -168,8 +153,7 @@ private Q_SLOTS:
     // again and ends saved.
     void popupRowsOpenAndRetry() {
         DownloadViewsWorld world;
-        QList<QUrl> opened;
-        DesktopOpener::replace(std::make_unique<RecordingOpener>(&opened));
+        const auto desktop = RecordingOpener::install();
         world.server().on("GET", "/user_uploads/2/ab/slow.bin", file(QByteArray(900, 's'), 300));
         world.server().on("GET", "/user_uploads/2/ab/done.txt", file("done"));
         world.server().on("GET", "/user_uploads/2/ab/broken.zip",
@@ -196,11 +180,11 @@ private Q_SLOTS:
         QVERIFY(popup->height() <= 260);
 
         world.harness.click("downloadFileRow1");
-        QCOMPARE(opened,
+        QCOMPARE(desktop->opened,
                  QList<QUrl>{QUrl::fromLocalFile(QDir(world.downloads()).filePath("done.txt"))});
         // A row under way does nothing.
         world.harness.click("downloadFileRow0");
-        QCOMPARE(opened.size(), 1);
+        QCOMPARE(desktop->opened.size(), 1);
 
         world.server().on("GET", "/user_uploads/2/ab/broken.zip", file("zip"));
         world.harness.click("downloadFileRow2");

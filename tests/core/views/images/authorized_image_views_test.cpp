@@ -34,10 +34,8 @@ struct World {
     FakeChatServer* server = nullptr;
 
     World() {
-        organization = harness.addOrganization(QStringLiteral("Acme"));
+        organization = harness.addSignedInOrganization(QStringLiteral("Acme"));
         server = &harness.serverOf(organization);
-        harness.storeCredentials(organization);
-        harness.makeCurrent(organization);
     }
 
     QQuickItem* image(const QVariantMap& properties, QSize window = QSize(1000, 800)) {

@@ -86,10 +86,8 @@ struct SignedIn {
     FakeChatServer* server = nullptr;
 
     SignedIn() {
-        organization = harness.addOrganization(QStringLiteral("Acme"));
+        organization = harness.addSignedInOrganization(QStringLiteral("Acme"));
         server = &harness.serverOf(organization);
-        harness.storeCredentials(organization);
-        harness.makeCurrent(organization);
     }
     std::shared_ptr<MediaImages> images() { return harness.app().mediaImages(); }
 };
