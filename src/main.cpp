@@ -40,8 +40,10 @@ int main(int argc, char* argv[]) {
         std::unique_ptr<CorvalundApp> root;
         QQmlApplicationEngine engine;
         StartUp startUp(StartUp::programSteps(locator, engine, root));
-        QObject::connect(&startUp, &StartUp::failed, &app, [&engine](const QString& reason) {
-            // No invisible process: the reason is shown, and closing it ends the program.
+        QObject::connect(&startUp, &StartUp::failed, &app, [&engine, &root](const QString& reason) {
+            // No invisible process: the reason is shown, and closing it ends the program. A
+            // check that fails after the window came up takes the window away first.
+            if (root && root->window()) root->window()->hide();
             const auto quit = [] { QCoreApplication::exit(1); };
             if (!showStartUpError(engine, reason, quit)) quit();
         });

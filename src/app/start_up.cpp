@@ -6,6 +6,10 @@
 #include <QQuickWindow>
 #include <QVariantMap>
 
+#include <QCoroFuture>
+#include <QCoroSignal>
+
+#include <chrono>
 #include <stdexcept>
 
 #include "app/composition/injection.h"
@@ -27,16 +31,32 @@ namespace {
 QCoro::Task<> done() {
     co_return;
 }
+
+// Resumes once `window` has shown its first frame, at once when there is none, and after a
+// second at most (a window that is not exposed draws nothing).
+QCoro::Task<> firstFrameOf(QQuickWindow* window) {
+    if (!window) co_return;
+    co_await qCoro(window, &QQuickWindow::frameSwapped, std::chrono::seconds(1));
+}
+
+// libmpv with its codecs takes longer to load than the window takes to build, and loading it
+// beside the window's own plugins only makes both wait on the dynamic loader: checked on a
+// worker thread once the window is up.
+QCoro::Task<> checkMediaEngine(const std::unique_ptr<CorvalundApp>& root, QString library) {
+    QCoro::Task<> shown = firstFrameOf(root ? root->window() : nullptr);
+    co_await shown;
+    QFuture<void> check = MediaEngine::checkInBackground(library);
+    co_await check;
+    // The future rethrows the worker's exception here.
+    check.waitForFinished();
+}
 }  // namespace
 
 std::vector<StartUp::Step> StartUp::programSteps(ServiceLocator& locator,
                                                  QQmlApplicationEngine& engine,
-                                                 std::unique_ptr<CorvalundApp>& root) {
+                                                 std::unique_ptr<CorvalundApp>& root,
+                                                 const QString& mediaLibrary) {
     std::vector<Step> steps;
-    steps.push_back({"media engine", [] {
-                         MediaEngine::ensureInitialized();
-                         return done();
-                     }});
     steps.push_back({"window manager", [] {
                          WindowManager::ensureInitialized();
                          return done();
@@ -65,6 +85,8 @@ std::vector<StartUp::Step> StartUp::programSteps(ServiceLocator& locator,
                          root->start(engine);
                          return done();
                      }});
+    steps.push_back({"media engine",
+                     [&root, mediaLibrary] { return checkMediaEngine(root, mediaLibrary); }, true});
     return steps;
 }
 
@@ -73,11 +95,24 @@ StartUp::StartUp(std::vector<Step> steps, QObject* parent)
 
 QCoro::Task<> StartUp::startApp() {
     for (const Step& step : m_steps) {
+        if (step.inBackground) continue;
         m_failedStep = QString::fromLatin1(step.name);
         qCDebug(lcStartUp) << "start:" << step.name;
         QCoro::Task<> running = step.run();
         co_await running;
         qCDebug(lcStartUp) << "done:" << step.name;
+    }
+    // All started before any is awaited, so they run side by side.
+    std::vector<std::pair<const Step*, QCoro::Task<>>> background;
+    for (const Step& step : m_steps) {
+        if (!step.inBackground) continue;
+        qCDebug(lcStartUp) << "start in background:" << step.name;
+        background.emplace_back(&step, step.run());
+    }
+    for (auto& [step, running] : background) {
+        m_failedStep = QString::fromLatin1(step->name);
+        co_await running;
+        qCDebug(lcStartUp) << "done:" << step->name;
     }
     m_failedStep.clear();
 }

@@ -18,7 +18,9 @@ class QQuickWindow;
 class ServiceLocator;
 
 // The ordered start-up that takes the process from the application object to the root view.
-// Each step finishes before the next begins; a failing step ends start-up there.
+// Each step finishes before the next begins; a failing step ends start-up there. Checks that
+// the window does not need (`inBackground`) start once the other steps are done and run while
+// the window shows; start-up ends when they have, and fails with the first that failed.
 class StartUp : public QObject {
     Q_OBJECT
 
@@ -26,13 +28,16 @@ public:
     struct Step {
         const char* name;
         std::function<QCoro::Task<>()> run;
+        bool inBackground = false;
     };
 
-    // The program's steps: the media engine, the window manager, push messaging (nothing on
-    // this platform), the registry with the constants, the UI language, desktop notifications,
-    // the application logger, and the root view under the translations, loaded into `engine`.
+    // The program's steps: the window manager, push messaging (nothing on this platform), the
+    // registry with the constants, the UI language, desktop notifications, the application
+    // logger, and the root view under the translations, loaded into `engine`; then, in the
+    // background once the window has drawn its first frame, the media engine `mediaLibrary`.
     static std::vector<Step> programSteps(ServiceLocator& locator, QQmlApplicationEngine& engine,
-                                          std::unique_ptr<CorvalundApp>& root);
+                                          std::unique_ptr<CorvalundApp>& root,
+                                          const QString& mediaLibrary = QStringLiteral("mpv"));
 
     explicit StartUp(std::vector<Step> steps, QObject* parent = nullptr);
 

@@ -51,50 +51,65 @@ private Q_SLOTS:
         registerQmlTypes();
     }
 
+    // Background steps start once the others are done, side by side, and start-up ends when
+    // the last of them has.
     void stepsRunInOrderEachAwaited() {
         QStringList log;
-        StartUp startUp({recording("media engine", log), recording("window manager", log),
-                         recording("dependencies", log), recording("root view", log)});
+        StartUp::Step engine = recording("media engine", log);
+        engine.inBackground = true;
+        StartUp::Step other = recording("other check", log);
+        other.inBackground = true;
+        StartUp startUp({engine, recording("window manager", log), recording("dependencies", log),
+                         other, recording("root view", log)});
         QSignalSpy finished(&startUp, &StartUp::finished);
         QSignalSpy failed(&startUp, &StartUp::failed);
         startUp.run();
         // run() returns before start-up is done.
-        QCOMPARE(log, QStringList{"start media engine"});
+        QCOMPARE(log, QStringList{"start window manager"});
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(failed.count(), 0);
-        QCOMPARE(log, (QStringList{"start media engine", "end media engine", "start window manager",
-                                   "end window manager", "start dependencies", "end dependencies",
-                                   "start root view", "end root view"}));
+        QCOMPARE(log.mid(0, 8),
+                 (QStringList{"start window manager", "end window manager", "start dependencies",
+                              "end dependencies", "start root view", "end root view",
+                              "start media engine", "start other check"}));
+        QCOMPARE(log.mid(8).size(), 2);
     }
 
     void aFailingStepEndsStartUpThere() {
         QStringList log;
-        StartUp startUp({recording("media engine", log, true), recording("window manager", log),
-                         recording("root view", log)});
+        StartUp::Step engine = recording("media engine", log);
+        engine.inBackground = true;
+        StartUp startUp(
+            {engine, recording("window manager", log, true), recording("root view", log)});
         QSignalSpy finished(&startUp, &StartUp::finished);
         QSignalSpy failed(&startUp, &StartUp::failed);
         startUp.run();
         QTRY_COMPARE(failed.count(), 1);
-        QCOMPARE(failed.first().first().toString(), QStringLiteral("media engine: it broke"));
-        QCOMPARE(startUp.failedStep(), QStringLiteral("media engine"));
-        QCOMPARE(log, QStringList{"start media engine"});
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("window manager: it broke"));
+        QCOMPARE(startUp.failedStep(), QStringLiteral("window manager"));
+        QCOMPARE(log, QStringList{"start window manager"});
         QCOMPARE(finished.count(), 0);
     }
 
-    void aMissingMediaEngineStopsBeforeTheWindowManager() {
-        QStringList log;
-        StartUp startUp({{"media engine",
-                          []() -> QCoro::Task<> {
-                              MediaEngine::ensureInitialized("corvalund-no-such-mpv");
-                              co_return;
-                          }},
-                         recording("window manager", log),
-                         recording("root view", log)});
-        QSignalSpy failed(&startUp, &StartUp::failed);
-        startUp.run();
-        QTRY_COMPARE(failed.count(), 1);
-        QVERIFY(failed.first().first().toString().startsWith("media engine: "));
-        QVERIFY(log.isEmpty());
+    // The program's own media check runs once the window is up, on a worker thread, and a
+    // missing library still fails start-up with the step's name.
+    void aMissingMediaEngineFailsStartUpAfterTheWindow() {
+        TestEnvironment env;
+        ServiceLocator locator;
+        std::unique_ptr<CorvalundApp> root;
+        {
+            QQmlApplicationEngine engine;
+            StartUp startUp(StartUp::programSteps(locator, engine, root,
+                                                  QStringLiteral("corvalund-no-such-mpv")));
+            QSignalSpy finished(&startUp, &StartUp::finished);
+            QSignalSpy failed(&startUp, &StartUp::failed);
+            startUp.run();
+            QTRY_COMPARE(failed.count(), 1);
+            QVERIFY(failed.first().first().toString().startsWith("media engine: "));
+            QCOMPARE(finished.count(), 0);
+            QVERIFY(root && root->window());
+        }
+        root.reset();
     }
 
     // The engine and its codecs are checked at start but not kept mapped until a player needs

@@ -1,10 +1,12 @@
 #include "services/media/media_engine.h"
 
 #include <QLibrary>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <mpv/client.h>
 
 #include <clocale>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -61,6 +63,13 @@ MpvApi load(QLibrary& library) {
     }
 }
 
+// Guards the checked name and the loaded API: start-up checks the library on a worker thread
+// while a player may already be wanted on the GUI thread.
+std::mutex& engineMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 // The library checked at start-up; empty before.
 QString& checkedName() {
     static QString name;
@@ -70,6 +79,7 @@ QString& checkedName() {
 // The engine for the first player: loaded again, then kept until the process ends, since a
 // player's threads may run its code until then.
 const MpvApi& loaded() {
+    const std::lock_guard lock(engineMutex());
     if (api().create) return api();
     if (checkedName().isEmpty()) throw MediaEngineError("the media engine was not initialised");
     static QLibrary library;
@@ -77,10 +87,9 @@ const MpvApi& loaded() {
     api() = load(library);
     return api();
 }
-}  // namespace
 
-void MediaEngine::ensureInitialized(const QString& libraryName) {
-    std::setlocale(LC_NUMERIC, "C");
+void checkLibrary(const QString& libraryName) {
+    const std::lock_guard lock(engineMutex());
     if (checkedName() == libraryName) return;
     // Loaded here rather than linked, so that a missing or broken library is a failure the
     // program can report instead of a process that never starts. Unloaded again once checked:
@@ -89,6 +98,22 @@ void MediaEngine::ensureInitialized(const QString& libraryName) {
     load(library);
     library.unload();
     checkedName() = libraryName;
+}
+}  // namespace
+
+void MediaEngine::ensureInitialized(const QString& libraryName) {
+    setNumericLocale();
+    checkLibrary(libraryName);
+}
+
+void MediaEngine::setNumericLocale() {
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+QFuture<void> MediaEngine::checkInBackground(const QString& libraryName) {
+    // The locale is the process's: set here, on the calling thread, not on the worker.
+    setNumericLocale();
+    return QtConcurrent::run([libraryName] { checkLibrary(libraryName); });
 }
 
 MediaPlayer::MediaPlayer() {

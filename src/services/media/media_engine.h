@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QString>
 
 #include <memory>
@@ -19,7 +20,14 @@ namespace MediaEngine {
 // was built for, then lets it go until the first player needs it; libmpv parses numbers with the
 // C locale only, so LC_NUMERIC is set to "C" (after the application object, which resets it).
 // Throws MediaEngineError when the library cannot be loaded or does not fit.
+// Safe to call from any thread; callers on other threads than the GUI thread set the locale
+// first with setNumericLocale (the locale is per process, and setlocale is not thread-safe).
 void ensureInitialized(const QString& libraryName = QStringLiteral("mpv"));
+void setNumericLocale();
+// The same check on a worker thread: loading libmpv with its codecs takes longer than building
+// the window, so start-up does not wait for it before showing the window. The future carries
+// MediaEngineError on failure.
+QFuture<void> checkInBackground(const QString& libraryName = QStringLiteral("mpv"));
 }  // namespace MediaEngine
 
 // The media player: one libmpv instance with its default configuration and our own title.
