@@ -95,12 +95,22 @@ quint32 parseColor(const QString& text) {
     return static_cast<quint32>(value);
 }
 
-QString extractMeetingName(const QString& html) {
-    // An attribute named exactly href: not the tail of another name such as data-href.
-    static const QRegularExpression href(QStringLiteral(R"re((?<![\w-])href="([^"]+)")re"));
-    const QRegularExpressionMatch match = href.match(html);
-    if (!match.hasMatch()) return {};
-    const QUrl url(match.captured(1));
+bool isMeetingLink(const QString& link, const QString& meetingAddress) {
+    const QUrl url(link, QUrl::StrictMode);
+    const QUrl meeting(meetingAddress.trimmed(), QUrl::StrictMode);
+    const auto web = [](const QUrl& u) {
+        const QString scheme = u.scheme().toLower();
+        return u.isValid() && !u.host().isEmpty() &&
+               (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    };
+    if (!web(url) || !web(meeting)) return false;
+    return url.scheme().compare(meeting.scheme(), Qt::CaseInsensitive) == 0 &&
+           url.host().compare(meeting.host(), Qt::CaseInsensitive) == 0 &&
+           effectivePort(url) == effectivePort(meeting);
+}
+
+QString meetingName(const QString& link) {
+    const QUrl url(link);
     if (!url.isValid()) return {};
     const QString path = url.path(QUrl::FullyEncoded);
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));

@@ -42,9 +42,12 @@ std::optional<QDateTime> dateTimeFromJson(const std::optional<QString>& text);
 // text is read as it stands, so "#abc" is 0x00000abc. Throws ColorFormatError.
 quint32 parseColor(const QString& text);
 
-// The call name in a message's HTML: the last path segment of the first double-quoted href,
-// "" when there is none or its address has no path segment.
-QString extractMeetingName(const QString& html);
+// Whether a message whose first link target is `link` is a call: the link lies on the
+// organization's meeting address (same web scheme, host and port). Messages that merely cite
+// some meeting address elsewhere are not calls.
+bool isMeetingLink(const QString& link, const QString& meetingAddress);
+// A call's name: the last path segment of its link, decoded; "" when there is none.
+QString meetingName(const QString& link);
 
 // Links in messages come from other people: these decide what may reach the desktop and what
 // needs the user's word first. Each reads the current organization's base address

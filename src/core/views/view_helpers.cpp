@@ -9,6 +9,7 @@
 
 #include "core/config/app_constants.h"
 #include "core/http/http_error.h"
+#include "core/utils/helpers.h"
 #include "core/utils/server_message_error.h"
 #include "i18n/locale_settings.h"
 
@@ -73,6 +74,14 @@ QString errorSnackBarText(std::exception_ptr error, const Translations& texts) {
 ViewHelpers* ViewHelpers::instance() {
     static ViewHelpers* helpers = new ViewHelpers;
     return helpers;
+}
+
+bool ViewHelpers::isMeetingLink(const QString& firstLink, const QString& meetingAddress) const {
+    return ::isMeetingLink(firstLink, meetingAddress);
+}
+
+QString ViewHelpers::meetingName(const QString& link) const {
+    return ::meetingName(link);
 }
 
 QString ViewHelpers::iconSource(const QString& name, const QColor& color) const {

@@ -39,6 +39,9 @@ public:
     Q_INVOKABLE QString avatarSource(const QString& url) const { return ::avatarSource(url); }
     // "image://icon/<name>/<colour>": a shipped icon, tinted.
     Q_INVOKABLE QString iconSource(const QString& name, const QColor& color) const;
+    // A message is a call when its first link lies on the organization's meeting address.
+    Q_INVOKABLE bool isMeetingLink(const QString& firstLink, const QString& meetingAddress) const;
+    Q_INVOKABLE QString meetingName(const QString& link) const;
     Q_INVOKABLE qreal easeOut(qreal t) const { return ::easeOut(t); }
     Q_INVOKABLE qreal easeOutCubic(qreal t) const { return ::easeOutCubic(t); }
 

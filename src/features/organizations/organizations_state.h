@@ -26,6 +26,8 @@ struct OrganizationsState {
     Q_PROPERTY(QVariantList items READ items)
     Q_PROPERTY(bool hasSelection READ hasSelection)
     Q_PROPERTY(qint64 selectedId READ selectedId)
+    // The selected organization's meeting address; "" when it has none.
+    Q_PROPERTY(QString meetingAddress READ meetingAddress)
 
 public:
     // In the order of the stored list; each carries its unread ids (the badge).
@@ -49,6 +51,10 @@ public:
     bool hasSelection() const { return selectedOrganizationId.has_value(); }
     // -1 when none is selected.
     qint64 selectedId() const { return selectedOrganizationId.value_or(-1); }
+    QString meetingAddress() const {
+        const auto selected = selectedOrganization();
+        return selected ? selected->meetingUrl.value_or(QString()) : QString();
+    }
     QVariantList items() const {
         QVariantList items;
         for (const OrganizationEntity& organization : organizations) {

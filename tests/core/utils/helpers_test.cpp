@@ -192,46 +192,45 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ColorFormatError, ::parseColor(text));
     }
 
-    void extractMeetingName_data() {
-        QTest::addColumn<QString>("html");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("call link")
-            << R"(<p><a href="https://meet.example.com/Call-42">Join</a></p>)"
-            << "Call-42";
-        QTest::newRow("query and fragment")
-            << R"(<a href="https://meet.example.com/rooms/Call-42?lang=en#top">x</a>)"
-            << "Call-42";
-        QTest::newRow("first href wins")
-            << R"(<a href="https://a.example.com/First">a</a> <a href="https://b.example.com/Second">b</a>)"
-            << "First";
-        QTest::newRow("empty href skipped")
-            << R"(<a href="">a</a><a href="https://meet.example.com/Call-7">b</a>)"
-            << "Call-7";
-        QTest::newRow("other attribute ending in href")
-            << R"(<div data-href="https://x.example.com/Wrong"><a href="/calls/Right">b</a></div>)"
-            << "Right";
-        QTest::newRow("single quotes do not count")
-            << R"(<a href='https://meet.example.com/Call-1'>a</a>)"
-            << "";
-        QTest::newRow("no href") << "<p>Call-42</p>"
-                                 << "";
-        QTest::newRow("no path") << R"(<a href="https://meet.example.com">a</a>)"
-                                 << "";
-        QTest::newRow("trailing slash") << R"(<a href="https://meet.example.com/rooms/">a</a>)"
-                                        << "";
-        QTest::newRow("unparsable address") << R"(<a href="http://[bad/Call-3">a</a>)"
-                                            << "";
-        QTest::newRow("encoded segment") << R"(<a href="https://meet.example.com/Call%2042">a</a>)"
-                                         << "Call 42";
+    // A call is a message whose first link lies on the organization's meeting address; citing
+    // another meeting service, or the address in a later link, does not make one.
+    void meetingLinks_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("meetingAddress");
+        QTest::addColumn<bool>("isCall");
+        QTest::addColumn<QString>("name");
+        const QString meet = QStringLiteral("https://meet.example.com");
+        QTest::newRow("call") << "https://meet.example.com/Call-42" << meet << true << "Call-42";
+        QTest::newRow("address with a path and slash")
+            << "https://meet.example.com/rooms/Call-42?lang=en#top"
+            << "https://meet.example.com/base/" << true << "Call-42";
+        QTest::newRow("host in other case") << "https://MEET.example.com/a" << meet << true << "a";
+        QTest::newRow("default port written")
+            << "https://meet.example.com:443/a" << meet << true << "a";
+        QTest::newRow("other port") << "https://meet.example.com:8443/a" << meet << false << "a";
+        QTest::newRow("other scheme") << "http://meet.example.com/a" << meet << false << "a";
+        QTest::newRow("another meeting service")
+            << "https://meet.other.org/a" << meet << false << "a";
+        QTest::newRow("suffix host") << "https://evilmeet.example.com/a" << meet << false << "a";
+        QTest::newRow("no meeting address") << "https://meet.example.com/a"
+                                            << "" << false << "a";
+        QTest::newRow("relative link") << "/calls/a" << meet << false << "a";
+        QTest::newRow("no link") << "" << meet << false << "";
+        QTest::newRow("no path") << "https://meet.example.com" << meet << true << "";
+        QTest::newRow("trailing slash") << "https://meet.example.com/rooms/" << meet << true << "";
+        QTest::newRow("encoded segment")
+            << "https://meet.example.com/Call%2042" << meet << true << "Call 42";
         QTest::newRow("encoded slash stays in the segment")
-            << R"(<a href="https://meet.example.com/a%2FCall">a</a>)"
-            << "a/Call";
+            << "https://meet.example.com/a%2FCall" << meet << true << "a/Call";
     }
 
-    void extractMeetingName() {
-        QFETCH(QString, html);
-        QFETCH(QString, expected);
-        QCOMPARE(::extractMeetingName(html), expected);
+    void meetingLinks() {
+        QFETCH(QString, link);
+        QFETCH(QString, meetingAddress);
+        QFETCH(bool, isCall);
+        QFETCH(QString, name);
+        QCOMPARE(isMeetingLink(link, meetingAddress), isCall);
+        QCOMPARE(meetingName(link), name);
     }
 };
 

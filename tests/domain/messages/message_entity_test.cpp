@@ -154,37 +154,6 @@ private Q_SLOTS:
         QVERIFY(!aggregated.find("absent"));
     }
 
-    void calls_data() {
-        QTest::addColumn<QString>("content");
-        QTest::addColumn<bool>("isCall");
-        QTest::addColumn<QString>("callName");
-        const QString meeting =
-            QStringLiteral("<p><a href=\"https://meet.example.com/team-sync\">Join</a></p>");
-        QTest::newRow("meeting link") << meeting << true << "team-sync";
-        QTest::newRow("plain text link")
-            << "call at https://meet.example.org/abc now" << true << "";
-        QTest::newRow("http is no call")
-            << "<a href=\"http://meet.example.com/x\">x</a>" << false << "";
-        QTest::newRow("host not starting with meet.")
-            << "<a href=\"https://premeet.example.com/x\">x</a>" << false << "";
-        QTest::newRow("meet. only in the path")
-            << "<a href=\"https://example.com/meet.x\">x</a>" << false << "";
-        QTest::newRow("no host after meet.") << "see https://meet./x" << false << "";
-        QTest::newRow("name from the first href")
-            << "<a href=\"https://docs.example.com/agenda\">a</a> https://meet.example.com/r"
-            << true << "agenda";
-    }
-
-    void calls() {
-        QFETCH(QString, content);
-        QFETCH(bool, isCall);
-        QFETCH(QString, callName);
-        MessageEntity message = channelMessage();
-        message.content = content;
-        QCOMPARE(message.isCall(), isCall);
-        QCOMPARE(message.callName(), isCall ? std::optional(callName) : std::nullopt);
-    }
-
     void forwardedContent_data() {
         QTest::addColumn<QString>("sender");
         QTest::addColumn<QString>("content");

@@ -2,7 +2,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 #include "core/utils/helpers.h"
 
@@ -21,16 +20,6 @@ bool MessageEntity::isUnread() const {
 
 bool MessageEntity::isMentioned() const {
     return flags && flags->contains(QLatin1String("mentioned"));
-}
-
-bool MessageEntity::isCall() const {
-    static const QRegularExpression meetingLink(QStringLiteral(R"(https://meet\.[^\s/"'<>]+)"));
-    return content.utf8().contains("https://meet.") && content.toString().contains(meetingLink);
-}
-
-std::optional<QString> MessageEntity::callName() const {
-    if (!isCall()) return std::nullopt;
-    return extractMeetingName(content.toString());
 }
 
 QDateTime MessageEntity::messageDate() const {

@@ -44,9 +44,6 @@ struct MessageEntity {
 
     bool isUnread() const;
     bool isMentioned() const;
-    // Whether the content links a meeting (an https address on a "meet." host).
-    bool isCall() const;
-    std::optional<QString> callName() const;
     // The sending time in the local time zone.
     QDateTime messageDate() const;
     // The channel name, the names of a group conversation, else the sender's name. Throws
