@@ -12,6 +12,7 @@
 #include "chat_list_fixture.h"
 #include "fake_chat_server.h"
 #include "fake_event_queues.h"
+#include "rich_messages.h"
 #include "server_records.h"
 
 namespace {
@@ -21,6 +22,7 @@ const QStringList kPeople = {"Ann Berg",   "Ivo Tamm",   "Lena Koch",  "Omar Azi
                              "Mila Novak", "Kai Storm",  "Rosa Vidal", "Emil Haas"};
 // Ids of messages posted while the server runs: above every message of the history.
 constexpr qint64 kFirstLiveId = 1000000;
+constexpr qint64 kFirstRichId = 900000;
 
 // The first key is `apiKey`; a rejected key is followed by "demo-key-2", and so on.
 QString keyNumbered(int n) {
@@ -42,10 +44,12 @@ QString parameter(const RecordedRequest& request, const QString& key) {
 
 bool needsCredential(const QString& path) {
     if (path == QLatin1String("/api/v1/server_settings") ||
-        path == QLatin1String("/api/v1/fetch_api_key"))
+        path == QLatin1String("/api/v1/fetch_api_key") ||
+        path.startsWith(QLatin1String("/user_uploads/temporary/")))
         return false;
     return path.startsWith(QLatin1String("/api/v1/")) ||
-           path.startsWith(QLatin1String("/corvalund/v1/"));
+           path.startsWith(QLatin1String("/corvalund/v1/")) ||
+           path.startsWith(QLatin1String("/user_uploads/"));
 }
 
 QByteArray realmIcon() {
@@ -55,8 +59,9 @@ QByteArray realmIcon() {
         for (int x = 0; x < icon.width(); ++x) {
             const int dx = x - 32;
             const int dy = y - 32;
-            icon.setPixel(x, y, dx * dx + dy * dy < 18 * 18 ? qRgb(0xff, 0xb7, 0x4d)
-                                                            : qRgb(0x3f, 0x6e, 0xb5));
+            icon.setPixel(
+                x, y,
+                dx * dx + dy * dy < 18 * 18 ? qRgb(0xff, 0xb7, 0x4d) : qRgb(0x3f, 0x6e, 0xb5));
         }
     }
     QByteArray png;
@@ -70,18 +75,15 @@ QJsonArray members() {
     QJsonArray list{serverUser(DemoOrganization::selfId, QStringLiteral("Mira Olsen"),
                                QString::fromLatin1(DemoOrganization::email))};
     for (int n = 0; n < kPeople.size(); ++n)
-        list.append(serverUser(100 + n, kPeople.at(n), QStringLiteral("u%1@corvalund.test").arg(100 + n)));
+        list.append(
+            serverUser(100 + n, kPeople.at(n), QStringLiteral("u%1@corvalund.test").arg(100 + n)));
     return list;
 }
 
 QJsonObject draft(qint64 id, const char* type, qint64 to, const QString& topic,
                   const QString& content) {
-    return {{"id", id},
-            {"type", type},
-            {"to", QJsonArray{to}},
-            {"topic", topic},
-            {"content", content},
-            {"timestamp", 1700050000 + id}};
+    return {{"id", id},       {"type", type},       {"to", QJsonArray{to}},
+            {"topic", topic}, {"content", content}, {"timestamp", 1700050000 + id}};
 }
 }  // namespace
 
@@ -108,6 +110,17 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
     d->queues->acceptBasic(QString::fromLatin1(email), QString::fromLatin1(apiKey));
     d->queues->setHeartbeatAfter(options.heartbeat);
     d->queues->setQueueIdPrefix(options.queuePrefix);
+    FakeEventQueues::RealmState realm;
+    realm.jitsiServerUrl = QString::fromLatin1(rich_messages::kMeetingAddress);
+    d->queues->setRealmState(realm);
+
+    // The "ideas" topic of "releases" ends with one message of every kind a body can show.
+    const QStringList rich = rich_messages::bodies();
+    for (int n = 0; n < rich.size(); ++n) {
+        d->addMessage(ChatListFixture::channelMessage(kFirstRichId + n, 2, n,
+                                                      QStringLiteral("ideas"), rich.at(n), true));
+    }
+    rich_messages::serveRichUploads(server, options.video);
 
     const auto state = d;
     server.setGate([state](const RecordedRequest& request) -> std::optional<FakeResponse> {
@@ -121,24 +134,25 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
 
     const QString baseUrl = server.baseUrl();
     server.on("GET", "/api/v1/server_settings", [baseUrl](const RecordedRequest&) {
-        return FakeResponse::success({{"authentication_methods",
-                                       QJsonObject{{"password", true}, {"dev", false}}},
-                                      {"external_authentication_methods", QJsonArray{}},
-                                      {"email_auth_enabled", true},
-                                      {"require_email_format_usernames", true},
-                                      {"realm_name", QString::fromLatin1(name)},
-                                      {"realm_uri", baseUrl},
-                                      {"realm_url", baseUrl},
-                                      {"realm_icon", kIconPath},
-                                      {"realm_description", "<p>The team of Corvalund.</p>"},
-                                      {"zulip_feature_level", 378},
-                                      {"zulip_version", "10.0"},
-                                      {"push_notifications_enabled", false}});
+        return FakeResponse::success(
+            {{"authentication_methods", QJsonObject{{"password", true}, {"dev", false}}},
+             {"external_authentication_methods", QJsonArray{}},
+             {"email_auth_enabled", true},
+             {"require_email_format_usernames", true},
+             {"realm_name", QString::fromLatin1(name)},
+             {"realm_uri", baseUrl},
+             {"realm_url", baseUrl},
+             {"realm_icon", kIconPath},
+             {"realm_description", "<p>The team of Corvalund.</p>"},
+             {"zulip_feature_level", 378},
+             {"zulip_version", "10.0"},
+             {"push_notifications_enabled", false}});
     });
     server.on("POST", "/api/v1/fetch_api_key", [state](const RecordedRequest& request) {
         if (parameter(request, QStringLiteral("username")) != QLatin1String(email) ||
             parameter(request, QStringLiteral("password")) != QLatin1String(password)) {
-            return FakeResponse::error(401, QStringLiteral("Your username or password is incorrect"),
+            return FakeResponse::error(401,
+                                       QStringLiteral("Your username or password is incorrect"),
                                        QStringLiteral("AUTHENTICATION_FAILED"));
         }
         std::lock_guard lock(state->mutex);
@@ -158,8 +172,7 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
     server.onPattern("GET", "/api/v1/users/[0-9]+", [](const RecordedRequest& request) {
         const qint64 id = request.path.section('/', 4, 4).toLongLong();
         for (const QJsonValue& user : members()) {
-            if (user["user_id"].toInteger() == id)
-                return FakeResponse::success({{"user", user}});
+            if (user["user_id"].toInteger() == id) return FakeResponse::success({{"user", user}});
         }
         return FakeResponse::error(400, QStringLiteral("No such user"));
     });
@@ -225,10 +238,9 @@ int DemoOrganization::postMessage(const QString& text) {
     {
         std::lock_guard lock(d->mutex);
         const qint64 id = d->nextMessageId++;
-        message = ChatListFixture::channelMessage(id, 0, int(id % kPeople.size()),
-                                                  QStringLiteral("weekly sync"),
-                                                  QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()),
-                                                  false);
+        message = ChatListFixture::channelMessage(
+            id, 0, int(id % kPeople.size()), QStringLiteral("weekly sync"),
+            QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()), false);
     }
     d->addMessage(message);
     return d->queues->push({{"type", "message"}, {"message", message}, {"flags", QJsonArray{}}});
