@@ -1,5 +1,7 @@
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -174,16 +176,24 @@ private Q_SLOTS:
         QCOMPARE(rendering.body(1000, huge), body);
     }
 
-    // Destroyed while the worker renders a long page: the worker stops, nothing arrives later.
+    // Destroyed while the worker renders a long catch-up, with the results of its first piece
+    // sent back and not yet delivered: the worker stops, nothing arrives later, nothing leaks.
     void destroyedWhilePrefetching() {
         auto rendering = std::make_unique<MessageRendering>();
+        QSignalSpy landed(rendering.get(), &MessageRendering::prefetched);
         QString long_;
         for (int i = 0; i < 40; ++i) long_ += bodyOf(i);
         QList<QPair<qint64, QString>> messages;
         for (int i = 0; i < 3000; ++i) messages.append({i, long_ + QString::number(i)});
         rendering->prefetch(messages);
-        QTRY_VERIFY(rendering->renders() > 0);
+        // Without the event loop: the first piece (50) is done and its results wait in an event.
+        QElapsedTimer waited;
+        waited.start();
+        while (rendering->renders() <= 50 && waited.elapsed() < 20000)
+            QThread::yieldCurrentThread();
+        QVERIFY(rendering->renders() > 50);
         QVERIFY(rendering->renders() < 3000);
+        QCOMPARE(landed.count(), 0);
         rendering.reset();
         QTest::qWait(50);
     }

@@ -84,19 +84,21 @@ bool MessageRendering::isCached(qint64 messageId, const QString& html) const {
     return m_cache.contains(Key{messageId, html});
 }
 
-MessageRendering::Entry* MessageRendering::store(const Key& key, RenderedMessage message) {
-    auto* entry = new Entry{std::move(message), {}};
+MessageRendering::Entry* MessageRendering::prepare(const Key& key, RenderedMessage message) {
+    auto* entry = new Entry{std::move(message), {}, 0};
     entry->value = entry->message.toVariantMap();
-    const qint64 cost =
-        64 + 2 * qint64(key.html.size()) +
-        estimatedBytes(entry->value.value(QStringLiteral("blocks")).toList()) +
-        2 * qint64(entry->message.plainText.size() + entry->message.firstLink.size());
-    // One larger than the whole cache is kept until the next miss, outside the cache.
-    if (cost > m_cache.maxCost()) {
+    entry->cost = 64 + 2 * qint64(key.html.size()) + estimatedBytes(entry->message.blocks) +
+                  2 * qint64(entry->message.plainText.size() + entry->message.firstLink.size());
+    return entry;
+}
+
+MessageRendering::Entry* MessageRendering::store(const Key& key, Entry* entry) {
+    // One larger than the whole cache is kept until the next one like it, outside the cache.
+    if (entry->cost > m_cache.maxCost()) {
         m_oversized.reset(entry);
         return entry;
     }
-    m_cache.insert(key, entry, cost);
+    m_cache.insert(key, entry, entry->cost);
     return entry;
 }
 
@@ -105,7 +107,7 @@ MessageRendering::Entry* MessageRendering::entry(qint64 messageId, const QString
     const Key key{messageId, html};
     if (Entry* found = m_cache.object(key)) return found;
     m_shared->renders.fetch_add(1);
-    return store(key, renderMessageHtml(html, m_palette, m_baseUrl));
+    return store(key, prepare(key, renderMessageHtml(html, m_palette, m_baseUrl)));
 }
 
 QVariantMap MessageRendering::body(qint64 messageId, const QString& html) {
@@ -136,35 +138,36 @@ void MessageRendering::prefetch(const QList<QPair<qint64, QString>>& messages) {
         m_inFlight.insert(key);
         work.append(std::move(key));
     }
-    if (work.isEmpty()) return;
-    ++m_pendingJobs;
-    m_pool.start([this, work, palette = m_palette, baseUrl = m_baseUrl, shared = m_shared,
-                  generation = m_generation] {
-        QList<RenderedMessage> results;
-        results.reserve(work.size());
-        for (const Key& key : work) {
-            if (shared->stopped.load()) return;
-            results.append(renderMessageHtml(key.html, palette, baseUrl));
-            shared->renders.fetch_add(1);
-        }
-        // This object outlives the job (its destructor waits for it); an event posted while it
-        // is being destroyed is dropped with it.
-        QMetaObject::invokeMethod(
-            this,
-            [this, work, results = std::move(results), generation]() mutable {
-                land(work, std::move(results), generation);
-            },
-            Qt::QueuedConnection);
-    });
+    // In pieces, so that a long catch-up lands over several turns of the event loop.
+    constexpr qsizetype kPiece = 50;
+    for (qsizetype from = 0; from < work.size(); from += kPiece) {
+        ++m_pendingJobs;
+        m_pool.start([this, piece = work.mid(from, kPiece), palette = m_palette,
+                      baseUrl = m_baseUrl, shared = m_shared, generation = m_generation] {
+            // Owned by the event that carries them back, so they go with it if it is dropped.
+            auto results = std::make_shared<std::vector<std::unique_ptr<Entry>>>();
+            results->reserve(size_t(piece.size()));
+            for (const Key& key : piece) {
+                if (shared->stopped.load()) return;
+                results->emplace_back(prepare(key, renderMessageHtml(key.html, palette, baseUrl)));
+                shared->renders.fetch_add(1);
+            }
+            // This object outlives the job (its destructor waits for it); an event posted
+            // while it is being destroyed is dropped with it.
+            QMetaObject::invokeMethod(
+                this, [this, piece, results, generation] { land(piece, *results, generation); },
+                Qt::QueuedConnection);
+        });
+    }
 }
 
-void MessageRendering::land(const QList<Key>& work, QList<RenderedMessage> results,
+void MessageRendering::land(const QList<Key>& work, std::vector<std::unique_ptr<Entry>>& results,
                             int generation) {
     --m_pendingJobs;
     if (generation == m_generation) {
         for (qsizetype i = 0; i < work.size(); ++i) {
             m_inFlight.remove(work.at(i));
-            if (!m_cache.contains(work.at(i))) store(work.at(i), std::move(results[i]));
+            if (!m_cache.contains(work.at(i))) store(work.at(i), results.at(size_t(i)).release());
         }
     }
     Q_EMIT prefetched();

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "core/views/message/message_html_renderer.h"
 
@@ -77,6 +78,7 @@ private:
     struct Entry {
         RenderedMessage message;
         QVariantMap value;
+        qint64 cost = 0;
     };
     // What the worker shares with this object: it never touches the object itself.
     struct Shared {
@@ -87,9 +89,11 @@ private:
     // The organization's address is read at every use; another one empties the cache.
     void checkBaseUrl();
     void inputsChanged();
-    Entry* store(const Key& key, RenderedMessage message);
+    // A rendering with what the cache keeps of it; made on either thread.
+    static Entry* prepare(const Key& key, RenderedMessage message);
+    Entry* store(const Key& key, Entry* entry);
     Entry* entry(qint64 messageId, const QString& html);
-    void land(const QList<Key>& work, QList<RenderedMessage> results, int generation);
+    void land(const QList<Key>& work, std::vector<std::unique_ptr<Entry>>& results, int generation);
 
     MessageHtmlPalette m_palette;
     QString m_baseUrl;
