@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QThread>
 
 #include <gumbo.h>
 
@@ -408,6 +409,24 @@ private Q_SLOTS:
         QCOMPARE(rendered.unhandledElements,
                  (QStringList{"marquee", "span.glow", "div.message_inline_ref"}));
         QCOMPARE(rendered.plainText, QStringLiteral("ab\nc"));
+    }
+
+    // A body nested far deeper than anyone writes renders within a small stack, its innermost
+    // text kept.
+    void deepNesting() {
+        QString html;
+        for (int i = 0; i < 600; ++i) html += "<blockquote><div><span>";
+        html += "deep";
+        QThread worker;
+        worker.setStackSize(1024 * 1024);
+        QString plain;
+        QObject::connect(&worker, &QThread::started, [&] {
+            plain = render(html).plainText;
+            worker.quit();
+        });
+        worker.start();
+        QVERIFY(worker.wait(60000));
+        QVERIFY2(plain.endsWith("> deep"), qPrintable(plain.right(40)));
     }
 
     void codeColours() {

@@ -107,22 +107,26 @@ QString tagNameOf(const GumboElement& element) {
     return QString::fromUtf8(gumbo_normalized_tagname(element.tag));
 }
 
-// Text of all descendants, as the document holds it.
-void appendTextContent(const GumboNode* node, QString& out) {
-    switch (node->type) {
-        case GUMBO_NODE_TEXT:
-        case GUMBO_NODE_WHITESPACE:
-        case GUMBO_NODE_CDATA:
-            out += QString::fromUtf8(node->v.text.text);
-            return;
-        case GUMBO_NODE_ELEMENT:
-        case GUMBO_NODE_TEMPLATE:
-            for (unsigned int i = 0; i < node->v.element.children.length; ++i)
-                appendTextContent(static_cast<const GumboNode*>(node->v.element.children.data[i]),
-                                  out);
-            return;
-        default:
-            return;
+// Text of all descendants, as the document holds it. Without recursion: a body may nest deeply.
+void appendTextContent(const GumboNode* root, QString& out) {
+    QList<const GumboNode*> stack{root};
+    while (!stack.isEmpty()) {
+        const GumboNode* node = stack.takeLast();
+        switch (node->type) {
+            case GUMBO_NODE_TEXT:
+            case GUMBO_NODE_WHITESPACE:
+            case GUMBO_NODE_CDATA:
+                out += QString::fromUtf8(node->v.text.text);
+                break;
+            case GUMBO_NODE_ELEMENT:
+            case GUMBO_NODE_TEMPLATE:
+                for (unsigned int i = node->v.element.children.length; i > 0; --i)
+                    stack.append(
+                        static_cast<const GumboNode*>(node->v.element.children.data[i - 1]));
+                break;
+            default:
+                break;
+        }
     }
 }
 
@@ -136,13 +140,16 @@ const GumboNode* childAt(const GumboElement& element, unsigned int i) {
     return static_cast<const GumboNode*>(element.children.data[i]);
 }
 
-// The first descendant element named `name` (a tag the parser does not know).
-const GumboNode* findNamed(const GumboNode* node, std::string_view name) {
-    const GumboElement* element = elementOf(node);
-    if (!element) return nullptr;
-    if (isNamed(*element, name)) return node;
-    for (unsigned int i = 0; i < element->children.length; ++i) {
-        if (const GumboNode* found = findNamed(childAt(*element, i), name)) return found;
+// The first descendant element named `name` (a tag the parser does not know), in document order.
+const GumboNode* findNamed(const GumboNode* root, std::string_view name) {
+    QList<const GumboNode*> stack{root};
+    while (!stack.isEmpty()) {
+        const GumboNode* node = stack.takeLast();
+        const GumboElement* element = elementOf(node);
+        if (!element) continue;
+        if (isNamed(*element, name)) return node;
+        for (unsigned int i = element->children.length; i > 0; --i)
+            stack.append(childAt(*element, i - 1));
     }
     return nullptr;
 }
@@ -425,6 +432,18 @@ private:
     }
 
     void visitElement(const GumboNode* node) {
+        // Deeper than any message is written, the rest is its text: the walk stays within the
+        // stack of a worker thread.
+        if (m_depth >= kMaxDepth) {
+            addFlowText(textContent(node));
+            return;
+        }
+        ++m_depth;
+        visitElementWithin(node);
+        --m_depth;
+    }
+
+    void visitElementWithin(const GumboNode* node) {
         const GumboElement& element = node->v.element;
         const GumboTag tag = element.tag;
         if (tag == GUMBO_TAG_A && m_result.firstLink.isEmpty()) noteFirstLink(element);
@@ -1347,8 +1366,11 @@ private:
         }
     }
 
+    static constexpr int kMaxDepth = 200;
+
     const MessageHtmlPalette& m_palette;
     const QString& m_baseUrl;
+    int m_depth = 0;
     QString m_linkOpen;
     QString m_codeOpen;
     QList<Container> m_containers;
