@@ -51,8 +51,8 @@ void rawParse(benchmark::State& state) {
     const QList<QByteArray>& all = utf8Bodies();
     for (auto _ : state) {
         for (const QByteArray& html : all) {
-            GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions,
-                                                           html.constData(), size_t(html.size()));
+            GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.constData(),
+                                                           size_t(html.size()));
             benchmark::DoNotOptimize(output);
             gumbo_destroy_output(&kGumboDefaultOptions, output);
         }
