@@ -29,6 +29,10 @@ LinkLauncher* LinkLauncherForeign::create(QQmlEngine*, QJSEngine*) {
     return owned(LinkLauncher::instance());
 }
 
+MessageRendering* MessageRenderingForeign::create(QQmlEngine*, QJSEngine*) {
+    return owned(MessageRendering::instance());
+}
+
 TranslationsObject* TextsForeign::create(QQmlEngine*, QJSEngine*) {
     return owned(CorvalundApp::current() ? CorvalundApp::current()->texts() : nullptr);
 }

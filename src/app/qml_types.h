@@ -13,6 +13,7 @@
 #include "core/enums/connection_status.h"
 #include "core/views/link_launcher.h"
 #include "core/views/media_image_request.h"
+#include "core/views/message/message_rendering.h"
 #include "core/views/progress_ring.h"
 #include "core/views/round_image.h"
 #include "core/views/view_helpers.h"
@@ -70,6 +71,16 @@ struct LinkLauncherForeign {
 
 public:
     static LinkLauncher* create(QQmlEngine*, QJSEngine*);
+};
+
+struct MessageRenderingForeign {
+    Q_GADGET
+    QML_FOREIGN(MessageRendering)
+    QML_NAMED_ELEMENT(MessageRendering)
+    QML_SINGLETON
+
+public:
+    static MessageRendering* create(QQmlEngine*, QJSEngine*);
 };
 
 struct RoundImageForeign {

@@ -2,6 +2,8 @@
 
 #include <QVariantMap>
 
+#include "core/views/message/message_rendering.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -118,11 +120,14 @@ qsizetype ConversationMessagesModel::merge(QList<MessageEntity> messages, bool r
     std::stable_sort(messages.begin(), messages.end(),
                      [](const MessageEntity& a, const MessageEntity& b) { return a.id < b.id; });
     qsizetype added = 0;
+    // The bodies that are new here get rendered ahead, off the GUI thread.
+    QList<QPair<qint64, QString>> bodies;
     qsizetype i = 0;
     while (i < messages.size()) {
         const qsizetype at = lowerBound(messages.at(i).id);
         if (at < m_messages.size() && m_messages.at(at).id == messages.at(i).id) {
             if (replaceHeld) {
+                bodies.append({messages.at(i).id, messages.at(i).content.toString()});
                 m_messages[at] = std::move(messages[i]);
                 const QModelIndex row = index(rowAt(at));
                 Q_EMIT dataChanged(row, row);
@@ -140,6 +145,8 @@ qsizetype ConversationMessagesModel::merge(QList<MessageEntity> messages, bool r
         for (; j < messages.size() && messages.at(j).id < bound; ++j) {
             if (messages.at(j).id != run.constLast().id) run.append(std::move(messages[j]));
         }
+        for (const MessageEntity& message : run)
+            bodies.append({message.id, message.content.toString()});
         const int first = int(m_messages.size() - at);
         beginInsertRows({}, first, first + int(run.size()) - 1);
         m_messages.insert(at, run.size(), MessageEntity());
@@ -149,6 +156,7 @@ qsizetype ConversationMessagesModel::merge(QList<MessageEntity> messages, bool r
         i = j;
     }
     if (added) Q_EMIT countChanged();
+    if (!bodies.isEmpty()) MessageRendering::instance()->prefetch(bodies);
     return added;
 }
 
