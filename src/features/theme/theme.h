@@ -51,6 +51,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor errorSnackBar READ errorSnackBar CONSTANT)
     Q_PROPERTY(QColor previewBorder READ previewBorder CONSTANT)
     Q_PROPERTY(QColor callGreen READ callGreen CONSTANT)
+    Q_PROPERTY(QColor topicMark READ topicMark CONSTANT)
     Q_PROPERTY(QColor scrim READ scrim CONSTANT)
 
 public:
@@ -98,6 +99,8 @@ public:
     static QColor previewBorder() { return QColor::fromRgba(0x1F000000); }
     // The running call's label and the confirming check marks of the chat list.
     static QColor callGreen() { return QColor::fromRgba(0xFF26C038); }
+    // The small upright bar before a message's topic.
+    static QColor topicMark() { return QColor::fromRgba(0xFFFF9800); }
     // Black at 40 %: the layer a modal dialog dims the window with.
     static QColor scrim() { return QColor::fromRgba(0x66000000); }
 
