@@ -10,6 +10,7 @@
 #include "core/views/desktop_opener.h"
 #include "core/views/link_launcher.h"
 #include "features/download_files/download_files_cubit.h"
+#include "features/theme/theme.h"
 #include "recording_opener.h"
 #include "test_registry.h"
 #include "view_harness.h"
@@ -268,7 +269,8 @@ private Q_SLOTS:
     }
 
     // Pictures take the thumbnail's size: contained in it on wide windows, its width without a
-    // height of their own (filling the width) on narrow ones, never wider than the column.
+    // height of their own (filling the width) on narrow ones, never wider than the column. The
+    // size is known when the fetch starts: one request per picture.
     void imageSizing_data() {
         QTest::addColumn<int>("windowWidth");
         QTest::addColumn<QSize>("thumbnail");
@@ -302,11 +304,16 @@ private Q_SLOTS:
         QCOMPARE(picture->property("address").toString(),
                  QStringLiteral("/user_uploads/1/ab/photo.png"));
         QTRY_VERIFY_WITH_TIMEOUT(picture->property("failed").toBool(), kWait);
+        int fetched = 0;
+        for (const RecordedRequest& request : world.server().requests())
+            fetched += request.path == QLatin1String("/user_uploads/1/ab/photo.png");
+        QCOMPARE(fetched, 1);
     }
 
     // Quotes and spoilers draw the blocks they hold, nested to any depth: each quote indents
     // its blocks past its line in the softer text colour; the spoiler shows its header at once
     // and its blocks (a picture, a quote) only once tapped. A kind not known takes no room.
+    // Colours follow a change of theme at every depth.
     void nestedBlocks_data() {
         QTest::addColumn<AppLocale>("locale");
         QTest::addColumn<QString>("header");
@@ -319,8 +326,9 @@ private Q_SLOTS:
         QFETCH(QString, header);
         World world;
         world.harness.setLanguage(locale);
+        world.harness.setTheme(false, QStringLiteral("blue_cold"));
         QVERIFY(world.show({quote({text("<p>outer</p>"), quote({text("<p>inner</p>")})}),
-                            QVariantMap{{"kind", "poll"}},
+                            QVariantMap{{"kind", "poll"}}, text("<p>plain</p>"),
                             spoiler("The ending", {image("/user_uploads/1/ab/photo.png", 160, 90),
                                                    quote({text("<p>hidden quote</p>")})}),
                             QVariantMap{{"kind", "code"}, {"html", "int x = 1;\n  return x;"}}},
@@ -328,21 +336,40 @@ private Q_SLOTS:
         const QList<QQuickItem*> lines = world.all("messageQuoteLine");
         QCOMPARE(lines.size(), 3);
         const QList<QQuickItem*> texts = world.all("messageTextBlock");
-        QCOMPARE(texts.size(), 3);
+        QCOMPARE(texts.size(), 4);
         QQuickItem* outer = texts[0];
         QQuickItem* inner = texts[1];
+        QQuickItem* plain = texts[2];
+        QQuickItem* hidden = texts[3];
         QCOMPARE(outer->mapToItem(world.view, QPointF()).x(), 13.0);
         QCOMPARE(inner->mapToItem(world.view, QPointF()).x(), 26.0);
         QCOMPARE(outer->mapToItem(world.view, QPointF()).y(), 10.0);
-        const QColor soft = outer->property("color").value<QColor>();
-        QCOMPARE(soft.alphaF(), 0.88f);
-        QCOMPARE(inner->property("color").value<QColor>(), soft);
+        QCOMPARE(plain->mapToItem(world.view, QPointF()).x(), 0.0);
+        // The unknown block takes no room: one spacing between the quote and the plain text.
+        QCOMPARE(plain->mapToItem(world.view, QPointF()).y(),
+                 world.all("messageQuoteBlock").first()->height() + 4);
         QCOMPARE(lines[0]->width(), 3.0);
         QCOMPARE(lines[0]->property("color").value<QColor>().alphaF(), 0.72f);
 
+        // Where a change of theme ends.
+        const Theme* theme = world.harness.app().theme();
+        const auto coloursFollow = [&] {
+            const QColor body = TextThemeValue::from(theme->target().textTheme).bodyColor;
+            QColor soft = ColorSchemeValue::from(theme->target().colorScheme).onSurface;
+            soft.setAlphaF(0.88f);
+            return plain->property("color").value<QColor>() == body &&
+                   outer->property("color").value<QColor>() == soft &&
+                   inner->property("color").value<QColor>() == soft &&
+                   hidden->property("color").value<QColor>() == soft;
+        };
+        QTRY_VERIFY(coloursFollow());
+        const QColor light = plain->property("color").value<QColor>();
+        world.harness.setTheme(true, QStringLiteral("blue_cold"));
+        QTRY_VERIFY(coloursFollow());
+        QVERIFY(plain->property("color").value<QColor>() != light);
+
         QCOMPARE(world.item("messageSpoilerHeader")->property("text").toString(), header);
         QQuickItem* picture = world.item("messageImage");
-        QQuickItem* hidden = texts[2];
         QVERIFY(!picture->isVisible());
         QVERIFY(!hidden->isVisible());
         world.harness.click(world.item("messageSpoiler"));

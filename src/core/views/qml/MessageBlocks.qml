@@ -13,8 +13,8 @@ Column {
     // The MessageHtml the blocks report selections and link taps to.
     required property Item host
     required property DownloadFilesCubit downloads
-    // The colour of text without a colour of its own.
-    required property color textColor
+    // Inside a quote: text without a colour of its own is drawn a little softer.
+    required property bool soft
 
     // The view of a block and what it is given.
     function viewOf(block) {
@@ -23,7 +23,7 @@ Column {
             return ["MessageTextBlock.qml", {
                     "html": block.html ?? "",
                     "host": column.host,
-                    "color": column.textColor
+                    "soft": column.soft
                 }];
         case "code":
             return ["MessageCodeBlock.qml", {
@@ -42,7 +42,7 @@ Column {
                     "blocks": block.blocks ?? [],
                     "host": column.host,
                     "downloads": column.downloads,
-                    "textColor": column.textColor
+                    "soft": column.soft
                 }];
         case "image":
             return ["MessageImageBlock.qml", {

@@ -82,6 +82,6 @@ Item {
         blocks: html.blocks
         host: html
         downloads: html.downloads
-        textColor: Theme.textTheme.bodyColor
+        soft: false
     }
 }

@@ -13,21 +13,35 @@ Item {
     required property real imageWidth
     required property real imageHeight
 
-    readonly property bool narrow: ScreenSizes.currentSize(block.Window.width) > ScreenSizeClasses.ScreenSize.lTablet
     readonly property bool sized: block.imageWidth > 0 && block.imageHeight > 0
-    readonly property real shrink: block.sized && block.width > 0 ? Math.min(1, block.width / block.imageWidth) : 1
+
+    // Read afresh by each binding: the picture is made while the new window and width are still
+    // being told to the bindings, which a property of this item could hear too late.
+    function narrow() {
+        return ScreenSizes.currentSize(block.Window.width) > ScreenSizeClasses.ScreenSize.lTablet;
+    }
+
+    function shrink() {
+        return Math.min(1, block.width / block.imageWidth);
+    }
 
     objectName: "messageImageBlock"
     implicitWidth: picture.implicitWidth
     implicitHeight: picture.implicitHeight
 
-    AuthorizedImage {
+    // Made once the window and the column's width are known: a fetch started for a size that
+    // is about to change would only be cancelled.
+    Loader {
         id: picture
 
-        objectName: "messageImage"
-        address: block.url
-        fit: block.narrow ? Image.PreserveAspectCrop : Image.PreserveAspectFit
-        imageWidth: block.sized ? block.imageWidth * block.shrink : 0
-        imageHeight: block.sized && !block.narrow ? block.imageHeight * block.shrink : 0
+        active: block.Window.width > 0 && block.width > 0
+
+        sourceComponent: AuthorizedImage {
+            objectName: "messageImage"
+            address: block.url
+            fit: block.narrow() ? Image.PreserveAspectCrop : Image.PreserveAspectFit
+            imageWidth: block.sized ? block.imageWidth * block.shrink() : 0
+            imageHeight: block.sized && !block.narrow() ? block.imageHeight * block.shrink() : 0
+        }
     }
 }

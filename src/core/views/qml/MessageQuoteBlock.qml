@@ -12,7 +12,6 @@ Item {
     required property DownloadFilesCubit downloads
 
     readonly property color lineColor: Qt.rgba(Theme.colorScheme.primary.r, Theme.colorScheme.primary.g, Theme.colorScheme.primary.b, 0.72)
-    readonly property color textColor: Qt.rgba(Theme.colorScheme.onSurface.r, Theme.colorScheme.onSurface.g, Theme.colorScheme.onSurface.b, 0.88)
 
     objectName: "messageQuoteBlock"
     implicitHeight: content.implicitHeight + 2 * 2 + 2 * 8
@@ -35,7 +34,7 @@ Item {
                 "blocks": quote.blocks,
                 "host": quote.host,
                 "downloads": quote.downloads,
-                "textColor": quote.textColor
+                "soft": true
             })
     }
 }

@@ -11,7 +11,7 @@ Column {
     required property var blocks
     required property Item host
     required property DownloadFilesCubit downloads
-    required property color textColor
+    required property bool soft
 
     objectName: "messageSpoilerBlock"
     spacing: 2
@@ -23,7 +23,7 @@ Column {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Theme.textTheme.labelMedium
-        color: spoiler.textColor
+        color: spoiler.soft ? Qt.rgba(Theme.colorScheme.onSurface.r, Theme.colorScheme.onSurface.g, Theme.colorScheme.onSurface.b, 0.88) : Theme.textTheme.bodyColor
     }
 
     MessageSpoiler {
@@ -37,7 +37,7 @@ Column {
                     "blocks": spoiler.blocks,
                     "host": spoiler.host,
                     "downloads": spoiler.downloads,
-                    "textColor": spoiler.textColor
+                    "soft": spoiler.soft
                 })
         }
     }

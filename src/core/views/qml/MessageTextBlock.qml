@@ -9,6 +9,8 @@ TextEdit {
 
     required property string html
     required property MessageHtml host
+    // Inside a quote: drawn in the on-surface colour at 88 %.
+    property bool soft: false
 
     objectName: "messageTextBlock"
     text: edit.html
@@ -20,7 +22,7 @@ TextEdit {
     persistentSelection: true
     wrapMode: TextEdit.Wrap
     font: Theme.textTheme.bodyMedium
-    color: Theme.textTheme.bodyColor
+    color: edit.soft ? Qt.rgba(Theme.colorScheme.onSurface.r, Theme.colorScheme.onSurface.g, Theme.colorScheme.onSurface.b, 0.88) : Theme.textTheme.bodyColor
     selectionColor: Theme.colorScheme.primary
     selectedTextColor: Theme.colorScheme.onPrimary
     onLinkActivated: link => {
