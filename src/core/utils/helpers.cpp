@@ -189,6 +189,21 @@ std::optional<QUrl> parseUrlWithBase(const std::optional<QString>& text, const Q
     return base.resolved(url);
 }
 
+std::optional<QString> uploadPathOfLink(const QString& href) {
+    return uploadPathOfLink(href, AppConstants::baseUrl);
+}
+
+std::optional<QString> uploadPathOfLink(const QString& href, const QString& baseUrl) {
+    static const QString uploads = QStringLiteral("/user_uploads/");
+    const QString trimmed = href.trimmed();
+    if (trimmed.startsWith(uploads)) return trimmed;
+    const std::optional<QUrl> url = parseUrlWithBase(trimmed, baseUrl);
+    if (!url) return std::nullopt;
+    const QString path = url->path(QUrl::FullyEncoded);
+    if (!path.startsWith(uploads) || isExternalToBase(*url, baseUrl)) return std::nullopt;
+    return path;
+}
+
 QString extractMeetingLink(const QString& html) {
     return extractMeetingLink(html, AppConstants::baseUrl);
 }

@@ -68,6 +68,12 @@ bool isExternalToBase(const QUrl& url, const QString& baseUrl);
 std::optional<QUrl> parseUrlWithBase(const std::optional<QString>& text);
 std::optional<QUrl> parseUrlWithBase(const std::optional<QString>& text, const QString& baseUrl);
 
+// The upload a tap on a message link downloads rather than opens: the trimmed link when it is
+// a path under "/user_uploads/", else the path of the address it resolves to when that lies
+// under "/user_uploads/" on the organization's own server; none for every other link.
+std::optional<QString> uploadPathOfLink(const QString& href);
+std::optional<QString> uploadPathOfLink(const QString& href, const QString& baseUrl);
+
 // The first double-quoted href of a message's HTML that reads as an http or https address
 // (relative ones completed with the base), as text; "" when none does.
 QString extractMeetingLink(const QString& html);

@@ -117,4 +117,12 @@ int LinkLauncher::launch(QQuickItem* context, const QUrl& url, bool allowContact
     return request;
 }
 
+QUrl LinkLauncher::resolve(const QString& href) const {
+    return parseUrlWithBase(href).value_or(QUrl());
+}
+
+QString LinkLauncher::uploadPathOf(const QString& href) const {
+    return uploadPathOfLink(href).value_or(QString());
+}
+
 #include "link_launcher.moc"

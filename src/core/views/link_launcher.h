@@ -30,6 +30,13 @@ public:
     // always later on the event loop, with `finished`.
     Q_INVOKABLE int launch(QQuickItem* context, const QUrl& url, bool allowContactSchemes = true);
 
+    // A link of message content as an address to launch: resolved against the organization's
+    // address; an empty address (which launch refuses) when it reads as none.
+    Q_INVOKABLE QUrl resolve(const QString& href) const;
+    // The path a tap on the link downloads instead of opening it (see uploadPathOfLink); "" for
+    // a link that goes through launch.
+    Q_INVOKABLE QString uploadPathOf(const QString& href) const;
+
 Q_SIGNALS:
     void finished(int request, bool opened);
 

@@ -19,8 +19,32 @@ const DownloadingFileEntity* DownloadFilesState::newestDownloading() const {
     return nullptr;
 }
 
+namespace {
+double shareOf(qint64 received, qint64 total) {
+    if (total <= 0) return 0;
+    return std::clamp(double(received) / double(total), 0.0, 1.0);
+}
+}  // namespace
+
 double DownloadFilesState::newestProgress() const {
     const DownloadingFileEntity* newest = newestDownloading();
-    if (!newest || newest->total <= 0) return 0;
-    return std::clamp(double(newest->received) / double(newest->total), 0.0, 1.0);
+    return newest ? shareOf(newest->received, newest->total) : 0;
+}
+
+DownloadEntryValue DownloadFilesState::entryOf(const QString& href) const {
+    DownloadEntryValue value;
+    for (const DownloadFileEntity& entry : files) {
+        if (hrefOf(entry) != href) continue;
+        if (const auto* running = std::get_if<DownloadingFileEntity>(&entry)) {
+            value.downloading = true;
+            value.progress = shareOf(running->received, running->total);
+        } else if (const auto* saved = std::get_if<DownloadedFileEntity>(&entry)) {
+            value.downloaded = true;
+            value.path = saved->path;
+        } else {
+            value.failed = true;
+        }
+        break;
+    }
+    return value;
 }

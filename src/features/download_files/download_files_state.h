@@ -8,6 +8,27 @@
 
 #include "domain/download_files/entities/download_file_entity.h"
 
+// One link's download as a file chip of a message shows it; none of the flags set when the link
+// was never asked for.
+struct DownloadEntryValue {
+    Q_GADGET
+    QML_VALUE_TYPE(downloadEntry)
+    Q_PROPERTY(bool downloading MEMBER downloading)
+    Q_PROPERTY(bool downloaded MEMBER downloaded)
+    Q_PROPERTY(bool failed MEMBER failed)
+    Q_PROPERTY(double progress MEMBER progress)
+    Q_PROPERTY(QString path MEMBER path)
+
+public:
+    bool downloading = false;
+    bool downloaded = false;
+    bool failed = false;
+    // received / total in 0..1 while downloading; 0 when the total is unknown.
+    double progress = 0;
+    // The saved file, once downloaded.
+    QString path;
+};
+
 // The downloads of the program's run. No value equality: every publish notifies.
 struct DownloadFilesState {
     Q_GADGET
@@ -38,4 +59,6 @@ public:
     bool showsProgress() const { return !isFinished && newestDownloading(); }
     // That download's received / total in 0..1; 0 when its total is unknown or there is none.
     double newestProgress() const;
+    // The first entry of exactly this link.
+    Q_INVOKABLE DownloadEntryValue entryOf(const QString& href) const;
 };

@@ -1,5 +1,6 @@
 #include "features/theme/theme.h"
 
+#include <QFontDatabase>
 #include <QMetaEnum>
 
 #include "core/config/emoji_settings.h"
@@ -139,6 +140,14 @@ QVariantMap Theme::emojiPickerConfig(qreal height, const QString& noRecentsText)
         {QStringLiteral("searchButtonColor"), color(c.searchButtonColor)},
         {QStringLiteral("searchHint"), c.searchHint},
     };
+}
+
+QFont Theme::codeFont() const {
+    QFont font = textTheme().bodyMedium;
+    font.setFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    return font;
 }
 
 QColor Theme::readableOn(const QColor& text, const QColor& background) const {

@@ -25,6 +25,8 @@ class Theme : public QObject {
     Q_PROPERTY(IconColorsValue iconColors READ iconColors NOTIFY changed)
     Q_PROPERTY(NoticeColorsValue noticeColors READ noticeColors NOTIFY changed)
     Q_PROPERTY(TextThemeValue textTheme READ textTheme NOTIFY changed)
+    // Code in messages: the body medium size in the system's fixed-pitch family.
+    Q_PROPERTY(QFont codeFont READ codeFont NOTIFY changed)
     Q_PROPERTY(InputDecorationValue inputDecoration READ inputDecoration NOTIFY changed)
     Q_PROPERTY(InputDecorationValue menuInputDecoration READ menuInputDecoration NOTIFY changed)
     Q_PROPERTY(ButtonValue elevatedButton READ elevatedButton NOTIFY changed)
@@ -71,6 +73,7 @@ public:
     IconColorsValue iconColors() const;
     NoticeColorsValue noticeColors() const;
     TextThemeValue textTheme() const { return TextThemeValue::from(m_current.textTheme); }
+    QFont codeFont() const;
     InputDecorationValue inputDecoration() const;
     InputDecorationValue menuInputDecoration() const;
     ButtonValue elevatedButton() const { return ButtonValue::from(m_current.elevatedButton); }

@@ -146,6 +146,46 @@ private Q_SLOTS:
         if (url) QCOMPARE(url->toString(), expected);
     }
 
+    // A tap downloads the organization's own uploads and hands every other link on.
+    void uploadPathOfLink_data() {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("expected");  // null: not an upload of the organization
+        QTest::newRow("upload path, trimmed") << "  /user_uploads/2/ab/x.pdf\n"
+                                              << kBase << "/user_uploads/2/ab/x.pdf";
+        QTest::newRow("upload path without a base") << "/user_uploads/2/ab/x.pdf"
+                                                    << ""
+                                                    << "/user_uploads/2/ab/x.pdf";
+        QTest::newRow("own host: the path alone")
+            << "https://chat.example.com/user_uploads/2/ab/x.pdf?download=1#p" << kBase
+            << "/user_uploads/2/ab/x.pdf";
+        QTest::newRow("own host, default port spelled")
+            << "https://chat.example.com:443/user_uploads/2/ab/Report%20Q1.pdf" << kBase
+            << "/user_uploads/2/ab/Report%20Q1.pdf";
+        QTest::newRow("resolved into the uploads")
+            << "/a/../user_uploads/2/x.pdf" << kBase << "/user_uploads/2/x.pdf";
+        QTest::newRow("another host")
+            << "https://other.test/user_uploads/2/ab/x.pdf" << kBase << QString();
+        QTest::newRow("own host, another port")
+            << "https://chat.example.com:8443/user_uploads/2/x.pdf" << kBase << QString();
+        QTest::newRow("own host, another path")
+            << "https://chat.example.com/#narrow" << kBase << QString();
+        QTest::newRow("fragment") << "#narrow/stream/1-general" << kBase << QString();
+        QTest::newRow("uploads only in the query")
+            << "https://chat.example.com/x?u=/user_uploads/2/x.pdf" << kBase << QString();
+        QTest::newRow("empty") << " " << kBase << QString();
+        QTest::newRow("no address") << "http://[::1" << kBase << QString();
+    }
+
+    void uploadPathOfLink() {
+        QFETCH(QString, href);
+        QFETCH(QString, base);
+        QFETCH(QString, expected);
+        const std::optional<QString> path = ::uploadPathOfLink(href, base);
+        QCOMPARE(path.has_value(), !expected.isNull());
+        if (path) QCOMPARE(*path, expected);
+    }
+
     // The forms without a base read the current organization's.
     void currentBaseIsRead() {
         const QString previous = AppConstants::baseUrl;

@@ -368,6 +368,46 @@ private Q_SLOTS:
         QCOMPARE(world.saved(), QStringList{"x.pdf"});
     }
 
+    // What a file chip reads of one link: the entry of exactly that link, its share while it
+    // runs (none while the total is unknown), its saved path, or that it failed.
+    void entryOfALink_data() {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("kind");  // none, downloading, downloaded, failed
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("under way") << "/user_uploads/2/ab/a.pdf"
+                                   << "downloading" << 0.25 << "";
+        QTest::newRow("unknown total") << "/user_uploads/2/ab/b.pdf"
+                                       << "downloading" << 0.0 << "";
+        QTest::newRow("saved") << "/user_uploads/2/ab/c.pdf"
+                               << "downloaded" << 0.0 << "/home/u/Downloads/c.pdf";
+        QTest::newRow("failed") << "/user_uploads/2/ab/d.pdf"
+                                << "failed" << 0.0 << "";
+        QTest::newRow("never asked for") << "/user_uploads/2/ab/e.pdf"
+                                         << "none" << 0.0 << "";
+        QTest::newRow("only exactly the same link") << "/user_uploads/2/ab/a.pdf?x=1"
+                                                    << "none" << 0.0 << "";
+    }
+
+    void entryOfALink() {
+        QFETCH(QString, href);
+        QFETCH(QString, kind);
+        QFETCH(double, progress);
+        QFETCH(QString, path);
+        DownloadFilesState state;
+        state.files = {
+            DownloadingFileEntity{"/user_uploads/2/ab/a.pdf", "a.pdf", 250, 1000},
+            DownloadingFileEntity{"/user_uploads/2/ab/b.pdf", "b.pdf", 700, -1},
+            DownloadedFileEntity{"/user_uploads/2/ab/c.pdf", "c.pdf", "/home/u/Downloads/c.pdf"},
+            FailedFileEntity{"/user_uploads/2/ab/d.pdf", "d.pdf", 10, 100}};
+        const DownloadEntryValue entry = state.entryOf(href);
+        QCOMPARE(entry.downloading, kind == "downloading");
+        QCOMPARE(entry.downloaded, kind == "downloaded");
+        QCOMPARE(entry.failed, kind == "failed");
+        QCOMPARE(entry.progress, progress);
+        QCOMPARE(entry.path, path);
+    }
+
     // An answer without a length shows what arrived alone.
     void unknownTotalShowsTheReceivedSize() {
         DownloadWorld world;

@@ -1,0 +1,87 @@
+import QtQuick
+import Corvalund
+import Corvalund.DownloadFiles
+
+// The body of one message, drawn from the blocks the renderer made of the server's HTML: text
+// runs, code, quotes and spoilers (each holding blocks of their own), pictures, videos and file
+// chips, one under another. It owns one selection: selecting in one text block clears the
+// others, and every change is reported as plain text ("" once nothing is selected). Links go
+// out through the launcher, the organization's own uploads are downloaded, and a mention is
+// handed to the host.
+Item {
+    id: html
+
+    // The body's blocks: maps with "kind" and the keys of that kind.
+    property var blocks: []
+    // The downloads that file chips show and start.
+    property DownloadFilesCubit downloads: App.downloadFilesCubit
+    // The text block holding the selection, if any.
+    property TextEdit selectionOwner: null
+
+    // The selection's plain text, "" when nothing is selected.
+    signal selectedTextChanged(string text)
+    // A mention of a user was tapped.
+    signal mentionActivated(double userId)
+
+    // Drops the selection, wherever it is.
+    function clearSelection() {
+        if (html.selectionOwner)
+            html.selectionOwner.deselect();
+    }
+
+    // For the text blocks: the selection of `edit` changed.
+    function selectionChangedIn(edit) {
+        if (edit.selectedText !== "") {
+            if (html.selectionOwner !== edit) {
+                const previous = html.selectionOwner;
+                html.selectionOwner = edit;
+                if (previous)
+                    previous.deselect();
+            }
+            // Paragraph and line separators as line breaks; inline pictures have no text.
+            html.selectedTextChanged(edit.selectedText.replace(/[\u2028\u2029]/g, "\n").replace(/\ufffc/g, ""));
+        } else if (html.selectionOwner === edit) {
+            html.selectionOwner = null;
+            html.selectedTextChanged("");
+        }
+    }
+
+    // For the text blocks: a link of `item` was tapped.
+    function activateLink(item, href) {
+        const mention = /^corvalund-mention:([0-9]{1,15})$/.exec(href);
+        if (mention) {
+            html.mentionActivated(Number(mention[1]));
+            return;
+        }
+        if (href.startsWith("corvalund-mention:"))
+            return;
+        const upload = LinkLauncher.uploadPathOf(href);
+        if (upload !== "") {
+            if (html.downloads)
+                html.downloads.startDownload(upload);
+            return;
+        }
+        LinkLauncher.launch(item, LinkLauncher.resolve(href));
+    }
+
+    objectName: "messageHtml"
+    // New blocks take the old ones, and a selection in them, away.
+    onBlocksChanged: {
+        if (html.selectionOwner) {
+            html.selectionOwner = null;
+            html.selectedTextChanged("");
+        }
+    }
+    implicitWidth: column.implicitWidth
+    implicitHeight: column.implicitHeight
+
+    MessageBlocks {
+        id: column
+
+        width: html.width
+        blocks: html.blocks
+        host: html
+        downloads: html.downloads
+        soft: false
+    }
+}

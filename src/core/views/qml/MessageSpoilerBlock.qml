@@ -1,0 +1,44 @@
+import QtQuick
+import Corvalund
+import Corvalund.DownloadFiles
+
+// A spoiler of a message: its header line, always shown, over the hidden blocks, which a tap
+// on the spoiler shows and hides.
+Column {
+    id: spoiler
+
+    required property string header
+    required property var blocks
+    required property Item host
+    required property DownloadFilesCubit downloads
+    required property bool soft
+
+    objectName: "messageSpoilerBlock"
+    spacing: 2
+
+    Text {
+        objectName: "messageSpoilerHeader"
+        width: spoiler.width
+        text: Texts.spoilerHeader(spoiler.header)
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Theme.textTheme.labelMedium
+        color: spoiler.soft ? Qt.rgba(Theme.colorScheme.onSurface.r, Theme.colorScheme.onSurface.g, Theme.colorScheme.onSurface.b, 0.88) : Theme.textTheme.bodyColor
+    }
+
+    MessageSpoiler {
+        width: spoiler.width
+
+        Loader {
+            id: content
+
+            width: parent.width
+            Component.onCompleted: content.setSource("MessageBlocks.qml", {
+                    "blocks": spoiler.blocks,
+                    "host": spoiler.host,
+                    "downloads": spoiler.downloads,
+                    "soft": spoiler.soft
+                })
+        }
+    }
+}

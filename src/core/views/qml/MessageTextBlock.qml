@@ -1,0 +1,41 @@
+import QtQuick
+import Corvalund
+
+// A run of a message's text as the renderer wrote it (rich text with its own colours), to read
+// and select. Link taps and selections go to the message's MessageHtml, which keeps one
+// selection for the whole body.
+TextEdit {
+    id: edit
+
+    required property string html
+    required property MessageHtml host
+    // Inside a quote: drawn in the on-surface colour at 88 %.
+    property bool soft: false
+
+    objectName: "messageTextBlock"
+    text: edit.html
+    textFormat: TextEdit.RichText
+    readOnly: true
+    selectByMouse: true
+    // Kept while the focus is elsewhere (a menu acting on it); MessageHtml clears it when
+    // another block takes the selection.
+    persistentSelection: true
+    wrapMode: TextEdit.Wrap
+    font: Theme.textTheme.bodyMedium
+    color: edit.soft ? Qt.rgba(Theme.colorScheme.onSurface.r, Theme.colorScheme.onSurface.g, Theme.colorScheme.onSurface.b, 0.88) : Theme.textTheme.bodyColor
+    selectionColor: Theme.colorScheme.primary
+    selectedTextColor: Theme.colorScheme.onPrimary
+    onLinkActivated: link => {
+        // A tapped link is selected on its way out; a tap selects nothing.
+        edit.deselect();
+        edit.host.activateLink(edit, link);
+    }
+    onSelectedTextChanged: edit.host.selectionChangedIn(edit)
+
+    // The cursor only: presses stay with the text.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        cursorShape: edit.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
+    }
+}

@@ -1,0 +1,394 @@
+#include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/app_scope.h"
+#include "core/views/desktop_opener.h"
+#include "core/views/link_launcher.h"
+#include "features/download_files/download_files_cubit.h"
+#include "features/theme/theme.h"
+#include "recording_opener.h"
+#include "test_registry.h"
+#include "view_harness.h"
+
+namespace {
+constexpr int kWait = 10000;
+const QString kView = QStringLiteral("qrc:/Corvalund/core/views/qml/MessageHtml.qml");
+
+QVariantMap text(const QString& html) {
+    return {{"kind", "text"}, {"html", html}, {"plain", QString()}};
+}
+QVariantMap quote(const QVariantList& blocks) {
+    return {{"kind", "quote"}, {"blocks", blocks}};
+}
+QVariantMap spoiler(const QString& header, const QVariantList& blocks) {
+    return {{"kind", "spoiler"}, {"header", header}, {"blocks", blocks}};
+}
+QVariantMap image(const QString& url, int width, int height) {
+    return {{"kind", "image"}, {"url", url}, {"link", url}, {"width", width}, {"height", height}};
+}
+QVariantMap file(const QString& href, const QString& label) {
+    return {{"kind", "file"}, {"href", href}, {"label", label}};
+}
+
+FakeResponse bytes(const QByteArray& body, qint64 stallAfter = -1) {
+    FakeResponse response;
+    response.body = body;
+    response.contentType = "application/octet-stream";
+    if (stallAfter >= 0) {
+        response.cutAfter = stallAfter;
+        response.stallAfterCut = true;
+    }
+    return response;
+}
+
+void collectNamed(QQuickItem* item, const QString& name, QList<QQuickItem*>& out) {
+    if (item->objectName() == name) out.append(item);
+    for (QQuickItem* child : item->childItems()) collectNamed(child, name, out);
+}
+
+// A message body alone in a window, with the organization signed in and current (its fake
+// server serves the uploads) and the desktop replaced by a recorder.
+struct World {
+    ViewHarness harness;
+    OrganizationEntity organization;
+    std::shared_ptr<RecordingOpener::Log> desktop = RecordingOpener::install();
+    QQuickItem* view = nullptr;
+
+    World() { organization = harness.addSignedInOrganization(QStringLiteral("Acme")); }
+
+    FakeChatServer& server() { return harness.serverOf(organization); }
+    QString base() { return server().baseUrl(); }
+    DownloadFilesCubit* downloads() { return harness.app().scope()->downloadFilesCubit(); }
+
+    bool show(const QVariantList& blocks, QSize size = QSize(600, 500)) {
+        view = harness.loadView(kView, {{"blocks", blocks}}, size);
+        return view;
+    }
+    QList<QQuickItem*> all(const QString& name) {
+        QList<QQuickItem*> found;
+        collectNamed(harness.window()->contentItem(), name, found);
+        return found;
+    }
+    QQuickItem* item(const QString& name) { return qobject_cast<QQuickItem*>(harness.find(name)); }
+    QStringList downloadedHrefs() {
+        QStringList hrefs;
+        for (const DownloadFileEntity& entry : downloads()->state().files)
+            hrefs.append(hrefOf(entry));
+        return hrefs;
+    }
+    // Drags across the text block from one point to another, as a user selects.
+    void drag(QQuickItem* block, QPointF from, QPointF to) {
+        QQuickWindow* window = harness.window();
+        const QPoint start = block->mapToScene(from).toPoint();
+        const QPoint end = block->mapToScene(to).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(window, start + (end - start) * step / 4);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, end);
+    }
+};
+}  // namespace
+
+class MessageHtmlTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { ViewHarness::prepareProcess(); }
+    void init() { ViewHarness::failOnWarnings(); }
+    void cleanup() { DesktopOpener::replace(nullptr); }
+
+    // A tap on a link of the text: a mention goes to the host alone; the organization's own
+    // uploads are downloaded (the path alone); every other link goes to the launcher, resolved
+    // against the organization's address, which opens its own pages without a question and
+    // refuses schemes that are not web, mail or telephone.
+    void linkTaps_data() {
+        QTest::addColumn<QString>("href");      // {base}: the organization's address
+        QTest::addColumn<QString>("outcome");   // opened, refused, downloaded, mention
+        QTest::addColumn<QString>("expected");  // the address opened or the path downloaded
+        QTest::newRow("own page") << "{base}/#narrow/stream/1-general"
+                                  << "opened"
+                                  << "{base}/#narrow/stream/1-general";
+        QTest::newRow("fragment, resolved") << "#narrow/stream/1-general"
+                                            << "opened"
+                                            << "{base}#narrow/stream/1-general";
+        QTest::newRow("mail") << "mailto:ann@example.com"
+                              << "opened"
+                              << "mailto:ann@example.com";
+        QTest::newRow("javascript") << "javascript:alert(1)"
+                                    << "refused"
+                                    << "";
+        QTest::newRow("upload path") << "/user_uploads/2/ab/x.pdf"
+                                     << "downloaded"
+                                     << "/user_uploads/2/ab/x.pdf";
+        QTest::newRow("own upload, absolute") << "{base}/user_uploads/2/ab/y.pdf?dl=1"
+                                              << "downloaded"
+                                              << "/user_uploads/2/ab/y.pdf";
+        QTest::newRow("mention") << "corvalund-mention:12"
+                                 << "mention"
+                                 << "12";
+    }
+
+    void linkTaps() {
+        QFETCH(QString, href);
+        QFETCH(QString, outcome);
+        QFETCH(QString, expected);
+        World world;
+        world.server().onPattern("GET", "/user_uploads/.*",
+                                 [](const RecordedRequest&) { return bytes("file"); });
+        href.replace("{base}", world.base());
+        expected.replace("{base}", world.base());
+        const QString html = QStringLiteral("<p><a href=\"%1\">%2</a> after the link</p>")
+                                 .arg(href.toHtmlEscaped(), QStringLiteral("the link"));
+        QVERIFY(world.show({text(html)}));
+        QSignalSpy launched(LinkLauncher::instance(), &LinkLauncher::finished);
+        QSignalSpy mentioned(world.view, SIGNAL(mentionActivated(double)));
+        QQuickItem* block = world.item("messageTextBlock");
+        QVERIFY(block);
+
+        world.harness.click(block, Qt::LeftButton, QPointF(6, block->height() / 2));
+
+        if (outcome == "mention") {
+            QCOMPARE(mentioned.size(), 1);
+            QCOMPARE(mentioned.first().first().toDouble(), expected.toDouble());
+            QVERIFY(launched.isEmpty());
+            QVERIFY(world.downloadedHrefs().isEmpty());
+        } else if (outcome == "downloaded") {
+            QCOMPARE(world.downloadedHrefs(), QStringList{expected});
+            QTRY_VERIFY_WITH_TIMEOUT(world.downloads()->state().isFinished, kWait);
+            QVERIFY(launched.isEmpty());
+            QVERIFY(mentioned.isEmpty());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(launched.size(), 1, kWait);
+            QCOMPARE(launched.first().at(1).toBool(), outcome == "opened");
+            QCOMPARE(world.desktop->opened,
+                     expected.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(expected)});
+            QVERIFY(world.downloadedHrefs().isEmpty());
+        }
+        // A tap leaves nothing selected.
+        QCOMPARE(block->property("selectedText").toString(), QString());
+        QCOMPARE(world.view->property("selectionOwner").value<QQuickItem*>(), nullptr);
+    }
+
+    // One selection per message: selecting in a second block (here inside a quote) clears the
+    // first; each change is reported as plain text with paragraphs on lines of their own, and
+    // clearing reports "".
+    void oneSelectionPerMessage() {
+        World world;
+        QVERIFY(world.show({text("<p>First paragraph</p><p>second one</p>"),
+                            quote({text("<p>Quoted words here</p>")})}));
+        QSignalSpy reported(world.view, SIGNAL(selectedTextChanged(QString)));
+        const QList<QQuickItem*> blocks = world.all("messageTextBlock");
+        QCOMPARE(blocks.size(), 2);
+        QQuickItem* first = blocks[0];
+        QQuickItem* quoted = blocks[1];
+
+        world.drag(first, QPointF(1, 4), QPointF(first->width() - 1, first->height() - 4));
+        QCOMPARE(first->property("selectedText").toString().isEmpty(), false);
+        QVERIFY(!reported.isEmpty());
+        QCOMPARE(reported.last().first().toString(), QStringLiteral("First paragraph\nsecond one"));
+        QCOMPARE(world.view->property("selectionOwner").value<QQuickItem*>(), first);
+
+        reported.clear();
+        world.drag(quoted, QPointF(1, quoted->height() / 2),
+                   QPointF(quoted->width() - 1, quoted->height() / 2));
+        QCOMPARE(quoted->property("selectedText").toString(), QStringLiteral("Quoted words here"));
+        QCOMPARE(first->property("selectedText").toString(), QString());
+        QCOMPARE(reported.last().first().toString(), QStringLiteral("Quoted words here"));
+        QCOMPARE(world.view->property("selectionOwner").value<QQuickItem*>(), quoted);
+
+        reported.clear();
+        QMetaObject::invokeMethod(world.view, "clearSelection");
+        QCOMPARE(quoted->property("selectedText").toString(), QString());
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported.first().first().toString(), QString());
+        QCOMPARE(world.view->property("selectionOwner").value<QQuickItem*>(), nullptr);
+
+        // A click in the text clears its selection too.
+        world.drag(quoted, QPointF(1, quoted->height() / 2), QPointF(40, quoted->height() / 2));
+        reported.clear();
+        world.harness.click(quoted, Qt::LeftButton, QPointF(quoted->width() / 2, 4));
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported.first().first().toString(), QString());
+    }
+
+    // The file chip follows its download: a tap starts it, a tap while it runs does nothing, a
+    // tap on the saved file opens it; a failed one shows the retry mark and a tap starts it
+    // again.
+    void fileChipFollowsItsDownload() {
+        World world;
+        world.server().on("GET", "/user_uploads/2/ab/report.pdf",
+                          bytes(QByteArray(1000, 'x'), 250));
+        world.server().on("GET", "/user_uploads/2/ab/broken.zip", FakeResponse::error(500, "no"));
+        QVERIFY(world.show({file("/user_uploads/2/ab/report.pdf", "report.pdf"),
+                            file("/user_uploads/2/ab/broken.zip", "broken.zip")}));
+        const QList<QQuickItem*> chips = world.all("messageFileChipBox");
+        const QList<QQuickItem*> marks = world.all("messageFileChipMark");
+        const QList<QQuickItem*> rings = world.all("messageFileChipRing");
+        const QList<QQuickItem*> icons = world.all("messageFileChipIcon");
+        QCOMPARE(chips.size(), 2);
+        QCOMPARE(world.all("messageFileChipLabel").first()->property("text").toString(),
+                 QStringLiteral("report.pdf"));
+        QVERIFY(chips[0]->width() <= 220);
+        QCOMPARE(marks[0]->property("name").toString(), QStringLiteral("arrow_downward"));
+        QVERIFY(!rings[0]->isVisible());
+
+        world.harness.click(chips[0]);
+        QCOMPARE(world.downloadedHrefs(), QStringList{"/user_uploads/2/ab/report.pdf"});
+        QVERIFY(rings[0]->isVisible());
+        QVERIFY(!marks[0]->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(rings[0]->property("value").toReal(), 0.25, kWait);
+        // Under way: the tap asks for nothing, not even a duplicate.
+        world.harness.click(chips[0]);
+        QCOMPARE(world.downloads()->state().duplicateRequestTick, 0);
+
+        world.server().releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(marks[0]->property("name").toString(), QStringLiteral("check"),
+                                  kWait);
+        QVERIFY(!rings[0]->isVisible());
+        QCOMPARE(icons[0]->property("color").value<QColor>(), QColor(0x26, 0xC0, 0x38));
+        world.harness.click(chips[0]);
+        QCOMPARE(world.desktop->opened,
+                 QList<QUrl>{QUrl::fromLocalFile(
+                     QDir(world.downloads()->downloadDirectory()).filePath("report.pdf"))});
+
+        world.harness.click(chips[1]);
+        QTRY_COMPARE_WITH_TIMEOUT(marks[1]->property("name").toString(), QStringLiteral("refresh"),
+                                  kWait);
+        const int asked = world.server().requestCount();
+        world.server().on("GET", "/user_uploads/2/ab/broken.zip", bytes("zip"));
+        world.harness.click(chips[1]);
+        QTRY_COMPARE_WITH_TIMEOUT(marks[1]->property("name").toString(), QStringLiteral("check"),
+                                  kWait);
+        QCOMPARE(world.server().requestCount(), asked + 1);
+        QCOMPARE(world.downloads()->state().duplicateRequestTick, 0);
+    }
+
+    // Pictures take the thumbnail's size: contained in it on wide windows, its width without a
+    // height of their own (filling the width) on narrow ones, never wider than the column. The
+    // size is known when the fetch starts: one request per picture.
+    void imageSizing_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<QSize>("thumbnail");
+        QTest::addColumn<int>("fit");  // Image.PreserveAspectFit 1, PreserveAspectCrop 2
+        QTest::addColumn<QSizeF>("given");
+        QTest::newRow("wide") << 1000 << QSize(320, 210) << 1 << QSizeF(320, 210);
+        QTest::newRow("narrow") << 700 << QSize(320, 210) << 2 << QSizeF(320, 0);
+        QTest::newRow("wide, no size") << 1000 << QSize(0, 0) << 1 << QSizeF(0, 0);
+        QTest::newRow("narrow, no size") << 400 << QSize(0, 0) << 2 << QSizeF(0, 0);
+        QTest::newRow("wide, wider than the column")
+            << 1000 << QSize(2000, 1000) << 1 << QSizeF(1000, 500);
+        QTest::newRow("narrow, wider than the column")
+            << 400 << QSize(800, 600) << 2 << QSizeF(400, 0);
+    }
+
+    void imageSizing() {
+        QFETCH(int, windowWidth);
+        QFETCH(QSize, thumbnail);
+        QFETCH(int, fit);
+        QFETCH(QSizeF, given);
+        World world;
+        QVERIFY(world.show(
+            {image("/user_uploads/1/ab/photo.png", thumbnail.width(), thumbnail.height())},
+            QSize(windowWidth, 700)));
+        QQuickItem* picture = world.item("messageImage");
+        QVERIFY(picture);
+        QCOMPARE(picture->property("fit").toInt(), fit);
+        QCOMPARE(QSizeF(picture->property("imageWidth").toReal(),
+                        picture->property("imageHeight").toReal()),
+                 given);
+        QCOMPARE(picture->property("address").toString(),
+                 QStringLiteral("/user_uploads/1/ab/photo.png"));
+        QTRY_VERIFY_WITH_TIMEOUT(picture->property("failed").toBool(), kWait);
+        int fetched = 0;
+        for (const RecordedRequest& request : world.server().requests())
+            fetched += request.path == QLatin1String("/user_uploads/1/ab/photo.png");
+        QCOMPARE(fetched, 1);
+    }
+
+    // Quotes and spoilers draw the blocks they hold, nested to any depth: each quote indents
+    // its blocks past its line in the softer text colour; the spoiler shows its header at once
+    // and its blocks (a picture, a quote) only once tapped. A kind not known takes no room.
+    // Colours follow a change of theme at every depth.
+    void nestedBlocks_data() {
+        QTest::addColumn<AppLocale>("locale");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("en") << AppLocale::en << QStringLiteral("Spoiler: The ending");
+        QTest::newRow("ru") << AppLocale::ru << QStringLiteral("Спойлер: The ending");
+    }
+
+    void nestedBlocks() {
+        QFETCH(AppLocale, locale);
+        QFETCH(QString, header);
+        World world;
+        world.harness.setLanguage(locale);
+        world.harness.setTheme(false, QStringLiteral("blue_cold"));
+        QVERIFY(world.show({quote({text("<p>outer</p>"), quote({text("<p>inner</p>")})}),
+                            QVariantMap{{"kind", "poll"}}, text("<p>plain</p>"),
+                            spoiler("The ending", {image("/user_uploads/1/ab/photo.png", 160, 90),
+                                                   quote({text("<p>hidden quote</p>")})}),
+                            QVariantMap{{"kind", "code"}, {"html", "int x = 1;\n  return x;"}}},
+                           QSize(600, 800)));
+        const QList<QQuickItem*> lines = world.all("messageQuoteLine");
+        QCOMPARE(lines.size(), 3);
+        const QList<QQuickItem*> texts = world.all("messageTextBlock");
+        QCOMPARE(texts.size(), 4);
+        QQuickItem* outer = texts[0];
+        QQuickItem* inner = texts[1];
+        QQuickItem* plain = texts[2];
+        QQuickItem* hidden = texts[3];
+        QCOMPARE(outer->mapToItem(world.view, QPointF()).x(), 13.0);
+        QCOMPARE(inner->mapToItem(world.view, QPointF()).x(), 26.0);
+        QCOMPARE(outer->mapToItem(world.view, QPointF()).y(), 10.0);
+        QCOMPARE(plain->mapToItem(world.view, QPointF()).x(), 0.0);
+        // The unknown block takes no room: one spacing between the quote and the plain text.
+        QCOMPARE(plain->mapToItem(world.view, QPointF()).y(),
+                 world.all("messageQuoteBlock").first()->height() + 4);
+        QCOMPARE(lines[0]->width(), 3.0);
+        QCOMPARE(lines[0]->property("color").value<QColor>().alphaF(), 0.72f);
+
+        // Where a change of theme ends.
+        const Theme* theme = world.harness.app().theme();
+        const auto coloursFollow = [&] {
+            const QColor body = TextThemeValue::from(theme->target().textTheme).bodyColor;
+            QColor soft = ColorSchemeValue::from(theme->target().colorScheme).onSurface;
+            soft.setAlphaF(0.88f);
+            return plain->property("color").value<QColor>() == body &&
+                   outer->property("color").value<QColor>() == soft &&
+                   inner->property("color").value<QColor>() == soft &&
+                   hidden->property("color").value<QColor>() == soft;
+        };
+        QTRY_VERIFY(coloursFollow());
+        const QColor light = plain->property("color").value<QColor>();
+        world.harness.setTheme(true, QStringLiteral("blue_cold"));
+        QTRY_VERIFY(coloursFollow());
+        QVERIFY(plain->property("color").value<QColor>() != light);
+
+        QCOMPARE(world.item("messageSpoilerHeader")->property("text").toString(), header);
+        QQuickItem* picture = world.item("messageImage");
+        QVERIFY(!picture->isVisible());
+        QVERIFY(!hidden->isVisible());
+        world.harness.click(world.item("messageSpoiler"));
+        QTRY_VERIFY(picture->isVisible());
+        QVERIFY(hidden->isVisible());
+        QTRY_VERIFY(world.item("messageSpoiler")->height() > picture->height() + hidden->height());
+
+        QQuickItem* code = world.item("messageCodeText");
+        const QFontMetricsF metrics(code->property("font").value<QFont>());
+        QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiii")),
+                 metrics.horizontalAdvance(QStringLiteral("MMMM")));
+        QCOMPARE(code->property("lineCount").toInt(), 2);
+        // Written as is: the indent of the second line stays.
+        QSignalSpy reported(world.view, SIGNAL(selectedTextChanged(QString)));
+        QMetaObject::invokeMethod(code, "selectAll");
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported.first().first().toString(), QStringLiteral("int x = 1;\n  return x;"));
+    }
+};
+
+CORVALUND_TEST(MessageHtmlTest)
+#include "message_html_test.moc"
