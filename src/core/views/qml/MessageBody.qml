@@ -1,0 +1,144 @@
+import QtQuick
+import QtQuick.Controls
+import Corvalund
+
+// A message's header (its sender and, where asked, its topic) over its content. A content taller
+// than 500 px shows its first 500 px under a fade into the bubble, with a button that expands
+// it; a new content starts collapsed again. The body is laid out once: whether it is long is
+// read from the content's own height.
+Column {
+    id: body
+
+    property bool showSenderName: true
+    property bool isSkeleton: false
+    property bool showTopic: false
+    property double messageId: -1
+    property string senderName: ""
+    property string subject: ""
+    property string content: ""
+    property real maxWidth: 480
+    property color bubbleColor: Theme.messageColors.incomingBubble
+    property bool expanded: false
+    // The rendered content: {blocks, plainText, firstLink}; asked again when the renderer's
+    // inputs (theme, organization) change.
+    readonly property var rendered: MessageRendering.generation >= 0 && !body.isSkeleton ? MessageRendering.body(body.messageId, body.content) : null
+    readonly property bool isLong: html.implicitHeight > 500.5
+
+    // The selected text of the content, "" when nothing is selected.
+    signal selectedTextChanged(string text)
+    signal topicActivated()
+    signal mentionActivated(double userId)
+
+    objectName: "messageBody"
+    spacing: 4
+    onContentChanged: body.expanded = false
+
+    Row {
+        objectName: "messageHeader"
+        visible: body.showSenderName
+        spacing: 8
+
+        Rectangle {
+            visible: body.isSkeleton
+            width: 80
+            height: 10
+            radius: 4
+            color: Theme.colorScheme.surfaceContainerHighest
+        }
+
+        Label {
+            objectName: "senderName"
+            visible: !body.isSkeleton
+            text: body.senderName
+            font: Theme.textTheme.titleSmall
+            color: Theme.colorScheme.primary
+            elide: Text.ElideRight
+            width: Math.min(implicitWidth, body.maxWidth)
+        }
+
+        Row {
+            objectName: "topicChip"
+            visible: body.showTopic && body.subject !== ""
+            spacing: 4
+            anchors.verticalCenter: parent.verticalCenter
+
+            Rectangle {
+                width: 3
+                height: 14
+                radius: 1.5
+                color: Theme.topicMark
+                anchors.verticalCenter: parent.verticalCenter
+            }
+
+            Label {
+                text: "# " + body.subject
+                font: Theme.textTheme.bodyMedium
+                color: Theme.textColors.muted
+
+                ClickCursor {}
+
+                TapHandler {
+                    onTapped: body.topicActivated()
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        visible: body.isSkeleton
+        width: 150
+        height: 14
+        radius: 4
+        color: Theme.colorScheme.surfaceContainerHighest
+    }
+
+    Item {
+        id: frame
+
+        objectName: "messageContent"
+        visible: !body.isSkeleton
+        width: Math.max(30, Math.min(body.maxWidth, html.implicitWidth))
+        height: body.isLong && !body.expanded ? 500 : html.implicitHeight
+        clip: true
+
+        MessageHtml {
+            id: html
+
+            width: frame.width
+            blocks: body.rendered ? body.rendered.blocks : []
+            onSelectedTextChanged: text => body.selectedTextChanged(text)
+            onMentionActivated: userId => body.mentionActivated(userId)
+        }
+
+        Rectangle {
+            objectName: "collapseFade"
+            anchors.fill: parent
+            visible: body.isLong && !body.expanded
+            gradient: Gradient {
+                GradientStop {
+                    position: 0
+                    color: "transparent"
+                }
+                GradientStop {
+                    position: 0.7
+                    color: "transparent"
+                }
+                GradientStop {
+                    position: 1
+                    color: Qt.rgba(body.bubbleColor.r, body.bubbleColor.g, body.bubbleColor.b, 0.98)
+                }
+            }
+        }
+    }
+
+    AppElevatedButton {
+        objectName: "expandButton"
+        visible: !body.isSkeleton && body.isLong
+        width: frame.width
+        text: (body.expanded ? Texts.showLess : Texts.showMore).toUpperCase()
+        font.bold: true
+        fillColor: Theme.colorScheme.primaryContainer
+        textColor: Theme.colorScheme.onPrimaryContainer
+        onClicked: body.expanded = !body.expanded
+    }
+}
