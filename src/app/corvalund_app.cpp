@@ -17,6 +17,7 @@
 #include "core/views/icon_image_provider.h"
 #include "core/views/media_images.h"
 #include "core/views/message/message_rendering.h"
+#include "features/theme/message_palette.h"
 #include "features/theme/theme.h"
 #include "i18n/locale_settings.h"
 #include "i18n/translations_object.h"
@@ -25,44 +26,6 @@
 
 namespace {
 CorvalundApp* s_current = nullptr;
-
-QString argbText(Argb argb, qreal opacity = 1.0) {
-    QColor color = QColor::fromRgba(argb);
-    color.setAlphaF(color.alphaF() * opacity);
-    return color.name(QColor::HexArgb);
-}
-
-// The colours message bodies are rendered with, from the theme being changed to (not the
-// colours of a change in progress, which would render every body again on each of its frames):
-// links and mentions in the primary colour, code on a faint tint of the text colour, the
-// highlighter's groups in hues that keep their contrast on that tint in either brightness.
-MessageHtmlPalette messagePaletteOf(const AppTheme& theme) {
-    const ColorScheme& scheme = theme.colorScheme;
-    MessageHtmlPalette palette;
-    palette.link = argbText(scheme.primary);
-    palette.mentionText = argbText(scheme.primary);
-    palette.mentionBackground = argbText(scheme.primary, 0.12);
-    palette.codeBackground = argbText(scheme.onSurface, 0.06);
-    palette.codeText = argbText(scheme.onSurface);
-    palette.muted = argbText(theme.extension<TextColors>()->muted);
-    palette.comment = palette.muted;
-    palette.name = palette.codeText;
-    palette.operatorColor = palette.codeText;
-    if (theme.brightness == Brightness::dark) {
-        palette.keyword = QStringLiteral("#ffd0a2ff");
-        palette.function = QStringLiteral("#ff9ecbff");
-        palette.string = QStringLiteral("#ffa5d6a7");
-        palette.number = QStringLiteral("#ffffcc80");
-        palette.builtin = QStringLiteral("#ff80deea");
-    } else {
-        palette.keyword = QStringLiteral("#ff7b1fa2");
-        palette.function = QStringLiteral("#ff1565c0");
-        palette.string = QStringLiteral("#ff2e7d32");
-        palette.number = QStringLiteral("#ffb44f00");
-        palette.builtin = QStringLiteral("#ff00697a");
-    }
-    return palette;
-}
 }  // namespace
 
 CorvalundApp* CorvalundApp::current() {
