@@ -64,9 +64,23 @@ Column {
         return null;
     }
 
+    // The widest block's own width: a short message takes a narrow bubble. The blocks
+    // themselves are as wide as the column.
+    readonly property real naturalWidth: {
+        let widest = 0;
+        for (let i = 0; i < blocksRepeater.count; ++i) {
+            const slot = blocksRepeater.itemAt(i);
+            if (slot && slot.item)
+                widest = Math.max(widest, slot.item.naturalWidth ?? slot.implicitWidth);
+        }
+        return Math.ceil(widest);
+    }
+
     spacing: 4
 
     Repeater {
+        id: blocksRepeater
+
         model: column.blocks
 
         delegate: Loader {

@@ -26,7 +26,7 @@ Column {
 
     // The selected text of the content, "" when nothing is selected.
     signal selectedTextChanged(string text)
-    signal topicActivated()
+    signal topicActivated
     signal mentionActivated(double userId)
 
     objectName: "messageBody"
@@ -51,7 +51,7 @@ Column {
             visible: !body.isSkeleton
             text: body.senderName
             font: Theme.textTheme.titleSmall
-            color: Theme.colorScheme.primary
+            color: Theme.readableOn(Theme.colorScheme.primary, body.bubbleColor)
             elide: Text.ElideRight
             width: Math.min(implicitWidth, body.maxWidth)
         }
@@ -75,7 +75,8 @@ Column {
                 font: Theme.textTheme.bodyMedium
                 color: Theme.textColors.muted
 
-                ClickCursor {}
+                ClickCursor {
+                }
 
                 TapHandler {
                     onTapped: body.topicActivated()
@@ -97,7 +98,7 @@ Column {
 
         objectName: "messageContent"
         visible: !body.isSkeleton
-        width: Math.max(30, Math.min(body.maxWidth, html.implicitWidth))
+        width: Math.max(30, Math.min(body.maxWidth, html.naturalWidth))
         height: body.isLong && !body.expanded ? 500 : html.implicitHeight
         clip: true
 

@@ -17,7 +17,7 @@ Row {
         font.family: Theme.textTheme.labelMedium.family
         font.weight: Theme.textTheme.labelMedium.weight
         font.pixelSize: 14
-        color: Theme.callGreen
+        color: Theme.readableOn(Theme.callGreen, Theme.messageColors.callBubble)
     }
 
     Label {

@@ -10,6 +10,7 @@ Rectangle {
     required property MessageHtml host
 
     objectName: "messageCodeBlock"
+    implicitWidth: text.implicitWidth + 24
     implicitHeight: text.implicitHeight + 16
     radius: 8
     color: Theme.colorScheme.surfaceContainerHighest

@@ -72,6 +72,9 @@ Item {
             html.selectedTextChanged("");
         }
     }
+    // The width the body would take unwrapped: its widest text line, picture or box.
+    readonly property real naturalWidth: column.naturalWidth
+
     implicitWidth: column.implicitWidth
     implicitHeight: column.implicitHeight
 

@@ -26,6 +26,10 @@ Item {
     }
 
     objectName: "messageImageBlock"
+    // The thumbnail's own width when known (not the shrunk one: a body sized by its blocks
+    // would otherwise shrink with them).
+    readonly property real naturalWidth: block.sized ? block.imageWidth : picture.implicitWidth
+
     implicitWidth: picture.implicitWidth
     implicitHeight: picture.implicitHeight
 

@@ -14,6 +14,7 @@ Item {
     readonly property color lineColor: Qt.rgba(Theme.colorScheme.primary.r, Theme.colorScheme.primary.g, Theme.colorScheme.primary.b, 0.72)
 
     objectName: "messageQuoteBlock"
+    implicitWidth: 13 + (content.item ? content.item.naturalWidth : 0)
     implicitHeight: content.implicitHeight + 2 * 2 + 2 * 8
 
     Rectangle {

@@ -14,9 +14,13 @@ Column {
     required property bool soft
 
     objectName: "messageSpoilerBlock"
+    // The widest of its header and its blocks (a column's own implicit width is fixed).
+    readonly property real naturalWidth: Math.max(spoilerHeader.implicitWidth, revealable.implicitWidth, content.item ? content.item.naturalWidth : 0)
     spacing: 2
 
     Text {
+        id: spoilerHeader
+
         objectName: "messageSpoilerHeader"
         width: spoiler.width
         text: Texts.spoilerHeader(spoiler.header)
@@ -27,6 +31,8 @@ Column {
     }
 
     MessageSpoiler {
+        id: revealable
+
         width: spoiler.width
 
         Loader {
