@@ -4,7 +4,7 @@ import Corvalund
 import Corvalund.Messenger
 
 // What the right-hand pane shows until the conversation screens exist: that the screen is in
-// the works and, for a conversation, its title, with the information toggle, Escape closing the chat and, in a
+// the works and, for a conversation, its title (an open channel topic shows its messages), with the information toggle, Escape closing the chat and, in a
 // channel, Shift+N opening its next topic with unread messages.
 Rectangle {
     id: pane
@@ -28,8 +28,20 @@ Rectangle {
     radius: 12
     color: Theme.colorScheme.surface
 
+    // An open channel topic shows its messages.
+    Loader {
+        anchors.fill: parent
+        anchors.topMargin: 48
+        active: pane.screenName === "ChannelChat"
+
+        sourceComponent: ConversationBodies {
+            messages: App.channelChatCubit.messages
+        }
+    }
+
     Column {
         anchors.centerIn: parent
+        visible: pane.screenName !== "ChannelChat"
         spacing: 8
 
         Label {
