@@ -492,6 +492,8 @@ public:
         }
         {
             std::lock_guard lock(m_owner->m_mutex);
+            // Drawn for a video that has gone or changed size meanwhile: not shown.
+            if (m_owner->m_targetSize != size) return;
             m_owner->m_frame = VideoFrame{buffer, size, stride, ticket};
         }
         if (m_owner->m_frameNotified.exchange(true)) return;
@@ -588,6 +590,10 @@ void VideoController::applyVideoSize() {
         if (size == m_targetSize) return;
         m_targetSize = size;
     }
-    // A frame taken before the size was known, or drawn at the old one, is drawn again.
-    if (!size.isEmpty()) redraw();
+    // No video any more: its last frame goes too. A frame taken before the size was known, or
+    // drawn at the old one, is drawn again.
+    if (size.isEmpty())
+        clearFrame();
+    else
+        redraw();
 }
