@@ -7,6 +7,7 @@
 
 #include "fake_chat_server.h"
 #include "services/media/media_engine.h"
+#include "test_certificate.h"
 #include "test_registry.h"
 
 namespace {
@@ -144,6 +145,44 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(loaded.count(), 0);
         QVERIFY(controller.frame().isNull());
+    }
+
+    // A server whose certificate the system does not trust is not read from.
+    void refusesAnUntrustedCertificate() {
+        QTemporaryDir dir;
+        const TestCertificate certificate = TestCertificate::inFolder(dir.path());
+        FakeChatServer::Options options;
+        options.certificateFile = certificate.certificateFile;
+        options.privateKeyFile = certificate.privateKeyFile;
+        FakeChatServer server(options);
+        server.on("GET", "/media/clip.mp4", clipAnswer());
+        auto player = silentPlayer();
+        VideoController controller(player);
+        QSignalSpy loaded(player.get(), &MediaPlayer::fileLoaded);
+        QSignalSpy failed(player.get(), &MediaPlayer::failed);
+        player->open(QUrl(server.baseUrl() + "/media/clip.mp4"), false);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+        QCOMPARE(loaded.count(), 0);
+        QCOMPARE(server.requestCount(), 0);
+    }
+
+    // A playlist served as a video does not make the player open what it names.
+    void doesNotFollowAPlaylist() {
+        FakeChatServer server;
+        server.on("GET", "/media/clip.mp4", clipAnswer());
+        FakeResponse playlist;
+        playlist.body = "#EXTM3U\n" + (server.baseUrl() + "/media/clip.mp4\n").toUtf8();
+        playlist.contentType = "audio/x-mpegurl";
+        server.on("GET", "/media/list.mp4", playlist);
+        auto player = silentPlayer();
+        VideoController controller(player);
+        QSignalSpy loaded(player.get(), &MediaPlayer::fileLoaded);
+        player->open(QUrl(server.baseUrl() + "/media/list.mp4"), false);
+        QTRY_VERIFY_WITH_TIMEOUT(server.requestCount() > 0, 10000);
+        QTest::qWait(1000);
+        for (const RecordedRequest& request : server.requests())
+            QCOMPARE(request.path, QStringLiteral("/media/list.mp4"));
+        QCOMPARE(loaded.count(), 0);
     }
 
     // A later open replaces the earlier one; what the earlier one's file does then is not
