@@ -130,8 +130,8 @@ enum Property : quint64 {
     kEofReached,
 };
 
-// What a player reads no further than: the web transports and the media itself. A redirect or
-// a manifest naming another protocol (file, data, a subprocess) is refused by the demuxers.
+// What a player reads no further than: the web transports. A redirect or a manifest naming
+// another protocol (a local file, a pipe, inline data) is refused by the demuxers.
 constexpr auto kProtocols = "protocol_whitelist=[http,https,tcp,tls]";
 }  // namespace
 
