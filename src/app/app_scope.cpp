@@ -1,7 +1,10 @@
 #include "app/app_scope.h"
 
+#include <QLoggingCategory>
 #include <QQmlEngine>
 
+#include "core/http/http_client.h"
+#include "core/http/media_fetcher.h"
 #include "core/utils/app_logger.h"
 #include "core/utils/async_guard.h"
 #include "core/utils/sleeper.h"
@@ -9,7 +12,9 @@
 #include "i18n/app_locale.h"
 #include "navigation/app_shell_controller.h"
 #include "services/localization/localization_service.h"
+#include "services/media/media_engine.h"
 #include "services/notifications/local_notifications_service.h"
+#include "services/preferences/preferences_store.h"
 
 AppScope::AppScope(ServiceLocator& locator, Router* router, StateHolderFactory* factory,
                    QObject* parent)
@@ -115,4 +120,27 @@ std::shared_ptr<Sleeper> AppScope::viewSleeper() const {
 
 DrawerOrganizationsModel* AppScope::drawerOrganizations(QObject* owner) {
     return owner ? keptByOwner(new DrawerOrganizationsModel(organizationsCubit(), owner)) : nullptr;
+}
+
+VideoPosters* AppScope::videoPosters() const {
+    if (!m_videoPosters) {
+        m_videoPosters =
+            new VideoPosters(std::make_shared<MediaFetcher>(*m_locator.get<HttpClient>()),
+                             VideoPosters::kDefaultCacheBytes, const_cast<AppScope*>(this));
+    }
+    return m_videoPosters;
+}
+
+VideoPlayback* AppScope::videoPlayback(QObject* owner) {
+    if (!owner) return nullptr;
+    std::shared_ptr<VideoController> controller;
+    try {
+        controller = m_locator.get<VideoController>();
+    } catch (const std::exception& error) {
+        // The page shows its failure; the next page tries again.
+        qWarning().noquote() << "no video player:" << error.what();
+    }
+    return keptByOwner(
+        new VideoPlayback(std::move(controller), m_locator.get<PreferencesStore>(),
+                          std::make_shared<MediaFetcher>(*m_locator.get<HttpClient>()), owner));
 }

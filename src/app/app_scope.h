@@ -30,6 +30,8 @@
 #include "features/settings/settings_cubit.h"
 #include "features/theme/theme_cubit.h"
 #include "features/update/update_cubit.h"
+#include "features/video/video_playback.h"
+#include "features/video/video_posters.h"
 #include "navigation/drawer_organizations_model.h"
 #include "navigation/log_history_model.h"
 #include "navigation/router.h"
@@ -71,6 +73,8 @@ class AppScope : public QObject {
     Q_PROPERTY(StateHolderFactory* factory READ factory CONSTANT)
     // The application log's history for its viewer, made on first read.
     Q_PROPERTY(LogHistoryModel* logHistory READ logHistory CONSTANT)
+    // The one maker of video posters for the previews in messages, made on first read.
+    Q_PROPERTY(VideoPosters* videoPosters READ videoPosters CONSTANT)
 
 public:
     AppScope(ServiceLocator& locator, Router* router, StateHolderFactory* factory,
@@ -102,6 +106,7 @@ public:
     Router* router() const { return m_router; }
     StateHolderFactory* factory() const { return m_factory; }
     LogHistoryModel* logHistory() const;
+    VideoPosters* videoPosters() const;
     // The navigation shell frame's lifecycle and the drawer's rows, owned by the view asking.
     Q_INVOKABLE ShellLifecycle* shellLifecycle(QObject* owner);
     Q_INVOKABLE DrawerOrganizationsModel* drawerOrganizations(QObject* owner);
@@ -113,6 +118,8 @@ public:
     Q_INVOKABLE ForwardMessageDialog* forwardMessageDialog(QObject* owner);
     // A creation dialog's state with a new channel-creation state holder, owned by the dialog.
     Q_INVOKABLE CreationDialogState* creationDialog(QObject* owner);
+    // A full-screen video page's state over the application's shared player, owned by the page.
+    Q_INVOKABLE VideoPlayback* videoPlayback(QObject* owner);
 
     // The settings' language choice by code ("en", "ru"), applied without waiting.
     Q_INVOKABLE void setLanguage(const QString& code);
@@ -145,6 +152,7 @@ private:
     StateHolderFactory* m_factory;
     mutable QStringList m_created;
     mutable LogHistoryModel* m_logHistory = nullptr;
+    mutable VideoPosters* m_videoPosters = nullptr;
     // In the order the view tree offers them, the first outermost.
     mutable std::shared_ptr<UpdateCubit> m_update;
     mutable std::shared_ptr<AuthCubit> m_auth;

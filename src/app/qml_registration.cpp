@@ -36,6 +36,7 @@ void qml_register_types_Corvalund_Starred();
 void qml_register_types_Corvalund_Theme();
 void qml_register_types_Corvalund_Update();
 void qml_register_types_Corvalund_VelmoraServices();
+void qml_register_types_Corvalund_Video();
 
 void registerQmlTypes() {
     static const bool registered = [] {
@@ -73,6 +74,7 @@ void registerQmlTypes() {
         qml_register_types_Corvalund_Theme();
         qml_register_types_Corvalund_Update();
         qml_register_types_Corvalund_VelmoraServices();
+        qml_register_types_Corvalund_Video();
         return true;
     }();
     (void)registered;

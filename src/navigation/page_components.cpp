@@ -34,6 +34,8 @@ QString pageComponentUrl(const QString& page) {
          QStringLiteral("qrc:/Corvalund/Profile/views/ProfilePersonalInfoRoute.qml")},
         {QStringLiteral("ImageFullScreen"),
          QStringLiteral("qrc:/Corvalund/core/views/qml/ImageFullScreen.qml")},
+        {QStringLiteral("AuthorizedVideoFullScreenPage"),
+         QStringLiteral("qrc:/Corvalund/core/views/qml/AuthorizedVideoFullScreenPage.qml")},
         {QStringLiteral("CallWebViewPage"),
          QStringLiteral("qrc:/Corvalund/Call/views/CallWebViewPage.qml")},
     };

@@ -17,7 +17,8 @@ set(mapping
   "MenuItem|AppMenuItem"
   "CheckBox|AppCheckBox"
   "Switch|AppSwitch"
-  "ComboBox|AppComboBox")
+  "ComboBox|AppComboBox"
+  "Slider|AppSlider")
 
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 set(shared_dir ${SOURCE_DIR}/core/views/qml)

@@ -26,7 +26,8 @@ set(cases
   "features/a/views/A.qml|    T.Menu {|AppMenu|1"
   "features/a/views/A.qml|    Dialog {|AppDialog|1"
   "features/a/views/A.qml|    Switch {|AppSwitch|1"
-  "features/a/views/A.qml|    ComboBox {|AppComboBox|1")
+  "features/a/views/A.qml|    ComboBox {|AppComboBox|1"
+  "features/a/views/A.qml|    Slider {|AppSlider|1")
 
 set(failures "")
 set(index 0)

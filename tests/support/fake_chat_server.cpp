@@ -1,5 +1,6 @@
 #include "fake_chat_server.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -230,10 +231,11 @@ struct FakeChatServer::Impl {
             }
         }
         std::optional<FakeResponse> gated = gateNow ? gateNow(recorded) : std::nullopt;
-        const FakeResponse answer = gated     ? *gated
-                                    : handler ? handler(recorded)
-                                              : FakeResponse::error(404, QStringLiteral("Not Found"),
-                                                                    QStringLiteral("BAD_REQUEST"));
+        const FakeResponse answer = gated ? *gated
+                                    : handler
+                                        ? handler(recorded)
+                                        : FakeResponse::error(404, QStringLiteral("Not Found"),
+                                                              QStringLiteral("BAD_REQUEST"));
         if (answeredNow) answeredNow(recorded, answer.status);
         if (answer.held) hold();
         if (answer.delayMs > 0)
@@ -246,6 +248,8 @@ struct FakeChatServer::Impl {
             return;
         }
         if (answer.cutAfter < 0) {
+            // The library cuts the body to the ranges asked for; the status says so.
+            if (answer.status == 200 && !request.ranges.empty()) response.status = 206;
             offerGzipOnly(request);
             response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
             return;
@@ -358,6 +362,18 @@ void FakeChatServer::onPattern(const QString& method, const QString& pattern, Fa
                       QRegularExpression(QRegularExpression::anchoredPattern(pattern),
                                          QRegularExpression::DotMatchesEverythingOption),
                       std::move(handler)});
+}
+
+QString FakeChatServer::serveUpload(const QString& path, const FakeResponse& file) {
+    static const QString prefix = QStringLiteral("/user_uploads/");
+    const QString token = QString::fromLatin1(
+        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex());
+    const QString temporary = prefix + QStringLiteral("temporary/") + token;
+    on("GET", path, file);
+    on("GET", QStringLiteral("/api/v1") + path,
+       FakeResponse::success(QJsonObject{{"url", temporary}}));
+    on("GET", temporary, file);
+    return temporary;
 }
 
 void FakeChatServer::onStop(std::function<void()> hook) {

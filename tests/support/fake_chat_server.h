@@ -79,7 +79,8 @@ using FakeAnswered = std::function<void(const RecordedRequest&, int status)>;
 
 // The chat server of the tests: an HTTP server on 127.0.0.1 at a free port, inside the test
 // process. It records every request and answers from the handlers the tests add; a request no
-// handler takes gets the server's 404 error body.
+// handler takes gets the server's 404 error body. A whole 200 answer to a request naming a byte
+// range goes out as that range (206), as a file server sends it: media players read so.
 class FakeChatServer {
 public:
     struct Options {
@@ -110,6 +111,13 @@ public:
     void on(const QString& method, const QString& path, const FakeResponse& response);
     // Answers `method` requests whose decoded path matches the regular expression.
     void onPattern(const QString& method, const QString& pattern, FakeHandler handler);
+
+    // Serves an upload as the chat server does: at its own path (which the server guards with
+    // the account's credentials), through the temporary-address endpoint
+    // (GET /api/v1/user_uploads/{realm_id}/{filename}, answering {"url": <temporary path>}), and
+    // at that temporary path, which needs none. `path` begins with "/user_uploads/". Returns the
+    // temporary path.
+    QString serveUpload(const QString& path, const FakeResponse& file);
 
     // Runs before the server stops (first thing in its destructor): handlers that wait must be
     // woken there, or stopping would wait for them.

@@ -52,8 +52,12 @@ std::shared_ptr<HttpClient> CoreModule::httpClient(std::shared_ptr<PreferencesSt
                           std::move(onRejected));
 }
 
+// The full-screen video's player, shared by every page: with sound, and keeping the last
+// frame when the video ends.
 std::shared_ptr<MediaPlayer> CoreModule::mediaPlayer() const {
-    return std::make_shared<MediaPlayer>();
+    MediaPlayer::Options options;
+    options.keepOpen = true;
+    return std::make_shared<MediaPlayer>(options);
 }
 
 std::shared_ptr<VideoController> CoreModule::videoController(

@@ -7,6 +7,7 @@
 #include "core/http_interceptors/session_id_interceptor.h"
 #include "core/http_interceptors/token_interceptor.h"
 #include "core/utils/helpers.h"
+#include "core/utils/json_reader.h"
 
 namespace {
 QUrl parsed(const QString& text) {
@@ -28,6 +29,24 @@ QUrl resolved(const QString& text, const QString& baseUrl) {
     }
     if (base.scheme().isEmpty() || base.host().isEmpty()) return {};
     return base.resolved(url);
+}
+
+// The server's endpoint of temporary addresses for the upload at `upload`: the path after
+// "/user_uploads/" ("{realm_id}/{filename}") under "/api/v1/user_uploads/", each segment
+// encoded again on its own. `upload` passed uploadCredentialsAllowed: no dot, empty or
+// encoded-slash segment.
+QUrl temporaryUrlEndpoint(const QUrl& upload) {
+    static const QString prefix = QStringLiteral("/user_uploads/");
+    const QString path = upload.path(QUrl::FullyEncoded).mid(prefix.size());
+    QString encoded = QStringLiteral("/api/v1/user_uploads");
+    for (const QString& segment : path.split(QLatin1Char('/'))) {
+        encoded += QLatin1Char('/') +
+                   QString::fromLatin1(percentEncode(QUrl::fromPercentEncoding(segment.toUtf8())));
+    }
+    QUrl endpoint = upload.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                                    QUrl::RemoveUserInfo);
+    endpoint.setPath(encoded, QUrl::StrictMode);
+    return endpoint;
 }
 }  // namespace
 
@@ -69,4 +88,36 @@ QCoro::Task<QByteArray> MediaFetcher::fetch(QUrl url, std::shared_ptr<CancelToke
                         response.request, std::move(response));
     }
     co_return std::move(response.body);
+}
+
+QCoro::Task<QUrl> MediaFetcher::streamUrl(QUrl url, std::shared_ptr<CancelToken> cancel) {
+    if (url.isEmpty()) {
+        HttpRequest request;
+        throw HttpError(HttpError::Kind::unknown, QStringLiteral("Invalid media URL"), request);
+    }
+    if (!uploadCredentialsAllowed(url, AppConstants::baseUrl)) co_return url;
+    HttpRequest request;
+    const QUrl endpoint = temporaryUrlEndpoint(url);
+    request.path = endpoint.toString(QUrl::FullyEncoded);
+    request.cancelToken = std::move(cancel);
+    request.extra.insert(QLatin1String(kSkipBaseUrlInterceptor), true);
+    auto sending = m_authorized->send(std::move(request));
+    HttpResponse response = co_await sending;
+    QString answered;
+    try {
+        const JsonDocument document = JsonDocument::parse(response.body);
+        answered = JsonReader(document.root()).required<QString>("url");
+    } catch (const JsonFormatError& error) {
+        throw HttpError(HttpError::Kind::badResponse, QString::fromUtf8(error.what()),
+                        response.request, std::move(response));
+    }
+    // Relative to the server that answered; only a web address goes to the player.
+    const QUrl temporary = endpoint.resolved(QUrl(answered, QUrl::StrictMode));
+    if (!isAllowedUrlScheme(temporary, false) || temporary.host().isEmpty() ||
+        !temporary.userInfo().isEmpty()) {
+        throw HttpError(HttpError::Kind::badResponse,
+                        QStringLiteral("The server gave no usable media address"), response.request,
+                        std::move(response));
+    }
+    co_return temporary;
 }

@@ -34,6 +34,14 @@ public:
     // now; throws HttpError on failure, and for an empty URL.
     QCoro::Task<QByteArray> fetch(QUrl url, std::shared_ptr<CancelToken> cancel = {});
 
+    // The address a media player may stream `url` (as resolveMediaUrl gives it) from, which
+    // needs no credential: for an upload of the organization selected now that may carry its
+    // credentials, the temporary address the server hands out for that file, asked for with
+    // them; any other address as it is. A player never gets credentials: it follows redirects
+    // wherever they lead. Throws HttpError for an empty URL ("Invalid media URL"), when the
+    // server refuses, and when its answer names no web address.
+    QCoro::Task<QUrl> streamUrl(QUrl url, std::shared_ptr<CancelToken> cancel = {});
+
 private:
     std::unique_ptr<HttpClient> m_authorized;
     std::unique_ptr<HttpClient> m_plain;

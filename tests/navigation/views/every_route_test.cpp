@@ -15,7 +15,6 @@ const QStringList kRoutesStillToBuild = {
     "/group-chat",
     "/channel-chat",
     "/channel-chat/topic",
-    "/video-full-screen",
     "/starred",
     "/mentions",
     "/reactions",
