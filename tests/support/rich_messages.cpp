@@ -118,7 +118,7 @@ void serveRichUploads(FakeChatServer& server, const QByteArray& video) {
         FakeResponse clip;
         clip.body = video;
         clip.contentType = "video/mp4";
-        server.on("GET", QString::fromLatin1(kVideoPath), clip);
+        server.serveUpload(QString::fromLatin1(kVideoPath), clip);
     }
 }
 
