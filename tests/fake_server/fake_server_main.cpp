@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -73,6 +74,8 @@ public:
         DemoOrganization::Options organization;
         organization.heartbeat = std::chrono::seconds(m_settings.heartbeatSeconds);
         organization.queuePrefix = QStringLiteral("queue-%1-").arg(++m_generation);
+        QFile video(QStringLiteral(CORVALUND_DEMO_VIDEO));
+        if (video.open(QIODevice::ReadOnly)) organization.video = video.readAll();
         m_organization = std::make_unique<DemoOrganization>(*m_server, organization);
         for (int n = 0; n < m_rejections; ++n) m_organization->rejectCredential();
         say(QStringLiteral("ready ") + m_server->baseUrl());
@@ -95,7 +98,8 @@ public:
         const QString rest = line.section(QLatin1Char(' '), 1).trimmed();
         if (verb == QLatin1String("message")) {
             if (!running()) return say(QStringLiteral("error the server is down"));
-            const int queues = m_organization->postMessage(rest.isEmpty() ? QStringLiteral("Hello!") : rest);
+            const int queues =
+                m_organization->postMessage(rest.isEmpty() ? QStringLiteral("Hello!") : rest);
             say(QStringLiteral("message sent to %1 queues").arg(queues));
         } else if (verb == QLatin1String("outage")) {
             outage(rest);

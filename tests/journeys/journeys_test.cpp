@@ -292,7 +292,8 @@ private Q_SLOTS:
             logger, QStringLiteral("POST ") + url + QStringLiteral("/api/v1/register"));
         RequestCounter requests(logger, QStringLiteral(""));
         server.send(QStringLiteral("outage 30"));
-        QVERIFY(server.waitForLine(QStringLiteral("down"), beforeOutage, kStepWait) >= 0);
+        const qsizetype down = server.waitForLine(QStringLiteral("down"), beforeOutage, kStepWait);
+        QVERIFY(down >= 0);
         const int registrationsAtDown = registrations.count();
         const int requestsAtDown = requests.count();
         const qsizetype back = server.waitForLine(QStringLiteral("ready "), beforeOutage, 90000);
@@ -302,8 +303,9 @@ private Q_SLOTS:
                 << requests.count() - requestsAtDown << "requests in all";
         QVERIFY2(during >= 1, "no reconnection was tried during the outage");
         QVERIFY2(during <= 20, "more registrations than the back-off allows");
-        // Back: a new queue, and live messages arrive again.
-        QTRY_VERIFY_WITH_TIMEOUT(server.count("POST", "/api/v1/register", back) > 0, kLongWait);
+        // Back: a new queue, and live messages arrive again. The server takes requests while it
+        // still builds its organization, before it says "ready": count from "down".
+        QTRY_VERIFY_WITH_TIMEOUT(server.count("POST", "/api/v1/register", down) > 0, kLongWait);
         liveMessage(QStringLiteral("Back after the outage"), 2);
         if (QTest::currentTestFailed()) return;
         QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));

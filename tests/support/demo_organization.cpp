@@ -12,6 +12,7 @@
 #include "chat_list_fixture.h"
 #include "fake_chat_server.h"
 #include "fake_event_queues.h"
+#include "rich_messages.h"
 #include "server_records.h"
 
 namespace {
@@ -21,6 +22,7 @@ const QStringList kPeople = {"Ann Berg",   "Ivo Tamm",   "Lena Koch",  "Omar Azi
                              "Mila Novak", "Kai Storm",  "Rosa Vidal", "Emil Haas"};
 // Ids of messages posted while the server runs: above every message of the history.
 constexpr qint64 kFirstLiveId = 1000000;
+constexpr qint64 kFirstRichId = 900000;
 
 // The first key is `apiKey`; a rejected key is followed by "demo-key-2", and so on.
 QString keyNumbered(int n) {
@@ -42,10 +44,12 @@ QString parameter(const RecordedRequest& request, const QString& key) {
 
 bool needsCredential(const QString& path) {
     if (path == QLatin1String("/api/v1/server_settings") ||
-        path == QLatin1String("/api/v1/fetch_api_key"))
+        path == QLatin1String("/api/v1/fetch_api_key") ||
+        path.startsWith(QLatin1String("/user_uploads/temporary/")))
         return false;
     return path.startsWith(QLatin1String("/api/v1/")) ||
-           path.startsWith(QLatin1String("/corvalund/v1/"));
+           path.startsWith(QLatin1String("/corvalund/v1/")) ||
+           path.startsWith(QLatin1String("/user_uploads/"));
 }
 
 QByteArray realmIcon() {
@@ -106,6 +110,17 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
     d->queues->acceptBasic(QString::fromLatin1(email), QString::fromLatin1(apiKey));
     d->queues->setHeartbeatAfter(options.heartbeat);
     d->queues->setQueueIdPrefix(options.queuePrefix);
+    FakeEventQueues::RealmState realm;
+    realm.jitsiServerUrl = QString::fromLatin1(rich_messages::kMeetingAddress);
+    d->queues->setRealmState(realm);
+
+    // The "ideas" topic of "releases" ends with one message of every kind a body can show.
+    const QStringList rich = rich_messages::bodies();
+    for (int n = 0; n < rich.size(); ++n) {
+        d->addMessage(ChatListFixture::channelMessage(kFirstRichId + n, 2, n,
+                                                      QStringLiteral("ideas"), rich.at(n), true));
+    }
+    rich_messages::serveRichUploads(server, options.video);
 
     const auto state = d;
     server.setGate([state](const RecordedRequest& request) -> std::optional<FakeResponse> {

@@ -28,6 +28,8 @@ public:
         int extraMessages = 300;
         // Queue ids start with this: queues of an earlier run of the server stay unknown.
         QString queuePrefix = QStringLiteral("queue-");
+        // The video the rich messages link; not served when empty.
+        QByteArray video;
     };
 
     DemoOrganization(FakeChatServer& server, const Options& options);
