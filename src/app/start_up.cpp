@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <QCoroFuture>
@@ -32,18 +33,11 @@ QCoro::Task<> done() {
     co_return;
 }
 
-// Resumes once `window` has shown its first frame, at once when there is none, and after a
-// second at most (a window that is not exposed draws nothing).
-QCoro::Task<> firstFrameOf(QQuickWindow* window) {
-    if (!window) co_return;
-    co_await qCoro(window, &QQuickWindow::frameSwapped, std::chrono::seconds(1));
-}
-
 // libmpv with its codecs takes longer to load than the window takes to build, and loading it
 // beside the window's own plugins only makes both wait on the dynamic loader: checked on a
 // worker thread once the window is up.
 QCoro::Task<> checkMediaEngine(const std::unique_ptr<CorvalundApp>& root, QString library) {
-    QCoro::Task<> shown = firstFrameOf(root ? root->window() : nullptr);
+    QCoro::Task<> shown = StartUp::firstFrameOf(root ? root->window() : nullptr);
     co_await shown;
     QFuture<void> check = MediaEngine::checkInBackground(library);
     co_await check;
@@ -88,6 +82,20 @@ std::vector<StartUp::Step> StartUp::programSteps(ServiceLocator& locator,
     steps.push_back({"media engine",
                      [&root, mediaLibrary] { return checkMediaEngine(root, mediaLibrary); }, true});
     return steps;
+}
+
+// At once when there is no window; after a second at most (a window that is not exposed draws
+// nothing). The window announces its frames from its render thread where it has one: awaiting
+// that signal itself would go on with start-up on the render thread.
+QCoro::Task<> StartUp::firstFrameOf(QQuickWindow* window) {
+    if (!window) co_return;
+    QTimer relay;
+    relay.setSingleShot(true);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &relay, [&relay] { relay.start(0); },
+        Qt::QueuedConnection);
+    relay.start(std::chrono::seconds(1));
+    co_await qCoro(&relay, &QTimer::timeout);
 }
 
 StartUp::StartUp(std::vector<Step> steps, QObject* parent)

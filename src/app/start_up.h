@@ -49,6 +49,10 @@ public:
 
     const QString& failedStep() const { return m_failedStep; }
 
+    // Ends on the calling thread once the window has shown a frame, or after a second; at once
+    // without a window.
+    static QCoro::Task<> firstFrameOf(QQuickWindow* window);
+
 Q_SIGNALS:
     void finished();
     // `reason` names the step and what went wrong.

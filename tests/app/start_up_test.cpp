@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -5,12 +6,14 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <QCoroTimer>
 
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "app/corvalund_app.h"
 #include "app/qml_registration.h"
@@ -110,6 +113,33 @@ private Q_SLOTS:
             QVERIFY(root && root->window());
         }
         root.reset();
+    }
+
+    // A window with a render thread announces its frames from there, one after another (an
+    // await of the signal itself crashed on them): start-up goes on on its own thread.
+    void theFirstFrameIsAwaitedOnTheCallingThread() {
+        QQuickWindow window;
+        QThread* resumedOn = nullptr;
+        bool done = false;
+        QElapsedTimer waited;
+        waited.start();
+        [](QQuickWindow* window, QThread*& resumedOn, bool& done) -> QCoro::Task<> {
+            co_await StartUp::firstFrameOf(window);
+            resumedOn = QThread::currentThread();
+            done = true;
+        }(&window, resumedOn, done);
+        // Frame after frame, as a render thread goes on drawing.
+        std::thread render([&window] {
+            for (int frame = 0; frame < 50; ++frame) {
+                Q_EMIT window.frameSwapped();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        render.join();
+        QTRY_VERIFY(done);
+        QCOMPARE(resumedOn, QThread::currentThread());
+        // The frame, not the second's limit, ended the wait.
+        QVERIFY(waited.elapsed() < 1000);
     }
 
     // The engine and its codecs are checked at start but not kept mapped until a player needs
