@@ -110,7 +110,9 @@ QCoro::Task<QImage> MediaImages::load(QString address, QSize requestedSize,
     const QString key = keyOf(url.toString(QUrl::FullyEncoded), requestedSize);
     if (const auto hit = m_index.find(key); hit != m_index.end()) {
         m_order.splice(m_order.begin(), m_order, *hit);
-        co_return m_order.front().image;
+        // A copy: a task's co_return of a non-const lvalue moves from it, which would leave the
+        // cache holding a null picture for the next view.
+        co_return QImage(m_order.front().image);
     }
 
     ++m_running;

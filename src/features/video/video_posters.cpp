@@ -87,7 +87,7 @@ QCoro::Task<VideoPosterImage> VideoPosters::poster(QString address,
     schedule();
     if (!job->done) co_await qCoro(job->signal.get(), &PosterSignal::finished);
     if (!job->error.isEmpty()) throw VideoPosterError(job->error.toStdString());
-    co_return job->result;
+    co_return std::move(job->result);
 }
 
 bool VideoPosters::isCached(const QString& address) const {

@@ -307,8 +307,10 @@ private Q_SLOTS:
         load("a");
         load("b");
         QCOMPARE(images.cachedCount(), 2);
-        // Shown again: from the cache, and now the most recent.
-        load("a");
+        // Shown again: from the cache, and now the most recent; every view gets the picture,
+        // not only the first to ask the cache.
+        QCOMPARE(load("a").size(), QSize(100, 100));
+        QCOMPARE(load("a").size(), QSize(100, 100));
         QCOMPARE(world.server->requestCount(), 2);
         load("c");
         QCOMPARE(world.server->requestCount(), 3);
