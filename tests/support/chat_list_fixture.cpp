@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -192,16 +193,102 @@ void build(State& state, const ChatListFixture::Options& options) {
                                 ChatListFixture::directChatId(d), std::nullopt, false));
 }
 
-bool isUnreadNarrow(const QString& narrow) {
-    const QJsonArray terms = QJsonDocument::fromJson(narrow.toUtf8()).array();
-    for (const QJsonValue& term : terms)
-        if (term[QStringLiteral("operand")].toString() == QLatin1String("unread")) return true;
-    return false;
+// The user ids a dm operand names: a list of ids, or ids or addresses separated by commas.
+QSet<qint64> dmOperandIds(const QJsonValue& operand) {
+    QSet<qint64> ids;
+    const auto add = [&ids](const QString& part) {
+        bool number = false;
+        const qint64 id = part.trimmed().toLongLong(&number);
+        if (number) {
+            ids.insert(id);
+            return;
+        }
+        // u<id>@corvalund.test, as the fixture's people are addressed.
+        const QString name = part.trimmed().section(QLatin1Char('@'), 0, 0);
+        if (name.startsWith(QLatin1Char('u'))) ids.insert(name.mid(1).toLongLong());
+    };
+    if (operand.isArray()) {
+        for (const QJsonValue& value : operand.toArray()) {
+            if (value.isString())
+                add(value.toString());
+            else
+                ids.insert(value.toInteger());
+        }
+    } else if (operand.isString()) {
+        for (const QString& part : operand.toString().split(QLatin1Char(','))) add(part);
+    } else {
+        ids.insert(operand.toInteger());
+    }
+    return ids;
+}
+
+// Whether the message matches one term of a narrow, as the server reads them: the channel by id
+// or name, the topic without regard to case, a direct conversation by its other members, and the
+// flags and kinds of "is". Terms this fixture does not know match every message.
+bool matchesTerm(const QJsonObject& m, const QString& op, const QJsonValue& operand) {
+    const bool channel = m["type"].toString() == QLatin1String("stream");
+    if (op == QLatin1String("channel") || op == QLatin1String("stream")) {
+        return channel && (operand.isString() && !operand.toString().toLongLong()
+                               ? m["display_recipient"].toString() == operand.toString()
+                               : m["stream_id"].toInteger() ==
+                                     (operand.isString() ? operand.toString().toLongLong()
+                                                         : operand.toInteger()));
+    }
+    if (op == QLatin1String("topic") || op == QLatin1String("subject"))
+        return channel &&
+               m["subject"].toString().compare(operand.toString(), Qt::CaseInsensitive) == 0;
+    if (op == QLatin1String("dm") || op == QLatin1String("pm-with")) {
+        if (channel) return false;
+        QSet<qint64> members;
+        for (const QJsonValue& member : m["display_recipient"].toArray())
+            members.insert(member["id"].toInteger());
+        QSet<qint64> wanted = dmOperandIds(operand);
+        wanted.insert(ChatListFixture::selfId);
+        return members == wanted;
+    }
+    if (op == QLatin1String("sender"))
+        return dmOperandIds(operand).contains(m["sender_id"].toInteger());
+    if (op == QLatin1String("id")) return m["id"].toInteger() == operand.toInteger();
+    if (op == QLatin1String("is")) {
+        const QString what = operand.toString();
+        const QJsonArray flags = m["flags"].toArray();
+        if (what == QLatin1String("unread")) return !flags.contains(QStringLiteral("read"));
+        if (what == QLatin1String("starred")) return flags.contains(QStringLiteral("starred"));
+        if (what == QLatin1String("mentioned"))
+            return flags.contains(QStringLiteral("mentioned")) ||
+                   flags.contains(QStringLiteral("wildcard_mentioned"));
+        if (what == QLatin1String("dm") || what == QLatin1String("private")) return !channel;
+    }
+    return true;
+}
+
+// The narrow of a request: terms as objects ({"operator", "operand", "negated"}) or as pairs.
+bool matchesNarrow(const QJsonObject& m, const QJsonArray& terms) {
+    for (const QJsonValue& term : terms) {
+        QString op;
+        QJsonValue operand;
+        bool negated = false;
+        if (term.isArray()) {
+            op = term[0].toString();
+            operand = term[1];
+        } else {
+            op = term[QStringLiteral("operator")].toString();
+            operand = term[QStringLiteral("operand")];
+            negated = term[QStringLiteral("negated")].toBool();
+        }
+        if (op.startsWith(QLatin1Char('-'))) {
+            op = op.mid(1);
+            negated = !negated;
+        }
+        if (matchesTerm(m, op, operand) == negated) return false;
+    }
+    return true;
 }
 
 FakeResponse page(State& state, const RecordedRequest& request) {
     std::lock_guard lock(state.mutex);
-    const bool unread = isUnreadNarrow(request.queryValue("narrow"));
+    const QJsonArray narrow =
+        QJsonDocument::fromJson(request.queryValue("narrow").toUtf8()).array();
     const QString anchorText = request.queryValue("anchor");
     const qint64 anchor = anchorText == QLatin1String("newest") ? std::numeric_limits<qint64>::max()
                                                                 : anchorText.toLongLong();
@@ -211,7 +298,7 @@ FakeResponse page(State& state, const RecordedRequest& request) {
     QList<const QJsonObject*> older;
     QList<const QJsonObject*> newer;
     for (const QJsonObject& m : std::as_const(state.messages)) {
-        if (unread && m["flags"].toArray().contains(QStringLiteral("read"))) continue;
+        if (!matchesNarrow(m, narrow)) continue;
         const qint64 id = m["id"].toInteger();
         if (id < anchor || (include && id == anchor)) older.append(&m);
         if (id > anchor) newer.append(&m);
