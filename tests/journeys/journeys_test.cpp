@@ -1,10 +1,15 @@
 // Journeys: the whole program window, with the real registry, start-up services and clock,
 // against the standalone fake chat server in a process of its own, driven by clicks and keys.
 
+#include <QAbstractItemModel>
 #include <QDBusConnection>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -16,12 +21,16 @@
 #include "app/app_scope.h"
 #include "app/corvalund_app.h"
 #include "await_task.h"
+#include "chat_list_fixture.h"
 #include "core/utils/app_logger.h"
 #include "demo_organization.h"
 #include "fake_notification_service.h"
+#include "features/download_files/download_files_cubit.h"
 #include "features/organizations/organizations_cubit.h"
 #include "navigation/router.h"
+#include "recording_opener.h"
 #include "refusing_keyring.h"
+#include "rich_messages.h"
 #include "services/token_storage/token_storage.h"
 #include "test_certificate.h"
 #include "test_registry.h"
@@ -188,6 +197,17 @@ QString describe(const QList<ServerRequest>& requests) {
                          .arg(request.status)
                          .arg(request.credential ? QStringLiteral(" (credential)") : QString()));
     return lines.join(QLatin1Char('\n'));
+}
+
+// The first visible item of that name drawn inside `root` (not only its object children: views
+// of loaders and repeaters hang from the visual tree alone).
+QQuickItem* shownItem(QQuickItem* root, const QString& name) {
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible()) continue;
+        if (child->objectName() == name) return child;
+        if (QQuickItem* found = shownItem(child, name)) return found;
+    }
+    return nullptr;
 }
 
 QQuickItem* item(ViewHarness& harness, const QString& name) {
@@ -668,6 +688,140 @@ private Q_SLOTS:
                           << describe(server.requestsSince(expired));
     }
 
+    // A channel topic full of rich messages, opened from the chat list on a wide window: every
+    // kind of body shows, and its link, file, spoiler, picture and video lead where they should.
+    void richMessageBodies() {
+        ServerProcess server(m_tls.path());
+        const QString url = server.waitUntilReady();
+        QVERIFY2(!url.isEmpty(), "the fake server did not start");
+        const std::shared_ptr<RecordingOpener::Log> desktop = RecordingOpener::install();
+        const auto restoreDesktop = qScopeGuard([] { DesktopOpener::replace(nullptr); });
+        ViewHarness harness;
+        startSignedIn(harness, url);
+        if (QTest::currentTestFailed()) return;
+
+        showChatRow(harness, ChatListFixture::channelChatId(2));
+        if (QTest::currentTestFailed()) return;
+        harness.click(QStringLiteral("chatItem_") +
+                      QString::number(ChatListFixture::channelChatId(2)));
+        // The topics slide open under the row: tapped once the box has grown to them.
+        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("topicItem_ideas")), kStepWait);
+        QQuickItem* topics = item(harness, QStringLiteral("topicsUnderChat"));
+        QTRY_COMPARE_WITH_TIMEOUT(topics->parentItem()->parentItem()->height(), topics->height(),
+                                  kStepWait);
+        harness.click(QStringLiteral("topicItem_ideas"));
+        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("conversationBodies")), kStepWait);
+        QQuickItem* list = item(harness, QStringLiteral("conversationBodies"));
+        const int rich = int(rich_messages::bodies().size());
+        // The channel's messages come first, then the topic's in their place.
+        auto* messages = list->property("model").value<QAbstractItemModel*>();
+        QVERIFY(messages);
+        const int subject = messages->roleNames().key("subject", -1);
+        const auto topicShown = [&] {
+            if (messages->rowCount() < rich) return false;
+            for (int row = 0; row < messages->rowCount(); ++row)
+                if (messages->index(row, 0).data(subject).toString() != QLatin1String("ideas"))
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(topicShown(), kStepWait);
+        // The n-th rich message's item of that name, scrolled into view (the newest is row 0).
+        const auto inMessage = [&](int n, const QString& name) -> QQuickItem* {
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, rich - 1 - n),
+                                      Q_ARG(int, 4 /* ListView.Contain */));
+            QQuickItem* row = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row),
+                                      Q_ARG(int, rich - 1 - n));
+            return row ? shownItem(row, name) : nullptr;
+        };
+        // Found once it has stayed in one place for half a second: rows take their heights as
+        // their pictures and posters come, moving the rows around them, and rows out of view go.
+        const auto waitFor = [&](int n, const QString& name) -> QQuickItem* {
+            QQuickItem* found = nullptr;
+            QRectF last;
+            QElapsedTimer still;
+            const bool shown = QTest::qWaitFor(
+                [&] {
+                    found = inMessage(n, name);
+                    const QRectF now =
+                        found ? QRectF(found->mapToScene(QPointF(0, 0)), found->size()) : QRectF();
+                    if (!found || now != last) still.start();
+                    last = now;
+                    return found && still.elapsed() >= 500;
+                },
+                kStepWait);
+            if (!shown) qWarning().noquote() << "not shown in rich message" << n << ":" << name;
+            return shown ? found : nullptr;
+        };
+
+        // Text with a link to another site: asked first, then opened by the desktop.
+        QQuickItem* text = waitFor(0, QStringLiteral("messageTextBlock"));
+        QVERIFY(text);
+        QString plain;
+        QMetaObject::invokeMethod(text, "getText", Q_RETURN_ARG(QString, plain), Q_ARG(int, 0),
+                                  Q_ARG(int, text->property("length").toInt()));
+        QVERIFY2(plain.contains(QStringLiteral("release notes")), qPrintable(plain));
+        QRectF link;
+        QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, link),
+                                  Q_ARG(int, int(plain.indexOf(QStringLiteral("docs"))) + 1));
+        harness.click(text, Qt::LeftButton, link.center());
+        clickWhenShown(harness, QStringLiteral("externalLinkOpen"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            desktop->opened, QList<QUrl>{QUrl(QStringLiteral("https://docs.corvalund.test/notes"))},
+            kStepWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!visible(harness, QStringLiteral("externalLinkDialog")),
+                                 kStepWait);
+
+        // A file: downloaded into the downloads folder with the credentials.
+        QQuickItem* chip = waitFor(2, QStringLiteral("messageFileChipBox"));
+        QVERIFY(chip);
+        harness.click(chip);
+        DownloadFilesCubit* downloads = harness.app().scope()->downloadFilesCubit();
+        const QString saved = QDir(downloads->downloadDirectory()).filePath("release-plan.pdf");
+        QTRY_VERIFY_WITH_TIMEOUT(downloads->state().isFinished && QFileInfo::exists(saved),
+                                 kStepWait);
+        QFile pdf(saved);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf.readAll(), rich_messages::releasePlanPdf());
+
+        // A picture: full screen, and back.
+        QQuickItem* picture = waitFor(1, QStringLiteral("authorizedImagePicture"));
+        QVERIFY(picture);
+        QTRY_VERIFY_WITH_TIMEOUT(picture->property("status").toInt() == 1 /* Image.Ready */,
+                                 kStepWait);
+        harness.click(picture);
+        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("imageFullScreenPicture")),
+                                 kStepWait);
+        clickWhenShown(harness, QStringLiteral("imageFullScreenBack"));
+        QTRY_VERIFY_WITH_TIMEOUT(!visible(harness, QStringLiteral("imageFullScreen")), kStepWait);
+
+        // A spoiler hides its picture until tapped.
+        QQuickItem* spoiler = waitFor(7, QStringLiteral("spoilerTapArea"));
+        QVERIFY(spoiler);
+        QVERIFY(!inMessage(7, QStringLiteral("authorizedImagePicture")));
+        harness.click(spoiler);
+        QVERIFY(waitFor(7, QStringLiteral("authorizedImagePicture")));
+
+        // A video: its poster plays full screen on a tap; Escape closes it.
+        QQuickItem* play = waitFor(8, QStringLiteral("videoPreviewPlayMark"));
+        QVERIFY(play);
+        harness.click(play);
+        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("videoFullScreenControls")),
+                                 kStepWait);
+        QTest::keyClick(harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!visible(harness, QStringLiteral("videoFullScreen")), kStepWait);
+        // Only the video: the conversation stays open under it.
+        QVERIFY(visible(harness, QStringLiteral("conversationBodies")));
+
+        // A call on the organization's meeting address; a link to another service stays text.
+        QQuickItem* call = waitFor(10, QStringLiteral("callName"));
+        QVERIFY(call);
+        QCOMPARE(call->property("text").toString(), QStringLiteral("standup-4821"));
+        QVERIFY(waitFor(11, QStringLiteral("messageTextBlock")));
+        QVERIFY(!inMessage(11, QStringLiteral("messageCallBody")));
+        QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
+    }
+
 private:
     static void windowSizes() {
         QTest::addColumn<QSize>("size");
@@ -703,6 +857,25 @@ private:
                                                       : QStringLiteral("unreadBadge"))
                    : nullptr;
         return badge ? badge->property("text").toString() : QString();
+    }
+
+    // Brings the chat's row of the chat list into view.
+    void showChatRow(ViewHarness& harness, qint64 chatId) {
+        QQuickItem* list = item(harness, QStringLiteral("chatList"));
+        QVERIFY(list);
+        auto* model = list->property("model").value<QAbstractItemModel*>();
+        QVERIFY(model);
+        const int role = model->roleNames().key("chatId", -1);
+        QVERIFY(role >= 0);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data(role).toLongLong() != chatId) continue;
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row),
+                                      Q_ARG(int, 0 /* ListView.Beginning */));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                visible(harness, QStringLiteral("chatItem_") + QString::number(chatId)), kStepWait);
+            return;
+        }
+        QFAIL("the chat is not in the list");
     }
 
     void startSignedIn(ViewHarness& harness, const QString& url, QSize size = kWide) {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QRegularExpression>
@@ -340,10 +341,23 @@ void ViewHarness::click(QObject* object, Qt::MouseButton button, std::optional<Q
     };
     QTRY_VERIFY_WITH_TIMEOUT(!transitionAbove(), 10000);
     // An item just created or moved may not have its place in the layout until a frame is drawn,
-    // and a click at its old place would land on what is there now.
+    // and one that slides, grows or scales in is somewhere else a frame later: a click at its old
+    // place would land on what is there now. Clicks wait until two frames show it in one place.
+    const QPointer<QQuickItem> watched = target;
+    const auto place = [&watched] {
+        return QRectF(watched->mapToScene(QPointF(0, 0)),
+                      watched->mapToScene(QPointF(watched->width(), watched->height())));
+    };
     QSignalSpy drawn(window(), &QQuickWindow::afterRendering);
-    window()->update();
-    QVERIFY(drawn.wait(10000));
+    QRectF last;
+    for (int steady = 0, frame = 0; steady < 2 && frame < 300; ++frame) {
+        window()->update();
+        QVERIFY(drawn.wait(10000));
+        QVERIFY2(watched, "the item to click went away before it came to rest");
+        const QRectF now = place();
+        steady = now == last ? steady + 1 : 0;
+        last = now;
+    }
     const QPointF local = at.value_or(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(window(), button, {}, target->mapToScene(local).toPoint());
 }

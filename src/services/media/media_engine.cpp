@@ -1,7 +1,11 @@
 #include "services/media/media_engine.h"
 
+#include <QDir>
 #include <QLibrary>
 #include <QMetaObject>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <mpv/client.h>
@@ -10,6 +14,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -158,6 +163,28 @@ enum Property : quint64 {
 // What a player reads no further than: the web transports. A redirect or a manifest naming
 // another protocol (a local file, a pipe, inline data) is refused by the demuxers.
 constexpr auto kProtocols = "protocol_whitelist=[http,https,tcp,tls]";
+
+// The certificate authorities the program's own connections trust, as a file for the player,
+// when they are not the system's alone (the player's TLS reads the system's by itself). Made
+// once; "" when the system's are all.
+QString trustedAuthoritiesFile() {
+    static std::mutex guard;
+    static std::unique_ptr<QTemporaryFile> file;
+    static bool made = false;
+    std::lock_guard lock(guard);
+    if (made) return file ? file->fileName() : QString();
+    made = true;
+    const QList<QSslCertificate> trusted =
+        QSslConfiguration::defaultConfiguration().caCertificates();
+    if (trusted == QSslConfiguration::systemCaCertificates()) return {};
+    auto written = std::make_unique<QTemporaryFile>(
+        QDir::temp().filePath(QStringLiteral("corvalund-authorities-XXXXXX.pem")));
+    if (!written->open()) return {};
+    for (const QSslCertificate& certificate : trusted) written->write(certificate.toPem());
+    written->flush();
+    file = std::move(written);
+    return file->fileName();
+}
 }  // namespace
 
 MediaPlayer::MediaPlayer(Options options) {
@@ -189,6 +216,8 @@ MediaPlayer::MediaPlayer(Options options) {
         setOption("demuxer-lavf-o", kProtocols);
         setOption("cookies", "no");
         setOption("tls-verify", "yes");
+        if (const QString authorities = trustedAuthoritiesFile(); !authorities.isEmpty())
+            setOption("tls-ca-file", authorities.toUtf8().constData());
         // No window of its own: frames go to a VideoController.
         setOption("vo", "libmpv");
         if (!options.audio) {

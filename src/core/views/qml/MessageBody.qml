@@ -19,9 +19,17 @@ Column {
     property real maxWidth: 480
     property color bubbleColor: Theme.messageColors.incomingBubble
     property bool expanded: false
+    // What the rendered content is made of. A row's model notifies every role when one changes
+    // (a message read or starred): only a new key asks again, so the blocks, and a selection
+    // in them, stay.
+    readonly property string renderKey: body.isSkeleton ? "" : MessageRendering.generation + "/" + body.messageId + "/" + body.content
     // The rendered content: {blocks, plainText, firstLink}; asked again when the renderer's
     // inputs (theme, organization) change.
-    readonly property var rendered: MessageRendering.generation >= 0 && !body.isSkeleton ? MessageRendering.body(body.messageId, body.content) : null
+    property var rendered: null
+
+    function render() {
+        body.rendered = body.renderKey === "" ? null : MessageRendering.body(body.messageId, body.content);
+    }
     readonly property bool isLong: html.implicitHeight > 500.5
 
     // The selected text of the content, "" when nothing is selected.
@@ -32,6 +40,8 @@ Column {
     objectName: "messageBody"
     spacing: 4
     onContentChanged: body.expanded = false
+    onRenderKeyChanged: body.render()
+    Component.onCompleted: body.render()
 
     Row {
         objectName: "messageHeader"

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Corvalund
 
-// The messages of the open conversation as plain bubbles, oldest at the top and the newest in
-// view: each with its sender and its body as the server rendered it (a message whose first
+// The messages of the open conversation as plain bubbles, the newest (row 0) at the bottom and
+// in view: each with its sender and its body as the server rendered it (a message whose first
 // link lies on the organization's meeting address as a call). The full message list, with
 // rows, reactions and reading marks, takes its place.
 ListView {
@@ -19,7 +19,7 @@ ListView {
     topMargin: 16
     bottomMargin: 16
     boundsBehavior: Flickable.StopAtBounds
-    onCountChanged: Qt.callLater(list.positionViewAtEnd)
+    verticalLayoutDirection: ListView.BottomToTop
 
     ScrollBar.vertical: ScrollBar {}
 
