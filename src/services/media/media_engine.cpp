@@ -165,8 +165,9 @@ enum Property : quint64 {
 constexpr auto kProtocols = "protocol_whitelist=[http,https,tcp,tls]";
 
 // The certificate authorities the program's own connections trust, as a file for the player,
-// when they are not the system's alone (the player's TLS reads the system's by itself). Made
-// once; "" when the system's are all.
+// so that a video is fetched under the same trust as everything else (the player's own reading
+// of the system's store found none here). Made once; "" when it
+// cannot be written.
 QString trustedAuthoritiesFile() {
     static std::mutex guard;
     static std::unique_ptr<QTemporaryFile> file;
@@ -174,13 +175,16 @@ QString trustedAuthoritiesFile() {
     std::lock_guard lock(guard);
     if (made) return file ? file->fileName() : QString();
     made = true;
-    const QList<QSslCertificate> trusted =
-        QSslConfiguration::defaultConfiguration().caCertificates();
-    if (trusted == QSslConfiguration::systemCaCertificates()) return {};
     auto written = std::make_unique<QTemporaryFile>(
         QDir::temp().filePath(QStringLiteral("corvalund-authorities-XXXXXX.pem")));
     if (!written->open()) return {};
-    for (const QSslCertificate& certificate : trusted) written->write(certificate.toPem());
+    // The system's, read from its store (the program's own list may hold only those it has
+    // needed so far), and any the program was given beside them.
+    QList<QSslCertificate> trusted = QSslConfiguration::systemCaCertificates();
+    for (const QSslCertificate& extra : QSslConfiguration::defaultConfiguration().caCertificates())
+        if (!trusted.contains(extra)) trusted.append(extra);
+    for (const QSslCertificate& certificate : std::as_const(trusted))
+        written->write(certificate.toPem());
     written->flush();
     file = std::move(written);
     return file->fileName();
