@@ -94,8 +94,31 @@ MessengerViewState* AppScope::messengerView(QObject* owner) {
 ForwardMessageDialog* AppScope::forwardMessageDialog(QObject* owner) {
     if (!owner) return nullptr;
     messagesSelectCubit();
-    return keptByOwner(new ForwardMessageDialog(
-        messengerCubit(), m_router, m_locator.get<GetMessagesUseCase>(), m_messagesSelect, owner));
+    messagesCubit();
+    return keptByOwner(
+        new ForwardMessageDialog(messengerCubit(), m_router, m_messages, m_messagesSelect, owner));
+}
+
+MessageActions* AppScope::messageActions(QObject* owner, ConversationMessagesModel* model,
+                                         double messageId) {
+    if (!owner || !model) return nullptr;
+    const MessageEntity* message = model->find(qint64(messageId));
+    if (!message) return nullptr;
+    messagesCubit();
+    messagesSelectCubit();
+    MessageActions::Dependencies dependencies;
+    dependencies.messages = m_messages;
+    dependencies.select = m_messagesSelect;
+    dependencies.messenger = messengerCubit();
+    dependencies.router = m_router;
+    return keptByOwner(new MessageActions(*message, std::move(dependencies), owner));
+}
+
+ChatWidgetMixin* AppScope::chatWidget(QObject* owner, ChatCubitMixin* conversation) {
+    if (!owner) return nullptr;
+    messagesCubit();
+    messagesSelectCubit();
+    return keptByOwner(new ChatWidgetMixin(conversation, m_messages, m_messagesSelect, owner));
 }
 
 CreationDialogState* AppScope::creationDialog(QObject* owner) {

@@ -10,6 +10,7 @@
 #include "features/call/call_cubit.h"
 #include "features/channel_chat/channel_chat_cubit.h"
 #include "features/chat/chat_cubit.h"
+#include "features/chat/chat_widget_mixin.h"
 #include "features/chat_creation/creation_dialog_state.h"
 #include "features/chat_list/messenger_cubit.h"
 #include "features/chat_list/mute_cubit.h"
@@ -19,6 +20,7 @@
 #include "features/forwarding/forward_message_dialog.h"
 #include "features/info_panel/info_panel_cubit.h"
 #include "features/logs/logs_cubit.h"
+#include "features/message_actions/message_actions.h"
 #include "features/messages/messages_cubit.h"
 #include "features/messages/messages_select_cubit.h"
 #include "features/messenger/messenger_view_state.h"
@@ -116,6 +118,12 @@ public:
     Q_INVOKABLE MyActivityState* myActivity(QObject* owner);
     // A forwarding dialog's state over the app-wide selection holder, owned by the dialog.
     Q_INVOKABLE ForwardMessageDialog* forwardMessageDialog(QObject* owner);
+    // The actions of a message's menu over a copy of the model's message, owned by the menu;
+    // null when the model no longer holds it.
+    Q_INVOKABLE MessageActions* messageActions(QObject* owner, ConversationMessagesModel* model,
+                                               double messageId);
+    // A conversation's reply and edit handling over its state holder, owned by the view.
+    Q_INVOKABLE ChatWidgetMixin* chatWidget(QObject* owner, ChatCubitMixin* conversation);
     // A creation dialog's state with a new channel-creation state holder, owned by the dialog.
     Q_INVOKABLE CreationDialogState* creationDialog(QObject* owner);
     // A full-screen video page's state over the application's shared player, owned by the page.

@@ -374,9 +374,9 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
         l, from<MentionsCubit, GetMessagesUseCase, MultiPollingService>(l));
     /* 151 */ lazy<MessagesCubit>(l, [&l] {
         return std::make_shared<MessagesCubit>(MessagesCubit::Dependencies{
-            l.get<RealTimeService>(), l.get<GetMessagesUseCase>(), l.get<AddEmojiReactionUseCase>(),
-            l.get<RemoveEmojiReactionUseCase>(), l.get<UpdateMessagesFlagsUseCase>(),
-            l.get<DeleteMessageUseCase>(), l.get<GetMessageByIdUseCase>()});
+            l.get<GetMessagesUseCase>(), l.get<GetMessageByIdUseCase>(),
+            l.get<AddEmojiReactionUseCase>(), l.get<RemoveEmojiReactionUseCase>(),
+            l.get<UpdateMessagesFlagsUseCase>(), l.get<DeleteMessageUseCase>()});
     });
     /* 152 */ factory<ChatCubit>(l, [&l] {
         return std::make_shared<ChatCubit>(ChatCubit::Dependencies{

@@ -34,13 +34,17 @@ QCoro::Task<std::pair<MessagesResponseDto, HttpResponse>> MessagesApiClient::get
     std::optional<qint64> numAfter, std::optional<bool> applyMarkdown,
     std::optional<bool> includeAnchor, std::optional<QString> messageIds) {
     HttpRequest request = makeRequest("GET", QStringLiteral("/messages"));
-    addQuery(request, QStringLiteral("anchor"), queryValue(anchor));
+    // The server refuses a list of ids together with any part of a range.
+    const bool range = !messageIds.has_value();
+    if (range) addQuery(request, QStringLiteral("anchor"), queryValue(anchor));
     addQuery(request, QStringLiteral("narrow"), queryValue(narrow));
-    addQuery(request, QStringLiteral("num_before"), queryValue(numBefore));
-    addQuery(request, QStringLiteral("num_after"), queryValue(numAfter));
+    if (range) {
+        addQuery(request, QStringLiteral("num_before"), queryValue(numBefore));
+        addQuery(request, QStringLiteral("num_after"), queryValue(numAfter));
+    }
     addQuery(request, QStringLiteral("apply_markdown"), queryValue(applyMarkdown));
     addQuery(request, QStringLiteral("client_gravatar"), QueryValue(false));
-    addQuery(request, QStringLiteral("include_anchor"), queryValue(includeAnchor));
+    if (range) addQuery(request, QStringLiteral("include_anchor"), queryValue(includeAnchor));
     addQuery(request, QStringLiteral("message_ids"), queryValue(messageIds));
     auto sending = m_client->send(std::move(request));
     HttpResponse response = co_await sending;

@@ -4,13 +4,14 @@
 #include <QPointer>
 
 #include "core/config/app_constants.h"
+#include "features/messages/messages_cubit.h"
 #include "features/messages/messages_select_cubit.h"
 
-ForwardMessageCubit::ForwardMessageCubit(std::shared_ptr<GetMessagesUseCase> getMessages,
+ForwardMessageCubit::ForwardMessageCubit(std::shared_ptr<MessagesCubit> messages,
                                          std::shared_ptr<MessagesSelectCubit> messagesSelect,
                                          QObject* parent)
     : QObject(parent)
-    , m_getMessages(std::move(getMessages))
+    , m_messages(std::move(messages))
     , m_messagesSelect(std::move(messagesSelect)) {}
 
 QList<ChatEntity> ForwardMessageCubit::chatsOfTab(const MessengerState& messenger, int tabIndex) {
@@ -32,31 +33,31 @@ void ForwardMessageCubit::applyChatFilter(const QList<ChatEntity>& chats, const 
 }
 
 QCoro::Task<QList<MessageEntity>> ForwardMessageCubit::forward(
-    QList<qint64> messageIds, std::optional<qint64> sourceOrganizationId) {
-    const auto getMessages = m_getMessages;
+    QList<qint64> selectedIds, std::optional<qint64> messageId,
+    std::optional<qint64> sourceOrganizationId) {
+    const auto messages = m_messages;
     const auto messagesSelect = m_messagesSelect;
     // The fetch goes to the selected organization's server: ids of another organization's
     // messages would name other messages there.
     if (!sourceOrganizationId || sourceOrganizationId != AppConstants::selectedOrganizationId)
         throw ForwardRefusedError("The messages belong to another organization");
     QList<MessageEntity> ordered;
-    if (!messageIds.isEmpty()) {
-        MessagesRequestEntity request;
-        request.idList = messageIds;
-        request.renderHtml = false;
-        request.gravatarOnClient = false;
-        QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
-        const MessagesResponseEntity answer = co_await fetching;
-        if (answer.organizationId != sourceOrganizationId ||
-            AppConstants::selectedOrganizationId != sourceOrganizationId)
-            throw ForwardRefusedError("The organization changed while the messages were fetched");
+    if (!selectedIds.isEmpty()) {
+        QCoro::Task<QList<MessageEntity>> fetching = messages->getMessagesListByIds(selectedIds);
+        const QList<MessageEntity> answer = co_await fetching;
         QHash<qint64, MessageEntity> byId;
-        for (const MessageEntity& message : answer.messages) byId.insert(message.id, message);
+        for (const MessageEntity& message : answer) byId.insert(message.id, message);
         // The server answers in id order; the forward list keeps the order of the selection.
-        for (qint64 id : std::as_const(messageIds))
+        for (qint64 id : std::as_const(selectedIds))
             if (const auto found = byId.constFind(id); found != byId.constEnd())
                 ordered.append(*found);
+    } else if (messageId) {
+        QCoro::Task<MessageEntity> fetching = messages->getMessageById(*messageId);
+        MessageEntity message = co_await fetching;
+        ordered.append(std::move(message));
     }
+    if (AppConstants::selectedOrganizationId != sourceOrganizationId)
+        throw ForwardRefusedError("The organization changed while the messages were fetched");
     messagesSelect->setForwardMessages(ordered);
     co_return ordered;
 }

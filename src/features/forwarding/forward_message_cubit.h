@@ -11,9 +11,10 @@
 #include <stdexcept>
 
 #include "domain/chats/entities/chat_entity.h"
-#include "domain/messages/use_cases/messages_use_cases.h"
+#include "domain/messages/entities/message_entity.h"
 #include "features/chat_list/messenger_state.h"
 
+class MessagesCubit;
 class MessagesSelectCubit;
 
 // A forward that would carry messages into another organization's chat, or whose messages
@@ -39,7 +40,7 @@ class ForwardMessageCubit : public QObject {
     Q_PROPERTY(ForwardMessageState state READ state NOTIFY stateChanged)
 
 public:
-    ForwardMessageCubit(std::shared_ptr<GetMessagesUseCase> getMessages,
+    ForwardMessageCubit(std::shared_ptr<MessagesCubit> messages,
                         std::shared_ptr<MessagesSelectCubit> messagesSelect,
                         QObject* parent = nullptr);
 
@@ -51,18 +52,19 @@ public:
     // The chats whose lower-cased display title contains the query, in the given order.
     void applyChatFilter(const QList<ChatEntity>& chats, const QString& query = {});
 
-    // The messages again, as raw Markdown, in the order given, from the organization they
-    // came from, which must be the selected one (the chats on offer are its chats); then they
-    // become the forward list. Throws ForwardRefusedError, or the fetch's failure with
-    // nothing stored.
-    QCoro::Task<QList<MessageEntity>> forward(QList<qint64> messageIds,
+    // The messages again, as raw Markdown: the selection by their ids, kept in the selection's
+    // order, else the one message; from the organization they came from, which must be the
+    // selected one (the chats on offer are its chats). Then they become the forward list.
+    // Throws ForwardRefusedError, or the fetch's failure with nothing stored.
+    QCoro::Task<QList<MessageEntity>> forward(QList<qint64> selectedIds,
+                                              std::optional<qint64> messageId,
                                               std::optional<qint64> sourceOrganizationId);
 
 Q_SIGNALS:
     void stateChanged(const ForwardMessageState& state);
 
 private:
-    std::shared_ptr<GetMessagesUseCase> m_getMessages;
+    std::shared_ptr<MessagesCubit> m_messages;
     std::shared_ptr<MessagesSelectCubit> m_messagesSelect;
     ForwardMessageState m_state;
 };

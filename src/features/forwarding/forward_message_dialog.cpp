@@ -13,12 +13,12 @@
 #include "i18n/translations.h"
 
 ForwardMessageDialog::ForwardMessageDialog(MessengerCubit* messenger, Router* router,
-                                           std::shared_ptr<GetMessagesUseCase> getMessages,
+                                           std::shared_ptr<MessagesCubit> messages,
                                            std::shared_ptr<MessagesSelectCubit> messagesSelect,
                                            QObject* parent)
     : QObject(parent)
     , OpenChatMixin(messenger, router)
-    , m_cubit(std::move(getMessages), messagesSelect)
+    , m_cubit(std::move(messages), messagesSelect)
     , m_select(std::move(messagesSelect))
     , m_chats(new ChatListModel(nullptr, this)) {
     connect(&m_cubit, &ForwardMessageCubit::stateChanged, this, [this] {
@@ -47,18 +47,17 @@ QStringList ForwardMessageDialog::tabs() const {
 void ForwardMessageDialog::start(qint64 messageId) {
     if (m_started) return;
     m_started = true;
-    // The selection wins over the message whose menu opened the dialog.
-    const QList<MessageEntity>& selected = m_select->selectedMessages();
-    m_selectedCount = int(selected.size());
+    // A selection wins over the message whose menu opened the dialog; a forward list waiting
+    // outside selection mode does not.
     if (messageId >= 0) m_messageId = messageId;
     m_messageOrganizationId = AppConstants::selectedOrganizationId;
-    if (!selected.isEmpty()) {
-        for (const MessageEntity& message : selected) m_openedIds.append(message.id);
-        m_openedOrganizationId = m_select->selectionOrganizationId();
-    } else {
-        if (m_messageId) m_openedIds.append(*m_messageId);
-        m_openedOrganizationId = m_messageOrganizationId;
+    if (m_select->isSelectMode()) {
+        for (const MessageEntity& message : m_select->selectedMessages())
+            m_openedIds.append(message.id);
+        m_openedOrganizationId = m_select->listOrganizationId();
     }
+    if (m_openedIds.isEmpty()) m_openedOrganizationId = m_messageOrganizationId;
+    m_selectedCount = int(m_openedIds.size());
     if (messenger()) m_tabIndex = messenger()->state().selectedFolderIndex;
     refilter();
 }
@@ -135,7 +134,8 @@ void ForwardMessageDialog::chooseTopic(qint64 chatId, const QString& topicName) 
     fireAndForget(forwardToTopic(chatId, topicName), "ForwardMessageDialog::chooseTopic");
 }
 
-QCoro::Task<bool> ForwardMessageDialog::store(QList<qint64> ids,
+QCoro::Task<bool> ForwardMessageDialog::store(QList<qint64> selectedIds,
+                                              std::optional<qint64> messageId,
                                               std::optional<qint64> organizationId) {
     const QPointer<ForwardMessageDialog> self(this);
     m_forwarding = true;
@@ -143,7 +143,7 @@ QCoro::Task<bool> ForwardMessageDialog::store(QList<qint64> ids,
     bool stored = false;
     try {
         QCoro::Task<QList<MessageEntity>> forwarding =
-            m_cubit.forward(std::move(ids), organizationId);
+            m_cubit.forward(std::move(selectedIds), messageId, organizationId);
         co_await forwarding;
         stored = true;
     } catch (const HttpError&) {
@@ -166,7 +166,7 @@ QCoro::Task<> ForwardMessageDialog::forwardToChat(qint64 chatId) {
     if (m_forwarding || !shown || shown->channelId) co_return;
     const ChatEntity chat = *shown;
     const QPointer<ForwardMessageDialog> self(this);
-    QCoro::Task<bool> storing = store(m_openedIds, m_openedOrganizationId);
+    QCoro::Task<bool> storing = store(m_openedIds, m_messageId, m_openedOrganizationId);
     const bool stored = co_await storing;
     if (!self || !stored) co_return;
     std::optional<qint64> firstUnread;
@@ -181,14 +181,13 @@ QCoro::Task<> ForwardMessageDialog::forwardToTopic(qint64 chatId, QString topicN
     const qint64 channelId = *shown->channelId;
     // A topic forwards the selection as it is now.
     QList<qint64> ids;
-    for (const MessageEntity& message : m_select->selectedMessages()) ids.append(message.id);
-    std::optional<qint64> organizationId = m_select->selectionOrganizationId();
-    if (ids.isEmpty()) {
-        organizationId = m_messageOrganizationId;
-        if (m_messageId) ids.append(*m_messageId);
+    std::optional<qint64> organizationId = m_messageOrganizationId;
+    if (m_select->isSelectMode()) {
+        for (const MessageEntity& message : m_select->selectedMessages()) ids.append(message.id);
+        if (!ids.isEmpty()) organizationId = m_select->listOrganizationId();
     }
     const QPointer<ForwardMessageDialog> self(this);
-    QCoro::Task<bool> storing = store(ids, organizationId);
+    QCoro::Task<bool> storing = store(ids, m_messageId, organizationId);
     const bool stored = co_await storing;
     if (!self) co_return;
     if (stored) openChannel(m_windowWidth, channelId, topicName, std::nullopt, std::nullopt, true);

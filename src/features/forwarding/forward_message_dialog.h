@@ -34,7 +34,7 @@ class ForwardMessageDialog : public QObject, public OpenChatMixin {
 
 public:
     ForwardMessageDialog(MessengerCubit* messenger, Router* router,
-                         std::shared_ptr<GetMessagesUseCase> getMessages,
+                         std::shared_ptr<MessagesCubit> messages,
                          std::shared_ptr<MessagesSelectCubit> messagesSelect,
                          QObject* parent = nullptr);
 
@@ -74,7 +74,8 @@ private:
     void onMessengerState();
     const ChatEntity* shownChat(qint64 chatId) const;
     // Fetches the messages and stores them as the forward list; false when that failed.
-    QCoro::Task<bool> store(QList<qint64> ids, std::optional<qint64> organizationId);
+    QCoro::Task<bool> store(QList<qint64> selectedIds, std::optional<qint64> messageId,
+                            std::optional<qint64> organizationId);
 
     ForwardMessageCubit m_cubit;
     std::shared_ptr<MessagesSelectCubit> m_select;
@@ -84,7 +85,7 @@ private:
     QString m_query;
     bool m_started = false;
     bool m_forwarding = false;
-    // What a chat row forwards, fixed when the dialog opened.
+    // The selection a chat row forwards, fixed when the dialog opened.
     QList<qint64> m_openedIds;
     std::optional<qint64> m_openedOrganizationId;
     int m_selectedCount = 0;

@@ -2,52 +2,50 @@
 
 #include <QList>
 #include <QObject>
+#include <QVariantList>
 
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-#include "domain/messages/entities/message_entity.h"
+#include "features/messages/messages_select_state.h"
 
-// Provisional stand-in for the message selection holder: the selection with the organization
-// its messages came from, and the forward list the next sent message quotes.
+// The app-wide message selection and forward list. The list remembers the organization it was
+// made in, so a forward never carries one organization's message ids to another's server.
 class MessagesSelectCubit : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("provided by the root view")
-    Q_PROPERTY(bool isSelecting READ isSelecting NOTIFY changed)
-    Q_PROPERTY(int forwardCount READ forwardCount NOTIFY changed)
+    Q_PROPERTY(MessagesSelectState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(bool isSelectMode READ isSelectMode NOTIFY stateChanged)
+    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY stateChanged)
+    // The ids in the list, as numbers for the rows' marks.
+    Q_PROPERTY(QVariantList selectedIds READ selectedIds NOTIFY stateChanged)
 
 public:
     using QObject::QObject;
 
-    const QList<MessageEntity>& selectedMessages() const { return m_selected; }
-    std::optional<qint64> selectionOrganizationId() const { return m_organizationId; }
-    const QList<MessageEntity>& forwardMessages() const { return m_forward; }
-    bool isSelecting() const { return !m_selected.isEmpty(); }
-    int forwardCount() const { return static_cast<int>(m_forward.size()); }
+    const MessagesSelectState& state() const { return m_state; }
+    bool isSelectMode() const { return m_state.isSelectMode; }
+    int selectedCount() const { return m_state.selectedCount(); }
+    QVariantList selectedIds() const;
+    const QList<MessageEntity>& selectedMessages() const { return m_state.selectedMessages; }
+    // The organization selected when the list was made; none for an empty list.
+    std::optional<qint64> listOrganizationId() const { return m_organizationId; }
 
-    void select(QList<MessageEntity> messages, std::optional<qint64> organizationId) {
-        m_selected = std::move(messages);
-        m_organizationId = organizationId;
-        Q_EMIT changed();
-    }
-    // The list becomes the forward list and select mode ends.
-    void setForwardMessages(QList<MessageEntity> messages) {
-        m_forward = std::move(messages);
-        m_selected.clear();
-        m_organizationId.reset();
-        Q_EMIT changed();
-    }
-    void clearForwardMessages() {
-        m_forward.clear();
-        Q_EMIT changed();
-    }
+    // On: selection mode with exactly this message, whatever the list held. Off: the list stays.
+    void setSelectMode(bool on, const std::optional<MessageEntity>& selectedMessage = {});
+    Q_INVOKABLE void leaveSelectMode() { setSelectMode(false); }
+    // Removes every message with its id, or appends it; selection mode is on after.
+    void toggleMessageSelection(const MessageEntity& message);
+    void setForwardMessages(QList<MessageEntity> messages);
+    Q_INVOKABLE void clearForwardMessages();
 
 Q_SIGNALS:
-    void changed();
+    void stateChanged(const MessagesSelectState& state);
 
 private:
-    QList<MessageEntity> m_selected;
+    void publish(MessagesSelectState state, bool newList);
+
+    MessagesSelectState m_state;
     std::optional<qint64> m_organizationId;
-    QList<MessageEntity> m_forward;
 };

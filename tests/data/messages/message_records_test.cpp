@@ -106,6 +106,15 @@ private Q_SLOTS:
                                      {"zulip", "zulip", ReactionType::zulip, 8},
                                      {"green_tick", "81", ReactionType::realm, 4}}));
 
+        // A fetch by ids is answered without the range flags.
+        QJsonObject byIds = fixture("messages_page.json");
+        byIds.remove("found_oldest");
+        byIds.remove("found_newest");
+        byIds.remove("anchor");
+        const auto idsPage = readJson<MessagesResponseDto>(text(byIds));
+        QCOMPARE(idsPage.messages.size(), 2);
+        QVERIFY(!idsPage.reachedOldest && !idsPage.reachedNewest);
+
         const MessagesResponseEntity entity = page.toEntity(3);
         QCOMPARE(entity.organizationId, std::optional<qint64>(3));
         QVERIFY(entity.reachedNewest && !entity.reachedOldest);
@@ -281,8 +290,6 @@ private Q_SLOTS:
         messages.replace(1, with(base, "reactions", kMissing));
         row("message without reactions fails the page", page, with(pageBase, "messages", messages),
             "messages[1].reactions", "missing");
-        row("page without found_oldest", page, with(pageBase, "found_oldest", kMissing),
-            "found_oldest", "missing");
         row("page found_newest as text", page, with(pageBase, "found_newest", "true"),
             "found_newest", "string");
         row("page anchor as text", page, with(pageBase, "anchor", "21"), "anchor", "string");

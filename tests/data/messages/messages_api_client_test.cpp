@@ -408,8 +408,7 @@ private Q_SLOTS:
         full.numAfter = 0;
         full.renderHtml = true;
         full.includeAnchor = true;
-        full.idList = QList<qint64>{10, 11};
-        QTest::newRow("every value")
+        QTest::newRow("every range value")
             << full
             << Pairs{
                    {"anchor", "1234"},
@@ -419,7 +418,16 @@ private Q_SLOTS:
                    {"num_after", "0"},
                    {"apply_markdown", "true"},
                    {"client_gravatar", "false"},
-                   {"include_anchor", "true"},
+                   {"include_anchor", "true"}};
+        // The server calls ids together with any part of a range an error.
+        full.idList = QList<qint64>{10, 11};
+        QTest::newRow("an id list leaves the range out")
+            << full
+            << Pairs{
+                   {"narrow",
+                    R"([{"operator":"dm","operand":[5,7]},{"operator":"is","operand":"unread"}])"},
+                   {"apply_markdown", "true"},
+                   {"client_gravatar", "false"},
                    {"message_ids", "[10,11]"}};
 
         MessagesRequestEntity bare;

@@ -4,6 +4,7 @@
 #include "chat_creation_world.h"
 #include "features/folders/folder_form.h"
 #include "features/forwarding/forward_message_cubit.h"
+#include "features/messages/messages_cubit.h"
 #include "features/messages/messages_select_cubit.h"
 #include "test_registry.h"
 
@@ -25,6 +26,15 @@ FolderEntity folder(const QString& title, const QSet<qint64>& items,
     entity.folderItems = items;
     entity.systemType = type;
     return entity;
+}
+
+// The app-wide message actions over the world's messages repository.
+std::shared_ptr<MessagesCubit> messagesOf(
+    const std::shared_ptr<MessagesRepositoryImpl>& repository) {
+    MessagesCubit::Dependencies dependencies;
+    dependencies.getMessages = std::make_shared<GetMessagesUseCase>(repository);
+    dependencies.getMessageById = std::make_shared<GetMessageByIdUseCase>(repository);
+    return std::make_shared<MessagesCubit>(std::move(dependencies));
 }
 
 QList<qint64> idsOf(const QList<ChatEntity>& chats) {
@@ -76,28 +86,29 @@ private Q_SLOTS:
                                 serverDirectMessage(20, 4, {4, 9}, true, "twenty"),
                                 serverDirectMessage(30, 4, {4, 9}, true, "`thirty`")};
         auto select = std::make_shared<MessagesSelectCubit>();
-        select->select({}, world.organizationId);
-        ForwardMessageCubit cubit(std::make_shared<GetMessagesUseCase>(world.messages), select);
+        select->setSelectMode(true);
+        ForwardMessageCubit cubit(messagesOf(world.messages), select);
 
-        const QList<MessageEntity> list = await(cubit.forward({30, 10}, world.organizationId));
+        const QList<MessageEntity> list =
+            await(cubit.forward({30, 10}, std::nullopt, world.organizationId));
 
         QCOMPARE(world.server.lastRequest().queryValue("apply_markdown"), QStringLiteral("false"));
         QCOMPARE(world.server.lastRequest().queryValue("message_ids"), QStringLiteral("[30,10]"));
         QStringList contents;
-        for (const MessageEntity& m : select->forwardMessages())
+        for (const MessageEntity& m : select->selectedMessages())
             contents.append(m.content.toString());
         QCOMPARE(contents, (QStringList{"`thirty`", "**ten**"}));
         QCOMPARE(list.size(), 2);
-        QVERIFY(!select->isSelecting());
+        QVERIFY(!select->isSelectMode());
     }
 
     void anEmptySelectionStoresAnEmptyList() {
         ChatCreationWorld world;
         auto select = std::make_shared<MessagesSelectCubit>();
         select->setForwardMessages({MessageEntity{}});
-        ForwardMessageCubit cubit(std::make_shared<GetMessagesUseCase>(world.messages), select);
-        await(cubit.forward({}, world.organizationId));
-        QCOMPARE(select->forwardCount(), 0);
+        ForwardMessageCubit cubit(messagesOf(world.messages), select);
+        await(cubit.forward({}, std::nullopt, world.organizationId));
+        QCOMPARE(select->selectedCount(), 0);
         QCOMPARE(world.server.requestCount(), 0);
     }
 
@@ -115,33 +126,35 @@ private Q_SLOTS:
         world.serverMessages = {serverDirectMessage(10, 4, {4, 9}, true)};
         auto select = std::make_shared<MessagesSelectCubit>();
         select->setForwardMessages({MessageEntity{}});
-        ForwardMessageCubit cubit(std::make_shared<GetMessagesUseCase>(world.messages), select);
+        ForwardMessageCubit cubit(messagesOf(world.messages), select);
 
         if (switchBeforeAnswer) {
             FakeResponse held = messagesPage(world.serverMessages);
             held.held = true;
             world.server.on("GET", "/api/v1/messages", held);
             QCoro::Task<QList<MessageEntity>> forwarding =
-                cubit.forward({10}, world.organizationId);
+                cubit.forward({10}, std::nullopt, world.organizationId);
             QTRY_COMPARE(world.server.heldCount(), 1);
             AppConstants::selectedOrganizationId = world.organizationId + 1;
             world.server.releaseHeld();
             QVERIFY_THROWS_EXCEPTION(ForwardRefusedError, await(std::move(forwarding)));
         } else {
-            QVERIFY_THROWS_EXCEPTION(ForwardRefusedError,
-                                     await(cubit.forward({10}, world.organizationId + 1)));
+            QVERIFY_THROWS_EXCEPTION(
+                ForwardRefusedError,
+                await(cubit.forward({10}, std::nullopt, world.organizationId + 1)));
             QCOMPARE(world.server.requestCount(), 0);
         }
-        QCOMPARE(select->forwardCount(), 1);  // the earlier list stays
+        QCOMPARE(select->selectedCount(), 1);  // the earlier list stays
     }
 
     void aFailedFetchStoresNothing() {
         ChatCreationWorld world;
         world.fail("GET", "/api/v1/messages");
         auto select = std::make_shared<MessagesSelectCubit>();
-        ForwardMessageCubit cubit(std::make_shared<GetMessagesUseCase>(world.messages), select);
-        QVERIFY_THROWS_EXCEPTION(std::exception, await(cubit.forward({10}, world.organizationId)));
-        QCOMPARE(select->forwardCount(), 0);
+        ForwardMessageCubit cubit(messagesOf(world.messages), select);
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 await(cubit.forward({10}, std::nullopt, world.organizationId)));
+        QCOMPARE(select->selectedCount(), 0);
     }
 
     void folderForm_data() {

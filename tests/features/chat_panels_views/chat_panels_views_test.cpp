@@ -143,6 +143,10 @@ struct PanelsWorld : ChatViewsWorld {
                 listed.append(rawMessage(id.toLongLong()));
             return messagesPage(listed);
         });
+        server().onPattern("GET", "/api/v1/messages/[0-9]+", [](const RecordedRequest& request) {
+            return FakeResponse::success(
+                {{"message", rawMessage(request.path.section('/', 4, 4).toLongLong())}});
+        });
         return true;
     }
 
@@ -237,7 +241,8 @@ private Q_SLOTS:
         PanelsWorld world;
         QVERIFY(world.openMessenger());
         MessagesSelectCubit* select = world.scope()->messagesSelectCubit();
-        select->select({messageWithId(303), messageWithId(301)}, world.organization.id);
+        select->setSelectMode(true, messageWithId(303));
+        select->toggleMessageSelection(messageWithId(301));
         QObject* dialog = world.openForwardDialog(999);
         QVERIFY(dialog);
         QCOMPARE(world.text("forwardTitle"), QStringLiteral("Forward (2)"));
@@ -245,15 +250,16 @@ private Q_SLOTS:
 
         const qint64 target = ChatListFixture::directChatId(1);
         world.tapForwardChat(target);
-        QTRY_COMPARE_WITH_TIMEOUT(select->forwardCount(), 2, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!select->isSelectMode(), kWait);
+        QCOMPARE(select->selectedCount(), 2);
         QStringList contents;
-        for (const MessageEntity& m : select->forwardMessages())
+        for (const MessageEntity& m : select->selectedMessages())
             contents.append(m.content.toString());
         QCOMPARE(contents, (QStringList{"**raw 303**", "**raw 301**"}));
         const RecordedRequest fetch = world.server().lastRequest();
         QCOMPARE(fetch.queryValue("message_ids"), QStringLiteral("[303,301]"));
         QCOMPARE(fetch.queryValue("apply_markdown"), QStringLiteral("false"));
-        QVERIFY(!select->isSelecting());
+
         QTRY_VERIFY_WITH_TIMEOUT(!world.harness.find("forwardMessageDialog"), kWait);
         // A wide window opens the conversation with the chat's users in the pane.
         QTRY_COMPARE_WITH_TIMEOUT(world.state->pane().screen, QStringLiteral("Chat"), kWait);
@@ -284,7 +290,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             world.item("forwardChat_" + QString::number(channel))->property("expanded").toBool(),
             kWait);
-        QCOMPARE(world.scope()->messagesSelectCubit()->forwardCount(), 0);
+        QCOMPARE(world.scope()->messagesSelectCubit()->selectedCount(), 0);
         const auto placeholders = [&] { return world.countShown("forwardTopicPlaceholder"); };
         QTRY_COMPARE_WITH_TIMEOUT(placeholders(), 4, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(world.server().heldCount(), 1, kWait);
@@ -312,13 +318,15 @@ private Q_SLOTS:
             topicItem->mapToItem(list, QPointF(topicItem->width() / 2, topicItem->height() / 2));
         QVERIFY(centre.y() > 0 && centre.y() < list->height());
         world.click(topicRow);
-        QTRY_COMPARE_WITH_TIMEOUT(world.scope()->messagesSelectCubit()->forwardCount(), 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(world.scope()->messagesSelectCubit()->selectedCount(), 1, kWait);
+        // The one message is fetched by its own address, as Markdown.
         QStringList fetched;
         for (const RecordedRequest& request : world.server().requests())
-            if (request.path == QLatin1String("/api/v1/messages") &&
-                !request.queryValue("message_ids").isEmpty())
-                fetched.append(request.queryValue("message_ids"));
-        QCOMPARE(fetched, QStringList{"[77]"});
+            if (request.path.startsWith(QLatin1String("/api/v1/messages/")))
+                fetched.append(request.path + "?" + request.queryValue("apply_markdown"));
+        QCOMPARE(fetched, QStringList{"/api/v1/messages/77?false"});
+        QCOMPARE(world.scope()->messagesSelectCubit()->selectedMessages().at(0).content.toString(),
+                 QStringLiteral("**raw 77**"));
         QTRY_VERIFY_WITH_TIMEOUT(!world.harness.find("forwardMessageDialog"), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(world.state->selectedChatId(), channel, kWait);
         QCOMPARE(world.state->pane().topicName, topicName);
@@ -365,7 +373,7 @@ private Q_SLOTS:
     void aFailedForwardKeepsTheDialog() {
         PanelsWorld world;
         QVERIFY(world.openMessenger());
-        world.scope()->messagesSelectCubit()->select({messageWithId(5)}, world.organization.id);
+        world.scope()->messagesSelectCubit()->setSelectMode(true, messageWithId(5));
         world.server().on("GET", "/api/v1/messages",
                           FakeResponse::error(400, QStringLiteral("Invalid message(s)")));
         QSignalSpy snack(ViewHelpers::instance(), &ViewHelpers::errorSnackBarRequested);
@@ -377,7 +385,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(snack.size(), 1, kWait);
         QCOMPARE(snack.at(0).at(0).toString(), QStringLiteral("Invalid message(s)"));
         QVERIFY(dialog->property("opened").toBool());
-        QCOMPARE(world.scope()->messagesSelectCubit()->forwardCount(), 0);
+        // The selection stays as it was.
+        QVERIFY(world.scope()->messagesSelectCubit()->isSelectMode());
+        QCOMPARE(world.scope()->messagesSelectCubit()->selectedCount(), 1);
         QCOMPARE(world.state->selectedChatId(), selected);
     }
 
@@ -611,9 +621,10 @@ private Q_SLOTS:
         QVERIFY(world.openForwardDialog(kWideMessageId));
         QTRY_VERIFY_WITH_TIMEOUT(world.forwardRows() > 0, kWait);
         world.tapForwardChat(kWideChatId);
-        QTRY_COMPARE_WITH_TIMEOUT(world.scope()->messagesSelectCubit()->forwardCount(), 1, kWait);
-        QCOMPARE(asked("/api/v1/messages", "message_ids"),
-                 QStringList{QStringLiteral("[%1]").arg(kWideMessageId)});
+        QTRY_COMPARE_WITH_TIMEOUT(world.scope()->messagesSelectCubit()->selectedCount(), 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            asked(QStringLiteral("/api/v1/messages/%1").arg(kWideMessageId), "apply_markdown"),
+            QStringList{QStringLiteral("false")}, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(!world.harness.find("forwardMessageDialog"), kWait);
     }
 

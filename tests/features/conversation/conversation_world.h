@@ -259,6 +259,16 @@ private:
 
     FakeResponse page(const RecordedRequest& request) {
         std::lock_guard lock(mutex);
+        // Messages by id come in id order, without the range flags.
+        if (const QString ids = request.queryValue("message_ids"); !ids.isEmpty()) {
+            QSet<qint64> wanted;
+            for (const QJsonValue& id : QJsonDocument::fromJson(ids.toUtf8()).array())
+                wanted.insert(id.toInteger());
+            QJsonArray listed;
+            for (const ServerMessage& message : std::as_const(messages))
+                if (wanted.contains(message.id)) listed.append(message.json());
+            return FakeResponse::success({{"messages", listed}});
+        }
         const QString narrowText = request.queryValue("narrow");
         const QJsonArray narrow = QJsonDocument::fromJson(narrowText.toUtf8()).array();
         const QString anchorText = request.queryValue("anchor");

@@ -7,8 +7,9 @@ MessagesResponseDto MessagesResponseDto::fromJson(const JsonValue& value) {
     dto.msg = r.required<QString>("msg");
     dto.messages = r.required<QList<MessageDto>>("messages");
     dto.anchor = r.optional<qint64>("anchor");
-    dto.reachedOldest = r.required<bool>("found_oldest");
-    dto.reachedNewest = r.required<bool>("found_newest");
+    // A fetch by ids answers without them.
+    dto.reachedOldest = r.optional<bool>("found_oldest").value_or(false);
+    dto.reachedNewest = r.optional<bool>("found_newest").value_or(false);
     return dto;
 }
 

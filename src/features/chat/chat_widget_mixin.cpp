@@ -1,0 +1,121 @@
+#include "features/chat/chat_widget_mixin.h"
+
+#include "core/utils/async_guard.h"
+#include "features/chat/chat_cubit_mixin.h"
+#include "features/messages/messages_cubit.h"
+#include "features/messages/messages_select_cubit.h"
+
+namespace {
+int longestBacktickRun(const QString& text) {
+    int longest = 0;
+    int run = 0;
+    for (const QChar c : text) {
+        run = c == QLatin1Char('`') ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+}  // namespace
+
+QString generateMessageQuote(const MessageEntity& message, const std::optional<QString>& quote) {
+    const QString quoted = quote.value_or(message.content.toString());
+    const QString fence(std::max(3, longestBacktickRun(quoted) + 1), QLatin1Char('`'));
+    return QStringLiteral("@_**") + message.senderFullName + QLatin1Char('|') +
+           QString::number(message.senderId) + QStringLiteral("** [писал/а]:\n") + fence +
+           QStringLiteral("quote\n") + quoted + QLatin1Char('\n') + fence + QLatin1Char('\n');
+}
+
+ChatWidgetMixin::ChatWidgetMixin(ChatCubitMixin* conversation,
+                                 std::shared_ptr<MessagesCubit> messages,
+                                 std::shared_ptr<MessagesSelectCubit> select, QObject* parent)
+    : QObject(parent)
+    , m_conversation(conversation)
+    , m_messages(std::move(messages))
+    , m_select(std::move(select)) {}
+
+void ChatWidgetMixin::setPending(bool pending) {
+    if (m_conversation) m_conversation->setIsMessagePending(pending);
+}
+
+QCoro::Task<> ChatWidgetMixin::onTapQuote(qint64 messageId, std::optional<QString> quote) {
+    const QPointer<ChatWidgetMixin> self(this);
+    setPending(true);
+    if (!quote || quote->isEmpty()) {
+        QList<qint64> ids;
+        ids.append(messageId);
+        fireAndForget(replyMultiMessages(std::move(ids)), "ChatWidgetMixin::replyMultiMessages");
+    } else {
+        try {
+            const auto messages = m_messages;
+            QCoro::Task<MessageEntity> fetching = messages->getMessageById(messageId);
+            const MessageEntity message = co_await fetching;
+            if (self) Q_EMIT self->quoteReady(generateMessageQuote(message, quote));
+        } catch (...) {
+            inspectError(std::current_exception(), "ChatWidgetMixin::onTapQuote");
+        }
+    }
+    if (self) self->setPending(false);
+}
+
+QCoro::Task<> ChatWidgetMixin::replyMultiMessages(QList<qint64> messageIds) {
+    const QPointer<ChatWidgetMixin> self(this);
+    const auto messages = m_messages;
+    const auto select = m_select;
+    select->setSelectMode(false);
+    setPending(true);
+    try {
+        QCoro::Task<QList<MessageEntity>> fetching = messages->getMessagesListByIds(messageIds);
+        QList<MessageEntity> fetched = co_await fetching;
+        select->setForwardMessages(std::move(fetched));
+    } catch (...) {
+        inspectError(std::current_exception(), "ChatWidgetMixin::replyMultiMessages");
+    }
+    if (self) self->setPending(false);
+}
+
+QCoro::Task<> ChatWidgetMixin::onTapEditMessage(qint64 messageId) {
+    const QPointer<ChatWidgetMixin> self(this);
+    const auto messages = m_messages;
+    setPending(true);
+    try {
+        QCoro::Task<MessageEntity> fetching = messages->getMessageById(messageId);
+        MessageEntity message = co_await fetching;
+        if (self) {
+            const QString text = message.content.toString();
+            if (self->m_conversation) self->m_conversation->setUploadedFiles(text);
+            self->m_editingMessage = std::move(message);
+            Q_EMIT self->editingChanged();
+            Q_EMIT self->editStarted(text);
+        }
+    } catch (...) {
+        if (self) self->setPending(false);
+        throw;
+    }
+    if (self) self->setPending(false);
+}
+
+void ChatWidgetMixin::onCancelEdit() {
+    if (m_conversation) {
+        m_conversation->cancelEdit();
+        m_conversation->setIsMessagePending(false);
+    }
+    if (!m_editingMessage) return;
+    m_editingMessage.reset();
+    Q_EMIT editingChanged();
+}
+
+void ChatWidgetMixin::reply(double messageId, const QString& quote) {
+    fireAndForget(onTapQuote(qint64(messageId),
+                             quote.isEmpty() ? std::nullopt : std::optional<QString>(quote)),
+                  "ChatWidgetMixin::reply");
+}
+
+void ChatWidgetMixin::replySelected() {
+    QList<qint64> ids;
+    for (const MessageEntity& message : m_select->selectedMessages()) ids.append(message.id);
+    fireAndForget(replyMultiMessages(std::move(ids)), "ChatWidgetMixin::replySelected");
+}
+
+void ChatWidgetMixin::edit(double messageId) {
+    fireAndForget(onTapEditMessage(qint64(messageId)), "ChatWidgetMixin::edit");
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+#include "domain/messages/entities/message_entity.h"
+
+class ChatCubitMixin;
+class MessagesCubit;
+class MessagesSelectCubit;
+
+// A quote of a message for the composer: who wrote it, then the quoted text (the whole
+// content when none is given) in a quote fence. The fence has one backtick more than the
+// longest run of backticks inside, so a fence in the quoted text cannot end the quote early.
+QString generateMessageQuote(const MessageEntity& message, const std::optional<QString>& quote);
+
+// What a conversation screen does with a message's Reply and Edit: fetches the message's
+// Markdown and hands the composer a quote, a forward list or the text to edit. The screen owns
+// one, over its conversation's state holder.
+class ChatWidgetMixin : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isEditing READ isEditing NOTIFY editingChanged)
+    Q_PROPERTY(double editingMessageId READ editingMessageId NOTIFY editingChanged)
+
+public:
+    ChatWidgetMixin(ChatCubitMixin* conversation, std::shared_ptr<MessagesCubit> messages,
+                    std::shared_ptr<MessagesSelectCubit> select, QObject* parent = nullptr);
+
+    bool isEditing() const { return m_editingMessage.has_value(); }
+    double editingMessageId() const { return m_editingMessage ? double(m_editingMessage->id) : -1; }
+    const std::optional<MessageEntity>& editingMessage() const { return m_editingMessage; }
+
+    // A reply: with a quote the quoted block goes to the composer; without one the message
+    // becomes the forward list that the next message quotes.
+    QCoro::Task<> onTapQuote(qint64 messageId, std::optional<QString> quote);
+    // Leaves selection mode; the messages, as Markdown, become the forward list.
+    QCoro::Task<> replyMultiMessages(QList<qint64> messageIds);
+    // Fetches the message's Markdown and starts editing it.
+    QCoro::Task<> onTapEditMessage(qint64 messageId);
+    Q_INVOKABLE void onCancelEdit();
+
+    Q_INVOKABLE void reply(double messageId, const QString& quote);
+    Q_INVOKABLE void replySelected();
+    Q_INVOKABLE void edit(double messageId);
+
+Q_SIGNALS:
+    // The composer inserts the block at its end and takes the focus.
+    void quoteReady(const QString& block);
+    // The composer shows the text to edit.
+    void editStarted(const QString& text);
+    void editingChanged();
+
+private:
+    void setPending(bool pending);
+
+    QPointer<ChatCubitMixin> m_conversation;
+    std::shared_ptr<MessagesCubit> m_messages;
+    std::shared_ptr<MessagesSelectCubit> m_select;
+    std::optional<MessageEntity> m_editingMessage;
+};
