@@ -13,6 +13,7 @@
 #include "fake_chat_server.h"
 #include "fake_event_queues.h"
 #include "rich_messages.h"
+#include "server_emoji_data.h"
 #include "server_records.h"
 
 namespace {
@@ -112,7 +113,9 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
     d->queues->setQueueIdPrefix(options.queuePrefix);
     FakeEventQueues::RealmState realm;
     realm.jitsiServerUrl = QString::fromLatin1(rich_messages::kMeetingAddress);
+    realm.serverEmojiDataUrl = server.baseUrl() + server_emoji_data::kPath;
     d->queues->setRealmState(realm);
+    server_emoji_data::serve(server);
 
     // The "ideas" topic of "releases" ends with one message of every kind a body can show.
     const QStringList rich = rich_messages::bodies();

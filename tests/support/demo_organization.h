@@ -11,9 +11,10 @@ class FakeEventQueues;
 
 // One realistic organization served by a fake chat server, as a person trying the program sees
 // it: users, six channels with topics, direct and group chats with a few hundred messages,
-// drafts, the vendor's folders, an event queue with heartbeats, the public server settings, a
-// realm icon and a password sign-in. Everything under /api/v1 and /corvalund/v1 but the server
-// settings and the sign-in answers 401 UNAUTHORIZED without the credential it issued.
+// drafts, the vendor's folders, an event queue with heartbeats, the server's emoji names, the
+// public server settings, a realm icon and a password sign-in. Everything under /api/v1 and
+// /corvalund/v1 but the server settings and the sign-in answers 401 UNAUTHORIZED without the
+// credential it issued.
 class DemoOrganization {
 public:
     static constexpr const char* email = "mira@corvalund.test";

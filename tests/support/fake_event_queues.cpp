@@ -129,6 +129,8 @@ struct FakeEventQueues::State {
             if (realm.longpollTimeoutSeconds)
                 answer.insert("event_queue_longpoll_timeout_seconds",
                               *realm.longpollTimeoutSeconds);
+            if (realm.serverEmojiDataUrl)
+                answer.insert("server_emoji_data_url", *realm.serverEmojiDataUrl);
         }
         if (wants(QStringLiteral("user_topic"))) answer.insert("user_topics", userTopics);
         FakeResponse response = FakeResponse::success(answer);

@@ -15,8 +15,8 @@ class FakeChatServer;
 //   POST /register   reads `event_types` and `fetch_event_types` (JSON arrays) from the query or
 //                    a form body, never from a JSON body; the queue delivers only the types it
 //                    registered for (heartbeats always); the answer carries the state of the
-//                    fetched types only ("realm": limits, meeting address, long-poll time-out;
-//                    "user_topic": the topics list).
+//                    fetched types only ("realm": limits, meeting address, long-poll time-out,
+//                    emoji data address; "user_topic": the topics list).
 //   GET /events      acknowledges `last_event_id` (drops the events up to it), answers at once
 //                    when newer events wait or with `dont_block`, else holds the request until
 //                    events come or a heartbeat is due; 400 BAD_EVENT_QUEUE_ID for an unknown,
@@ -33,6 +33,8 @@ public:
         std::optional<qint64> maxStreamNameLength = 60;
         std::optional<qint64> maxStreamDescriptionLength = 1024;
         std::optional<qint64> longpollTimeoutSeconds = 90;
+        // Where the server's emoji data file is (server_emoji_data.h serves one).
+        std::optional<QString> serverEmojiDataUrl = std::nullopt;
     };
 
     explicit FakeEventQueues(FakeChatServer& server);

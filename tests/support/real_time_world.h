@@ -18,6 +18,7 @@
 #include "fake_clock.h"
 #include "fake_event_queues.h"
 #include "features/authentication/domain/rejected_credential_logout.h"
+#include "services/emoji/server_emoji_names.h"
 #include "services/real_time/multi_polling_service.h"
 #include "services/real_time/per_organization_http_client_factory.h"
 #include "services/real_time/real_time_connection.h"
@@ -86,13 +87,22 @@ struct RealTimeWorld {
         queues.acceptBasic(email, apiKey);
     }
 
-    std::shared_ptr<RealTimeConnection> connection(qint64 organizationId, const QString& baseUrl) {
+    std::shared_ptr<RealTimeConnection> connection(
+        qint64 organizationId, const QString& baseUrl,
+        std::shared_ptr<ServerEmojiNames> emojiNames = nullptr) {
         return std::make_shared<RealTimeConnection>(
             organizationId, baseUrl, factory->createRegisterQueueUseCase(baseUrl),
             factory->createGetEventsByQueueIdUseCase(baseUrl),
             factory->createDeleteQueueUseCase(baseUrl),
             std::make_shared<UpdateOrganizationMeetingUrlUseCase>(organizations),
-            std::make_shared<UpdateStreamSettingsUseCase>(organizations), events, sleeper, random);
+            std::make_shared<UpdateStreamSettingsUseCase>(organizations), events, sleeper, random,
+            std::move(emojiNames));
+    }
+
+    // The emoji names of the organizations here, fetched with their own clients.
+    std::shared_ptr<ServerEmojiNames> emojiNames() {
+        return std::make_shared<ServerEmojiNames>(
+            std::make_shared<GetOrganizationByIdUseCase>(organizations), clients, storage);
     }
 
     std::shared_ptr<MultiPollingService> hub() {

@@ -88,6 +88,7 @@
 #include "features/velmora_services/velmora_services_cubit.h"
 #include "navigation/app_shell_controller.h"
 #include "services/download_files/download_files_service.h"
+#include "services/emoji/server_emoji_names.h"
 #include "services/localization/localization_service.h"
 #include "services/media/media_engine.h"
 #include "services/notifications/desktop_notification_client.h"
@@ -324,11 +325,25 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
     /* 135-136 */ useCasesOf<SaveCsrftokenUseCase, SaveSessionIdUseCase>(l, over<AuthRepository>);
     /* 137 */ lazy<RealTimeService>(l, from<RealTimeService>(l));
     /* 138 */ lazy<RealTimeServiceBackup>(l, from<RealTimeServiceBackup>(l));
-    /* 139 */ lazy<MultiPollingService>(
-        l,
-        from<MultiPollingService, GetAllOrganizationsUseCase, GetTokenUseCase, GetCsrftokenUseCase,
-             GetSessionIdUseCase, RealTimeConnectionFactory, UpdateOrganizationMeetingUrlUseCase,
-             UpdateStreamSettingsUseCase, RealTimeService>(l));
+    /* 139 */ lazy<MultiPollingService>(l, [&l] {
+        std::tuple<std::shared_ptr<GetAllOrganizationsUseCase>, std::shared_ptr<GetTokenUseCase>,
+                   std::shared_ptr<GetCsrftokenUseCase>, std::shared_ptr<GetSessionIdUseCase>,
+                   std::shared_ptr<RealTimeConnectionFactory>,
+                   std::shared_ptr<UpdateOrganizationMeetingUrlUseCase>,
+                   std::shared_ptr<UpdateStreamSettingsUseCase>, std::shared_ptr<RealTimeService>>
+            args{l.get<GetAllOrganizationsUseCase>(),  l.get<GetTokenUseCase>(),
+                 l.get<GetCsrftokenUseCase>(),         l.get<GetSessionIdUseCase>(),
+                 l.get<RealTimeConnectionFactory>(),   l.get<UpdateOrganizationMeetingUrlUseCase>(),
+                 l.get<UpdateStreamSettingsUseCase>(), l.get<RealTimeService>()};
+        // Told each organization's emoji data address as its queue registers.
+        auto emojiNames = l.get<ServerEmojiNames>();
+        return std::apply(
+            [&](auto&&... a) {
+                return std::make_shared<MultiPollingService>(std::move(a)..., nullptr, nullptr,
+                                                             std::move(emojiNames));
+            },
+            std::move(args));
+    });
     /* 140 */ lazy<AuthCubit>(l, [&l] {
         return std::make_shared<AuthCubit>(
             AuthCubit::Dependencies{l.get<PreferencesStore>(),
@@ -419,6 +434,9 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
             },
             std::move(args));
     });
+    // The server's emoji names of each organization, for the message menu's reactions.
+    lazy<ServerEmojiNames>(l, from<ServerEmojiNames, GetOrganizationByIdUseCase,
+                                   PerOrganizationHttpClientFactory, TokenStorage>(l));
 }
 
 // The last registration, built at once with a notification service of its own; its

@@ -18,7 +18,8 @@ MultiPollingService::MultiPollingService(
     std::shared_ptr<UpdateOrganizationMeetingUrlUseCase> updateMeetingUrl,
     std::shared_ptr<UpdateStreamSettingsUseCase> updateStreamSettings,
     std::shared_ptr<RealTimeService> events, std::shared_ptr<Sleeper> sleeper,
-    std::shared_ptr<RandomSource> random, QObject* parent)
+    std::shared_ptr<RandomSource> random, std::shared_ptr<ServerEmojiNames> emojiNames,
+    QObject* parent)
     : QObject(parent)
     , m_getAllOrganizations(std::move(getAllOrganizations))
     , m_getToken(std::move(getToken))
@@ -29,7 +30,8 @@ MultiPollingService::MultiPollingService(
     , m_updateStreamSettings(std::move(updateStreamSettings))
     , m_events(std::move(events))
     , m_sleeper(std::move(sleeper))
-    , m_random(std::move(random)) {}
+    , m_random(std::move(random))
+    , m_emojiNames(std::move(emojiNames)) {}
 
 MultiPollingService::~MultiPollingService() = default;
 
@@ -55,7 +57,7 @@ std::shared_ptr<RealTimeConnection> MultiPollingService::createConnection(qint64
         organizationId, baseUrl, m_connectionFactory->createRegisterQueueUseCase(baseUrl),
         m_connectionFactory->createGetEventsByQueueIdUseCase(baseUrl),
         m_connectionFactory->createDeleteQueueUseCase(baseUrl), m_updateMeetingUrl,
-        m_updateStreamSettings, m_events, m_sleeper, m_random);
+        m_updateStreamSettings, m_events, m_sleeper, m_random, m_emojiNames);
     // The connection emits its events on a later turn of the event loop already; its statuses
     // it emits at once, and they are queued here, so a listener never runs inside the
     // connection's own work and still hears what a connection said just before it went away.

@@ -19,6 +19,7 @@ class GetSessionIdUseCase;
 class GetTokenUseCase;
 class RandomSource;
 class RealTimeConnectionFactory;
+class ServerEmojiNames;
 class Sleeper;
 class UpdateOrganizationMeetingUrlUseCase;
 class UpdateStreamSettingsUseCase;
@@ -40,7 +41,9 @@ public:
                         std::shared_ptr<UpdateStreamSettingsUseCase> updateStreamSettings,
                         std::shared_ptr<RealTimeService> events,
                         std::shared_ptr<Sleeper> sleeper = nullptr,
-                        std::shared_ptr<RandomSource> random = nullptr, QObject* parent = nullptr);
+                        std::shared_ptr<RandomSource> random = nullptr,
+                        std::shared_ptr<ServerEmojiNames> emojiNames = nullptr,
+                        QObject* parent = nullptr);
     ~MultiPollingService() override;
 
     // One connection per organization id, in the order the ids first arrived.
@@ -86,5 +89,6 @@ private:
     std::shared_ptr<RealTimeService> m_events;
     std::shared_ptr<Sleeper> m_sleeper;
     std::shared_ptr<RandomSource> m_random;
+    std::shared_ptr<ServerEmojiNames> m_emojiNames;
     QList<std::shared_ptr<RealTimeConnection>> m_connections;
 };

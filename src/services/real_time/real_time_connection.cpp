@@ -10,6 +10,7 @@
 #include "core/utils/sleeper.h"
 #include "data/real_time_events/real_time_logging.h"
 #include "domain/organizations/organizations_use_cases.h"
+#include "services/emoji/server_emoji_names.h"
 #include "services/real_time/per_organization_http_client_factory.h"
 #include "services/real_time/real_time_service.h"
 
@@ -44,7 +45,8 @@ RealTimeConnection::RealTimeConnection(
     std::shared_ptr<UpdateOrganizationMeetingUrlUseCase> updateMeetingUrl,
     std::shared_ptr<UpdateStreamSettingsUseCase> updateStreamSettings,
     std::shared_ptr<RealTimeService> events, std::shared_ptr<Sleeper> sleeper,
-    std::shared_ptr<RandomSource> random, QObject* parent)
+    std::shared_ptr<RandomSource> random, std::shared_ptr<ServerEmojiNames> emojiNames,
+    QObject* parent)
     : QObject(parent)
     , m_organizationId(organizationId)
     , m_baseUrl(std::move(baseUrl))
@@ -56,6 +58,7 @@ RealTimeConnection::RealTimeConnection(
     , m_events(std::move(events))
     , m_sleeper(sleeper ? std::move(sleeper) : std::make_shared<TimerSleeper>())
     , m_random(random ? std::move(random) : std::make_shared<SystemRandomSource>())
+    , m_emojiNames(std::move(emojiNames))
     , m_stopping(std::make_shared<CancelToken>())
     , m_longPollTimeout(
           std::chrono::seconds(PerOrganizationHttpClientFactory::kReceiveTimeoutSeconds)) {}
@@ -111,6 +114,9 @@ QCoro::Task<> RealTimeConnection::registerQueue() {
             ? std::chrono::seconds(*answer.eventQueueLongpollTimeoutSeconds) + kLongPollMargin
             : std::chrono::seconds(PerOrganizationHttpClientFactory::kReceiveTimeoutSeconds);
     qCDebug(lcRealTime) << "Registered queue of organization" << m_organizationId;
+    if (m_emojiNames)
+        m_emojiNames->setDataUrl(m_organizationId,
+                                 QUrl(answer.serverEmojiDataUrl.value_or(QString())));
 
     // Both row updates run side by side; either failing fails the registration once both ended.
     const auto meetingUrl = m_updateMeetingUrl;

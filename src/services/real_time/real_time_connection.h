@@ -18,6 +18,7 @@
 class CancelToken;
 class RandomSource;
 class RealTimeService;
+class ServerEmojiNames;
 class Sleeper;
 class UpdateOrganizationMeetingUrlUseCase;
 class UpdateStreamSettingsUseCase;
@@ -48,7 +49,9 @@ public:
                        std::shared_ptr<UpdateStreamSettingsUseCase> updateStreamSettings,
                        std::shared_ptr<RealTimeService> events,
                        std::shared_ptr<Sleeper> sleeper = nullptr,
-                       std::shared_ptr<RandomSource> random = nullptr, QObject* parent = nullptr);
+                       std::shared_ptr<RandomSource> random = nullptr,
+                       std::shared_ptr<ServerEmojiNames> emojiNames = nullptr,
+                       QObject* parent = nullptr);
     ~RealTimeConnection() override;
 
     qint64 organizationId() const { return m_organizationId; }
@@ -103,6 +106,8 @@ private:
     std::shared_ptr<RealTimeService> m_events;
     std::shared_ptr<Sleeper> m_sleeper;
     std::shared_ptr<RandomSource> m_random;
+    // Told the address of the server's emoji names at each registration.
+    std::shared_ptr<ServerEmojiNames> m_emojiNames;
     // Cancelled by stop and by the destructor: ends the pending requests and pauses.
     std::shared_ptr<CancelToken> m_stopping;
 

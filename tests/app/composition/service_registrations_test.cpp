@@ -20,6 +20,7 @@
 #include "features/real_time/real_time_cubit.h"
 #include "features/theme/theme_cubit.h"
 #include "features/update/update_cubit.h"
+#include "services/emoji/server_emoji_names.h"
 #include "services/localization/localization_service.h"
 #include "services/media/media_engine.h"
 #include "services/notifications/desktop_notification_client.h"
@@ -199,6 +200,7 @@ const QList<QPair<QString, K>>& expectedOrder() {
         {"MessengerCubit", K::lazy},
         {"RealTimeCubit", K::lazy},
         {"LocalNotificationsService", K::factory},
+        {"ServerEmojiNames", K::lazy},
         {"NotificationsCubit", K::eager},
     };
     return order;
@@ -225,9 +227,9 @@ private Q_SLOTS:
         QCOMPARE(actual, expected);
         QHash<K, int> kinds;
         for (const auto& registration : registrations) ++kinds[registration.kind];
-        QCOMPARE(registrations.size(), 159);
+        QCOMPARE(registrations.size(), 160);
         QCOMPARE(kinds.value(K::factory), 125);
-        QCOMPARE(kinds.value(K::lazy), 31);
+        QCOMPARE(kinds.value(K::lazy), 32);
         QCOMPARE(kinds.value(K::eager), 2);
         QCOMPARE(kinds.value(K::async), 1);
     }
@@ -267,6 +269,8 @@ private Q_SLOTS:
         QVERIFY(locator.hasInstance<RealTimeRepositoryFactory>());
         QVERIFY(locator.hasInstance<RealTimeConnectionFactory>());
         QVERIFY(locator.hasInstance<MultiPollingService>());
+        // The live connections tell it each organization's emoji data address.
+        QVERIFY(locator.hasInstance<ServerEmojiNames>());
         QVERIFY(locator.hasInstance<HttpClient>());
         QVERIFY(locator.hasInstance<ProfileCubit>());
         QVERIFY(locator.hasInstance<PinnedChatsRepository>());

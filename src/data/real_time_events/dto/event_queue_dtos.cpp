@@ -59,6 +59,7 @@ RegisterQueueResponseDto RegisterQueueResponseDto::fromJson(const JsonValue& val
     dto.userTopics = r.optional<QList<UserTopicDto>>("user_topics");
     dto.eventQueueLongpollTimeoutSeconds =
         r.optional<qint64>("event_queue_longpoll_timeout_seconds");
+    dto.serverEmojiDataUrl = r.optional<QString>("server_emoji_data_url");
     return dto;
 }
 
@@ -75,6 +76,7 @@ RegisterQueueEntity RegisterQueueResponseDto::toEntity() const {
         for (const UserTopicDto& topic : *userTopics) entity.userTopics->append(topic.toEntity());
     }
     entity.eventQueueLongpollTimeoutSeconds = eventQueueLongpollTimeoutSeconds;
+    entity.serverEmojiDataUrl = serverEmojiDataUrl;
     return entity;
 }
 

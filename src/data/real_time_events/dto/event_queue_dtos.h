@@ -33,6 +33,7 @@ struct RegisterQueueResponseDto : ResponseDto {
     std::optional<qint64> maxStreamDescriptionLength;
     std::optional<QList<UserTopicDto>> userTopics;
     std::optional<qint64> eventQueueLongpollTimeoutSeconds;
+    std::optional<QString> serverEmojiDataUrl;
 
     static RegisterQueueResponseDto fromJson(const JsonValue& value);
     RegisterQueueEntity toEntity() const;

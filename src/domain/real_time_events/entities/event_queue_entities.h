@@ -27,6 +27,8 @@ struct RegisterQueueEntity {
     std::optional<QList<UserTopicEntity>> userTopics;
     // How long the server may hold a long poll before it answers with a heartbeat.
     std::optional<qint64> eventQueueLongpollTimeoutSeconds;
+    // Where the server's table of emoji names is, absolute or relative to the server.
+    std::optional<QString> serverEmojiDataUrl;
 };
 
 // One poll of a queue: the events after lastEventId, at once (dontBlock) or when they come.
