@@ -21,6 +21,7 @@
 #include "features/logs/logs_cubit.h"
 #include "features/messages/messages_cubit.h"
 #include "features/messages/messages_select_cubit.h"
+#include "features/messages/user_popup_profile_state.h"
 #include "features/messenger/messenger_view_state.h"
 #include "features/my_activity/my_activity_state.h"
 #include "features/notifications/notifications_cubit.h"
@@ -45,6 +46,7 @@
 // registered as a factory exists here once, as the app-wide instance; a view that needs one of
 // its own asks the factory.
 class Sleeper;
+class QQuickItem;
 
 class AppScope : public QObject {
     Q_OBJECT
@@ -116,6 +118,11 @@ public:
     Q_INVOKABLE MyActivityState* myActivity(QObject* owner);
     // A forwarding dialog's state over the app-wide selection holder, owned by the dialog.
     Q_INVOKABLE ForwardMessageDialog* forwardMessageDialog(QObject* owner);
+    // The readers dialog of a message over the context's window, made now and destroyed when
+    // it closes; nothing without a window.
+    Q_INVOKABLE void openMessageReaders(QQuickItem* context, double messageId);
+    // A mention's profile card state, owned by the card.
+    Q_INVOKABLE UserPopupProfileState* userPopupProfile(QObject* owner);
     // A creation dialog's state with a new channel-creation state holder, owned by the dialog.
     Q_INVOKABLE CreationDialogState* creationDialog(QObject* owner);
     // A full-screen video page's state over the application's shared player, owned by the page.
