@@ -67,11 +67,11 @@ Item {
         LinkLauncher.launch(item, LinkLauncher.resolve(href));
     }
 
-    // The card of a mentioned user, under the line of the chip tapped in `item` (the tap left
-    // the text's cursor there).
+    // The card of a mentioned user, under the line of the chip tapped in `item`, where the
+    // tap landed.
     function openUserPopup(item, userId) {
-        const caret = item.positionToRectangle(item.cursorPosition);
-        userPopup.place = html.mapFromItem(item, caret.x, caret.y + caret.height);
+        const line = item.positionToRectangle(item.positionAt(item.pressPoint.x, item.pressPoint.y));
+        userPopup.place = html.mapFromItem(item, item.pressPoint.x, line.y + line.height);
         userPopup.userId = userId;
         userPopup.active = false;
         userPopup.active = true;
