@@ -1,7 +1,10 @@
 #include "app/app_scope.h"
 
 #include <QLoggingCategory>
+#include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include "core/http/http_client.h"
 #include "core/http/media_fetcher.h"
@@ -15,6 +18,8 @@
 #include "services/media/media_engine.h"
 #include "services/notifications/local_notifications_service.h"
 #include "services/preferences/preferences_store.h"
+
+Q_LOGGING_CATEGORY(lcAppScope, "corvalund.app", QtWarningMsg)
 
 AppScope::AppScope(ServiceLocator& locator, Router* router, StateHolderFactory* factory,
                    QObject* parent)
@@ -119,6 +124,36 @@ ChatWidgetMixin* AppScope::chatWidget(QObject* owner, ChatCubitMixin* conversati
     messagesCubit();
     messagesSelectCubit();
     return keptByOwner(new ChatWidgetMixin(conversation, m_messages, m_messagesSelect, owner));
+}
+
+void AppScope::openMessageReaders(QQuickItem* context, double messageId) {
+    QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
+    if (!engine || !context->window()) return;
+    QQuickItem* host = context->window()->contentItem();
+    QQmlComponent component(
+        engine, QUrl(QStringLiteral("qrc:/Corvalund/Messages/views/MessageReadersModal.qml")));
+    const QVariantMap initial{{QStringLiteral("parent"), QVariant::fromValue(host)},
+                              {QStringLiteral("messageId"), messageId}};
+    QObject* dialog = component.createWithInitialProperties(initial, engine->rootContext());
+    if (!dialog) {
+        qCWarning(lcAppScope).noquote()
+            << "the readers dialog did not load:" << component.errorString();
+        return;
+    }
+    // The window's end takes it along; its own end comes with closing.
+    dialog->setParent(host);
+    connect(dialog, SIGNAL(closed()), dialog, SLOT(deleteLater()));
+}
+
+UserPopupProfileState* AppScope::userPopupProfile(QObject* owner) {
+    if (!owner) return nullptr;
+    UserPopupProfileState::Dependencies dependencies;
+    dependencies.messenger = messengerCubit();
+    dependencies.router = m_router;
+    dependencies.getUserById = m_locator.get<GetUserByIdUseCase>();
+    const std::shared_ptr<AppShellController> shell = m_locator.get<AppShellController>();
+    dependencies.goToBranch = [shell](int index) { shell->goToBranch(index); };
+    return keptByOwner(new UserPopupProfileState(std::move(dependencies), owner));
 }
 
 CreationDialogState* AppScope::creationDialog(QObject* owner) {

@@ -23,6 +23,7 @@
 #include "features/message_actions/message_actions.h"
 #include "features/messages/messages_cubit.h"
 #include "features/messages/messages_select_cubit.h"
+#include "features/messages/user_popup_profile_state.h"
 #include "features/messenger/messenger_view_state.h"
 #include "features/my_activity/my_activity_state.h"
 #include "features/notifications/notifications_cubit.h"
@@ -47,6 +48,7 @@
 // registered as a factory exists here once, as the app-wide instance; a view that needs one of
 // its own asks the factory.
 class Sleeper;
+class QQuickItem;
 
 class AppScope : public QObject {
     Q_OBJECT
@@ -124,6 +126,11 @@ public:
                                                double messageId);
     // A conversation's reply and edit handling over its state holder, owned by the view.
     Q_INVOKABLE ChatWidgetMixin* chatWidget(QObject* owner, ChatCubitMixin* conversation);
+    // The readers dialog of a message over the context's window, made now and destroyed when
+    // it closes; nothing without a window.
+    Q_INVOKABLE void openMessageReaders(QQuickItem* context, double messageId);
+    // A mention's profile card state, owned by the card.
+    Q_INVOKABLE UserPopupProfileState* userPopupProfile(QObject* owner);
     // A creation dialog's state with a new channel-creation state holder, owned by the dialog.
     Q_INVOKABLE CreationDialogState* creationDialog(QObject* owner);
     // A full-screen video page's state over the application's shared player, owned by the page.

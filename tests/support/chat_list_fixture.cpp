@@ -385,6 +385,65 @@ qint64 ChatListFixture::directChatId(int n) {
     return 2000000 + n;
 }
 
+QList<qint64> ChatListFixture::readerIds(qint64 messageId) {
+    QList<qint64> ids;
+    if (messageId == crowdReadMessageId) {
+        // A step coprime with the count visits every reader once, out of id order.
+        for (int n = 0; n < generatedReaders; ++n)
+            ids.append(firstGeneratedReaderId + (qint64(n) * 7919) % generatedReaders);
+        return ids;
+    }
+    // Every third message is read by nobody; the others by three people, not in id order.
+    if (messageId % 3 == 0) return ids;
+    for (int p = int(kPeople.size()) - 1; p >= 0; --p)
+        if ((messageId + p) % 4 == 0) ids.append(personId(p));
+    return ids;
+}
+
+std::optional<QJsonObject> ChatListFixture::user(qint64 id) {
+    if (id == selfId)
+        return serverUser(selfId, QStringLiteral("Mira Olsen"),
+                          QStringLiteral("me@corvalund.test"));
+    for (int p = 0; p < kPeople.size(); ++p)
+        if (personId(p) == id)
+            return serverUser(id, kPeople.at(p), QStringLiteral("u%1@corvalund.test").arg(id));
+    if (id >= firstGeneratedReaderId && id < firstGeneratedReaderId + generatedReaders) {
+        const qint64 n = id - firstGeneratedReaderId + 1;
+        return serverUser(id, QStringLiteral("Reader %1").arg(n),
+                          QStringLiteral("reader%1@corvalund.test").arg(n));
+    }
+    return std::nullopt;
+}
+
+FakeResponse ChatListFixture::usersAnswer(const RecordedRequest& request, const QJsonArray& known) {
+    if (request.target.size() > 8192)
+        return FakeResponse::error(414, QStringLiteral("Request-URI Too Long"));
+    const QString asked = request.queryValue(QStringLiteral("user_ids"));
+    if (asked.isEmpty()) return FakeResponse::success({{"members", known}});
+    QJsonArray listed;
+    for (const QJsonValue& value : QJsonDocument::fromJson(asked.toUtf8()).array()) {
+        const qint64 id = value.toInteger();
+        std::optional<QJsonObject> found;
+        for (const QJsonValue& candidate : known)
+            if (candidate["user_id"].toInteger() == id) found = candidate.toObject();
+        if (!found) found = user(id);
+        if (found) listed.append(*found);
+    }
+    return FakeResponse::success({{"members", listed}});
+}
+
+void ChatListFixture::serveUsers(FakeChatServer& server) {
+    QJsonArray known{*user(selfId)};
+    for (int p = 0; p < kPeople.size(); ++p) known.append(*user(personId(p)));
+    server.on("GET", "/api/v1/users",
+              [known](const RecordedRequest& request) { return usersAnswer(request, known); });
+    server.onPattern("GET", "/api/v1/users/[0-9]+", [](const RecordedRequest& request) {
+        const std::optional<QJsonObject> found = user(request.path.section('/', 4, 4).toLongLong());
+        if (!found) return FakeResponse::error(400, QStringLiteral("No such user"));
+        return FakeResponse::success({{"user", *found}});
+    });
+}
+
 QStringList ChatListFixture::folderUuids() {
     return {QStringLiteral("all-folder"), QStringLiteral("work-folder"),
             QStringLiteral("friends-folder")};
@@ -408,6 +467,13 @@ ChatListFixture::MessageSink ChatListFixture::serve(FakeChatServer& server,
     build(*state, options);
     server.on("GET", "/api/v1/messages",
               [state](const RecordedRequest& request) { return page(*state, request); });
+    server.onPattern("GET", "/api/v1/messages/[0-9]+/read_receipts",
+                     [](const RecordedRequest& request) {
+                         QJsonArray ids;
+                         for (qint64 id : readerIds(request.path.section('/', 4, 4).toLongLong()))
+                             ids.append(id);
+                         return FakeResponse::success({{"user_ids", ids}});
+                     });
     server.on("POST", "/api/v1/messages/flags/narrow", [](const RecordedRequest&) {
         return FakeResponse::success({{"processed_count", 0},
                                       {"updated_count", 0},

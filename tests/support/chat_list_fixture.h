@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "fake_chat_server.h"
 
@@ -45,6 +46,24 @@ struct ChatListFixture {
     static qint64 channelChatId(int n);
     static qint64 channelId(int n);
     static qint64 directChatId(int n);
+    // The first channel's first message, read by 3,000 generated users; of the other messages
+    // every third is read by nobody, the rest by three of the fixture's people.
+    static constexpr qint64 crowdReadMessageId = 1001;
+    static constexpr qint64 firstGeneratedReaderId = 20000;
+    static constexpr int generatedReaders = 3000;
+    // The readers of a message in the order its read receipts list them (the generated ones
+    // scrambled, never by id).
+    static QList<qint64> readerIds(qint64 messageId);
+    // The own user, one of the fixture's people or a generated reader, as the server lists
+    // users; none for another id.
+    static std::optional<QJsonObject> user(qint64 id);
+    // GET /users: with `user_ids`, the users asked for, from `known` and the generated readers,
+    // in the order asked (unknown ids left out); without, `known`. An address over 8 KB is
+    // refused with 414, as servers and proxies refuse it.
+    static FakeResponse usersAnswer(const RecordedRequest& request, const QJsonArray& known);
+    // GET /users and GET /users/{id} over the own user, the people and the generated readers.
+    static void serveUsers(FakeChatServer& server);
+
     // The uuids of the folders: "All" first.
     static QStringList folderUuids();
     // The folder item uuids pinned in the "All" folder, in their stored order.

@@ -169,13 +169,18 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
 
     server.on("GET", "/api/v1/users/me",
               ownUserAnswer(selfId, QStringLiteral("Europe/Oslo"), QString::fromLatin1(email)));
-    server.on("GET", "/api/v1/users", [](const RecordedRequest&) {
-        return FakeResponse::success({{"members", members()}});
+    server.on("GET", "/api/v1/users", [](const RecordedRequest& request) {
+        return ChatListFixture::usersAnswer(request, members());
     });
     server.onPattern("GET", "/api/v1/users/[0-9]+", [](const RecordedRequest& request) {
         const qint64 id = request.path.section('/', 4, 4).toLongLong();
         for (const QJsonValue& user : members()) {
             if (user["user_id"].toInteger() == id) return FakeResponse::success({{"user", user}});
+        }
+        // The readers of the message read by thousands.
+        if (id != selfId) {
+            if (const std::optional<QJsonObject> reader = ChatListFixture::user(id))
+                return FakeResponse::success({{"user", *reader}});
         }
         return FakeResponse::error(400, QStringLiteral("No such user"));
     });

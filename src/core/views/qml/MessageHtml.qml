@@ -1,13 +1,15 @@
 import QtQuick
+import QtQuick.Controls
 import Corvalund
 import Corvalund.DownloadFiles
+import Corvalund.Messages
 
 // The body of one message, drawn from the blocks the renderer made of the server's HTML: text
 // runs, code, quotes and spoilers (each holding blocks of their own), pictures, videos and file
 // chips, one under another. It owns one selection: selecting in one text block clears the
 // others, and every change is reported as plain text ("" once nothing is selected). Links go
-// out through the launcher, the organization's own uploads are downloaded, and a mention is
-// handed to the host.
+// out through the launcher, the organization's own uploads are downloaded, and a mention of a
+// user opens that user's card under the chip (and is handed to the host).
 Item {
     id: html
 
@@ -50,6 +52,7 @@ Item {
     function activateLink(item, href) {
         const mention = /^corvalund-mention:([0-9]{1,15})$/.exec(href);
         if (mention) {
+            html.openUserPopup(item, Number(mention[1]));
             html.mentionActivated(Number(mention[1]));
             return;
         }
@@ -62,6 +65,16 @@ Item {
             return;
         }
         LinkLauncher.launch(item, LinkLauncher.resolve(href));
+    }
+
+    // The card of a mentioned user, under the line of the chip tapped in `item`, where the
+    // tap landed.
+    function openUserPopup(item, userId) {
+        const line = item.positionToRectangle(item.positionAt(item.pressPoint.x, item.pressPoint.y));
+        userPopup.place = html.mapFromItem(item, item.pressPoint.x, line.y + line.height);
+        userPopup.userId = userId;
+        userPopup.active = false;
+        userPopup.active = true;
     }
 
     objectName: "messageHtml"
@@ -86,5 +99,40 @@ Item {
         host: html
         downloads: html.downloads
         soft: false
+    }
+
+    Loader {
+        id: userPopup
+
+        property double userId: -1
+        property point place
+
+        active: false
+
+        sourceComponent: Popup {
+            id: popup
+
+            objectName: "userPopup"
+            parent: html
+            x: userPopup.place.x
+            y: userPopup.place.y
+            width: 200
+            padding: 12
+            margins: 8
+            Component.onCompleted: popup.open()
+            onClosed: userPopup.active = false
+
+            background: Rectangle {
+                radius: Theme.menuRadius
+                color: Theme.colorScheme.surface
+                border.color: Theme.dividerColor
+            }
+
+            UserPopupProfile {
+                width: popup.availableWidth
+                userId: userPopup.userId
+                onCloseRequested: popup.close()
+            }
+        }
     }
 }

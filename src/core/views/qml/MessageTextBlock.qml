@@ -11,6 +11,8 @@ TextEdit {
     required property MessageHtml host
     // Inside a quote: drawn in the on-surface colour at 88 %.
     property bool soft: false
+    // Where the last press landed: a tapped mention's card opens there.
+    property point pressPoint
 
     objectName: "messageTextBlock"
     text: edit.html
@@ -31,6 +33,14 @@ TextEdit {
         edit.host.activateLink(edit, link);
     }
     onSelectedTextChanged: edit.host.selectionChangedIn(edit)
+
+    PointHandler {
+        acceptedButtons: Qt.LeftButton
+        onActiveChanged: {
+            if (active)
+                edit.pressPoint = point.position;
+        }
+    }
 
     // The cursor only: presses stay with the text.
     MouseArea {

@@ -10,6 +10,9 @@
 #include "data/users/data_sources/users_remote_data_source.h"
 
 namespace {
+// Ids of up to ten digits, each with an encoded comma: under 3 KB of address per request.
+constexpr qsizetype kReadersPerRequest = 200;
+
 UsersRequestDto usersWithIds(QList<qint64> ids) {
     UsersRequestDto request;
     request.userIds = std::move(ids);
@@ -106,10 +109,16 @@ QCoro::Task<UploadFileResponseEntity> MessagesRepositoryImpl::uploadFile(
 
 QCoro::Task<QList<UserEntity>> MessagesRepositoryImpl::getMessageReaders(qint64 messageId) {
     const MessageReadersResponse readers = co_await m_dataSource->getMessageReaders(messageId);
-    UsersRequestDto usersRequest = usersWithIds(readers.userIds);
-    const UsersResponseDto users = co_await m_usersDataSource->getUsers(std::move(usersRequest));
     QList<UserEntity> entities;
-    entities.reserve(users.members.size());
-    for (const UserDto& user : users.members) entities.append(user.toEntity());
+    entities.reserve(readers.userIds.size());
+    // The ids travel in the address: thousands of them would pass what servers and proxies
+    // accept, so the users are asked for a chunk at a time, one chunk after another, and kept
+    // in the order of the receipts' chunks.
+    for (qsizetype from = 0; from < readers.userIds.size(); from += kReadersPerRequest) {
+        UsersRequestDto usersRequest = usersWithIds(readers.userIds.mid(from, kReadersPerRequest));
+        const UsersResponseDto users =
+            co_await m_usersDataSource->getUsers(std::move(usersRequest));
+        for (const UserDto& user : users.members) entities.append(user.toEntity());
+    }
     co_return entities;
 }
