@@ -1,5 +1,7 @@
 #include "app/app_scope.h"
 
+#include "services/emoji/server_emoji_names.h"
+
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -117,6 +119,28 @@ MessageActions* AppScope::messageActions(QObject* owner, ConversationMessagesMod
     dependencies.messenger = messengerCubit();
     dependencies.router = m_router;
     return keptByOwner(new MessageActions(*message, std::move(dependencies), owner));
+}
+
+EmojiNames* AppScope::emojiNames(QObject* owner) {
+    if (!owner) return nullptr;
+    auto* names = keptByOwner(new EmojiNames(m_locator.get<ServerEmojiNames>(), owner));
+    names->load();
+    return names;
+}
+
+EmojiPickerModel* AppScope::emojiPickerModel(QObject* owner, EmojiNames* names) {
+    if (!owner) return nullptr;
+    auto* model = keptByOwner(new EmojiPickerModel(m_locator.get<PreferencesStore>(), owner));
+    if (!names) return model;
+    const auto allow = [model, names] {
+        const QStringList codes = names->codes();
+        // Nothing is offered before the server's names are known.
+        model->setAllowedCodes(codes.isEmpty() ? QSet<QString>{QStringLiteral("-")}
+                                               : QSet<QString>(codes.begin(), codes.end()));
+    };
+    allow();
+    connect(names, &EmojiNames::codesChanged, model, allow);
+    return model;
 }
 
 ChatWidgetMixin* AppScope::chatWidget(QObject* owner, ChatCubitMixin* conversation) {

@@ -17,10 +17,12 @@
 #include "features/download_files/download_files_cubit.h"
 #include "features/drafts/drafts_cubit.h"
 #include "features/emoji_keyboard/emoji_keyboard_cubit.h"
+#include "features/emoji_keyboard/emoji_picker_model.h"
 #include "features/forwarding/forward_message_dialog.h"
 #include "features/info_panel/info_panel_cubit.h"
 #include "features/logs/logs_cubit.h"
 #include "features/message_actions/message_actions.h"
+#include "features/messages/emoji_names.h"
 #include "features/messages/messages_cubit.h"
 #include "features/messages/messages_select_cubit.h"
 #include "features/messages/user_popup_profile_state.h"
@@ -124,6 +126,11 @@ public:
     // null when the model no longer holds it.
     Q_INVOKABLE MessageActions* messageActions(QObject* owner, ConversationMessagesModel* model,
                                                double messageId);
+    // The selected organization's emoji names for reactions, owned by the view asking.
+    Q_INVOKABLE EmojiNames* emojiNames(QObject* owner);
+    // An emoji picker's rows, owned by the view; with names, only emoji they know are offered,
+    // and none until they are loaded.
+    Q_INVOKABLE EmojiPickerModel* emojiPickerModel(QObject* owner, EmojiNames* names = nullptr);
     // A conversation's reply and edit handling over its state holder, owned by the view.
     Q_INVOKABLE ChatWidgetMixin* chatWidget(QObject* owner, ChatCubitMixin* conversation);
     // The readers dialog of a message over the context's window, made now and destroyed when

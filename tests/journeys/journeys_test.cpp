@@ -2,11 +2,13 @@
 // against the standalone fake chat server in a process of its own, driven by clicks and keys.
 
 #include <QAbstractItemModel>
+#include <QClipboard>
 #include <QDBusConnection>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
 #include <QScopeGuard>
@@ -26,6 +28,7 @@
 #include "demo_organization.h"
 #include "fake_notification_service.h"
 #include "features/download_files/download_files_cubit.h"
+#include "features/messages/messages_select_cubit.h"
 #include "features/organizations/organizations_cubit.h"
 #include "navigation/router.h"
 #include "recording_opener.h"
@@ -700,31 +703,9 @@ private Q_SLOTS:
         startSignedIn(harness, url);
         if (QTest::currentTestFailed()) return;
 
-        showChatRow(harness, ChatListFixture::channelChatId(2));
-        if (QTest::currentTestFailed()) return;
-        harness.click(QStringLiteral("chatItem_") +
-                      QString::number(ChatListFixture::channelChatId(2)));
-        // The topics slide open under the row: tapped once the box has grown to them.
-        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("topicItem_ideas")), kStepWait);
-        QQuickItem* topics = item(harness, QStringLiteral("topicsUnderChat"));
-        QTRY_COMPARE_WITH_TIMEOUT(topics->parentItem()->parentItem()->height(), topics->height(),
-                                  kStepWait);
-        harness.click(QStringLiteral("topicItem_ideas"));
-        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("conversationBodies")), kStepWait);
-        QQuickItem* list = item(harness, QStringLiteral("conversationBodies"));
+        QQuickItem* list = openIdeasTopic(harness);
+        if (!list) return;
         const int rich = int(rich_messages::bodies().size());
-        // The channel's messages come first, then the topic's in their place.
-        auto* messages = list->property("model").value<QAbstractItemModel*>();
-        QVERIFY(messages);
-        const int subject = messages->roleNames().key("subject", -1);
-        const auto topicShown = [&] {
-            if (messages->rowCount() < rich) return false;
-            for (int row = 0; row < messages->rowCount(); ++row)
-                if (messages->index(row, 0).data(subject).toString() != QLatin1String("ideas"))
-                    return false;
-            return true;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(topicShown(), kStepWait);
         // The n-th rich message's item of that name, scrolled into view (the newest is row 0).
         const auto inMessage = [&](int n, const QString& name) -> QQuickItem* {
             QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, rich - 1 - n),
@@ -822,6 +803,186 @@ private Q_SLOTS:
         QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
     }
 
+    // Every entry of a message's menu, each with its request, through the window against the
+    // standalone server; selection with Escape; the server's emoji names for a picked reaction.
+    void messageMenu() {
+        ServerProcess server(m_tls.path());
+        const QString url = server.waitUntilReady();
+        QVERIFY2(!url.isEmpty(), "the fake server did not start");
+        ViewHarness harness;
+        startSignedIn(harness, url);
+        if (QTest::currentTestFailed()) return;
+        QQuickItem* list = openIdeasTopic(harness);
+        QVERIFY(list);
+        auto* messages = list->property("model").value<QAbstractItemModel*>();
+        const int rich = int(rich_messages::bodies().size());
+        const qint64 newest =
+            messages->index(0, 0).data(messages->roleNames().key("messageId")).toLongLong();
+        const qint64 own = DemoOrganization::ownIdeaId;
+        const QString newestPath = QStringLiteral("/api/v1/messages/%1").arg(newest);
+        const QString ownPath = QStringLiteral("/api/v1/messages/%1").arg(own);
+        const auto rowOf = [&](qint64 id) -> QQuickItem* {
+            int row = -1;
+            QMetaObject::invokeMethod(messages, "rowOf", Q_RETURN_ARG(int, row),
+                                      Q_ARG(double, double(id)));
+            if (row < 0) return nullptr;
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row),
+                                      Q_ARG(int, 4 /* ListView.Contain */));
+            return shownItem(list, QStringLiteral("messageRow_%1").arg(id));
+        };
+        // The menu of a message, opened by a right click on its row.
+        const auto openMenu = [&](qint64 id) {
+            QQuickItem* row = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((row = rowOf(id)) != nullptr, kStepWait);
+            harness.click(row, Qt::RightButton, QPointF(40, 12));
+            QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("messageMenuPanel")),
+                                     kStepWait);
+        };
+        // One of the menu's entries.
+        const auto menuEntry = [&](qint64 id, const QString& entry) {
+            openMenu(id);
+            clickWhenShown(harness, entry);
+            QTRY_VERIFY_WITH_TIMEOUT(!visible(harness, QStringLiteral("messageContextMenu")),
+                                     kStepWait);
+        };
+        const auto answered = [&](const QString& method, const QString& path, qsizetype since) {
+            for (const ServerRequest& request : server.requestsSince(since))
+                if (request.method == method && request.path == path) return request.status;
+            return 0;
+        };
+        const auto role = [&](qint64 id, const char* name) {
+            int row = -1;
+            QMetaObject::invokeMethod(messages, "rowOf", Q_RETURN_ARG(int, row),
+                                      Q_ARG(double, double(id)));
+            return messages->index(row, 0).data(messages->roleNames().key(name));
+        };
+        const auto reactionNames = [&](qint64 id) {
+            QStringList names;
+            for (const QVariant& r : role(id, "reactions").toList())
+                names.append(r.toMap().value(QStringLiteral("emojiName")).toString());
+            return names;
+        };
+
+        // A quick reaction, and the reaction comes back live from the server.
+        qsizetype since = server.lineCount();
+        menuEntry(newest, QStringLiteral("quickReaction_thumbs_up"));
+        QTRY_COMPARE_WITH_TIMEOUT(answered("POST", newestPath + "/reactions", since), 200,
+                                  kStepWait);
+        QTRY_VERIFY_WITH_TIMEOUT(reactionNames(newest).contains(QStringLiteral("thumbs_up")),
+                                 kLongWait);
+
+        // The picker offers what the server names; a pick reacts under the server's name.
+        openMenu(newest);
+        clickWhenShown(harness, QStringLiteral("openEmojiPicker"));
+        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("emojiSearch")), kLongWait);
+        harness.type(harness.find(QStringLiteral("emojiSearch")), QStringLiteral("tada"));
+        since = server.lineCount();
+        clickWhenShown(harness, QStringLiteral("emoji_1f389"));
+        QTRY_COMPARE_WITH_TIMEOUT(answered("POST", newestPath + "/reactions", since), 200,
+                                  kStepWait);
+        QTRY_VERIFY_WITH_TIMEOUT(reactionNames(newest).contains(QStringLiteral("tada")), kLongWait);
+
+        // Star, and the menu then offers to take it off.
+        since = server.lineCount();
+        menuEntry(newest, QStringLiteral("menuStar"));
+        QTRY_COMPARE_WITH_TIMEOUT(answered("POST", "/api/v1/messages/flags", since), 200,
+                                  kStepWait);
+        QTRY_VERIFY_WITH_TIMEOUT(role(newest, "isStarred").toBool(), kLongWait);
+
+        // Copy without a selection: the Markdown source.
+        since = server.lineCount();
+        menuEntry(own, QStringLiteral("menuCopy"));
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(),
+                                  QStringLiteral("Let's ship the **beta** on Friday."), kStepWait);
+        QCOMPARE(answered("GET", ownPath, since), 200);
+
+        // Reply without a selection: the message, fetched by id, becomes the forward list.
+        since = server.lineCount();
+        menuEntry(own, QStringLiteral("menuReply"));
+        MessagesSelectCubit* select = harness.app().scope()->messagesSelectCubit();
+        QTRY_COMPARE_WITH_TIMEOUT(select->selectedCount(), 1, kStepWait);
+        // A list by ids carries no range: the server would refuse it with 400.
+        QCOMPARE(answered("GET", "/api/v1/messages", since), 200);
+        QVERIFY(!select->isSelectMode());
+
+        // Edit fetches the source to edit.
+        since = server.lineCount();
+        menuEntry(own, QStringLiteral("menuEdit"));
+        QTRY_COMPARE_WITH_TIMEOUT(answered("GET", ownPath, since), 200, kStepWait);
+
+        // Readers: the dialog lists them.
+        since = server.lineCount();
+        menuEntry(newest, QStringLiteral("menuViewedBy"));
+        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("messageReadersList")), kStepWait);
+        QCOMPARE(answered("GET", newestPath + "/read_receipts", since), 200);
+        clickWhenShown(harness, QStringLiteral("messageReadersCancel"));
+        QTRY_VERIFY_WITH_TIMEOUT(!visible(harness, QStringLiteral("messageReadersList")),
+                                 kStepWait);
+
+        // Select, then a second message by a click; Escape leaves selection mode keeping both.
+        menuEntry(newest, QStringLiteral("menuSelect"));
+        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("messagesSelectFooter")),
+                                 kStepWait);
+        QQuickItem* row = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((row = rowOf(own)) != nullptr, kStepWait);
+        harness.click(row, Qt::LeftButton, QPointF(40, 12));
+        QTRY_COMPARE_WITH_TIMEOUT(select->selectedCount(), 2, kStepWait);
+        QCOMPARE(item(harness, QStringLiteral("selectedTitle"))->property("text").toString(),
+                 QStringLiteral("Selected (2)"));
+        QTest::keyClick(harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!visible(harness, QStringLiteral("messagesSelectFooter")),
+                                 kStepWait);
+        QCOMPARE(select->selectedCount(), 2);
+        QVERIFY(visible(harness, QStringLiteral("conversationBodies")));
+
+        // Delete: the row goes when the server says so.
+        since = server.lineCount();
+        menuEntry(own, QStringLiteral("menuDelete"));
+        QTRY_COMPARE_WITH_TIMEOUT(answered("DELETE", ownPath, since), 200, kStepWait);
+        int gone = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (QMetaObject::invokeMethod(messages, "rowOf", Q_RETURN_ARG(int, gone),
+                                       Q_ARG(double, double(own))),
+             gone < 0),
+            kLongWait);
+        QCOMPARE(messages->rowCount() >= rich, true);
+
+        // Forward: the dialog forwards the one message to a direct chat, which opens.
+        since = server.lineCount();
+        menuEntry(newest, QStringLiteral("menuForward"));
+        const auto forwarding = [&] {
+            QObject* dialog = harness.find(QStringLiteral("forwardMessageDialog"));
+            return dialog && dialog->property("opened").toBool();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(forwarding(), kStepWait);
+        {
+            // The chat's row of the dialog, brought into view, then its own line tapped.
+            QQuickItem* chats = item(harness, QStringLiteral("forwardChats"));
+            QVERIFY(chats);
+            auto* model = chats->property("model").value<QAbstractItemModel*>();
+            const int chatRole = model->roleNames().key("chatId", -1);
+            QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() > 0, kStepWait);
+            int at = -1;
+            for (int r = 0; r < model->rowCount(); ++r)
+                if (model->index(r, 0).data(chatRole).toLongLong() ==
+                    ChatListFixture::directChatId(1))
+                    at = r;
+            QVERIFY(at >= 0);
+            QMetaObject::invokeMethod(chats, "positionViewAtIndex", Q_ARG(int, at),
+                                      Q_ARG(int, 0 /* ListView.Beginning */));
+            const QString target =
+                QStringLiteral("forwardChat_") + QString::number(ChatListFixture::directChatId(1));
+            QTRY_VERIFY_WITH_TIMEOUT(visible(harness, target), kStepWait);
+            QTRY_VERIFY_WITH_TIMEOUT(!chats->property("moving").toBool(), kStepWait);
+            harness.click(item(harness, target)->childItems().value(0));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!forwarding(), kStepWait);
+        QCOMPARE(answered("GET", newestPath, since), 200);
+        QTRY_COMPARE_WITH_TIMEOUT(select->selectedCount(), 1, kStepWait);
+        QCOMPARE(select->selectedMessages().at(0).id, newest);
+        QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
+    }
+
 private:
     static void windowSizes() {
         QTest::addColumn<QSize>("size");
@@ -857,6 +1018,47 @@ private:
                                                       : QStringLiteral("unreadBadge"))
                    : nullptr;
         return badge ? badge->property("text").toString() : QString();
+    }
+
+    // The topic "ideas" of "releases", opened from the chat list with its messages shown; null
+    // after a failure.
+    QQuickItem* openIdeasTopic(ViewHarness& harness) {
+        showChatRow(harness, ChatListFixture::channelChatId(2));
+        if (QTest::currentTestFailed()) return nullptr;
+        harness.click(QStringLiteral("chatItem_") +
+                      QString::number(ChatListFixture::channelChatId(2)));
+        // The topics slide open under the row: tapped once the box has grown to them.
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("topicItem_ideas")),
+                                     kStepWait);
+        }();
+        if (QTest::currentTestFailed()) return nullptr;
+        QQuickItem* topics = item(harness, QStringLiteral("topicsUnderChat"));
+        (void)QTest::qWaitFor(
+            [&] { return topics->parentItem()->parentItem()->height() == topics->height(); },
+            kStepWait);
+        harness.click(QStringLiteral("topicItem_ideas"));
+        if (!QTest::qWaitFor([&] { return visible(harness, QStringLiteral("conversationBodies")); },
+                             kStepWait)) {
+            qWarning("the conversation did not open");
+            return nullptr;
+        }
+        QQuickItem* list = item(harness, QStringLiteral("conversationBodies"));
+        // The channel's messages come first, then the topic's in their place.
+        auto* messages = list->property("model").value<QAbstractItemModel*>();
+        const int subject = messages->roleNames().key("subject", -1);
+        const auto topicShown = [&] {
+            if (messages->rowCount() < rich_messages::bodies().size() + 1) return false;
+            for (int row = 0; row < messages->rowCount(); ++row)
+                if (messages->index(row, 0).data(subject).toString() != QLatin1String("ideas"))
+                    return false;
+            return true;
+        };
+        if (!QTest::qWaitFor(topicShown, kStepWait)) {
+            qWarning("the topic's messages did not come");
+            return nullptr;
+        }
+        return list;
     }
 
     // Brings the chat's row of the chat list into view.

@@ -1,5 +1,6 @@
 #include "chat_list_fixture.h"
 
+#include "server_emoji_data.h"
 #include "server_records.h"
 
 #include <QJsonArray>
@@ -285,8 +286,49 @@ bool matchesNarrow(const QJsonObject& m, const QJsonArray& terms) {
     return true;
 }
 
+// The message's source as its author typed it: the fixture keeps HTML, so the tags give back
+// the Markdown they came from, roughly.
+QString markdownOf(QString html) {
+    static const QList<std::pair<QRegularExpression, QString>> rules = {
+        {QRegularExpression(QStringLiteral("</?strong>")), QStringLiteral("**")},
+        {QRegularExpression(QStringLiteral("</?em>")), QStringLiteral("*")},
+        {QRegularExpression(QStringLiteral("</?code>")), QStringLiteral("`")},
+        {QRegularExpression(QStringLiteral("<a href=\"([^\"]*)\">([^<]*)</a>")),
+         QStringLiteral("[\\2](\\1)")},
+        {QRegularExpression(QStringLiteral("</p>\\s*<p>")), QStringLiteral("\n\n")},
+        {QRegularExpression(QStringLiteral("<[^>]*>")), QString()},
+    };
+    for (const auto& [pattern, replacement] : rules) html.replace(pattern, replacement);
+    return html.replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+        .trimmed();
+}
+
+QJsonObject asAsked(QJsonObject message, const RecordedRequest& request) {
+    if (request.queryValue("apply_markdown") == QLatin1String("false"))
+        message["content"] = markdownOf(message["content"].toString());
+    return message;
+}
+
 FakeResponse page(State& state, const RecordedRequest& request) {
     std::lock_guard lock(state.mutex);
+    // Messages by id, in id order, without the range flags (the server refuses ids with a range).
+    if (const QString ids = request.queryValue("message_ids"); !ids.isEmpty()) {
+        if (!request.queryValue("anchor").isEmpty() ||
+            !request.queryValue("num_before").isEmpty() ||
+            !request.queryValue("num_after").isEmpty() ||
+            !request.queryValue("include_anchor").isEmpty())
+            return FakeResponse::error(400, QStringLiteral("Unsupported parameter combination"));
+        QSet<qint64> wanted;
+        for (const QJsonValue& id : QJsonDocument::fromJson(ids.toUtf8()).array())
+            wanted.insert(id.toInteger());
+        QJsonArray listed;
+        for (const QJsonObject& m : std::as_const(state.messages))
+            if (wanted.contains(m["id"].toInteger())) listed.append(asAsked(m, request));
+        return FakeResponse::success({{"messages", listed}});
+    }
     const QJsonArray narrow =
         QJsonDocument::fromJson(request.queryValue("narrow").toUtf8()).array();
     const QString anchorText = request.queryValue("anchor");
@@ -322,6 +364,128 @@ FakeResponse page(State& state, const RecordedRequest& request) {
                     QByteArray(foundNewest ? "true" : "false") +
                     R"(,"found_anchor":false,"messages":)" + list + '}';
     return response;
+}
+
+QJsonObject* findMessage(State& state, qint64 id) {
+    for (QJsonObject& m : state.messages)
+        if (m["id"].toInteger() == id) return &m;
+    return nullptr;
+}
+
+qint64 messageIdIn(const RecordedRequest& request) {
+    return request.path.section('/', 4, 4).toLongLong();
+}
+
+// The code the server gives an emoji name, from its emoji data file.
+QString emojiCodeOf(const QString& name) {
+    static const QJsonObject codes = server_emoji_data::document()["code_to_names"].toObject();
+    for (auto it = codes.begin(); it != codes.end(); ++it)
+        if (it.value().toArray().contains(name)) return it.key();
+    return {};
+}
+
+using EventSink = std::function<void(const QJsonObject&)>;
+
+// Reactions, stars and deletions of the own messages, each followed by its event, as the server
+// sends them to the user's own queues.
+void serveMessageActions(FakeChatServer& server, const std::shared_ptr<State>& state,
+                         const EventSink& push) {
+    const auto tell = [push](const QJsonObject& event) {
+        if (push) push(event);
+    };
+    server.onPattern("GET", "/api/v1/messages/[0-9]+", [state](const RecordedRequest& request) {
+        std::lock_guard lock(state->mutex);
+        const QJsonObject* m = findMessage(*state, messageIdIn(request));
+        if (!m) return FakeResponse::error(400, QStringLiteral("Invalid message(s)"));
+        return FakeResponse::success({{"message", asAsked(*m, request)},
+                                      {"raw_content", markdownOf((*m)["content"].toString())}});
+    });
+    for (const char* method : {"POST", "DELETE"}) {
+        const bool add = QLatin1String(method) == QLatin1String("POST");
+        server.onPattern(
+            QString::fromLatin1(method), "/api/v1/messages/[0-9]+/reactions",
+            [state, tell, add](const RecordedRequest& request) {
+                const QString name = request.queryValue("emoji_name");
+                const QString code = emojiCodeOf(name);
+                if (code.isEmpty())
+                    return FakeResponse::error(
+                        400, QStringLiteral("Emoji '%1' does not exist").arg(name),
+                        QStringLiteral("BAD_REQUEST"));
+                QJsonObject event;
+                {
+                    std::lock_guard lock(state->mutex);
+                    QJsonObject* m = findMessage(*state, messageIdIn(request));
+                    if (!m) return FakeResponse::error(400, QStringLiteral("Invalid message(s)"));
+                    QJsonArray reactions = (*m)["reactions"].toArray();
+                    const QJsonObject reaction{{"emoji_name", name},
+                                               {"emoji_code", code},
+                                               {"reaction_type", "unicode_emoji"},
+                                               {"user_id", ChatListFixture::selfId}};
+                    const qsizetype at = reactions.toVariantList().indexOf(reaction.toVariantMap());
+                    if (add == (at >= 0))
+                        return FakeResponse::error(400,
+                                                   add ? QStringLiteral("Reaction already exists.")
+                                                       : QStringLiteral("Reaction doesn't exist."));
+                    if (add)
+                        reactions.append(reaction);
+                    else
+                        reactions.removeAt(at);
+                    (*m)["reactions"] = reactions;
+                    event = reaction;
+                    event["type"] = "reaction";
+                    event["op"] = add ? "add" : "remove";
+                    event["message_id"] = (*m)["id"];
+                }
+                tell(event);
+                return FakeResponse::success();
+            });
+    }
+    server.on("POST", "/api/v1/messages/flags", [state, tell](const RecordedRequest& request) {
+        const QJsonArray ids =
+            QJsonDocument::fromJson(request.queryValue("messages").toUtf8()).array();
+        const QString flag = request.queryValue("flag");
+        const bool add = request.queryValue("op") == QLatin1String("add");
+        {
+            std::lock_guard lock(state->mutex);
+            for (const QJsonValue& id : ids) {
+                QJsonObject* m = findMessage(*state, id.toInteger());
+                if (!m) continue;
+                QJsonArray flags = (*m)["flags"].toArray();
+                flags.removeAt(flags.toVariantList().indexOf(flag));
+                if (add) flags.append(flag);
+                (*m)["flags"] = flags;
+            }
+        }
+        tell({{"type", "update_message_flags"},
+              {"op", add ? "add" : "remove"},
+              {"operation", add ? "add" : "remove"},
+              {"flag", flag},
+              {"messages", ids},
+              {"all", false}});
+        return FakeResponse::success({{"messages", ids}});
+    });
+    server.onPattern(
+        "DELETE", "/api/v1/messages/[0-9]+", [state, tell](const RecordedRequest& request) {
+            QJsonObject event;
+            {
+                std::lock_guard lock(state->mutex);
+                const QJsonObject* m = findMessage(*state, messageIdIn(request));
+                if (!m) return FakeResponse::error(400, QStringLiteral("Invalid message(s)"));
+                if ((*m)["sender_id"].toInteger() != ChatListFixture::selfId)
+                    return FakeResponse::error(
+                        400, QStringLiteral("You don't have permission to delete this message"));
+                event = {{"type", "delete_message"},
+                         {"message_id", (*m)["id"]},
+                         {"message_type", (*m)["type"]}};
+                if ((*m)["type"] == QLatin1String("stream")) {
+                    event["stream_id"] = (*m)["stream_id"];
+                    event["topic"] = (*m)["subject"];
+                }
+                state->messages.removeAt(m - state->messages.data());
+            }
+            tell(event);
+            return FakeResponse::success();
+        });
 }
 
 FakeResponse vendor(State& state, const RecordedRequest& request) {
@@ -461,6 +625,13 @@ QJsonObject ChatListFixture::channelMessage(qint64 id, int channel, int person,
                    read ? QStringList{QStringLiteral("read")} : QStringList{}, html);
 }
 
+QJsonObject ChatListFixture::ownChannelMessage(qint64 id, int channel, const QString& topic,
+                                               const QString& html) {
+    return message(id, selfId, QStringLiteral("Mira Olsen"), channelChatId(channel),
+                   kChannels.at(channel % kChannels.size()), channelId(channel), topic,
+                   {QStringLiteral("read")}, html);
+}
+
 ChatListFixture::MessageSink ChatListFixture::serve(FakeChatServer& server,
                                                     const Options& options) {
     auto state = std::make_shared<State>();
@@ -474,6 +645,7 @@ ChatListFixture::MessageSink ChatListFixture::serve(FakeChatServer& server,
                              ids.append(id);
                          return FakeResponse::success({{"user_ids", ids}});
                      });
+    serveMessageActions(server, state, options.pushEvent);
     server.on("POST", "/api/v1/messages/flags/narrow", [](const RecordedRequest&) {
         return FakeResponse::success({{"processed_count", 0},
                                       {"updated_count", 0},

@@ -14,7 +14,9 @@
 
 // A realistic chat list behind one fake chat server: channels with topics (one muted), direct
 // and group chats, unread messages with mentions, the own user, and the vendor's folders with
-// pinned chats. The server answers from this state; a pin order sent to it is kept.
+// pinned chats. The server answers from this state; a pin order sent to it is kept. Messages
+// are served by page or by id (as Markdown when asked); reactions, stars and deletions of the
+// own messages change them and are told as events.
 struct ChatListFixture {
     struct Options {
         int channels = 6;
@@ -27,6 +29,8 @@ struct ChatListFixture {
         // The HTML of the n-th message, oldest first; short texts when unset. The newest
         // message of the first channel mentions the user whatever this says.
         std::function<QString(int n)> content;
+        // Where the events of reactions, stars and deletions go (the event queues), if anywhere.
+        std::function<void(const QJsonObject& event)> pushEvent;
     };
 
     static constexpr qint64 selfId = 42;
@@ -41,6 +45,10 @@ struct ChatListFixture {
     // A message of the n-th channel from the n-th of the fixture's people, as the server lists it.
     static QJsonObject channelMessage(qint64 id, int channel, int person, const QString& topic,
                                       const QString& html, bool read);
+
+    // A message of the signed-in user in the n-th channel.
+    static QJsonObject ownChannelMessage(qint64 id, int channel, const QString& topic,
+                                         const QString& html);
 
     // The chat id (recipient key) of the n-th channel and of the n-th direct chat.
     static qint64 channelChatId(int n);

@@ -24,6 +24,7 @@ const QStringList kPeople = {"Ann Berg",   "Ivo Tamm",   "Lena Koch",  "Omar Azi
 // Ids of messages posted while the server runs: above every message of the history.
 constexpr qint64 kFirstLiveId = 1000000;
 constexpr qint64 kFirstRichId = 900000;
+static_assert(DemoOrganization::ownIdeaId < kFirstRichId);
 
 // The first key is `apiKey`; a rejected key is followed by "demo-key-2", and so on.
 QString keyNumbered(int n) {
@@ -102,6 +103,10 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
     : d(std::make_shared<State>()) {
     ChatListFixture::Options list;
     list.extraMessages = options.extraMessages;
+    // Reactions, stars and deletions reach every live queue, as the server tells them.
+    list.pushEvent = [weak = std::weak_ptr<State>(d)](const QJsonObject& event) {
+        if (const auto state = weak.lock(); state && state->queues) state->queues->push(event);
+    };
     d->addMessage = ChatListFixture::serve(server, list);
     d->drafts = {draft(1, "stream", ChatListFixture::channelId(1), QStringLiteral("roadmap"),
                        QStringLiteral("Let's keep the **second** milestone as it is")),
@@ -117,7 +122,11 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
     d->queues->setRealmState(realm);
     server_emoji_data::serve(server);
 
-    // The "ideas" topic of "releases" ends with one message of every kind a body can show.
+    // The "ideas" topic of "releases" ends with one message of every kind a body can show,
+    // after one of the user's own.
+    d->addMessage(ChatListFixture::ownChannelMessage(
+        ownIdeaId, 2, QStringLiteral("ideas"),
+        QStringLiteral("<p>Let's ship the <strong>beta</strong> on Friday.</p>")));
     const QStringList rich = rich_messages::bodies();
     for (int n = 0; n < rich.size(); ++n) {
         d->addMessage(ChatListFixture::channelMessage(kFirstRichId + n, 2, n,

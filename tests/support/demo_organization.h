@@ -22,6 +22,8 @@ public:
     static constexpr const char* apiKey = "demo-key-1";
     static constexpr qint64 selfId = 42;
     static constexpr const char* name = "Corvalund Demo";
+    // The user's own message in the topic "ideas" of "releases", just before its rich messages.
+    static constexpr qint64 ownIdeaId = 899999;
 
     struct Options {
         std::chrono::milliseconds heartbeat{std::chrono::seconds(20)};

@@ -45,8 +45,7 @@ FakeNotificationService::FakeNotificationService(uint firstId, const QString& co
     : FakeNotificationService(PrivateBus::connect(connectionName), firstId) {}
 
 FakeNotificationService::FakeNotificationService(QDBusConnection connection, uint firstId)
-    : m_connection(std::move(connection))
-    , m_nextId(firstId) {
+    : m_connection(std::move(connection)), m_nextId(firstId) {
     m_connection.registerObject(
         kPath, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
     m_registered = m_connection.registerService(kName);

@@ -2,6 +2,7 @@
 
 #include "core/utils/async_guard.h"
 #include "features/chat/chat_cubit_mixin.h"
+#include "features/chat/conversation_messages_model.h"
 #include "features/messages/messages_cubit.h"
 #include "features/messages/messages_select_cubit.h"
 
@@ -118,4 +119,10 @@ void ChatWidgetMixin::replySelected() {
 
 void ChatWidgetMixin::edit(double messageId) {
     fireAndForget(onTapEditMessage(qint64(messageId)), "ChatWidgetMixin::edit");
+}
+
+void ChatWidgetMixin::toggleSelection(double messageId) {
+    if (!m_conversation || !m_conversation->messagesModel()) return;
+    if (const MessageEntity* message = m_conversation->messagesModel()->find(qint64(messageId)))
+        m_select->toggleMessageSelection(*message);
 }

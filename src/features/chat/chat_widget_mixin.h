@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -26,6 +27,8 @@ QString generateMessageQuote(const MessageEntity& message, const std::optional<Q
 // one, over its conversation's state holder.
 class ChatWidgetMixin : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made for a view by the app scope")
     Q_PROPERTY(bool isEditing READ isEditing NOTIFY editingChanged)
     Q_PROPERTY(double editingMessageId READ editingMessageId NOTIFY editingChanged)
 
@@ -49,6 +52,8 @@ public:
     Q_INVOKABLE void reply(double messageId, const QString& quote);
     Q_INVOKABLE void replySelected();
     Q_INVOKABLE void edit(double messageId);
+    // A tap on a message in selection mode: it joins the selection or leaves it.
+    Q_INVOKABLE void toggleSelection(double messageId);
 
 Q_SIGNALS:
     // The composer inserts the block at its end and takes the focus.

@@ -171,7 +171,9 @@ QCoro::Task<> ForwardMessageDialog::forwardToChat(qint64 chatId) {
     if (!self || !stored) co_return;
     std::optional<qint64> firstUnread;
     if (!chat.unreadMessages.isEmpty()) firstUnread = *chat.unreadMessages.begin();
-    openChat(m_windowWidth, chat.chatId, chat.memberIds.value_or(QList<qint64>()), firstUnread);
+    // A narrow window's conversation page gives way to the chosen one.
+    openChat(m_windowWidth, chat.chatId, chat.memberIds.value_or(QList<qint64>()), firstUnread,
+             std::nullopt, true);
     Q_EMIT closeRequested();
 }
 

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "core/config/app_constants.h"
 #include "core/http/http_error.h"
 #include "core/utils/async_guard.h"
 #include "core/views/view_helpers.h"
@@ -27,6 +28,15 @@ bool MessageActions::isMyMessage() const {
     return self && self->userId == m_message.senderId;
 }
 
+QVariantList MessageActions::quickReactions() {
+    QVariantList reactions;
+    for (const UnicodeEmojiDisplay& emoji : AppConstants::popularEmojis())
+        reactions.append(
+            QVariantMap{{QStringLiteral("name"), QString(emoji.emojiName).remove(QLatin1Char(':'))},
+                        {QStringLiteral("code"), emoji.emojiCode}});
+    return reactions;
+}
+
 void MessageActions::react(const QString& emojiName) {
     fireAndForget(addReaction(emojiName), "MessageActions::react");
 }
@@ -38,7 +48,7 @@ QCoro::Task<> MessageActions::addReaction(QString emojiName) {
         QCoro::Task<> adding = messages->addEmojiReaction(m_message.id, std::move(emojiName));
         co_await adding;
     } catch (const HttpError&) {
-        if (self) self->reportHttpFailure(std::current_exception());
+        reportHttpFailure(self, std::current_exception());
     }
 }
 
@@ -83,7 +93,7 @@ QCoro::Task<> MessageActions::remove() {
         QCoro::Task<> deleting = messages->deleteMessage(m_message.id);
         co_await deleting;
     } catch (const HttpError&) {
-        if (self) self->reportHttpFailure(std::current_exception());
+        reportHttpFailure(self, std::current_exception());
     }
 }
 
@@ -103,6 +113,9 @@ void MessageActions::openInChat(double windowWidth) {
     openChat(windowWidth, m_message.recipientKey, userIds, std::nullopt, m_message.id);
 }
 
-void MessageActions::reportHttpFailure(std::exception_ptr error) {
-    Q_EMIT failed(errorSnackBarText(error, t()));
+void MessageActions::reportHttpFailure(QPointer<MessageActions> self, std::exception_ptr error) {
+    // The menu that asked is usually gone by now: the page's snackbar tells the user.
+    const QString text = errorSnackBarText(error, t());
+    ViewHelpers::instance()->showErrorText(text);
+    if (self) Q_EMIT self->failed(text);
 }

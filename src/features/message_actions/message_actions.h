@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 
 #include <QCoroTask>
 
@@ -19,9 +21,13 @@ class MessagesSelectCubit;
 // of come back as `failed`.
 class MessageActions : public QObject, public OpenChatMixin {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made for a view by the app scope")
     Q_PROPERTY(double messageId READ messageId CONSTANT)
     Q_PROPERTY(bool isStarred READ isStarred CONSTANT)
     Q_PROPERTY(bool isMyMessage READ isMyMessage CONSTANT)
+    // The quick reactions of the menu's first row: {name, code}, the name without colons.
+    Q_PROPERTY(QVariantList quickReactions READ quickReactions CONSTANT)
 
 public:
     struct Dependencies {
@@ -38,6 +44,7 @@ public:
     // Sent by the signed-in user of the chat list.
     bool isMyMessage() const;
     const MessageEntity& message() const { return m_message; }
+    static QVariantList quickReactions();
 
     Q_INVOKABLE void react(const QString& emojiName);
     Q_INVOKABLE void toggleStar();
@@ -53,13 +60,14 @@ public:
     QCoro::Task<> copyText(QString selectedText);
 
 Q_SIGNALS:
-    // An HTTP failure of a reaction or a deletion, as the error snackbar says it.
+    // An HTTP failure of a reaction or a deletion, as the error snackbar (which shows it, also
+    // after the menu is gone) says it.
     void failed(const QString& text);
     // The clipboard holds the text.
     void copied();
 
 private:
-    void reportHttpFailure(std::exception_ptr error);
+    static void reportHttpFailure(QPointer<MessageActions> self, std::exception_ptr error);
 
     MessageEntity m_message;
     Dependencies m_dependencies;

@@ -28,15 +28,28 @@ Item {
 
     anchors.fill: parent
 
+    function outside(point) {
+        const local = box.mapFromItem(overlay, point.x, point.y);
+        return !box.contains(local);
+    }
+
+    // Taps inside reach the child's own handlers as well: only those outside close it. The
+    // child's tap handlers take the press for themselves (ReleaseWithinBounds), or a tap on an
+    // entry would also reach whatever lies under the box.
     TapHandler {
         acceptedButtons: Qt.LeftButton
-        onTapped: overlay.close()
+        onTapped: eventPoint => {
+            if (overlay.outside(eventPoint.position))
+                overlay.close();
+        }
     }
 
     TapHandler {
+        id: rightPress
+
         acceptedButtons: Qt.RightButton
         onPressedChanged: {
-            if (pressed)
+            if (rightPress.pressed && overlay.outside(rightPress.point.position))
                 overlay.close();
         }
     }
@@ -81,10 +94,6 @@ Item {
             clip: true
             color: Theme.colorScheme.surface
 
-            // Taps on the child stay with the child.
-            TapHandler {
-                acceptedButtons: Qt.LeftButton | Qt.RightButton
-            }
         }
     }
 

@@ -204,6 +204,8 @@ Rectangle {
             }
 
             TapHandler {
+
+                gesturePolicy: TapHandler.ReleaseWithinBounds
                 id: tap
 
                 onTapped: picker.pick(cell.emoji, cell.hexcode)

@@ -56,6 +56,8 @@ Item {
     }
 
     TapHandler {
+
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: action.tapped()
     }
 }

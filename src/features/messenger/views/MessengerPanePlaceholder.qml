@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Corvalund
+import Corvalund.Forwarding
+import Corvalund.Messages
 import Corvalund.Messenger
 
 // What the right-hand pane shows until the conversation screens exist: that the screen is in
@@ -17,9 +19,14 @@ Rectangle {
     // and topic; a new value only when either changes.
     readonly property string openChannel: pane.screenName === "ChannelChat" ? pane.viewState.pane.channelId + "/" + pane.viewState.pane.topicName : ""
 
+    readonly property bool selectMode: App.messagesSelectCubit.isSelectMode
+
     function syncChannel() {
-        if (pane.openChannel !== "")
-            App.channelChatCubit.openChannel(pane.viewState.pane.channelId, pane.viewState.pane.topicName);
+        if (pane.openChannel === "")
+            return;
+        // Selection mode of the conversation left ends; its list stays for the next composer.
+        App.messagesSelectCubit.leaveSelectMode();
+        App.channelChatCubit.openChannel(pane.viewState.pane.channelId, pane.viewState.pane.topicName);
     }
 
     objectName: "panePlaceholder"
@@ -30,13 +37,42 @@ Rectangle {
 
     // An open channel topic shows its messages.
     Loader {
+        id: conversation
+
         anchors.fill: parent
         anchors.topMargin: 48
+        anchors.bottomMargin: pane.selectMode ? selectFooter.height : 0
         active: pane.screenName === "ChannelChat"
 
         sourceComponent: ConversationBodies {
-            messages: App.channelChatCubit.messages
+            id: bodies
+
+            conversation: App.channelChatCubit
+            chatWidget: App.chatWidget(bodies, App.channelChatCubit)
         }
+    }
+
+    MessagesSelectAppBar {
+        objectName: "paneSelectAppBar"
+        visible: pane.selectMode && conversation.active
+        width: parent.width
+        z: 1
+        radius: 12
+        selectedCount: App.messagesSelectCubit.selectedCount
+        onCancelled: App.messagesSelectCubit.clearForwardMessages()
+    }
+
+    MessagesSelectFooter {
+        id: selectFooter
+
+        visible: pane.selectMode && conversation.active
+        anchors.bottom: parent.bottom
+        width: parent.width
+        selectedCount: App.messagesSelectCubit.selectedCount
+        wide: pane.viewState.wide
+        onForward: ForwardMessageMixin.onForward(pane, -1)
+        onReply: conversation.item?.chatWidget.replySelected()
+        onCancelled: App.messagesSelectCubit.clearForwardMessages()
     }
 
     Column {
@@ -70,11 +106,17 @@ Rectangle {
         onClicked: pane.viewState.toggleInfoPanel()
     }
 
+    // Escape ends selection mode, keeping the selection; otherwise it closes the chat.
     Shortcut {
         sequence: "Escape"
         context: Qt.WindowShortcut
         enabled: pane.conversation
-        onActivated: pane.viewState.unselectChat()
+        onActivated: {
+            if (pane.selectMode)
+                App.messagesSelectCubit.leaveSelectMode();
+            else
+                pane.viewState.unselectChat();
+        }
     }
 
     Shortcut {

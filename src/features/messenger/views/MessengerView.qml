@@ -37,8 +37,7 @@ Rectangle {
     // The forwarding dialog over the page: a message's "Forward" gives its id, the select-mode
     // footer none.
     function openForwardDialog(messageId) {
-        forwardDialog.messageId = messageId ?? -1;
-        forwardDialog.active = true;
+        ForwardMessageMixin.onForward(view, messageId ?? -1);
     }
 
     objectName: "messengerView"
@@ -349,16 +348,4 @@ Rectangle {
         viewState: view.viewState
     }
 
-    Loader {
-        id: forwardDialog
-
-        property double messageId: -1
-
-        active: false
-
-        sourceComponent: ForwardMessageDialog {
-            messageId: forwardDialog.messageId
-            onClosed: forwardDialog.active = false
-        }
-    }
 }
