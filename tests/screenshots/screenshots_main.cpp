@@ -35,6 +35,7 @@
 #include "features/organizations/organizations_cubit.h"
 #include "navigation/router.h"
 #include "screen_audit.h"
+#include "server_emoji_data.h"
 #include "view_harness.h"
 
 namespace {
@@ -192,10 +193,30 @@ QVariantMap preferencesOf(const QJsonObject& scene, const Hosts& hosts) {
     return preferences;
 }
 
-// Clicks the middle of the item of that name as the user would, once it is shown and a frame
-// has placed it. An item replaced while that frame is drawn is looked up again.
+// A message of "chatMessages": {"id", "channel" (the fixture's n-th), "topic", "content" (HTML)
+// and "person" (the fixture's n-th) or "own": true for the signed-in user's}, read.
+QJsonObject channelMessageOf(const QJsonObject& entry) {
+    const qint64 id = entry["id"].toInteger();
+    const int channel = entry["channel"].toInt();
+    const QString topic = entry["topic"].toString();
+    const QString content = entry["content"].toString();
+    if (entry["own"].toBool())
+        return ChatListFixture::ownChannelMessage(id, channel, topic, content);
+    return ChatListFixture::channelMessage(id, channel, entry["person"].toInt(), topic, content,
+                                           true);
+}
+
+// Clicks the middle of the item of that name as the user would, once it is shown and has stayed
+// in place over a drawn frame: an item still sliding into place (topics opening under their
+// chat) would leave the click to what was there before. An item replaced while a frame is drawn
+// is looked up again.
 bool clickItem(ViewHarness& harness, const QString& name, Qt::MouseButton button) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    QElapsedTimer clock;
+    clock.start();
+    // Where the item was at the previous drawn frame, once it was shown there.
+    bool wasPlaced = false;
+    QPointF placed;
+    while (clock.elapsed() < 10000) {
         QPointer<QQuickItem> item;
         const bool shown = QTest::qWaitFor(
             [&] {
@@ -207,8 +228,16 @@ bool clickItem(ViewHarness& harness, const QString& name, Qt::MouseButton button
         QSignalSpy drawn(harness.window(), &QQuickWindow::afterRendering);
         harness.window()->update();
         if (!drawn.wait(10000)) return false;
-        if (!item || !item->isVisible()) continue;
+        if (!item || !item->isVisible()) {
+            wasPlaced = false;
+            continue;
+        }
         const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        if (!wasPlaced || placed != middle) {
+            wasPlaced = true;
+            placed = middle;
+            continue;
+        }
         QTest::mouseClick(harness.window(), button, {}, middle.toPoint());
         return true;
     }
@@ -328,12 +357,20 @@ bool render(const Scene& entry, const Variant& variant, const QString& outDir, A
     if (scene["signedIn"].toBool() && selected) harness.storeCredentials(*selected);
     if (scene["current"].toBool() && selected) harness.makeCurrent(*selected);
     // "chatList": the selected organization's server holds a realistic chat list with live
-    // event queues, and the organization is selected as start-up selects it.
+    // event queues and the server's emoji names, and the organization is selected as start-up
+    // selects it. "chatMessages" adds channel messages after the list's own.
     std::unique_ptr<FakeEventQueues> queues;
     if (scene["chatList"].toBool() && selected) {
-        ChatListFixture::serve(harness.serverOf(*selected));
-        queues = std::make_unique<FakeEventQueues>(harness.serverOf(*selected));
+        FakeChatServer& server = harness.serverOf(*selected);
+        const ChatListFixture::MessageSink addMessage = ChatListFixture::serve(server);
+        for (const QJsonValue& value : scene["chatMessages"].toArray())
+            addMessage(channelMessageOf(value.toObject()));
+        queues = std::make_unique<FakeEventQueues>(server);
         queues->acceptBasic(QStringLiteral("me@corvalund.test"), QStringLiteral("api-key"));
+        FakeEventQueues::RealmState realm;
+        realm.serverEmojiDataUrl = server.baseUrl() + server_emoji_data::kPath;
+        queues->setRealmState(realm);
+        server_emoji_data::serve(server);
         OrganizationsCubit* organizations = harness.app().scope()->organizationsCubit();
         (void)QTest::qWaitFor([&] { return !organizations->state().organizations.isEmpty(); },
                               10000);
