@@ -55,5 +55,10 @@ QObject* MessageMenuSlot::showMessageMenu(const QUrl& url, QQuickItem* from, QPo
         placement.vertical);
     initial.insert(QStringLiteral("downwards"), placement.downwards);
     initial.insert(QStringLiteral("fromRight"), placement.fromRight);
-    return show(url, from, initial);
+    QObject* menu = show(url, from, initial);
+    // The menu's actions go with the menu.
+    if (auto* actions = properties.value(QStringLiteral("actions")).value<QObject*>();
+        menu && actions)
+        actions->setParent(menu);
+    return menu;
 }

@@ -47,6 +47,7 @@ ListView {
         height: bubble.height
 
         function openMenu(position) {
+            // Made over the list, then handed to the menu, which it goes with.
             const actions = App.messageActions(list, list.messages, row.messageId);
             if (!actions)
                 return;
