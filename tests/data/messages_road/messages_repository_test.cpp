@@ -335,7 +335,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedQuery");
 
         QTest::newRow("two readers") << QJsonArray{7, 10} << "[7,10]";
-        QTest::newRow("no reader still asks") << QJsonArray{} << "[]";
     }
 
     void readersAreTheUsersWithTheReceiptIds() {
@@ -357,6 +356,17 @@ private Q_SLOTS:
         QCOMPARE(users[0].userId, 7);
         QCOMPARE(users[0].fullName, "aaron");
         QCOMPARE(users[1].fullName, "King Hamlet");
+    }
+
+    // Nobody has read it: no users are asked for (an empty id list would answer every user).
+    void noReaderAsksForNoUsers() {
+        Road road;
+        road.server.on("GET", "/api/v1/messages/3/read_receipts",
+                       FakeResponse::success({{"user_ids", QJsonArray{}}}));
+        road.server.on("GET", "/api/v1/users", fixtureAnswer("../users/fixtures/users.json"));
+        const QList<UserEntity> users = await(GetMessageReadersUseCase(road.repository).call(3));
+        QVERIFY(users.isEmpty());
+        QCOMPARE(road.server.requestCount(), 1);
     }
 
     void failedReceiptsStopBeforeTheUsers() {
