@@ -32,6 +32,12 @@ struct ColorScheme {
     Argb background = 0;
     Argb onBackground = 0;
 
+    // Roles the palettes leave to their defaults, derived from the ones above.
+    Argb outline() const { return onBackground; }
+    Argb outlineVariant() const { return onBackground; }
+    Argb onSurfaceVariant() const { return onSurface; }
+    Argb primaryFixedDim() const { return primary; }
+
     ColorScheme lerp(const ColorScheme& other, double t) const;
     bool operator==(const ColorScheme&) const = default;
 };

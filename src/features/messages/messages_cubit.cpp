@@ -53,6 +53,14 @@ QCoro::Task<> MessagesCubit::removeEmojiReaction(qint64 messageId, QString emoji
     }
 }
 
+void MessagesCubit::toggleReaction(double messageId, const QString& emojiName, bool mine) {
+    const auto id = qint64(messageId);
+    if (mine)
+        fireAndForget(removeEmojiReaction(id, emojiName), "MessagesCubit::toggleReaction");
+    else
+        fireAndForget(addEmojiReaction(id, emojiName), "MessagesCubit::toggleReaction");
+}
+
 QCoro::Task<> MessagesCubit::addStarredFlag(qint64 messageId) {
     return changeStar(messageId, true);
 }

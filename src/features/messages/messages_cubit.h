@@ -55,6 +55,10 @@ public:
     // A failure is inspected and passed on.
     QCoro::Task<> deleteMessage(qint64 messageId);
 
+    // A tap on a reaction chip: takes the user's reaction back when it is theirs, else adds it.
+    // Nothing is shown for a failure; the chip stays as the event queue last reported it.
+    Q_INVOKABLE void toggleReaction(double messageId, const QString& emojiName, bool mine);
+
 private:
     QCoro::Task<> changeStar(qint64 messageId, bool add);
 

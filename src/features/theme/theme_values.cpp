@@ -22,6 +22,10 @@ ColorSchemeValue ColorSchemeValue::from(const ColorScheme& s) {
     v.surfaceContainerHighest = color(s.surfaceContainerHighest);
     v.background = color(s.background);
     v.onBackground = color(s.onBackground);
+    v.outline = color(s.outline());
+    v.outlineVariant = color(s.outlineVariant());
+    v.onSurfaceVariant = color(s.onSurfaceVariant());
+    v.primaryFixedDim = color(s.primaryFixedDim());
     return v;
 }
 

@@ -26,11 +26,15 @@ struct ColorSchemeValue {
     Q_PROPERTY(QColor surfaceContainerHighest MEMBER surfaceContainerHighest CONSTANT)
     Q_PROPERTY(QColor background MEMBER background CONSTANT)
     Q_PROPERTY(QColor onBackground MEMBER onBackground CONSTANT)
+    Q_PROPERTY(QColor outline MEMBER outline CONSTANT)
+    Q_PROPERTY(QColor outlineVariant MEMBER outlineVariant CONSTANT)
+    Q_PROPERTY(QColor onSurfaceVariant MEMBER onSurfaceVariant CONSTANT)
+    Q_PROPERTY(QColor primaryFixedDim MEMBER primaryFixedDim CONSTANT)
 
 public:
     QColor primary, onPrimary, primaryContainer, onPrimaryContainer, secondary, onSecondary, error,
         onError, surface, onSurface, surfaceContainer, surfaceContainerHighest, background,
-        onBackground;
+        onBackground, outline, outlineVariant, onSurfaceVariant, primaryFixedDim;
 
     static ColorSchemeValue from(const ColorScheme& scheme);
 };
