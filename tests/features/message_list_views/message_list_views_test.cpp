@@ -231,6 +231,30 @@ private Q_SLOTS:
             QCOMPARE(placed.left(), 42.0);
     }
 
+    // A placeholder row of another sender has its avatar as a plain circle, whatever its place,
+    // and bars for its time; no unread dot, no reactions.
+    void placeholderRowDrawsBars() {
+        RowWorld world;
+        const QVariantList reactions{QVariantMap{{"emojiName", "heart"},
+                                                 {"emojiCode", "2764"},
+                                                 {"count", 2},
+                                                 {"userIds", QVariantList{7.0, 8.0}}}};
+        QQuickItem* row = world.showRow({{"messageId", 7.0},
+                                         {"content", "<p>Short note</p>"},
+                                         {"timeText", "09:05"},
+                                         {"order", int(MessageUIOrder::Middle)},
+                                         {"isUnread", true},
+                                         {"isSkeleton", true},
+                                         {"reactions", reactions}});
+        QVERIFY(row);
+        QTRY_VERIFY_WITH_TIMEOUT(shownIn(row, "messageAvatar"), kWait);
+        QCOMPARE(inside(row, "messageAvatar")->property("radius").toReal(), 15.0);
+        QVERIFY(!shownIn(row, "messageTimeText"));
+        QVERIFY(!shownIn(row, "unreadDot"));
+        QVERIFY(!shownIn(row, "messageContent"));
+        QVERIFY(!inside(row, "messageReactions"));
+    }
+
     // In selection mode the mark takes the avatar's place, the whole line of the row toggles
     // the message on a click (also beside the bubble and on its text), a right click opens no
     // menu and a double click replies to nothing.

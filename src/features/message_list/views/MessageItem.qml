@@ -56,7 +56,20 @@ Item {
     readonly property real widthFraction: row.sizeClass === ScreenSizeClasses.ScreenSize.desktop ? 0.8 : (row.sizeClass === ScreenSizeClasses.ScreenSize.laptop ? 0.7 : 0.6)
     // The widest the body and the reactions may be.
     readonly property real contentMaxWidth: row.width * row.widthFraction
-    readonly property color bubbleColor: row.isFocused ? Theme.colorScheme.primary : (row.isCall ? Theme.messageColors.callBubble : (row.isMyMessage ? Theme.messageColors.ownBubble : Theme.messageColors.incomingBubble))
+    readonly property color restingColor: row.isCall ? Theme.messageColors.callBubble : (row.isMyMessage ? Theme.messageColors.ownBubble : Theme.messageColors.incomingBubble)
+    // How far the bubble has turned to the focus colour. Only focusing fades: a new theme's
+    // colours apply at once.
+    property real focusAmount: row.isFocused ? 1 : 0
+    readonly property color bubbleColor: row.mixed(row.restingColor, Theme.colorScheme.primary, row.focusAmount)
+
+    // `from` turned `amount` (0 to 1) of the way to `to`.
+    function mixed(from, to, amount) {
+        if (amount <= 0)
+            return from;
+        if (amount >= 1)
+            return to;
+        return Qt.rgba(from.r + (to.r - from.r) * amount, from.g + (to.g - from.g) * amount, from.b + (to.b - from.b) * amount, from.a + (to.a - from.a) * amount);
+    }
 
     function toggleSelection() {
         if (row.chatWidget)
@@ -110,6 +123,13 @@ Item {
     }
 
     objectName: "messageItem_" + row.messageId
+    Behavior on focusAmount  {
+        NumberAnimation {
+            duration: 600
+            easing.type: Easing.Bezier
+            easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
+        }
+    }
     implicitHeight: Math.max(30, bubble.height)
 
     Item {
@@ -159,13 +179,6 @@ Item {
                 color: row.bubbleColor
                 squareRight: row.isMyMessage
                 squareLeft: !row.isMyMessage && row.showsAvatar
-
-                Behavior on color  {
-                    ColorAnimation {
-                        duration: 600
-                        easing.type: Easing.InOutQuad
-                    }
-                }
             }
 
             Loader {
@@ -376,6 +389,7 @@ Item {
             MessageTime {
                 x: column.width - width
                 text: row.timeText
+                backgroundColor: row.bubbleColor
                 isSkeleton: row.isSkeleton
                 showUnreadDot: !row.isMyMessage && row.isUnread
             }

@@ -10,6 +10,8 @@ Row {
     property string text
     property bool showUnreadDot: false
     property bool isSkeleton: false
+    // What the time is drawn on; the time colour is kept legible on it.
+    property color backgroundColor: Theme.messageColors.incomingBubble
 
     objectName: "messageTime"
     spacing: 4
@@ -28,7 +30,7 @@ Row {
         visible: !time.isSkeleton
         text: time.text
         font: Theme.textTheme.bodyMedium
-        color: Theme.messageColors.timeText
+        color: Theme.readableOn(Theme.messageColors.timeText, time.backgroundColor)
         anchors.verticalCenter: parent.verticalCenter
     }
 
