@@ -121,6 +121,14 @@ MessageActions* AppScope::messageActions(QObject* owner, ConversationMessagesMod
     return keptByOwner(new MessageActions(*message, std::move(dependencies), owner));
 }
 
+void AppScope::openChatFromMessage(ConversationMessagesModel* model, double messageId) {
+    const MessageEntity* message = model ? model->find(qint64(messageId)) : nullptr;
+    if (!message) return;
+    // A copy: selecting the chat may change the conversation the model belongs to.
+    const MessageEntity copy = *message;
+    messengerCubit()->openChatFromMessage(copy);
+}
+
 EmojiNames* AppScope::emojiNames(QObject* owner) {
     if (!owner) return nullptr;
     auto* names = keptByOwner(new EmojiNames(m_locator.get<ServerEmojiNames>(), owner));

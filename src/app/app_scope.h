@@ -126,6 +126,9 @@ public:
     // null when the model no longer holds it.
     Q_INVOKABLE MessageActions* messageActions(QObject* owner, ConversationMessagesModel* model,
                                                double messageId);
+    // Opens the chat of the model's message with the message's topic, as a tap on the topic of
+    // a message's header does; nothing when the model no longer holds the message.
+    Q_INVOKABLE void openChatFromMessage(ConversationMessagesModel* model, double messageId);
     // The selected organization's emoji names for reactions, owned by the view asking.
     Q_INVOKABLE EmojiNames* emojiNames(QObject* owner);
     // An emoji picker's rows, owned by the view; with names, only emoji they know are offered,

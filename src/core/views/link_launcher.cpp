@@ -121,6 +121,12 @@ QUrl LinkLauncher::resolve(const QString& href) const {
     return parseUrlWithBase(href).value_or(QUrl());
 }
 
+QUrl LinkLauncher::meetingLink(const QString& html) const {
+    const QString link = extractMeetingLink(html);
+    if (link.isEmpty()) return {};
+    return parseUrlWithBase(link).value_or(QUrl());
+}
+
 QString LinkLauncher::uploadPathOf(const QString& href) const {
     return uploadPathOfLink(href).value_or(QString());
 }

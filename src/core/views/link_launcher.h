@@ -33,6 +33,9 @@ public:
     // A link of message content as an address to launch: resolved against the organization's
     // address; an empty address (which launch refuses) when it reads as none.
     Q_INVOKABLE QUrl resolve(const QString& href) const;
+    // The meeting a call message invites to: its content's first web link, resolved against
+    // the organization's address; an empty address when there is none.
+    Q_INVOKABLE QUrl meetingLink(const QString& html) const;
     // The path a tap on the link downloads instead of opening it (see uploadPathOfLink); "" for
     // a link that goes through launch.
     Q_INVOKABLE QString uploadPathOf(const QString& href) const;

@@ -154,6 +154,13 @@ void MessengerCubit::openChatFromMessage(const MessageEntity& message) {
     selectChat(chat, message.subject, std::nullopt);
 }
 
+void MessengerCubit::openChannelTopic(double channelId, const QString& topic) {
+    const qsizetype row = channelChatRow(qint64(channelId));
+    if (row < 0) return;
+    const ChatEntity chat = m_state.chats.at(row);
+    selectChat(chat, topic, std::nullopt);
+}
+
 QCoro::Task<> MessengerCubit::addChannelById(qint64 channelId) {
     if (channelChatRow(channelId) >= 0) co_return;
     QPointer<MessengerCubit> self(this);

@@ -100,6 +100,9 @@ public:
     void selectChat(const ChatEntity& chat, std::optional<QString> selectedTopic = std::nullopt,
                     std::optional<qint64> focusedMessageId = std::nullopt) override;
     void openChatFromMessage(const MessageEntity& message) override;
+    // The channel's chat with that topic selected, as a tap on a topic's name between the
+    // messages of a channel opens it; nothing when the chat list holds no chat of the channel.
+    Q_INVOKABLE void openChannelTopic(double channelId, const QString& topic);
     QCoro::Task<> addChannelById(qint64 channelId) override;
     QCoro::Task<> createEmptyChat(QSet<qint64> usersIds, std::optional<qint64> focusedMessageId);
     Q_INVOKABLE void unselectChat();

@@ -54,6 +54,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor previewBorder READ previewBorder CONSTANT)
     Q_PROPERTY(QColor callGreen READ callGreen CONSTANT)
     Q_PROPERTY(QColor topicMark READ topicMark CONSTANT)
+    Q_PROPERTY(QColor topicTitleMark READ topicTitleMark CONSTANT)
     Q_PROPERTY(QColor scrim READ scrim CONSTANT)
 
 public:
@@ -104,6 +105,9 @@ public:
     static QColor callGreen() { return QColor::fromRgba(0xFF26C038); }
     // The small upright bar before a message's topic.
     static QColor topicMark() { return QColor::fromRgba(0xFFFF9800); }
+    // The bar before the topic of a conversation's header: the orange of a channel without a
+    // colour of its own.
+    static QColor topicTitleMark() { return QColor::fromRgba(0xFFFF8438); }
     // Black at 40 %: the layer a modal dialog dims the window with.
     static QColor scrim() { return QColor::fromRgba(0x66000000); }
 

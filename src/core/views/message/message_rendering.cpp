@@ -118,6 +118,10 @@ RenderedMessage MessageRendering::rendered(qint64 messageId, const QString& html
     return entry(messageId, html)->message;
 }
 
+QString MessageRendering::firstLink(qint64 messageId, const QString& html) {
+    return entry(messageId, html)->message.firstLink;
+}
+
 void MessageRendering::prefetch(const QVariantList& messages) {
     QList<QPair<qint64, QString>> list;
     list.reserve(messages.size());

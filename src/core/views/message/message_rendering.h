@@ -41,6 +41,8 @@ public:
     // {blocks, plainText, firstLink} of the message (RenderedMessage::toVariantMap).
     Q_INVOKABLE QVariantMap body(qint64 messageId, const QString& html);
     RenderedMessage rendered(qint64 messageId, const QString& html);
+    // The first link of the message, without handing its blocks over.
+    Q_INVOKABLE QString firstLink(qint64 messageId, const QString& html);
 
     // Renders the messages not yet cached on the worker thread; the results are cached when
     // they arrive, unless the inputs changed meanwhile. Items are maps with "messageId" and

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls
+import Corvalund
+
+// Between messages of different topics of a channel: the later topic's name between two
+// dividers. A tap on the name opens the channel with that topic.
+Item {
+    id: separator
+
+    property double messageId: -1
+    property double streamId: -1
+    property string subject
+
+    objectName: "topicSeparator"
+    implicitHeight: name.implicitHeight + 8
+
+    Rectangle {
+        x: 0
+        width: Math.max(0, name.x - 8)
+        height: 1
+        anchors.verticalCenter: parent.verticalCenter
+        color: Theme.dividerColor
+    }
+
+    TapEffectIcon {
+        id: name
+
+        objectName: "topicSeparatorName"
+        x: Math.round((separator.width - name.width) / 2)
+        anchors.verticalCenter: parent.verticalCenter
+        onTapped: App.messengerCubit.openChannelTopic(separator.streamId, separator.subject)
+
+        Label {
+            width: Math.min(implicitWidth, separator.width - 48)
+            text: "# " + separator.subject
+            font: Theme.textTheme.labelLarge
+            color: Theme.colorScheme.primary
+            elide: Text.ElideRight
+        }
+    }
+
+    Rectangle {
+        x: name.x + name.width + 8
+        width: Math.max(0, separator.width - x)
+        height: 1
+        anchors.verticalCenter: parent.verticalCenter
+        color: Theme.dividerColor
+    }
+}
