@@ -1,15 +1,8 @@
 // Scrolling the chat list: the messenger view, offscreen at 1280 x 800, over a fake server
 // holding 300 chats (200 channels, 90 direct and 10 group chats, about 1 KB of HTML per
-// message), flicked from top to bottom at the list's own flick velocity, flick after flick.
-//
-// Frames are stepped by hand: each frame advances the animation clock by one 60 Hz period (the
-// flick moves as it would at that rate) and then draws at once, so the time a frame takes is
-// the GUI thread's work for it alone (moving the list, making and recycling rows, polish,
-// sync, render), with no waiting for a timer in it. Prints how many frames took over 16 ms,
-// and how many were drawn.
-#include <QAbstractAnimation>
-#include <QAnimationDriver>
-#include <QElapsedTimer>
+// message), flicked from top to bottom at the list's own flick velocity, flick after flick, in
+// frames stepped by hand (stepped_frames.h). Prints how many frames took over 16 ms, and how
+// many were drawn.
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -27,67 +20,13 @@
 #include "features/messenger/messenger_view_state.h"
 #include "features/organizations/organizations_cubit.h"
 #include "server_messages.h"
+#include "stepped_frames.h"
 #include "view_harness.h"
 
 namespace {
 constexpr int kChats = 300;
-constexpr int kFrameMs = 16;
-constexpr qint64 kBudgetNs = 16'000'000;
-constexpr int kMaxFrames = 20000;
 constexpr int kWaitMs = 60000;
 const QString kView = QStringLiteral("qrc:/Corvalund/Messenger/views/MessengerView.qml");
-
-// The animation clock, advanced by the frame loop instead of a timer.
-class SteppedAnimationDriver : public QAnimationDriver {
-public:
-    qint64 elapsed() const override { return m_now; }
-    void step() {
-        m_now += kFrameMs;
-        advance();
-    }
-
-protected:
-    // The timer counts from each start: between flicks it stops, and its time with it.
-    void start() override {
-        m_now = 0;
-        QAnimationDriver::start();
-    }
-
-private:
-    qint64 m_now = 0;
-};
-
-struct Frames {
-    int drawn = 0;
-    int slow = 0;
-};
-
-// Flicks until the list rests at its end, drawing each frame as it comes.
-Frames flickToEnd(QQuickWindow& window, QQuickItem& list, SteppedAnimationDriver& driver) {
-    Frames frames;
-    int swapped = 0;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, [&swapped] { ++swapped; });
-    const qreal velocity = list.property("maximumFlickVelocity").toReal();
-    for (int i = 0; i < kMaxFrames; ++i) {
-        const bool moving = list.property("moving").toBool();
-        if (!moving) {
-            if (list.property("atYEnd").toBool()) break;
-            QMetaObject::invokeMethod(&list, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -velocity));
-        }
-        QElapsedTimer clock;
-        clock.start();
-        const int before = swapped;
-        driver.step();
-        QEvent request(QEvent::UpdateRequest);
-        QCoreApplication::sendEvent(&window, &request);
-        QCoreApplication::processEvents();
-        const qint64 spent = clock.nsecsElapsed();
-        if (swapped == before) continue;
-        ++frames.drawn;
-        if (spent > kBudgetNs) ++frames.slow;
-    }
-    return frames;
-}
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -127,9 +66,10 @@ int main(int argc, char* argv[]) {
     // Pictures and rows of the first screen settle before the clock is taken over.
     QTest::qWait(1000);
 
-    SteppedAnimationDriver driver;
+    stepped_frames::SteppedAnimationDriver driver;
     driver.install();
-    const Frames frames = flickToEnd(*harness.window(), *list, driver);
+    const stepped_frames::Frames frames =
+        stepped_frames::flickThrough(*harness.window(), *list, driver, true);
     driver.uninstall();
     if (!list->property("atYEnd").toBool() || frames.drawn == 0) {
         std::fprintf(stderr, "the flicks did not reach the end of the list\n");

@@ -792,7 +792,7 @@ private Q_SLOTS:
         QTest::keyClick(harness.window(), Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!visible(harness, QStringLiteral("videoFullScreen")), kStepWait);
         // Only the video: the conversation stays open under it.
-        QVERIFY(visible(harness, QStringLiteral("conversationBodies")));
+        QVERIFY(visible(harness, QStringLiteral("messagesListView")));
 
         // A call on the organization's meeting address; a link to another service stays text.
         QQuickItem* call = waitFor(10, QStringLiteral("callName"));
@@ -828,13 +828,13 @@ private Q_SLOTS:
             if (row < 0) return nullptr;
             QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row),
                                       Q_ARG(int, 4 /* ListView.Contain */));
-            return shownItem(list, QStringLiteral("messageRow_%1").arg(id));
+            return shownItem(list, QStringLiteral("messageBubble_%1").arg(id));
         };
         // The menu of a message, opened by a right click on its row.
         const auto openMenu = [&](qint64 id) {
             QQuickItem* row = nullptr;
             QTRY_VERIFY_WITH_TIMEOUT((row = rowOf(id)) != nullptr, kStepWait);
-            harness.click(row, Qt::RightButton, QPointF(40, 12));
+            harness.click(row, Qt::RightButton, QPointF(8, 8));
             QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("messageMenuPanel")),
                                      kStepWait);
         };
@@ -925,7 +925,7 @@ private Q_SLOTS:
                                  kStepWait);
         QQuickItem* row = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((row = rowOf(own)) != nullptr, kStepWait);
-        harness.click(row, Qt::LeftButton, QPointF(40, 12));
+        harness.click(row, Qt::LeftButton, QPointF(8, 8));
         QTRY_COMPARE_WITH_TIMEOUT(select->selectedCount(), 2, kStepWait);
         QCOMPARE(item(harness, QStringLiteral("selectedTitle"))->property("text").toString(),
                  QStringLiteral("Selected (2)"));
@@ -933,7 +933,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!visible(harness, QStringLiteral("messagesSelectFooter")),
                                  kStepWait);
         QCOMPARE(select->selectedCount(), 2);
-        QVERIFY(visible(harness, QStringLiteral("conversationBodies")));
+        QVERIFY(visible(harness, QStringLiteral("messagesListView")));
 
         // Delete: the row goes when the server says so.
         since = server.lineCount();
@@ -1038,12 +1038,12 @@ private:
             [&] { return topics->parentItem()->parentItem()->height() == topics->height(); },
             kStepWait);
         harness.click(QStringLiteral("topicItem_ideas"));
-        if (!QTest::qWaitFor([&] { return visible(harness, QStringLiteral("conversationBodies")); },
+        if (!QTest::qWaitFor([&] { return visible(harness, QStringLiteral("messagesListView")); },
                              kStepWait)) {
             qWarning("the conversation did not open");
             return nullptr;
         }
-        QQuickItem* list = item(harness, QStringLiteral("conversationBodies"));
+        QQuickItem* list = item(harness, QStringLiteral("messagesListView"));
         // The channel's messages come first, then the topic's in their place.
         auto* messages = list->property("model").value<QAbstractItemModel*>();
         const int subject = messages->roleNames().key("subject", -1);

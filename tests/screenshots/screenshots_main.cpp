@@ -194,22 +194,56 @@ QVariantMap preferencesOf(const QJsonObject& scene, const Hosts& hosts) {
 }
 
 // A message of "chatMessages": {"id", "channel" (the fixture's n-th), "topic", "content" (HTML)
-// and "person" (the fixture's n-th) or "own": true for the signed-in user's}, read.
+// and "person" (the fixture's n-th) or "own": true for the signed-in user's}, read unless
+// "unread" is true. "minutesAgo" sends it that long before the scene is taken (else at the
+// fixture's time); "reactions" lists [emoji name, code, the fixture's n-th person or -1 for the
+// signed-in user].
 QJsonObject channelMessageOf(const QJsonObject& entry) {
     const qint64 id = entry["id"].toInteger();
     const int channel = entry["channel"].toInt();
     const QString topic = entry["topic"].toString();
     const QString content = entry["content"].toString();
-    if (entry["own"].toBool())
-        return ChatListFixture::ownChannelMessage(id, channel, topic, content);
-    return ChatListFixture::channelMessage(id, channel, entry["person"].toInt(), topic, content,
-                                           true);
+    QJsonObject message =
+        entry["own"].toBool()
+            ? ChatListFixture::ownChannelMessage(id, channel, topic, content)
+            : ChatListFixture::channelMessage(id, channel, entry["person"].toInt(), topic, content,
+                                              !entry["unread"].toBool());
+    if (entry.contains("minutesAgo"))
+        message["timestamp"] =
+            QDateTime::currentSecsSinceEpoch() - entry["minutesAgo"].toInteger() * 60;
+    QJsonArray reactions;
+    for (const QJsonValue& value : entry["reactions"].toArray()) {
+        const QJsonArray reaction = value.toArray();
+        const int person = reaction.at(2).toInt();
+        reactions.append(QJsonObject{
+            {"emoji_name", reaction.at(0).toString()},
+            {"emoji_code", reaction.at(1).toString()},
+            {"reaction_type", "unicode_emoji"},
+            {"user_id", person < 0 ? ChatListFixture::selfId : ChatListFixture::personId(person)}});
+    }
+    if (!reactions.isEmpty()) message["reactions"] = reactions;
+    return message;
 }
 
-// Clicks the middle of the item of that name as the user would, once it is shown and has stayed
-// in place over a drawn frame: an item still sliding into place (topics opening under their
-// chat) would leave the click to what was there before. An item replaced while a frame is drawn
-// is looked up again.
+// Scrolls the nearest list or flickable around the item so that its middle is in the window, as
+// the user would before clicking it; false when it already is or nothing scrolls it.
+bool scrollIntoView(QQuickWindow& window, QQuickItem& item) {
+    const QPointF middle = item.mapToScene(QPointF(item.width() / 2, item.height() / 2));
+    if (QRectF(QPointF(0, 0), window.size()).contains(middle)) return false;
+    for (QQuickItem* up = item.parentItem(); up; up = up->parentItem()) {
+        if (!up->inherits("QQuickFlickable")) continue;
+        auto* content = up->property("contentItem").value<QQuickItem*>();
+        const QPointF at = item.mapToItem(content, QPointF(0, item.height() / 2));
+        up->setProperty("contentY", at.y() - up->height() / 2);
+        return true;
+    }
+    return false;
+}
+
+// Clicks the middle of the item of that name as the user would, once it is shown, in the window
+// and has stayed in place over a drawn frame: an item still sliding into place (topics opening
+// under their chat) would leave the click to what was there before. An item replaced while a
+// frame is drawn is looked up again.
 bool clickItem(ViewHarness& harness, const QString& name, Qt::MouseButton button) {
     QElapsedTimer clock;
     clock.start();
@@ -229,6 +263,10 @@ bool clickItem(ViewHarness& harness, const QString& name, Qt::MouseButton button
         harness.window()->update();
         if (!drawn.wait(10000)) return false;
         if (!item || !item->isVisible()) {
+            wasPlaced = false;
+            continue;
+        }
+        if (scrollIntoView(*harness.window(), *item)) {
             wasPlaced = false;
             continue;
         }

@@ -32,7 +32,7 @@ const QStringList kTexts = {
 const QString kPrefix = QStringLiteral("/corvalund/v1/");
 constexpr qint64 kBase = 1700000000;
 
-qint64 personId(int n) {
+qint64 personIdOf(int n) {
     return 100 + n;
 }
 
@@ -117,7 +117,7 @@ void build(State& state, const ChatListFixture::Options& options) {
         if (!(recent && chat % 3 == 0)) flags.append(QStringLiteral("read"));
         if (text.contains(selfMention)) flags.append(QStringLiteral("mentioned"));
         const QString sender = kPeople.at(n % kPeople.size());
-        const qint64 senderId = personId(n % kPeople.size());
+        const qint64 senderId = personIdOf(n % kPeople.size());
         if (chat < options.channels) {
             const qint64 stream = ChatListFixture::channelId(chat);
             state.messages.append(message(++id, senderId, sender,
@@ -126,7 +126,7 @@ void build(State& state, const ChatListFixture::Options& options) {
                                           kTopics.at(n % kTopics.size()), flags, text));
         } else if (chat < options.channels + options.directChats) {
             const int d = chat - options.channels;
-            const qint64 other = personId(d % kPeople.size());
+            const qint64 other = personIdOf(d % kPeople.size());
             const bool mine = n % 4 == 1;
             const QJsonArray members{person(ChatListFixture::selfId, "Mira Olsen"),
                                      person(other, kPeople.at(d % kPeople.size()))};
@@ -141,9 +141,9 @@ void build(State& state, const ChatListFixture::Options& options) {
             const int first = g % kPeople.size();
             const int second = (g + 3) % kPeople.size();
             const QJsonArray members{person(ChatListFixture::selfId, "Mira Olsen"),
-                                     person(personId(first), kPeople.at(first)),
-                                     person(personId(second), kPeople.at(second))};
-            state.messages.append(message(++id, personId(second), kPeople.at(second), 3000000 + g,
+                                     person(personIdOf(first), kPeople.at(first)),
+                                     person(personIdOf(second), kPeople.at(second))};
+            state.messages.append(message(++id, personIdOf(second), kPeople.at(second), 3000000 + g,
                                           members, std::nullopt, {}, flags, text));
         }
     }
@@ -560,7 +560,7 @@ QList<qint64> ChatListFixture::readerIds(qint64 messageId) {
     // Every third message is read by nobody; the others by three people, not in id order.
     if (messageId % 3 == 0) return ids;
     for (int p = int(kPeople.size()) - 1; p >= 0; --p)
-        if ((messageId + p) % 4 == 0) ids.append(personId(p));
+        if ((messageId + p) % 4 == 0) ids.append(personIdOf(p));
     return ids;
 }
 
@@ -569,7 +569,7 @@ std::optional<QJsonObject> ChatListFixture::user(qint64 id) {
         return serverUser(selfId, QStringLiteral("Mira Olsen"),
                           QStringLiteral("me@corvalund.test"));
     for (int p = 0; p < kPeople.size(); ++p)
-        if (personId(p) == id)
+        if (personIdOf(p) == id)
             return serverUser(id, kPeople.at(p), QStringLiteral("u%1@corvalund.test").arg(id));
     if (id >= firstGeneratedReaderId && id < firstGeneratedReaderId + generatedReaders) {
         const qint64 n = id - firstGeneratedReaderId + 1;
@@ -598,7 +598,7 @@ FakeResponse ChatListFixture::usersAnswer(const RecordedRequest& request, const 
 
 void ChatListFixture::serveUsers(FakeChatServer& server) {
     QJsonArray known{*user(selfId)};
-    for (int p = 0; p < kPeople.size(); ++p) known.append(*user(personId(p)));
+    for (int p = 0; p < kPeople.size(); ++p) known.append(*user(personIdOf(p)));
     server.on("GET", "/api/v1/users",
               [known](const RecordedRequest& request) { return usersAnswer(request, known); });
     server.onPattern("GET", "/api/v1/users/[0-9]+", [](const RecordedRequest& request) {
@@ -620,7 +620,7 @@ QStringList ChatListFixture::pinnedItems() {
 QJsonObject ChatListFixture::channelMessage(qint64 id, int channel, int person,
                                             const QString& topic, const QString& html, bool read) {
     const int who = person % kPeople.size();
-    return message(id, personId(who), kPeople.at(who), channelChatId(channel),
+    return message(id, personIdOf(who), kPeople.at(who), channelChatId(channel),
                    kChannels.at(channel % kChannels.size()), channelId(channel), topic,
                    read ? QStringList{QStringLiteral("read")} : QStringList{}, html);
 }
@@ -687,4 +687,8 @@ ChatListFixture::MessageSink ChatListFixture::serve(FakeChatServer& server,
         std::lock_guard lock(state->mutex);
         state->messages.append(added);
     };
+}
+
+qint64 ChatListFixture::personId(int n) {
+    return personIdOf(n);
 }

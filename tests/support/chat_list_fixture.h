@@ -51,6 +51,8 @@ struct ChatListFixture {
                                          const QString& html);
 
     // The chat id (recipient key) of the n-th channel and of the n-th direct chat.
+    // The user id of the n-th person.
+    static qint64 personId(int n);
     static qint64 channelChatId(int n);
     static qint64 channelId(int n);
     static qint64 directChatId(int n);

@@ -27,6 +27,9 @@ struct MessengerPane {
     // The first unread message of the chat (or of its selected topic) to open at.
     Q_PROPERTY(qint64 messageId MEMBER messageId)
     Q_PROPERTY(qint64 focusedMessageId MEMBER focusedMessageId)
+    // The oldest unread message of the chat (or of its selected topic): the unread marker
+    // stands above it.
+    Q_PROPERTY(qint64 unreadMarkerId MEMBER unreadMarkerId)
 
 public:
     QString screen;
@@ -40,6 +43,7 @@ public:
     QString topicName;
     qint64 messageId = -1;
     qint64 focusedMessageId = -1;
+    qint64 unreadMarkerId = -1;
 
     QVariantList userIdList() const {
         QVariantList ids;

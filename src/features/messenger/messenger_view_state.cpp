@@ -30,6 +30,11 @@ std::optional<qint64> firstUnread(const ChatEntity& chat) {
     return *chat.unreadMessages.begin();
 }
 
+// Unread ids are kept in the order the chat list met them, newest first.
+qint64 oldestOf(const OrderedIdSet& ids) {
+    return ids.isEmpty() ? -1 : *std::min_element(ids.begin(), ids.end());
+}
+
 // The identity of a set's shared data: copies of one set share it, a new set has its own.
 quintptr identityOf(const QSet<qint64>& set) {
     return set.isEmpty() ? 0 : quintptr(&*set.constBegin());
@@ -466,11 +471,17 @@ MessengerPane MessengerViewState::pane() const {
         pane.chatId = chat.chatId;
         pane.title = chat.displayTitle;
         std::optional<qint64> messageId = firstUnread(chat);
+        pane.unreadMarkerId = oldestOf(chat.unreadMessages);
         if (kind == RightPane::channel) {
             pane.channelId = *chat.channelId;
             pane.topicName = state.selectedTopic.value_or(QString());
-            if (state.selectedTopic)
+            if (state.selectedTopic) {
                 messageId = chat.topicFirstUnreadMessageId(*state.selectedTopic);
+                pane.unreadMarkerId = -1;
+                for (const TopicEntity& topic : chat.topics.value_or(QList<TopicEntity>()))
+                    if (topic.topicName == *state.selectedTopic)
+                        pane.unreadMarkerId = oldestOf(topic.unreadMessages);
+            }
         }
         pane.messageId = messageId.value_or(-1);
     } else {

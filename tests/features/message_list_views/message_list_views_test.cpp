@@ -121,7 +121,11 @@ struct RowWorld : ChatViewsWorld {
         return showRow(values);
     }
 
-    QQuickItem* bubble() { return inside(row, "messageBubble"); }
+    QQuickItem* bubble() {
+        return inside(
+            row,
+            QStringLiteral("messageBubble_%1").arg(qint64(row->property("messageId").toDouble())));
+    }
 
     // A point of the bubble's inset, where no text is.
     QPointF bubbleCorner() {

@@ -83,7 +83,7 @@ Column {
             Label {
                 text: "# " + body.subject
                 font: Theme.textTheme.bodyMedium
-                color: Theme.textColors.muted
+                color: Theme.readableOn(Theme.textColors.muted, body.bubbleColor)
 
                 ClickCursor {
                 }

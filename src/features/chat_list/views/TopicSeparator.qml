@@ -10,6 +10,8 @@ Item {
     property double messageId: -1
     property double streamId: -1
     property string subject
+    // What it is drawn on; the name stays readable on it.
+    property color backgroundColor: Theme.pageBackground
 
     objectName: "topicSeparator"
     implicitHeight: name.implicitHeight + 8
@@ -34,7 +36,7 @@ Item {
             width: Math.min(implicitWidth, separator.width - 48)
             text: "# " + separator.subject
             font: Theme.textTheme.labelLarge
-            color: Theme.colorScheme.primary
+            color: Theme.readableOn(Theme.colorScheme.primary, separator.backgroundColor)
             elide: Text.ElideRight
         }
     }

@@ -46,8 +46,9 @@ Item {
     property string selectedText: ""
 
     readonly property string firstLink: row.isSkeleton ? "" : (MessageRendering.generation >= 0 ? MessageRendering.firstLink(row.messageId, row.content) : "")
-    // Only a message with a link reads the organization.
-    readonly property bool isCall: row.firstLink !== "" && ViewHelpers.isMeetingLink(row.firstLink, App.organizationsCubit.state.meetingAddress)
+    // A list knows it from the row's kind; a row alone reads it from the content (only a message
+    // with a link reads the organization).
+    property bool isCall: row.firstLink !== "" && ViewHelpers.isMeetingLink(row.firstLink, App.organizationsCubit.state.meetingAddress)
     readonly property bool hasReactions: !row.isSkeleton && row.reactions.length > 0
     readonly property bool endsRun: row.order === MessageUIOrder.Last || row.order === MessageUIOrder.Single || row.order === MessageUIOrder.LastSingle
     readonly property bool showsAvatar: !row.isMyMessage && (row.isSkeleton || (!row.isSelectMode && (row.isLastOfDay || row.endsRun)))
@@ -164,7 +165,7 @@ Item {
         Item {
             id: bubble
 
-            objectName: "messageBubble"
+            objectName: "messageBubble_" + row.messageId
             readonly property real widest: row.showsAvatar && row.Window.width > 0 ? row.Window.width * 0.9 : Infinity
 
             width: Math.min(bubbleContent.implicitWidth + 24, bubble.widest)

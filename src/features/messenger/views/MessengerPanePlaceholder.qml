@@ -4,6 +4,9 @@ import Corvalund
 import Corvalund.Forwarding
 import Corvalund.Messages
 import Corvalund.Messenger
+import Corvalund.MessageList
+import Corvalund.Chat
+import Corvalund.ChannelChat
 
 // What the right-hand pane shows until the conversation screens exist: that the screen is in
 // the works and, for a conversation, its title (an open channel topic shows its messages), with the information toggle, Escape closing the chat and, in a
@@ -33,7 +36,8 @@ Rectangle {
     Component.onCompleted: pane.syncChannel()
     onOpenChannelChanged: pane.syncChannel()
     radius: 12
-    color: Theme.colorScheme.surface
+    // A conversation sits on the page's background, which the bubbles stand out from.
+    color: pane.screenName === "ChannelChat" ? Theme.pageBackground : Theme.colorScheme.surface
 
     // An open channel topic shows its messages.
     Loader {
@@ -44,11 +48,28 @@ Rectangle {
         anchors.bottomMargin: pane.selectMode ? selectFooter.height : 0
         active: pane.screenName === "ChannelChat"
 
-        sourceComponent: ConversationBodies {
-            id: bodies
+        sourceComponent: MessagesList {
+            id: messagesList
 
-            conversation: App.channelChatCubit
-            chatWidget: App.chatWidget(bodies, App.channelChatCubit)
+            readonly property ChannelChatCubit channel: App.channelChatCubit
+
+            messages: messagesList.channel.messages
+            isLoadingMore: messagesList.channel.isLoadingMore
+            isFoundOldestMessage: messagesList.channel.isFoundOldestMessage
+            isFoundNewestMessage: messagesList.channel.isFoundNewestMessage
+            showTopic: messagesList.channel.topicName === ""
+            myUserId: App.profileCubit.state.hasUser ? App.profileCubit.state.userId : -1
+            focusedMessageId: pane.viewState.pane.focusedMessageId
+            // Where the chat's unread messages start, as the chat was opened.
+            Component.onCompleted: messagesList.unreadMarkerId = pane.viewState.pane.unreadMarkerId
+            isSelectMode: App.messagesSelectCubit.isSelectMode
+            selectedIds: App.messagesSelectCubit.selectedIds
+            chatWidget: App.chatWidget(messagesList, App.channelChatCubit)
+            onMessageRead: messageId => messagesList.channel.scheduleMarkAsReadCommon(messageId)
+            onLoadPrevious: messagesList.channel.requestPrevMessages()
+            onLoadNext: messagesList.channel.requestNextMessages()
+            onBeforeScrollToBottom: messagesList.channel.showNewestMessages()
+            onAfterScrollToBottom: pane.viewState.chats.readAllMessages(pane.viewState.pane.chatId, messagesList.channel.topicName === "" ? undefined : messagesList.channel.topicName)
         }
     }
 
