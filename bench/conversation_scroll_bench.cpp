@@ -1,9 +1,10 @@
 // Scrolling a conversation: the message list, offscreen at 1280 x 800, over 5,000 loaded
 // messages (about 1 KB of the server's HTML each, with mentions, code and emoji; runs of one
 // sender, reactions on every seventh, a new topic every 40 and a new day every 250), flicked
-// from the newest to the oldest, flick after flick at 8,000 px/s (a hurried reader), in frames
-// stepped by hand (stepped_frames.h). Prints how many frames took over 16 ms, and how much the
-// program's resident memory grew over the flick above its figure at rest on the newest message.
+// from the newest to the oldest at the list's own flick velocity, flick after flick (as the chat
+// list's benchmark does), in frames stepped by hand (stepped_frames.h). Prints how many frames took
+// over 16 ms, and how much the program's resident memory grew over the flick above its figure at
+// rest on the newest message.
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -81,7 +82,6 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "the list did not show its %d messages at the newest\n", kMessages);
         return 1;
     }
-    list->setProperty("maximumFlickVelocity", 8000);
     // The first screen settles before the clock is taken over.
     QTest::qWait(1000);
     const qint64 idle = statusBytes("VmRSS");

@@ -15,12 +15,14 @@ Item {
     implicitWidth: avatar.size
     implicitHeight: avatar.size
 
-    RoundImage {
-        objectName: "avatarImage"
+    Loader {
         anchors.fill: parent
-        visible: avatar.source !== ""
-        source: avatar.source
-        fillColor: Theme.placeholderGrey
+        active: avatar.source !== ""
+        sourceComponent: RoundImage {
+            objectName: "avatarImage"
+            source: avatar.source
+            fillColor: Theme.placeholderGrey
+        }
     }
 
     Rectangle {
