@@ -21,7 +21,10 @@ double contrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor readableOn(const QColor& text, const QColor& background, double minimum) {
+QColor readableOn(const QColor& text, const QColor& colour, double minimum) {
+    // Measured as drawn: 8 bits a channel. A shade that passes only before rounding can fail
+    // once painted.
+    const QColor background(colour.red(), colour.green(), colour.blue());
     if (contrastRatio(text, background) >= minimum) return text;
     // Towards black on a light background, towards white on a dark one, keeping hue and
     // saturation; black or white themselves when no shade between reads well enough.
@@ -33,8 +36,9 @@ QColor readableOn(const QColor& text, const QColor& background, double minimum) 
     const float step = darken ? -0.01F : 0.01F;
     for (int i = 0; i < 100; ++i) {
         lightness = std::clamp(lightness + step, 0.0F, 1.0F);
-        const QColor shade = QColor::fromHslF(hue, saturation, lightness, text.alphaF());
-        if (contrastRatio(shade, background) >= minimum) return shade.toRgb();
+        const QColor shade = QColor::fromHslF(hue, saturation, lightness, text.alphaF()).toRgb();
+        const QColor painted(shade.red(), shade.green(), shade.blue(), shade.alpha());
+        if (contrastRatio(painted, background) >= minimum) return painted;
         if (lightness <= 0.0F || lightness >= 1.0F) break;
     }
     return darken ? QColor(Qt::black) : QColor(Qt::white);

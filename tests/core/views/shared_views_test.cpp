@@ -113,7 +113,8 @@ private Q_SLOTS:
         QVERIFY(avatar);
         auto* image = avatar->findChild<QQuickItem*>(QStringLiteral("avatarImage"));
         auto* icon = avatar->findChild<QQuickItem*>(QStringLiteral("avatarIcon"));
-        QCOMPARE(image->isVisible(), !url.isEmpty());
+        // Without an address there is no picture to make.
+        QCOMPARE(image && image->isVisible(), !url.isEmpty());
         QCOMPARE(icon->isVisible(), url.isEmpty());
         if (url.isEmpty()) {
             QCOMPARE(avatar->property("source").toString(), QString());

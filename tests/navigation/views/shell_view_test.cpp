@@ -171,17 +171,20 @@ private Q_SLOTS:
         // The frame shows only a progress indicator while the first data loads.
         QTRY_VERIFY(avatar->isVisible());
         QTRY_VERIFY(shell.harness.app().scope()->profileCubit()->state().hasUser());
-        auto* image = avatar->findChild<QQuickItem*>(QStringLiteral("avatarImage"));
+        // The picture is made once there is an address to show.
+        const auto image = [&] {
+            return avatar->findChild<QQuickItem*>(QStringLiteral("avatarImage"));
+        };
         auto* icon = avatar->findChild<QQuickItem*>(QStringLiteral("avatarIcon"));
         FakeChatServer& server = shell.harness.serverOf(shell.organization);
         if (avatarPath.isEmpty()) {
             QCOMPARE(avatar->property("avatarUrl").toString(), QString());
             QVERIFY(icon->isVisible());
-            QVERIFY(!image->isVisible());
+            QVERIFY(!image() || !image()->isVisible());
             return;
         }
         QTRY_COMPARE(avatar->property("avatarUrl").toString(), server.baseUrl() + avatarPath);
-        QVERIFY(image->isVisible());
+        QVERIFY(image() && image()->isVisible());
         QVERIFY(!icon->isVisible());
         const auto fetched = [&] {
             for (const RecordedRequest& request : server.requests())

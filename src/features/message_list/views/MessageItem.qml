@@ -62,6 +62,8 @@ Item {
     // colours apply at once.
     property real focusAmount: row.isFocused ? 1 : 0
     readonly property color bubbleColor: row.mixed(row.restingColor, Theme.colorScheme.primary, row.focusAmount)
+    // What the text is drawn on: a selected bubble under its tint.
+    readonly property color shownColor: row.isSelectMode && row.isSelected ? Qt.tint(row.bubbleColor, Theme.messageColors.selectedTint) : row.bubbleColor
 
     // `from` turned `amount` (0 to 1) of the way to `to`.
     function mixed(from, to, amount) {
@@ -187,7 +189,7 @@ Item {
                 active: row.isSelectMode && row.isSelected
                 sourceComponent: BubbleShape {
                     objectName: "selectionTint"
-                    color: Qt.tint(background.color, Theme.messageColors.selectedTint)
+                    color: row.shownColor
                     squareRight: background.squareRight
                     squareLeft: background.squareLeft
                 }
@@ -350,7 +352,7 @@ Item {
             subject: row.subject
             content: row.content
             maxWidth: row.contentMaxWidth
-            bubbleColor: background.color
+            bubbleColor: row.shownColor
             onSelectedTextChanged: text => row.selectedText = text
             onTopicActivated: App.openChatFromMessage(row.messageModel, row.messageId)
         }
@@ -390,7 +392,7 @@ Item {
             MessageTime {
                 x: column.width - width
                 text: row.timeText
-                backgroundColor: row.bubbleColor
+                backgroundColor: row.shownColor
                 isSkeleton: row.isSkeleton
                 showUnreadDot: !row.isMyMessage && row.isUnread
             }
