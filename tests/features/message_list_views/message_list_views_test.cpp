@@ -311,9 +311,6 @@ private Q_SLOTS:
     void touchSelectsOnLiftUnlessMoved() {
         QFETCH(QPoint, move);
         QFETCH(bool, toggles);
-        // Run alone, or after other cases on a busy machine, the lift does not reach the row's
-        // touch handler; the toggling has to be driven another way before this counts.
-        QSKIP("the synthetic touch lift does not reliably reach the row");
         static QPointingDevice* const finger = QTest::createTouchDevice();
         RowWorld world;
         ConversationMessagesModel* model = world.openChannel();

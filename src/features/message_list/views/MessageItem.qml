@@ -298,8 +298,10 @@ Item {
             }
 
             acceptedDevices: PointerDevice.TouchScreen
+            // On the lift the point is reset to nothing before the grab ends; only a pressed
+            // point's movement counts.
             onPointChanged: {
-                if (finger.held && finger.movedAt(finger.point.scenePosition))
+                if (finger.held && finger.active && finger.movedAt(finger.point.scenePosition))
                     finger.moved = true;
             }
             onGrabChanged: (transition, eventPoint) => {
