@@ -5,8 +5,14 @@
 #include <QTest>
 
 #include "app/app_scope.h"
+#include "await_task.h"
+#include "chat_list_fixture.h"
 #include "core/config/app_constants.h"
+#include "fake_event_queues.h"
+#include "features/chat_list/messenger_cubit.h"
+#include "features/messenger/messenger_view_state.h"
 #include "features/organizations/organizations_cubit.h"
+#include "features/profile/profile_cubit.h"
 
 namespace {
 constexpr int kWait = 15000;
@@ -94,4 +100,27 @@ void ChatViewsWorld::type(const QString& field, const QString& text) {
     target->forceActiveFocus();
     QTRY_VERIFY_WITH_TIMEOUT(target->hasActiveFocus(), kWait);
     for (QChar character : text) QTest::keyClick(harness.window(), character.toLatin1());
+}
+
+SignedInChatsWorld::SignedInChatsWorld() {
+    ChatListFixture::serve(server());
+    ChatListFixture::serveUsers(server());
+    queues = std::make_unique<FakeEventQueues>(server());
+    queues->acceptBasic(QStringLiteral("me@corvalund.test"), QStringLiteral("api-key"));
+}
+
+SignedInChatsWorld::~SignedInChatsWorld() = default;
+
+bool SignedInChatsWorld::loadChatList() {
+    if (!selectOrganization()) return false;
+    MessengerViewState* page = scope()->messengerView(&pageOwner);
+    page->start();
+    test_support::await(scope()->profileCubit()->getOwnUser());
+    MessengerCubit* messenger = scope()->messengerCubit();
+    return QTest::qWaitFor(
+        [&] {
+            return !page->initialLoading() && messenger->state().selfUser &&
+                   !messenger->state().chats.isEmpty();
+        },
+        kWait);
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QObject>
 #include <QQuickItem>
 #include <QString>
+
+#include <memory>
 
 #include "domain/organizations/entities/organization_entity.h"
 #include "view_harness.h"
 
 class AppScope;
+class FakeEventQueues;
 
 // What the chat list's view tests share: one stored organization with credentials, made the
 // current one, over a view harness; its fake server and the root scope; items by object name;
@@ -38,4 +42,18 @@ struct ChatViewsWorld {
     void click(const QString& name, Qt::MouseButton button = Qt::LeftButton);
     // Focuses the field and types the text key by key.
     void type(const QString& field, const QString& text);
+};
+
+// A signed-in organization whose server holds the chat-list fixture with its readers and users,
+// and answers the event queue for them.
+struct SignedInChatsWorld : ChatViewsWorld {
+    std::unique_ptr<FakeEventQueues> queues;
+    // Owns the messenger page's state.
+    QObject pageOwner;
+
+    SignedInChatsWorld();
+    ~SignedInChatsWorld();
+
+    // The chat list with its own user loaded, as the messenger page loads them.
+    bool loadChatList();
 };

@@ -53,35 +53,12 @@ bool shownIn(QQuickItem* item, const QString& name) {
 
 // One signed-in organization whose server holds the chat-list fixture; a message row on a page
 // over the app-wide channel conversation.
-struct RowWorld : ChatViewsWorld {
-    std::unique_ptr<FakeEventQueues> queues;
-    QObject pageOwner;
+struct RowWorld : SignedInChatsWorld {
     QQuickItem* row = nullptr;
-
-    RowWorld() {
-        ChatListFixture::serve(server());
-        ChatListFixture::serveUsers(server());
-        queues = std::make_unique<FakeEventQueues>(server());
-        queues->acceptBasic(QStringLiteral("me@corvalund.test"), QStringLiteral("api-key"));
-    }
 
     MessengerCubit* messenger() { return scope()->messengerCubit(); }
     MessagesSelectCubit* select() { return scope()->messagesSelectCubit(); }
     const Theme& theme() { return *harness.app().theme(); }
-
-    // The chat list with its own user, as the messenger page loads them.
-    bool loadChatList() {
-        if (!selectOrganization()) return false;
-        MessengerViewState* page = scope()->messengerView(&pageOwner);
-        page->start();
-        await(scope()->profileCubit()->getOwnUser());
-        return QTest::qWaitFor(
-            [&] {
-                return !page->initialLoading() && messenger()->state().selfUser &&
-                       !messenger()->state().chats.isEmpty();
-            },
-            kWait);
-    }
 
     // The first channel open in the app-wide conversation, its messages loaded.
     ConversationMessagesModel* openChannel() {

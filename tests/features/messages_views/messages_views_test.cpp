@@ -30,33 +30,9 @@ QString mentionOf(qint64 userId) {
 
 // One signed-in organization whose server holds the chat-list fixture with its readers and
 // users; a message body with a mention on a page of the given width.
-struct MessagesWorld : ChatViewsWorld {
-    std::unique_ptr<FakeEventQueues> queues;
-    QObject pageOwner;
-
-    MessagesWorld() {
-        ChatListFixture::serve(server());
-        ChatListFixture::serveUsers(server());
-        queues = std::make_unique<FakeEventQueues>(server());
-        queues->acceptBasic(QStringLiteral("me@corvalund.test"), QStringLiteral("api-key"));
-    }
-
+struct MessagesWorld : SignedInChatsWorld {
     Router* router() { return harness.app().router(); }
     MessengerCubit* messenger() { return scope()->messengerCubit(); }
-
-    // The chat list with its own user loaded, as the messenger page loads them.
-    bool loadChatList() {
-        if (!selectOrganization()) return false;
-        MessengerViewState* page = scope()->messengerView(&pageOwner);
-        page->start();
-        await(scope()->profileCubit()->getOwnUser());
-        return QTest::qWaitFor(
-            [&] {
-                return !page->initialLoading() && messenger()->state().selfUser &&
-                       !messenger()->state().chats.isEmpty();
-            },
-            kWait);
-    }
 
     QQuickItem* showMention(qint64 userId, int width) {
         const QString host = QFINDTESTDATA("MentionHost.qml");
