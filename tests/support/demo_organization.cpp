@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <mutex>
 
@@ -96,6 +97,7 @@ struct DemoOrganization::State {
     QList<QJsonObject> drafts;
     qint64 nextDraftId = 3;
     qint64 nextMessageId = kFirstLiveId;
+    qint64 nextUploadId = 1;
     int keyNumber = 1;
 };
 
@@ -246,6 +248,60 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
                                                         QStringLiteral("BAD_REQUEST"));
                          });
     }
+
+    // Uploads keep their name in a place of their own.
+    server.on("POST", "/api/v1/user_uploads",
+              [weak = std::weak_ptr<State>(d)](const RecordedRequest& request) {
+                  const auto state = weak.lock();
+                  if (!state) return FakeResponse::error(500, QStringLiteral("Gone"));
+                  const QString name =
+                      request.parts.isEmpty() || request.parts[0].fileName.isEmpty()
+                          ? QStringLiteral("file")
+                          : request.parts[0].fileName;
+                  qint64 n = 0;
+                  {
+                      std::lock_guard lock(state->mutex);
+                      n = state->nextUploadId++;
+                  }
+                  const QString url = QStringLiteral("/user_uploads/1/%1/").arg(n) +
+                                      QString::fromLatin1(QUrl::toPercentEncoding(name));
+                  return FakeResponse::success({{"uri", url}, {"url", url}, {"filename", name}});
+              });
+    // A message the user sends to a channel's topic: listed from now on and told to every live
+    // queue, as the server does.
+    server.on(
+        "POST", "/api/v1/messages",
+        [weak = std::weak_ptr<State>(d)](const RecordedRequest& request) {
+            const auto state = weak.lock();
+            if (!state) return FakeResponse::error(500, QStringLiteral("Gone"));
+            const QString type = parameter(request, QStringLiteral("type"));
+            const QString content = parameter(request, QStringLiteral("content"));
+            if (content.trimmed().isEmpty())
+                return FakeResponse::error(400, QStringLiteral("Message must not be empty"));
+            if (type != QLatin1String("stream") && type != QLatin1String("channel"))
+                return FakeResponse::error(400, QStringLiteral("Only channel messages are served"));
+            const QJsonDocument to =
+                QJsonDocument::fromJson(parameter(request, QStringLiteral("to")).toUtf8());
+            const qint64 channelId = to.isArray()
+                                         ? qint64(to.array().at(0).toDouble())
+                                         : parameter(request, QStringLiteral("to")).toLongLong();
+            int channel = -1;
+            for (int n = 0; n < 6; ++n)
+                if (ChatListFixture::channelId(n) == channelId) channel = n;
+            if (channel < 0) return FakeResponse::error(400, QStringLiteral("Invalid channel"));
+            QJsonObject message;
+            {
+                std::lock_guard lock(state->mutex);
+                message = ChatListFixture::ownChannelMessage(
+                    state->nextMessageId++, channel, parameter(request, QStringLiteral("topic")),
+                    QStringLiteral("<p>%1</p>").arg(content.toHtmlEscaped()));
+            }
+            state->addMessage(message);
+            state->queues->push({{"type", "message"},
+                                 {"message", message},
+                                 {"flags", QJsonArray{QStringLiteral("read")}}});
+            return FakeResponse::success({{"id", message.value(QStringLiteral("id"))}});
+        });
 }
 
 DemoOrganization::~DemoOrganization() = default;

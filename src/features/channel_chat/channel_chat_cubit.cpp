@@ -201,6 +201,13 @@ QCoro::Task<> ChannelChatCubit::sendMessage(QString text, qint64 channelId,
                             "ChannelChatCubit::sendMessage");
 }
 
+QCoro::Task<> ChannelChatCubit::sendToConversation(QString text) {
+    if (!m_state.channel) co_return;
+    const std::optional<QString> topic =
+        m_state.topic ? std::optional<QString>(m_state.topic->topicName) : std::nullopt;
+    co_await sendMessage(std::move(text), m_state.channel->streamId, topic);
+}
+
 void ChannelChatCubit::send(const QString& text) {
     if (!m_state.channel) return;
     const std::optional<QString> topic =

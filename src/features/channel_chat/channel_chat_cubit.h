@@ -87,6 +87,7 @@ public:
     // Sends under the topic ("" for none); the HTTP client's error reaches the caller.
     QCoro::Task<> sendMessage(QString text, qint64 channelId, std::optional<QString> topicName);
     Q_INVOKABLE void send(const QString& text);
+    QCoro::Task<> sendToConversation(QString text) override;
 
     QList<qint64> getChannelMembers() const override { return m_state.channelMembers.values(); }
 

@@ -67,6 +67,7 @@ public:
     // The HTTP client's error reaches the caller.
     QCoro::Task<> sendMessage(QString text);
     Q_INVOKABLE void send(const QString& text);
+    QCoro::Task<> sendToConversation(QString text) override { return sendMessage(std::move(text)); }
 
     QList<qint64> getChannelMembers() const override;
 

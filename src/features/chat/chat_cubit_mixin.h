@@ -114,6 +114,10 @@ public:
     Q_INVOKABLE void requestMentionSuggestions(const QString& query);
     Q_INVOKABLE void setShowMentionPopup(bool show);
 
+    // Sends the text, with the finished uploads, into the open conversation. A refusal or a
+    // failure of the connection is rethrown.
+    virtual QCoro::Task<> sendToConversation(QString text) = 0;
+
     // The event handlers, public for the holders' subscriptions.
     void onUpdateMessageEvents(const UpdateMessageEventEntity& event);
     void onDeleteMessageEvents(const DeleteMessageEventEntity& event);

@@ -1,5 +1,6 @@
 #include "features/chat/chat_widget_mixin.h"
 
+#include "core/http/http_error.h"
 #include "core/utils/async_guard.h"
 #include "features/chat/chat_cubit_mixin.h"
 #include "features/chat/conversation_messages_model.h"
@@ -125,4 +126,70 @@ void ChatWidgetMixin::toggleSelection(double messageId) {
     if (!m_conversation || !m_conversation->messagesModel()) return;
     if (const MessageEntity* message = m_conversation->messagesModel()->find(qint64(messageId)))
         m_select->toggleMessageSelection(*message);
+}
+
+QString ChatWidgetMixin::editingText() const {
+    return m_editingMessage ? m_editingMessage->content.toString() : QString();
+}
+
+QCoro::Task<> ChatWidgetMixin::submitMessage(QString text) {
+    const QPointer<ChatWidgetMixin> self(this);
+    const QPointer<ChatCubitMixin> conversation = m_conversation;
+    const auto select = m_select;
+    if (!conversation || conversation->isMessagePending()) co_return;
+    QStringList forwarded;
+    if (!select->isSelectMode())
+        for (const MessageEntity& message : select->selectedMessages())
+            forwarded.append(message.makeForwardedContent());
+    const bool forwarding = !forwarded.isEmpty();
+    const QString content =
+        forwarding ? forwarded.join(QLatin1Char('\n')) + QLatin1Char('\n') + text : text;
+    try {
+        QCoro::Task<> sending = conversation->sendToConversation(content);
+        co_await sending;
+        if (forwarding) select->clearForwardMessages();
+    } catch (const HttpError& error) {
+        if (self) Q_EMIT self->sendFailed(text, error.message());
+    }
+}
+
+void ChatWidgetMixin::submit(const QString& text) {
+    fireAndForget(submitMessage(text), "ChatWidgetMixin::submitMessage");
+}
+
+QCoro::Task<> ChatWidgetMixin::submitEditMessage(QString text) {
+    const QPointer<ChatWidgetMixin> self(this);
+    const QPointer<ChatCubitMixin> conversation = m_conversation;
+    if (!m_editingMessage || !conversation) co_return;
+    const qint64 id = m_editingMessage->id;
+    setPending(true);
+    try {
+        QCoro::Task<> saving = conversation->updateMessage(std::move(text), id);
+        co_await saving;
+    } catch (...) {
+        if (self) self->setPending(false);
+        throw;
+    }
+    if (!self) co_return;
+    self->setPending(false);
+    if (self->m_editingMessage && self->m_editingMessage->id == id) {
+        self->m_editingMessage.reset();
+        Q_EMIT self->editingChanged();
+    }
+    Q_EMIT self->editFinished();
+}
+
+void ChatWidgetMixin::submitEdit(const QString& text) {
+    fireAndForget(submitEditMessage(text), "ChatWidgetMixin::submitEditMessage");
+}
+
+bool ChatWidgetMixin::editLastOwnMessage(double myUserId) {
+    if (!m_conversation || !m_conversation->messagesModel() || myUserId < 0) return false;
+    const QList<MessageEntity>& messages = m_conversation->messagesModel()->messages();
+    for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
+        if (it->senderId != qint64(myUserId)) continue;
+        edit(double(it->id));
+        return true;
+    }
+    return false;
 }

@@ -31,6 +31,8 @@ class ChatWidgetMixin : public QObject {
     QML_UNCREATABLE("made for a view by the app scope")
     Q_PROPERTY(bool isEditing READ isEditing NOTIFY editingChanged)
     Q_PROPERTY(double editingMessageId READ editingMessageId NOTIFY editingChanged)
+    // The message being edited, as the edit banner shows it.
+    Q_PROPERTY(QString editingText READ editingText NOTIFY editingChanged)
 
 public:
     ChatWidgetMixin(ChatCubitMixin* conversation, std::shared_ptr<MessagesCubit> messages,
@@ -39,6 +41,7 @@ public:
     bool isEditing() const { return m_editingMessage.has_value(); }
     double editingMessageId() const { return m_editingMessage ? double(m_editingMessage->id) : -1; }
     const std::optional<MessageEntity>& editingMessage() const { return m_editingMessage; }
+    QString editingText() const;
 
     // A reply: with a quote the quoted block goes to the composer; without one the message
     // becomes the forward list that the next message quotes.
@@ -55,12 +58,27 @@ public:
     // A tap on a message in selection mode: it joins the selection or leaves it.
     Q_INVOKABLE void toggleSelection(double messageId);
 
+    // The composer's send: the forward list's quotes, then the text, with the finished uploads.
+    // The forward list empties once the message is sent; on a failure the text comes back
+    // through sendFailed.
+    QCoro::Task<> submitMessage(QString text);
+    Q_INVOKABLE void submit(const QString& text);
+    // Saves the edited message; edit mode ends once the server has it.
+    QCoro::Task<> submitEditMessage(QString text);
+    Q_INVOKABLE void submitEdit(const QString& text);
+    // Up in an empty composer: the edit of the user's newest loaded message, when there is one.
+    Q_INVOKABLE bool editLastOwnMessage(double myUserId);
+
 Q_SIGNALS:
     // The composer inserts the block at its end and takes the focus.
     void quoteReady(const QString& block);
     // The composer shows the text to edit.
     void editStarted(const QString& text);
     void editingChanged();
+    // A saved edit: the composer empties.
+    void editFinished();
+    // A send failed; the composer gets the text back.
+    void sendFailed(const QString& text, const QString& error);
 
 private:
     void setPending(bool pending);

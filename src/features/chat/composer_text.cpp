@@ -34,8 +34,7 @@ Edit applyInlineFormat(const QString& text, int selectionStart, int selectionEnd
                        const QString& opening, const QString& closing) {
     const Range range = effectiveRange(text, selectionStart, selectionEnd);
     if (range.isSelection) {
-        const QString wrapped =
-            opening + text.mid(range.start, range.end - range.start) + closing;
+        const QString wrapped = opening + text.mid(range.start, range.end - range.start) + closing;
         return replaced(text, range, wrapped, int(wrapped.size()));
     }
     return replaced(text, range, opening + closing, int(opening.size()));
@@ -98,8 +97,8 @@ QVariantMap toMap(const composer_text::Edit& edit) {
 
 QVariantMap ComposerText::inlineFormat(const QString& text, int selectionStart, int selectionEnd,
                                        const QString& marker) {
-    return toMap(composer_text::applyInlineFormat(text, selectionStart, selectionEnd, marker,
-                                                  marker));
+    return toMap(
+        composer_text::applyInlineFormat(text, selectionStart, selectionEnd, marker, marker));
 }
 
 QVariantMap ComposerText::spoiler(const QString& text, int selectionStart, int selectionEnd) {

@@ -26,8 +26,7 @@ Edit applyInlineFormat(const QString& text, int selectionStart, int selectionEnd
 Edit buildSpoilerInsertion(int selectionStart, int selectionEnd, const QString& text);
 // The selection replaced by the inserted text (appended without a selection), the caret behind
 // it: typed line breaks, picked emoji and pasted text.
-Edit insertText(const QString& text, int selectionStart, int selectionEnd,
-                const QString& inserted);
+Edit insertText(const QString& text, int selectionStart, int selectionEnd, const QString& inserted);
 // A quote block under what is typed, on a line of its own; the caret at the end.
 Edit appendQuote(const QString& text, const QString& block);
 
@@ -58,11 +57,10 @@ public:
                                                 int selectionEnd, const QString& marker);
     Q_INVOKABLE static QVariantMap spoiler(const QString& text, int selectionStart,
                                            int selectionEnd);
-    Q_INVOKABLE static QVariantMap insert(const QString& text, int selectionStart,
-                                          int selectionEnd, const QString& inserted);
+    Q_INVOKABLE static QVariantMap insert(const QString& text, int selectionStart, int selectionEnd,
+                                          const QString& inserted);
     Q_INVOKABLE static QVariantMap quote(const QString& text, const QString& block);
     // The query of the mention token ending at the caret; undefined when none ends there.
     Q_INVOKABLE static QVariant mentionQuery(const QString& text, int caret);
-    Q_INVOKABLE static QVariantMap mention(const QString& text, int caret,
-                                           const QString& fullName);
+    Q_INVOKABLE static QVariantMap mention(const QString& text, int caret, const QString& fullName);
 };

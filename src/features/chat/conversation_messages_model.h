@@ -41,6 +41,8 @@ public:
     explicit ConversationMessagesModel(QList<MessageEntity>& messages, QObject* parent = nullptr);
 
     int count() const { return int(m_messages.size()); }
+    // Oldest first.
+    const QList<MessageEntity>& messages() const { return m_messages; }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
