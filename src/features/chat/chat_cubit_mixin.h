@@ -44,8 +44,8 @@ class ChatCubitMixin : public QObject {
     Q_PROPERTY(bool showMentionPopup READ showMentionPopup NOTIFY mentionsChanged)
     Q_PROPERTY(bool isSuggestionsPending READ isSuggestionsPending NOTIFY mentionsChanged)
     Q_PROPERTY(int suggestedMentionsCount READ suggestedMentionsCount NOTIFY mentionsChanged)
-    Q_PROPERTY(QVariantList filteredSuggestedMentions READ filteredSuggestedMentionsList
-                   NOTIFY mentionsChanged)
+    Q_PROPERTY(QVariantList filteredSuggestedMentions READ filteredSuggestedMentionsList NOTIFY
+                   mentionsChanged)
 
 public:
     struct CommonDependencies {

@@ -9,11 +9,21 @@ enum class Call { show, showAndCloseKeyboard, hide, hideAndCloseKeyboard, setHei
 
 void run(EmojiKeyboardCubit& cubit, Call call) {
     switch (call) {
-        case Call::show: cubit.setShowEmojiKeyboard(true); break;
-        case Call::showAndCloseKeyboard: cubit.setShowEmojiKeyboard(true, true); break;
-        case Call::hide: cubit.setShowEmojiKeyboard(false); break;
-        case Call::hideAndCloseKeyboard: cubit.setShowEmojiKeyboard(false, true); break;
-        case Call::setHeight: cubit.setHeight(); break;
+        case Call::show:
+            cubit.setShowEmojiKeyboard(true);
+            break;
+        case Call::showAndCloseKeyboard:
+            cubit.setShowEmojiKeyboard(true, true);
+            break;
+        case Call::hide:
+            cubit.setShowEmojiKeyboard(false);
+            break;
+        case Call::hideAndCloseKeyboard:
+            cubit.setShowEmojiKeyboard(false, true);
+            break;
+        case Call::setHeight:
+            cubit.setHeight();
+            break;
     }
 }
 

@@ -38,9 +38,10 @@ QVariantMap upload(const QString& localId, const QString& filename, qint64 size,
                    const QString& path = {}, bool uploading = false, qint64 sent = 0,
                    qint64 total = -1, const QString& url = {}) {
     const QString extension = filename.section(QLatin1Char('.'), -1).toLower();
-    return {{"localId", localId}, {"filename", filename},  {"extension", extension},
-            {"size", double(size)}, {"isImage", isImage},  {"path", path},
-            {"isUploading", uploading}, {"sentBytes", double(sent)},
+    return {{"localId", localId},          {"filename", filename},
+            {"extension", extension},      {"size", double(size)},
+            {"isImage", isImage},          {"path", path},
+            {"isUploading", uploading},    {"sentBytes", double(sent)},
             {"totalBytes", double(total)}, {"url", url}};
 }
 
@@ -128,24 +129,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("extension");  // "" for the image icon
         QTest::addColumn<QString>("size");
         QTest::addColumn<bool>("veil");
-        QTest::addColumn<double>("ring");  // -1: turning
+        QTest::addColumn<double>("ring");      // -1: turning
         QTest::addColumn<QString>("percent");  // "": none
         QTest::addColumn<QString>("corner");
         QTest::newRow("finished file")
             << upload("a", "report.pdf", 1200000, false, {}, false, 0, -1, "/user_uploads/r.pdf")
-            << "PDF" << formatFileSize(1200000) << false << -1.0 << "" << "close_rounded";
-        QTest::newRow("image without a file")
-            << upload("b", "photo.png", 5000, true) << "" << "" << false << -1.0 << ""
+            << "PDF" << formatFileSize(1200000) << false << -1.0 << ""
             << "close_rounded";
+        QTest::newRow("image without a file") << upload("b", "photo.png", 5000, true) << ""
+                                              << "" << false << -1.0 << ""
+                                              << "close_rounded";
         QTest::newRow("upload without a total")
             << upload("c", "empty.txt", 0, false, {}, true, 0, -1) << "TXT" << formatFileSize(0)
-            << true << -1.0 << "" << "stop";
+            << true << -1.0 << ""
+            << "stop";
         QTest::newRow("upload a quarter through")
             << upload("d", "data.csv", 2048, false, {}, true, 512, 2048) << "CSV"
-            << formatFileSize(2048) << true << 0.25 << "25%" << "stop";
+            << formatFileSize(2048) << true << 0.25 << "25%"
+            << "stop";
         QTest::newRow("more sent than the total")
             << upload("e", "data.csv", 2048, false, {}, true, 4096, 2048) << "CSV"
-            << formatFileSize(2048) << true << 1.0 << "100%" << "stop";
+            << formatFileSize(2048) << true << 1.0 << "100%"
+            << "stop";
     }
 
     void tileContent() {
@@ -365,8 +370,7 @@ private Q_SLOTS:
         QVERIFY(other && other != again);
         QCOMPARE(other->property("leftOffset").toDouble(),
                  second->mapToScene(QPointF(second->width() / 2, 0)).x() + 8);
-        QTRY_VERIFY_WITH_TIMEOUT(!world.item("attachMenu") ||
-                                     world.item("attachMenu") == other,
+        QTRY_VERIFY_WITH_TIMEOUT(!world.item("attachMenu") || world.item("attachMenu") == other,
                                  kWait);
 
         // Clicked once it has grown into place: at scale 0 every point of it lies at one corner.
@@ -403,7 +407,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("focusAfter");
         QTest::newRow("wide, first open")
             << true << false << 0.0 << true << true << 300.0 << 2 << true;
-        QTest::newRow("wide, close") << true << true << 300.0 << false << false << 0.0 << 1 << false;
+        QTest::newRow("wide, close")
+            << true << true << 300.0 << false << false << 0.0 << 1 << false;
         QTest::newRow("wide, open with height")
             << true << false << 300.0 << true << true << 300.0 << 2 << true;
         QTest::newRow("narrow, first open")
@@ -489,18 +494,18 @@ private Q_SLOTS:
                  theme.colorScheme().primary);
         QTest::keyClick(world.harness.window(), Qt::Key_Return);
         QCOMPARE(selected.count(), 1);
-        QCOMPARE(selected.first().first().toString(), QStringLiteral("User %1").arg(highlighted + 1));
+        QCOMPARE(selected.first().first().toString(),
+                 QStringLiteral("User %1").arg(highlighted + 1));
     }
 
     // The highlight stays within a list that changes length and returns to the first row
     // each time the popup shows again; moving scrolls the highlighted row near the top.
     void mentionHighlightFollowsTheList() {
         ViewWorld world;
-        QVERIFY(world.load(kViews + "MentionSuggestions.qml",
-                           {{"isVisible", true},
-                            {"suggestionsCount", 10},
-                            {"filteredSuggestions", users(10)}},
-                           QSize(300, 200)));
+        QVERIFY(world.load(
+            kViews + "MentionSuggestions.qml",
+            {{"isVisible", true}, {"suggestionsCount", 10}, {"filteredSuggestions", users(10)}},
+            QSize(300, 200)));
         QObject* popup = world.view;
         // The pointer away from the rows: a row scrolled under it would take the highlight.
         QTest::mouseMove(world.harness.window(), QPoint(-20, -20));
@@ -508,8 +513,8 @@ private Q_SLOTS:
         QCOMPARE(popup->property("focusedIndex").toInt(), 7);
         QQuickItem* list = world.item("mentionSuggestionsList");
         // Row 7 at 7 x 48, 8 below the list's top; the end of the list stops it first.
-        QTRY_COMPARE_WITH_TIMEOUT(list->property("contentY").toDouble(), 10 * 44 + 9 * 4 + 8 - 200.0,
-                                  kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(list->property("contentY").toDouble(),
+                                  10 * 44 + 9 * 4 + 8 - 200.0, kWait);
         for (int i = 0; i < 4; ++i) QMetaObject::invokeMethod(popup, "movePrevious");
         QTRY_COMPARE_WITH_TIMEOUT(list->property("contentY").toDouble(), 3 * 48 - 8.0, kWait);
         for (int i = 0; i < 4; ++i) QMetaObject::invokeMethod(popup, "moveNext");
@@ -535,11 +540,10 @@ private Q_SLOTS:
     // picks its row.
     void mentionPointer() {
         ViewWorld world;
-        QVERIFY(world.load(kViews + "MentionSuggestions.qml",
-                           {{"isVisible", true},
-                            {"suggestionsCount", 3},
-                            {"filteredSuggestions", users(3)}},
-                           QSize(300, 200)));
+        QVERIFY(world.load(
+            kViews + "MentionSuggestions.qml",
+            {{"isVisible", true}, {"suggestionsCount", 3}, {"filteredSuggestions", users(3)}},
+            QSize(300, 200)));
         QSignalSpy selected(world.view, SIGNAL(selected(QString)));
         QQuickItem* row = world.item("mentionRow_1");
         QTest::mouseMove(world.harness.window(), world.scenePoint(row, QPointF(40, 22)));

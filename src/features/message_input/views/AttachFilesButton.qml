@@ -14,8 +14,8 @@ TapEffectIcon {
     insets: 6
     Accessible.role: Accessible.Button
     onTapDown: position => AttachMenuSlot.showAttachMenu(Qt.resolvedUrl("AttachMenu.qml"), button, position, {
-            "button": button
-        })
+                "button": button
+            })
 
     SvgIcon {
         name: "attach_file"

@@ -9,7 +9,7 @@ AnimatedOverlay {
     id: menu
 
     // The button that opened it: null once its composer has gone, and an entry then only closes.
-    property Item button: null
+    property AttachFilesButton button: null
 
     function choose(images) {
         const button = menu.button;

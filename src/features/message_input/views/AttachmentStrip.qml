@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Corvalund
 
 // The uploads of the message being written, one tile each in list order, with 8 of space below;
 // shown only while there is at least one.

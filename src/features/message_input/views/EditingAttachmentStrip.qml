@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Corvalund
 
 // The attachments kept from the message being edited, after 8 of space; shown only while there
 // is at least one. `remove` gives the index of the attachment to drop.
