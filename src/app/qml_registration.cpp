@@ -22,6 +22,7 @@ void qml_register_types_Corvalund_Lk();
 void qml_register_types_Corvalund_Logs();
 void qml_register_types_Corvalund_Mentions();
 void qml_register_types_Corvalund_MessageActions();
+void qml_register_types_Corvalund_MessageInput();
 void qml_register_types_Corvalund_MessageList();
 void qml_register_types_Corvalund_Messages();
 void qml_register_types_Corvalund_Messenger();
@@ -62,6 +63,7 @@ void registerQmlTypes() {
         qml_register_types_Corvalund_Logs();
         qml_register_types_Corvalund_Mentions();
         qml_register_types_Corvalund_MessageActions();
+        qml_register_types_Corvalund_MessageInput();
         qml_register_types_Corvalund_MessageList();
         qml_register_types_Corvalund_Messages();
         qml_register_types_Corvalund_Messenger();

@@ -72,6 +72,13 @@ void RoundImage::setFillColor(const QColor& color) {
     update();
 }
 
+void RoundImage::setCornerRadius(qreal radius) {
+    if (qFuzzyCompare(radius, m_cornerRadius)) return;
+    m_cornerRadius = radius;
+    Q_EMIT cornerRadiusChanged();
+    update();
+}
+
 void RoundImage::setImage(QImage image) {
     const bool wasLoaded = loaded();
     m_image = std::move(image);
@@ -82,13 +89,16 @@ void RoundImage::setImage(QImage image) {
 void RoundImage::paint(QPainter* painter) {
     const QRectF bounds = boundingRect();
     QPainterPath circle;
-    circle.addEllipse(bounds);
+    if (m_cornerRadius < 0)
+        circle.addEllipse(bounds);
+    else
+        circle.addRoundedRect(bounds, m_cornerRadius, m_cornerRadius);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->fillPath(circle, m_fill);
     if (m_image.isNull()) return;
     painter->setClipPath(circle);
-    // Cover the circle, cropping the longer side.
+    // Cover the shape, cropping the longer side.
     QSizeF drawn = m_image.size();
     drawn.scale(bounds.size(), Qt::KeepAspectRatioByExpanding);
     const QRectF target(bounds.center().x() - drawn.width() / 2,

@@ -8,13 +8,16 @@
 
 class QNetworkReply;
 
-// A picture cut to the circle that fills the item, over a fill colour until it has arrived.
+// A picture cut to the circle that fills the item (or, with a corner radius of 0 or more, to the
+// rounded rectangle), scaled to cover it, over a fill colour until it has arrived.
 // It loads web addresses without credentials (avatars are public on the server) and qrc:/file:
 // addresses directly; a failed load keeps the fill.
 class RoundImage : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor NOTIFY fillColorChanged)
+    Q_PROPERTY(
+        qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
 
 public:
@@ -25,6 +28,8 @@ public:
     void setSource(const QUrl& source);
     QColor fillColor() const { return m_fill; }
     void setFillColor(const QColor& color);
+    qreal cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(qreal radius);
     bool loaded() const { return !m_image.isNull(); }
 
     void paint(QPainter* painter) override;
@@ -32,6 +37,7 @@ public:
 Q_SIGNALS:
     void sourceChanged();
     void fillColorChanged();
+    void cornerRadiusChanged();
     void loadedChanged();
 
 private:
@@ -40,6 +46,7 @@ private:
 
     QUrl m_source;
     QColor m_fill;
+    qreal m_cornerRadius = -1;
     QImage m_image;
     QPointer<QNetworkReply> m_reply;
 };

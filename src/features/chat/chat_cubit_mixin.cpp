@@ -279,6 +279,17 @@ void ChatCubitMixin::notifyEdit() {
     Q_EMIT stateChanged();
 }
 
+QVariantList ChatCubitMixin::filteredSuggestedMentionsList() const {
+    QVariantList users;
+    users.reserve(common().filteredSuggestedMentions.size());
+    for (const UserEntity& user : common().filteredSuggestedMentions)
+        users.append(QVariantMap{{QStringLiteral("userId"), double(user.userId)},
+                                 {QStringLiteral("fullName"), user.fullName},
+                                 {QStringLiteral("avatarUrl"), user.avatarUrl.value_or(QString())},
+                                 {QStringLiteral("email"), user.email}});
+    return users;
+}
+
 void ChatCubitMixin::notifyMentions() {
     Q_EMIT mentionsChanged();
     Q_EMIT stateChanged();

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QVariantList>
 
 #include <QCoroTask>
 
@@ -42,6 +43,9 @@ class ChatCubitMixin : public QObject {
     Q_PROPERTY(bool isEdited READ isEdited NOTIFY editChanged)
     Q_PROPERTY(bool showMentionPopup READ showMentionPopup NOTIFY mentionsChanged)
     Q_PROPERTY(bool isSuggestionsPending READ isSuggestionsPending NOTIFY mentionsChanged)
+    Q_PROPERTY(int suggestedMentionsCount READ suggestedMentionsCount NOTIFY mentionsChanged)
+    Q_PROPERTY(QVariantList filteredSuggestedMentions READ filteredSuggestedMentionsList NOTIFY
+                   mentionsChanged)
 
 public:
     struct CommonDependencies {
@@ -70,6 +74,9 @@ public:
     bool isEdited() const { return common().isEdited; }
     bool showMentionPopup() const { return common().showMentionPopup; }
     bool isSuggestionsPending() const { return common().isSuggestionsPending; }
+    int suggestedMentionsCount() const { return int(common().suggestedMentions.size()); }
+    // The users offered, in order, for the mention popup: {userId, fullName, avatarUrl, email}.
+    QVariantList filteredSuggestedMentionsList() const;
 
     // Paging of the open conversation. A page is not started while another is loading.
     QCoro::Task<> loadMorePrevMessages();

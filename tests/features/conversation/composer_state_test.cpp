@@ -144,6 +144,18 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(chat->state().filteredSuggestedMentions.size(), 1);
         QCOMPARE(chat->state().filteredSuggestedMentions.at(0).userId, qint64(8));
+        // What the popup reads: the same users as plain maps, and how many are loaded.
+        const UserEntity& found = chat->state().filteredSuggestedMentions.at(0);
+        const QVariantList shown = chat->property("filteredSuggestedMentions").toList();
+        QCOMPARE(shown.size(), 1);
+        const QVariantMap user = shown.at(0).toMap();
+        QCOMPARE(user.value("userId").toDouble(), 8.0);
+        QCOMPARE(user.value("fullName").toString(), found.fullName);
+        QCOMPARE(user.value("email").toString(), found.email);
+        QCOMPARE(user.value("avatarUrl").toString(), found.avatarUrl.value_or(QString()));
+        QCOMPARE(chat->property("suggestedMentionsCount").toInt(),
+                 int(chat->state().suggestedMentions.size()));
+        QVERIFY(chat->property("suggestedMentionsCount").toInt() > 1);
 
         await(chat->getMentionSuggestions(QString()));
         QList<qint64> ids;
