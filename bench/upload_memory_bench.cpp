@@ -7,63 +7,15 @@
 
 #include <QCoroTask>
 
-#include <httplib.h>
-
-#include <atomic>
 #include <cstdio>
-#include <fstream>
-#include <string>
-#include <thread>
 
-#include "process_memory.h"
 #include "core/http/http_client.h"
 #include "data/messages/data_sources/messages_data_source_impl.h"
+#include "process_memory.h"
+#include "tus_sink.h"
 
 namespace {
 constexpr qint64 kFileSize = 100LL * 1024 * 1024;
-
-struct TusSink {
-    httplib::Server server;
-    std::thread thread;
-    std::atomic<qint64> offset = 0;
-    int port = 0;
-
-    TusSink() {
-        server.Post("/api/v1/tus", [](const httplib::Request&, httplib::Response& response) {
-            response.status = 201;
-            response.set_header("Location", "/api/v1/tus/upload-1");
-        });
-        server.Get("/api/v1/tus/upload-1",
-                   [this](const httplib::Request&, httplib::Response& response) {
-                       response.set_header("Upload-Offset", std::to_string(offset.load()));
-                   });
-        // The body is counted as it arrives, never stored.
-        server.Patch("/api/v1/tus/upload-1",
-                     [this](const httplib::Request&, httplib::Response& response,
-                            const httplib::ContentReader& reader) {
-                         reader([this](const char*, size_t length) {
-                             offset += static_cast<qint64>(length);
-                             return true;
-                         });
-                         response.status = 204;
-                     });
-        server.Get("/api/v1/attachments", [](const httplib::Request&, httplib::Response& response) {
-            const std::string body =
-                "{\"result\":\"success\",\"msg\":\"\",\"attachments\":[{\"name\":\"big.bin\","
-                "\"size\":" +
-                std::to_string(kFileSize) + ",\"path_id\":\"1/ab/big.bin\",\"create_time\":1}]}";
-            response.set_content(body, "application/json");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-
-    ~TusSink() {
-        server.stop();
-        thread.join();
-    }
-};
 
 std::shared_ptr<HttpClient> mainClient(int port) {
     HttpClientOptions options;
@@ -109,7 +61,7 @@ int main(int argc, char** argv) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || !file.resize(kFileSize)) return 2;
     }
-    TusSink sink;
+    TusSink sink(kFileSize, "big.bin");
     const auto client = mainClient(sink.port);
     MessagesDataSourceImpl dataSource(client);
     QTimer::singleShot(0, &app, [&] { warmUp(client); });
