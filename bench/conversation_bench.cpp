@@ -88,7 +88,7 @@ struct World {
             std::make_shared<SendMessageUseCase>(repository),
             std::make_shared<UpdateMessagesFlagsUseCase>(repository), nullptr, nullptr,
             std::make_shared<UploadFileUseCase>(repository),
-            std::make_shared<UpdateMessageUseCase>(repository), nullptr});
+            std::make_shared<UpdateMessageUseCase>(repository), nullptr, nullptr});
     }
 };
 }  // namespace

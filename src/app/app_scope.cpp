@@ -151,11 +151,17 @@ EmojiPickerModel* AppScope::emojiPickerModel(QObject* owner, EmojiNames* names) 
     return model;
 }
 
+FileDialogRequests* AppScope::fileDialogs() const {
+    if (!m_fileDialogs) m_fileDialogs = m_locator.get<FileDialogRequests>();
+    return m_fileDialogs.get();
+}
+
 ChatWidgetMixin* AppScope::chatWidget(QObject* owner, ChatCubitMixin* conversation) {
     if (!owner) return nullptr;
     messagesCubit();
     messagesSelectCubit();
-    return keptByOwner(new ChatWidgetMixin(conversation, m_messages, m_messagesSelect, owner));
+    return keptByOwner(new ChatWidgetMixin(conversation, m_messages, m_messagesSelect,
+                                           m_locator.get<PasteCaptureService>(), owner));
 }
 
 void AppScope::openMessageReaders(QQuickItem* context, double messageId) {

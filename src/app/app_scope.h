@@ -42,6 +42,7 @@
 #include "navigation/router.h"
 #include "navigation/shell_lifecycle.h"
 #include "navigation/splash_controller.h"
+#include "services/file_picker/file_dialog_requests.h"
 
 #include "app/state_holder_factory.h"
 
@@ -81,6 +82,8 @@ class AppScope : public QObject {
     Q_PROPERTY(LogHistoryModel* logHistory READ logHistory CONSTANT)
     // The one maker of video posters for the previews in messages, made on first read.
     Q_PROPERTY(VideoPosters* videoPosters READ videoPosters CONSTANT)
+    // The file choosers' requests, which the main window's file dialog answers.
+    Q_PROPERTY(FileDialogRequests* fileDialogs READ fileDialogs CONSTANT)
 
 public:
     AppScope(ServiceLocator& locator, Router* router, StateHolderFactory* factory,
@@ -113,6 +116,7 @@ public:
     StateHolderFactory* factory() const { return m_factory; }
     LogHistoryModel* logHistory() const;
     VideoPosters* videoPosters() const;
+    FileDialogRequests* fileDialogs() const;
     // The navigation shell frame's lifecycle and the drawer's rows, owned by the view asking.
     Q_INVOKABLE ShellLifecycle* shellLifecycle(QObject* owner);
     Q_INVOKABLE DrawerOrganizationsModel* drawerOrganizations(QObject* owner);
@@ -178,6 +182,7 @@ private:
     mutable QStringList m_created;
     mutable LogHistoryModel* m_logHistory = nullptr;
     mutable VideoPosters* m_videoPosters = nullptr;
+    mutable std::shared_ptr<FileDialogRequests> m_fileDialogs;
     // In the order the view tree offers them, the first outermost.
     mutable std::shared_ptr<UpdateCubit> m_update;
     mutable std::shared_ptr<AuthCubit> m_auth;

@@ -89,6 +89,8 @@
 #include "navigation/app_shell_controller.h"
 #include "services/download_files/download_files_service.h"
 #include "services/emoji/server_emoji_names.h"
+#include "services/file_picker/file_dialog_requests.h"
+#include "services/file_picker/file_picker_service.h"
 #include "services/localization/localization_service.h"
 #include "services/media/media_engine.h"
 #include "services/notifications/desktop_notification_client.h"
@@ -379,7 +381,7 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
             l.get<UpdateMessagesFlagsUseCase>(), l.get<SendMessageUseCase>(),
             l.get<GetChannelByIdUseCase>(), l.get<GetTopicsUseCase>(), l.get<UploadFileUseCase>(),
             l.get<UpdateMessageUseCase>(), l.get<GetUsersUseCase>(),
-            l.get<GetChannelMembersUseCase>()});
+            l.get<GetChannelMembersUseCase>(), l.get<FilePickerService>()});
     });
     /* 145 */ factory<ReactionsCubit>(l,
                                       from<ReactionsCubit, RealTimeService, GetMessagesUseCase>(l));
@@ -398,7 +400,7 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
             l.get<MultiPollingService>(), l.get<GetMessagesUseCase>(), l.get<SendMessageUseCase>(),
             l.get<UpdateMessagesFlagsUseCase>(), l.get<GetUserByIdUseCase>(),
             l.get<GetUserPresenceUseCase>(), l.get<UploadFileUseCase>(),
-            l.get<UpdateMessageUseCase>(), l.get<GetUsersUseCase>()});
+            l.get<UpdateMessageUseCase>(), l.get<GetUsersUseCase>(), l.get<FilePickerService>()});
     });
     /* 153 */ factory<ChannelsCubit>(l, from<ChannelsCubit, RealTimeService>(l));
     /* 154 */ lazy<OrganizationsCubit>(l, [&l] {
@@ -437,6 +439,10 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
     // The server's emoji names of each organization, for the message menu's reactions.
     lazy<ServerEmojiNames>(l, from<ServerEmojiNames, GetOrganizationByIdUseCase,
                                    PerOrganizationHttpClientFactory, TokenStorage>(l));
+    // The composer's file choosers, over the file dialog of the main window.
+    lazy<FileDialogRequests>(l, [] { return std::make_shared<FileDialogRequests>(); });
+    lazy<FilePickerService>(
+        l, [&l] { return std::make_shared<FilePickerService>(l.get<FileDialogRequests>()); });
 }
 
 // The last registration, built at once with a notification service of its own; its

@@ -29,4 +29,8 @@ ApplicationWindow {
         // The root navigator shows the shell; its pages are outside any.
         shell: null
     }
+
+    FileDialogHost {
+        requests: App.fileDialogs
+    }
 }

@@ -27,7 +27,8 @@ QVariantList ChannelChatState::memberIds() const {
 ChannelChatCubit::ChannelChatCubit(Dependencies dependencies, QObject* parent)
     : ChatCubitMixin(CommonDependencies{dependencies.multiPollingService, dependencies.getMessages,
                                         dependencies.updateMessagesFlags, dependencies.uploadFile,
-                                        dependencies.updateMessage, dependencies.getUsers},
+                                        dependencies.updateMessage, dependencies.getUsers,
+                                        dependencies.filePicker},
                      parent)
     , m_dependencies(std::move(dependencies)) {
     start(false);

@@ -58,6 +58,8 @@ public:
         std::shared_ptr<UpdateMessageUseCase> updateMessage;
         std::shared_ptr<GetUsersUseCase> getUsers;
         std::shared_ptr<GetChannelMembersUseCase> getChannelMembers;
+        // The attach menu's choosers; none leaves picking out.
+        std::shared_ptr<FilePickerService> filePicker;
     };
 
     explicit ChannelChatCubit(Dependencies dependencies, QObject* parent = nullptr);

@@ -10,7 +10,8 @@
 ChatCubit::ChatCubit(Dependencies dependencies, QObject* parent)
     : ChatCubitMixin(CommonDependencies{dependencies.multiPollingService, dependencies.getMessages,
                                         dependencies.updateMessagesFlags, dependencies.uploadFile,
-                                        dependencies.updateMessage, dependencies.getUsers},
+                                        dependencies.updateMessage, dependencies.getUsers,
+                                        dependencies.filePicker},
                      parent)
     , m_dependencies(std::move(dependencies)) {
     start(true);

@@ -46,6 +46,8 @@ public:
         std::shared_ptr<UploadFileUseCase> uploadFile;
         std::shared_ptr<UpdateMessageUseCase> updateMessage;
         std::shared_ptr<GetUsersUseCase> getUsers;
+        // The attach menu's choosers; none leaves picking out.
+        std::shared_ptr<FilePickerService> filePicker;
     };
 
     explicit ChatCubit(Dependencies dependencies, QObject* parent = nullptr);

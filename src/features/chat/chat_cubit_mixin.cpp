@@ -1,6 +1,7 @@
 #include "features/chat/chat_cubit_mixin.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
@@ -10,6 +11,8 @@
 #include "core/http/cancel_token.h"
 #include "core/http/http_error.h"
 #include "core/utils/async_guard.h"
+#include "domain/messages/entities/file_extension.h"
+#include "services/file_picker/file_picker_service.h"
 #include "services/real_time/multi_polling_service.h"
 
 Q_LOGGING_CATEGORY(lcConversation, "corvalund.conversation")
@@ -17,12 +20,27 @@ Q_LOGGING_CATEGORY(lcConversation, "corvalund.conversation")
 namespace {
 constexpr int kMaxMarkAsReadRetryMs = 30000;
 
-bool isImageName(const QString& name) {
-    static const QStringList images = {"png", "jpg",  "jpeg", "gif", "webp",
-                                       "bmp", "heic", "heif", "svg"};
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot == name.size() - 1) return false;
-    return images.contains(name.mid(dot + 1).toLower());
+// Something to upload: a local path or bytes. A record with neither would be an empty upload.
+bool hasContent(const PickedFile& file) {
+    return (file.path && !file.path->isEmpty()) || file.bytes.has_value();
+}
+
+void removeTemporaryFolder(const QString& folder) {
+    if (!QDir(folder).removeRecursively())
+        qCWarning(lcConversation) << "a pasted file's temporary folder stays:" << folder;
+}
+
+// An image given by path or bytes as a file record; its file is read by the upload.
+PickedFile recordOf(const PickedImage& image) {
+    if (image.path.isEmpty()) {
+        PickedFile file;
+        file.bytes = image.bytes;
+        file.size = image.bytes.size();
+        return file;
+    }
+    PickedFile file = localFileRecord(image.path);
+    file.name = image.path.section(QLatin1Char('/'), -1);
+    return file;
 }
 }  // namespace
 
@@ -38,6 +56,7 @@ ChatCubitMixin::ChatCubitMixin(CommonDependencies dependencies, QObject* parent)
 ChatCubitMixin::~ChatCubitMixin() {
     close();
     for (const auto& token : std::as_const(m_uploadCancelTokens)) token->cancel();
+    releaseAllTemporaryFolders();
 }
 
 void ChatCubitMixin::start(bool typing) {
@@ -80,6 +99,7 @@ void ChatCubitMixin::beginOpening() {
     s.lastMessageId.reset();
     // Nothing of the conversation left reaches the next one.
     cancelAllUploads();
+    releaseAllTemporaryFolders();
     s.uploadedFiles.clear();
     s.uploadFileError.reset();
     s.uploadFileErrorName.reset();
@@ -477,6 +497,7 @@ QString ChatCubitMixin::enqueueUpload(const PickedFile& file, UploadFileType typ
     if (file.path && !file.path->isEmpty()) entry.path = file.path;
     entry.sentBytes = 0;
     if (entry.size > 0) entry.totalBytes = entry.size;
+    if (file.temporaryFolder) m_temporaryFolders.insert(localId, *file.temporaryFolder);
     common().uploadedFiles.append(entry);
     notifyUploads();
     return localId;
@@ -496,11 +517,34 @@ void ChatCubitMixin::cancelAllUploads() {
     for (const auto& token : tokens) token->cancel();
 }
 
-QCoro::Task<> ChatCubitMixin::uploadFilesCommon(QList<PickedFile> droppedFiles) {
+void ChatCubitMixin::releaseTemporaryFolder(const QString& localId) {
+    const QString folder = m_temporaryFolders.take(localId);
+    if (!folder.isEmpty()) removeTemporaryFolder(folder);
+}
+
+void ChatCubitMixin::releaseAllTemporaryFolders() {
+    const auto folders = std::exchange(m_temporaryFolders, {});
+    for (const QString& folder : folders) removeTemporaryFolder(folder);
+}
+
+QCoro::Task<> ChatCubitMixin::uploadFilesCommon() {
     const QPointer<ChatCubitMixin> self(this);
+    const auto picker = m_common.filePicker;
+    if (!picker) co_return;
+    auto picking = picker->pickNonImageFiles();
+    std::optional<QList<PickedFile>> chosen = co_await picking;
+    if (!self || !chosen || chosen->isEmpty()) co_return;
+    auto uploading = self->uploadFilesCommon(std::move(*chosen));
+    co_await uploading;
+}
+
+QCoro::Task<> ChatCubitMixin::uploadFilesCommon(QList<PickedFile> droppedFiles) {
     std::vector<QCoro::Task<>> uploads;
-    for (const PickedFile& file : droppedFiles) {
-        if (isImageName(file.name)) continue;
+    for (const PickedFile& file : std::as_const(droppedFiles)) {
+        if (hasImageExtension(file.name) || !hasContent(file)) {
+            if (file.temporaryFolder) removeTemporaryFolder(*file.temporaryFolder);
+            continue;
+        }
         const QString localId = enqueueUpload(file, UploadFileType::file);
         uploads.push_back(uploadSingleFileCommon(localId, file, UploadFileType::file));
     }
@@ -515,9 +559,31 @@ QCoro::Task<> ChatCubitMixin::uploadFilesCommon(QList<PickedFile> droppedFiles) 
     if (first) std::rethrow_exception(first);
 }
 
+QCoro::Task<> ChatCubitMixin::uploadImagesCommon() {
+    const QPointer<ChatCubitMixin> self(this);
+    const auto picker = m_common.filePicker;
+    if (!picker) co_return;
+    auto picking = picker->pickImages();
+    QList<PickedImage> chosen = co_await picking;
+    if (!self || chosen.isEmpty()) co_return;
+    auto uploading = self->uploadImagesCommon(std::move(chosen));
+    co_await uploading;
+}
+
+QCoro::Task<> ChatCubitMixin::uploadImagesCommon(QList<PickedImage> droppedImages) {
+    QList<PickedFile> images;
+    for (const PickedImage& image : std::as_const(droppedImages)) images.append(recordOf(image));
+    auto uploading = uploadImagesCommon(std::move(images));
+    co_await uploading;
+}
+
 QCoro::Task<> ChatCubitMixin::uploadImagesCommon(QList<PickedFile> droppedPlatformImages) {
     std::vector<QCoro::Task<>> uploads;
-    for (const PickedFile& image : droppedPlatformImages) {
+    for (const PickedFile& image : std::as_const(droppedPlatformImages)) {
+        if (!hasContent(image)) {
+            if (image.temporaryFolder) removeTemporaryFolder(*image.temporaryFolder);
+            continue;
+        }
         const QString localId = enqueueUpload(image, UploadFileType::image);
         uploads.push_back(uploadSingleFileCommon(localId, image, UploadFileType::image));
     }
@@ -528,6 +594,63 @@ QCoro::Task<> ChatCubitMixin::uploadImagesCommon(QList<PickedFile> droppedPlatfo
             // Shown through uploadFileError.
         }
     }
+}
+
+void ChatCubitMixin::pickAndUploadFiles() {
+    fireAndForget(uploadFilesCommon(), "ChatCubitMixin::pickAndUploadFiles");
+}
+
+void ChatCubitMixin::pickAndUploadImages() {
+    fireAndForget(uploadImagesCommon(), "ChatCubitMixin::pickAndUploadImages");
+}
+
+QCoro::Task<> ChatCubitMixin::uploadDroppedFiles(QList<PickedFile> dropped) {
+    QList<PickedFile> files;
+    QList<PickedImage> images;
+    for (const PickedFile& record : std::as_const(dropped)) {
+        if (!hasImageExtension(record.name)) {
+            if (hasContent(record)) files.append(record);
+            continue;
+        }
+        PickedImage image;
+        if (record.path && !record.path->isEmpty()) {
+            image.path = *record.path;
+        } else if (record.bytes) {
+            image.bytes = *record.bytes;
+        } else {
+            continue;
+        }
+        images.append(image);
+    }
+    // Both start at once, the files' entries first; a refused file still lets the images go.
+    std::optional<QCoro::Task<>> filesUpload;
+    if (!files.isEmpty()) filesUpload.emplace(uploadFilesCommon(std::move(files)));
+    std::optional<QCoro::Task<>> imagesUpload;
+    if (!images.isEmpty()) imagesUpload.emplace(uploadImagesCommon(std::move(images)));
+    std::exception_ptr failure;
+    if (filesUpload) {
+        try {
+            co_await *filesUpload;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (imagesUpload) co_await *imagesUpload;
+    if (failure) std::rethrow_exception(failure);
+}
+
+void ChatCubitMixin::uploadDropped(const QList<QUrl>& urls) {
+    fireAndForget(uploadDroppedFiles(toPlatformFiles(urls)), "ChatCubitMixin::uploadDropped");
+}
+
+void ChatCubitMixin::uploadEach(const QList<PickedFile>& files) {
+    QList<PickedFile> others;
+    QList<PickedFile> images;
+    for (const PickedFile& file : files) (hasImageExtension(file.name) ? images : others) << file;
+    if (!others.isEmpty())
+        fireAndForget(uploadFilesCommon(std::move(others)), "ChatCubitMixin::uploadFilesCommon");
+    if (!images.isEmpty())
+        fireAndForget(uploadImagesCommon(std::move(images)), "ChatCubitMixin::uploadImagesCommon");
 }
 
 QCoro::Task<> ChatCubitMixin::uploadSingleFileCommon(QString localId, PickedFile file,
@@ -545,6 +668,10 @@ QCoro::Task<> ChatCubitMixin::uploadSingleFileCommon(QString localId, PickedFile
             return;
         }
     };
+    // Whatever the end, a pasted file's folder is not needed after it.
+    const auto release = [self, localId] {
+        if (self) self->releaseTemporaryFolder(localId);
+    };
     try {
         UploadFileRequestEntity request;
         request.file = file;
@@ -554,16 +681,21 @@ QCoro::Task<> ChatCubitMixin::uploadSingleFileCommon(QString localId, PickedFile
         if (!self) co_return;
         if (self->m_uploadCancelTokens.value(localId) == token) {
             self->m_uploadCancelTokens.remove(localId);
+            // A pasted file's copy goes with its folder: the entry keeps no path to it.
+            const QString path = self->m_temporaryFolders.contains(localId)
+                                     ? QString()
+                                     : file.path.value_or(QString());
             self->replaceUpload(localId, answer.toUploadedFileEntity(
-                                             file.bytes.value_or(QByteArray()), localId,
-                                             file.path.value_or(QString()),
+                                             file.bytes.value_or(QByteArray()), localId, path,
                                              file.bytes ? file.bytes->size() : file.size, type));
         }
+        release();
     } catch (const HttpError& error) {
         if (!self) throw;
         const bool own = self->m_uploadCancelTokens.value(localId) == token;
         if (own) self->m_uploadCancelTokens.remove(localId);
         self->removeUploadedFileCommon(localId);
+        release();
         if (error.kind() == HttpError::Kind::cancel) co_return;
         if (own) {
             // The server's error body says what went wrong in "msg".
@@ -580,6 +712,7 @@ QCoro::Task<> ChatCubitMixin::uploadSingleFileCommon(QString localId, PickedFile
         if (self) {
             self->m_uploadCancelTokens.remove(localId);
             self->removeUploadedFileCommon(localId);
+            release();
         }
         inspectError(std::current_exception(), "ChatCubitMixin::uploadSingleFileCommon");
     }
@@ -587,13 +720,59 @@ QCoro::Task<> ChatCubitMixin::uploadSingleFileCommon(QString localId, PickedFile
 
 void ChatCubitMixin::cancelUploadCommon(const QString& localId) {
     if (const auto token = m_uploadCancelTokens.take(localId)) token->cancel();
+    releaseTemporaryFolder(localId);
     removeUploadedFileCommon(localId);
 }
 
 void ChatCubitMixin::removeUploadedFileCommon(const QString& localId) {
     const qsizetype removed = common().uploadedFiles.removeIf(
         [&localId](const ConversationUpload& u) { return uploadFileOf(u).localId == localId; });
+    // A running upload still reads its file; its folder goes when it ends.
+    if (!m_uploadCancelTokens.contains(localId)) releaseTemporaryFolder(localId);
     if (removed) notifyUploads();
+}
+
+bool ChatCubitMixin::isUploading() const {
+    return std::any_of(
+        common().uploadedFiles.cbegin(), common().uploadedFiles.cend(),
+        [](const ConversationUpload& u) { return std::holds_alternative<UploadingFileEntity>(u); });
+}
+
+QVariantList ChatCubitMixin::uploadsForView() const {
+    QVariantList list;
+    list.reserve(common().uploadedFiles.size());
+    for (const ConversationUpload& upload : common().uploadedFiles) {
+        const UploadFileEntity& file = uploadFileOf(upload);
+        const auto* uploading = std::get_if<UploadingFileEntity>(&upload);
+        const auto* done = std::get_if<UploadedFileEntity>(&upload);
+        QVariantMap entry;
+        entry.insert(QStringLiteral("localId"), file.localId);
+        entry.insert(QStringLiteral("filename"), file.filename);
+        entry.insert(QStringLiteral("extension"), extensionOf(file.filename));
+        entry.insert(QStringLiteral("size"), double(file.size));
+        entry.insert(QStringLiteral("isImage"), file.type == UploadFileType::image);
+        entry.insert(QStringLiteral("path"), file.path.value_or(QString()));
+        entry.insert(QStringLiteral("isUploading"), uploading != nullptr);
+        entry.insert(QStringLiteral("sentBytes"), uploading ? double(uploading->sentBytes) : 0.0);
+        entry.insert(QStringLiteral("totalBytes"),
+                     uploading && uploading->totalBytes ? double(*uploading->totalBytes) : -1.0);
+        entry.insert(QStringLiteral("url"), done ? done->url : QString());
+        list.append(entry);
+    }
+    return list;
+}
+
+QVariantList ChatCubitMixin::editingAttachmentsForView() const {
+    QVariantList list;
+    for (const EditingAttachment& attachment : common().editingAttachments) {
+        QVariantMap entry;
+        entry.insert(QStringLiteral("name"), attachment.name);
+        entry.insert(QStringLiteral("extension"), attachment.extension);
+        entry.insert(QStringLiteral("url"), attachment.url);
+        entry.insert(QStringLiteral("isImage"), attachment.type == UploadFileType::image);
+        list.append(entry);
+    }
+    return list;
 }
 
 // --- Content and edits -------------------------------------------------------------------
@@ -641,39 +820,88 @@ QString ChatCubitMixin::buildMessageContent(const QString& text,
 QCoro::Task<> ChatCubitMixin::sendNewMessage(std::shared_ptr<SendMessageUseCase> send,
                                              SendMessageRequestEntity request, QString text,
                                              const char* where) {
+    if (m_sending) {
+        qCInfo(lcConversation) << "a message is still being sent; the second send is dropped";
+        co_return;
+    }
     const QPointer<ChatCubitMixin> self(this);
+    const int opened = m_generation;
+    m_sending = true;
     setIsMessagePending(true);
-    request.content = newMessageContent(text);
+    QStringList order;
+    for (const ConversationUpload& upload : std::as_const(common().uploadedFiles))
+        order.append(uploadFileOf(upload).localId);
+    const QList<UploadedFileEntity> carried = takeFinishedUploads();
+    request.content = newMessageContent(carried, text);
+    std::exception_ptr failure;
+    bool refused = false;
     try {
         QCoro::Task<> sending = send->call(std::move(request));
         co_await sending;
-        if (self) self->clearFinishedUploads();
     } catch (const HttpError&) {
-        if (self) self->setIsMessagePending(false);
-        throw;
+        failure = std::current_exception();
+        refused = true;
     } catch (...) {
-        inspectError(std::current_exception(), where);
+        failure = std::current_exception();
     }
-    if (self) self->setIsMessagePending(false);
+    if (self) {
+        self->m_sending = false;
+        // Back for the next try, unless another conversation is open by now.
+        if (failure && self->m_generation == opened) self->restoreUploads(order, carried);
+        self->setIsMessagePending(false);
+    }
+    if (refused) std::rethrow_exception(failure);
+    if (failure) inspectError(failure, where);
 }
 
-QString ChatCubitMixin::newMessageContent(const QString& text) const {
+QString ChatCubitMixin::newMessageContent(const QList<UploadedFileEntity>& uploads,
+                                          const QString& text) {
     QStringList parts;
-    for (const ConversationUpload& upload : common().uploadedFiles) {
-        if (const auto* done = std::get_if<UploadedFileEntity>(&upload)) {
-            const QString link = attachmentLink(done->filename, done->url);
-            if (!parts.contains(link)) parts.append(link);
-        }
+    for (const UploadedFileEntity& done : uploads) {
+        const QString link = attachmentLink(done.filename, done.url);
+        if (!parts.contains(link)) parts.append(link);
     }
     const QString body = text.trimmed();
     if (!body.isEmpty()) parts.append(body);
     return parts.join(QLatin1Char('\n'));
 }
 
-void ChatCubitMixin::clearFinishedUploads() {
-    const qsizetype removed = common().uploadedFiles.removeIf(
-        [](const ConversationUpload& u) { return std::holds_alternative<UploadedFileEntity>(u); });
-    if (removed) notifyUploads();
+QList<UploadedFileEntity> ChatCubitMixin::takeFinishedUploads() {
+    QList<UploadedFileEntity> taken;
+    QList<ConversationUpload> kept;
+    for (ConversationUpload& upload : common().uploadedFiles) {
+        if (auto* done = std::get_if<UploadedFileEntity>(&upload)) {
+            taken.append(std::move(*done));
+        } else {
+            kept.append(std::move(upload));
+        }
+    }
+    if (taken.isEmpty()) return taken;
+    common().uploadedFiles = std::move(kept);
+    notifyUploads();
+    return taken;
+}
+
+void ChatCubitMixin::restoreUploads(const QStringList& order,
+                                    const QList<UploadedFileEntity>& taken) {
+    if (taken.isEmpty()) return;
+    QHash<QString, UploadedFileEntity> back;
+    for (const UploadedFileEntity& upload : taken) back.insert(upload.localId, upload);
+    QHash<QString, ConversationUpload> now;
+    for (const ConversationUpload& upload : std::as_const(common().uploadedFiles))
+        now.insert(uploadFileOf(upload).localId, upload);
+    QList<ConversationUpload> merged;
+    for (const QString& id : order) {
+        if (const auto found = back.constFind(id); found != back.cend()) {
+            merged.append(*found);
+        } else if (const auto still = now.constFind(id); still != now.cend()) {
+            merged.append(*still);
+        }
+    }
+    for (const ConversationUpload& upload : std::as_const(common().uploadedFiles))
+        if (!order.contains(uploadFileOf(upload).localId)) merged.append(upload);
+    common().uploadedFiles = std::move(merged);
+    notifyUploads();
 }
 
 void ChatCubitMixin::setUploadedFiles(const QString& rawMarkdown) {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <QVariantList>
 
 #include <QCoroTask>
@@ -21,6 +22,7 @@
 #include "features/chat/conversation_state.h"
 
 class CancelToken;
+class FilePickerService;
 class MultiPollingService;
 
 // What the direct or group and the channel conversation holders share: the loaded messages
@@ -38,9 +40,16 @@ class ChatCubitMixin : public QObject {
     Q_PROPERTY(bool isFoundNewestMessage READ isFoundNewestMessage NOTIFY pagingChanged)
     Q_PROPERTY(bool isMessagePending READ isMessagePending NOTIFY messagePendingChanged)
     Q_PROPERTY(int uploadCount READ uploadCount NOTIFY uploadsChanged)
+    // The attachments of the composer in order, one map each: localId, filename, extension,
+    // size, isImage, path ("" when none), isUploading, sentBytes, totalBytes (-1 when not
+    // known), url ("" while uploading).
+    Q_PROPERTY(QVariantList uploads READ uploadsForView NOTIFY uploadsChanged)
+    Q_PROPERTY(bool isUploading READ isUploading NOTIFY uploadsChanged)
     Q_PROPERTY(QString uploadFileError READ uploadFileError NOTIFY uploadsChanged)
     Q_PROPERTY(QString uploadFileErrorName READ uploadFileErrorName NOTIFY uploadsChanged)
     Q_PROPERTY(bool isEdited READ isEdited NOTIFY editChanged)
+    // The links kept from the message under edit: name, extension, url, isImage.
+    Q_PROPERTY(QVariantList editingAttachments READ editingAttachmentsForView NOTIFY editChanged)
     Q_PROPERTY(bool showMentionPopup READ showMentionPopup NOTIFY mentionsChanged)
     Q_PROPERTY(bool isSuggestionsPending READ isSuggestionsPending NOTIFY mentionsChanged)
     Q_PROPERTY(int suggestedMentionsCount READ suggestedMentionsCount NOTIFY mentionsChanged)
@@ -55,6 +64,7 @@ public:
         std::shared_ptr<UploadFileUseCase> uploadFile;
         std::shared_ptr<UpdateMessageUseCase> updateMessage;
         std::shared_ptr<GetUsersUseCase> getUsers;
+        std::shared_ptr<FilePickerService> filePicker;
     };
 
     static constexpr int pageSize = 25;
@@ -69,6 +79,9 @@ public:
     bool isFoundNewestMessage() const { return common().isFoundNewestMessage; }
     bool isMessagePending() const { return common().isMessagePending; }
     int uploadCount() const { return int(common().uploadedFiles.size()); }
+    QVariantList uploadsForView() const;
+    bool isUploading() const;
+    QVariantList editingAttachmentsForView() const;
     QString uploadFileError() const { return common().uploadFileError.value_or(QString()); }
     QString uploadFileErrorName() const { return common().uploadFileErrorName.value_or(QString()); }
     bool isEdited() const { return common().isEdited; }
@@ -96,8 +109,25 @@ public:
     Q_INVOKABLE void scheduleMarkAsReadCommon(double messageId);
 
     // Uploads of the composer: each file gets its entry at once and uploads in parallel.
+    // Files with an image name are left out; the first failure of an upload reaches the caller.
     QCoro::Task<> uploadFilesCommon(QList<PickedFile> droppedFiles);
+    // The same for the files chosen in the file chooser; nothing when it is cancelled.
+    QCoro::Task<> uploadFilesCommon();
+    // Images as file records, or as paths and bytes, or those chosen in the image chooser.
+    // Failures show through uploadFileError only.
     QCoro::Task<> uploadImagesCommon(QList<PickedFile> droppedPlatformImages);
+    QCoro::Task<> uploadImagesCommon(QList<PickedImage> droppedImages);
+    QCoro::Task<> uploadImagesCommon();
+    // The attach menu's two entries.
+    Q_INVOKABLE void pickAndUploadFiles();
+    Q_INVOKABLE void pickAndUploadImages();
+    // Files dropped on the conversation (a drop's addresses): the other files are uploaded,
+    // then the images; what has neither a local path nor bytes is skipped.
+    QCoro::Task<> uploadDroppedFiles(QList<PickedFile> dropped);
+    Q_INVOKABLE void uploadDropped(const QList<QUrl>& urls);
+    // Pasted or otherwise gathered files, each by the extension rule to the image or the file
+    // upload, without waiting for them.
+    void uploadEach(const QList<PickedFile>& files);
     Q_INVOKABLE void cancelUploadCommon(const QString& localId);
     Q_INVOKABLE void removeUploadedFileCommon(const QString& localId);
 
@@ -184,14 +214,14 @@ protected:
     void setPaging(std::optional<bool> loadingMore, std::optional<bool> foundOldest,
                    std::optional<bool> foundNewest);
     void notifyUploads();
-    // The content of a new message: the finished uploads' links, then the text as typed. The
-    // links of an edit never go into a new message.
-    QString newMessageContent(const QString& text) const;
-    // After a send: the uploads it carried are gone.
-    void clearFinishedUploads();
+    // The content of a new message: the uploads' links, then the text as typed. The links of
+    // an edit never go into a new message.
+    static QString newMessageContent(const QList<UploadedFileEntity>& uploads, const QString& text);
     // Sends a new message with the finished uploads' links before the text, marking the send
-    // pending meanwhile. A server's refusal is rethrown to the caller; other failures are logged
-    // under `where`.
+    // pending meanwhile. The finished uploads leave the list when the send starts, so uploads
+    // finishing meanwhile stay for the next message, and come back to their places when the
+    // send fails. A send while another runs does nothing. A server's refusal is rethrown to
+    // the caller; other failures are logged under `where`.
     QCoro::Task<> sendNewMessage(std::shared_ptr<SendMessageUseCase> send,
                                  SendMessageRequestEntity request, QString text, const char* where);
     void notifyEdit();
@@ -204,11 +234,22 @@ private:
     QCoro::Task<> sendMarkAsReadCommon();
     QCoro::Task<> uploadSingleFileCommon(QString localId, PickedFile file, UploadFileType type);
     QString enqueueUpload(const PickedFile& file, UploadFileType type);
+    // Takes the finished uploads out of the list, in order.
+    QList<UploadedFileEntity> takeFinishedUploads();
+    // Puts taken uploads back where they were in `order` (the local ids before the take);
+    // entries added since stay after them.
+    void restoreUploads(const QStringList& order, const QList<UploadedFileEntity>& taken);
+    // Removes the temporary folder of a pasted file once its upload no longer needs it.
+    void releaseTemporaryFolder(const QString& localId);
+    void releaseAllTemporaryFolders();
     void replaceUpload(const QString& localId, const ConversationUpload& upload);
     void cancelAllUploads();
 
     QList<QMetaObject::Connection> m_subscriptions;
     QHash<QString, std::shared_ptr<CancelToken>> m_uploadCancelTokens;
+    // The folders made for pasted files, by the local id of their upload.
+    QHash<QString, QString> m_temporaryFolders;
+    bool m_sending = false;
     QTimer m_markAsReadTimer;
     // The organization the pending read marks belong to.
     std::optional<qint64> m_pendingReadOrganizationId;

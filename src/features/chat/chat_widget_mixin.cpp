@@ -1,6 +1,8 @@
 #include "features/chat/chat_widget_mixin.h"
 
+#include <QDir>
 #include "core/http/http_error.h"
+
 #include "core/utils/async_guard.h"
 #include "features/chat/chat_cubit_mixin.h"
 #include "features/chat/conversation_messages_model.h"
@@ -29,11 +31,13 @@ QString generateMessageQuote(const MessageEntity& message, const std::optional<Q
 
 ChatWidgetMixin::ChatWidgetMixin(ChatCubitMixin* conversation,
                                  std::shared_ptr<MessagesCubit> messages,
-                                 std::shared_ptr<MessagesSelectCubit> select, QObject* parent)
+                                 std::shared_ptr<MessagesSelectCubit> select,
+                                 std::shared_ptr<PasteCaptureService> pasteCapture, QObject* parent)
     : QObject(parent)
     , m_conversation(conversation)
     , m_messages(std::move(messages))
-    , m_select(std::move(select)) {}
+    , m_select(std::move(select))
+    , m_pasteCapture(std::move(pasteCapture)) {}
 
 void ChatWidgetMixin::setPending(bool pending) {
     if (m_conversation) m_conversation->setIsMessagePending(pending);
@@ -192,4 +196,43 @@ bool ChatWidgetMixin::editLastOwnMessage(double myUserId) {
         return true;
     }
     return false;
+}
+
+QCoro::Task<> ChatWidgetMixin::onPaste() {
+    if (!m_pasteCapture) co_return;
+    const QPointer<ChatWidgetMixin> self(this);
+    const auto capture = m_pasteCapture;
+    QCoro::Task<PasteCapture> capturing = capture->captureNow();
+    const PasteCapture captured = co_await capturing;
+    if (self) {
+        self->handleCaptured(captured);
+        co_return;
+    }
+    // The screen is gone: what was written out for it goes too.
+    if (const auto* files = std::get_if<QList<PickedFile>>(&captured)) {
+        for (const PickedFile& file : *files)
+            if (file.temporaryFolder) QDir(*file.temporaryFolder).removeRecursively();
+    }
+}
+
+void ChatWidgetMixin::paste() {
+    fireAndForget(onPaste(), "ChatWidgetMixin::paste");
+}
+
+void ChatWidgetMixin::handleCaptured(const PasteCapture& captured) {
+    if (const auto* text = std::get_if<QString>(&captured)) {
+        Q_EMIT pasteText(*text);
+        return;
+    }
+    const auto* files = std::get_if<QList<PickedFile>>(&captured);
+    if (!files) {
+        qInfo("the clipboard holds nothing to paste");
+        return;
+    }
+    if (m_conversation) {
+        m_conversation->uploadEach(*files);
+        return;
+    }
+    for (const PickedFile& file : *files)
+        if (file.temporaryFolder) QDir(*file.temporaryFolder).removeRecursively();
 }

@@ -12,10 +12,12 @@
 #include <optional>
 
 #include "domain/messages/entities/message_entity.h"
+#include "services/paste/paste_capture_service.h"
 
 class ChatCubitMixin;
 class MessagesCubit;
 class MessagesSelectCubit;
+class PasteCaptureService;
 
 // A quote of a message for the composer: who wrote it, then the quoted text (the whole
 // content when none is given) in a quote fence. The fence has one backtick more than the
@@ -23,8 +25,8 @@ class MessagesSelectCubit;
 QString generateMessageQuote(const MessageEntity& message, const std::optional<QString>& quote);
 
 // What a conversation screen does with a message's Reply and Edit: fetches the message's
-// Markdown and hands the composer a quote, a forward list or the text to edit. The screen owns
-// one, over its conversation's state holder.
+// Markdown and hands the composer a quote, a forward list or the text to edit; and the
+// composer's paste. The screen owns one, over its conversation's state holder.
 class ChatWidgetMixin : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -36,7 +38,9 @@ class ChatWidgetMixin : public QObject {
 
 public:
     ChatWidgetMixin(ChatCubitMixin* conversation, std::shared_ptr<MessagesCubit> messages,
-                    std::shared_ptr<MessagesSelectCubit> select, QObject* parent = nullptr);
+                    std::shared_ptr<MessagesSelectCubit> select,
+                    std::shared_ptr<PasteCaptureService> pasteCapture = nullptr,
+                    QObject* parent = nullptr);
 
     bool isEditing() const { return m_editingMessage.has_value(); }
     double editingMessageId() const { return m_editingMessage ? double(m_editingMessage->id) : -1; }
@@ -68,6 +72,12 @@ public:
     Q_INVOKABLE void submitEdit(const QString& text);
     // Up in an empty composer: the edit of the user's newest loaded message, when there is one.
     Q_INVOKABLE bool editLastOwnMessage(double myUserId);
+    // The composer's keyboard paste: the clipboard's picture or files become uploads of the
+    // conversation, its text comes back through pasteText. A failure leaves everything as it was.
+    QCoro::Task<> onPaste();
+    Q_INVOKABLE void paste();
+    // What a capture gave: text to the composer, files to the uploads.
+    void handleCaptured(const PasteCapture& captured);
 
 Q_SIGNALS:
     // The composer inserts the block at its end and takes the focus.
@@ -79,6 +89,8 @@ Q_SIGNALS:
     void editFinished();
     // A send failed; the composer gets the text back.
     void sendFailed(const QString& text, const QString& error);
+    // Pasted text: the composer puts it in place of its selection, the caret after it.
+    void pasteText(const QString& text);
 
 private:
     void setPending(bool pending);
@@ -86,5 +98,6 @@ private:
     QPointer<ChatCubitMixin> m_conversation;
     std::shared_ptr<MessagesCubit> m_messages;
     std::shared_ptr<MessagesSelectCubit> m_select;
+    std::shared_ptr<PasteCaptureService> m_pasteCapture;
     std::optional<MessageEntity> m_editingMessage;
 };

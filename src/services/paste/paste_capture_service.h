@@ -1,11 +1,57 @@
 #pragma once
 
-class QClipboard;
+#include <QByteArray>
+#include <QList>
+#include <QString>
 
-// Provisional stand-in for the composer's paste capture: it works over the system clipboard.
+#include <QCoroTask>
+
+#include <stdexcept>
+#include <variant>
+
+#include "domain/messages/entities/picked_file.h"
+
+class QClipboard;
+class QMimeData;
+
+// What the clipboard held for a paste: nothing, text to insert (possibly empty), or files to
+// upload. Files are local: copied files keep their own paths; a picture or a document held
+// only on the clipboard is first written to a folder of its own in the temporary directory,
+// named in the record's temporaryFolder.
+using PasteCapture = std::variant<std::monostate, QString, QList<PickedFile>>;
+
+// Reading the clipboard or writing its content out failed; nothing is left behind.
+class PasteCaptureError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The composer's paste: what the system clipboard holds, tried in a fixed order. A picture
+// wins over everything (a picture with its caption pastes the picture); then files copied in
+// a file manager; then a document; then plain text.
 class PasteCaptureService {
 public:
-    explicit PasteCaptureService(QClipboard* clipboard) : m_clipboard(clipboard) {}
+    enum class ImageFormat { png, jpeg, gif, webp };
+
+    // The written-out clipboard content: its path, the file name used, the bytes written.
+    struct SpoolResult {
+        QString path;
+        QString fileName;
+        qint64 size = 0;
+    };
+
+    explicit PasteCaptureService(QClipboard* clipboard);
+
+    // Reads the clipboard once; the files are written out off the GUI thread.
+    QCoro::Task<PasteCapture> captureNow();
+
+    // The name with the format's extension appended unless it already ends with it (in any
+    // case); what is appended keeps the name's own case.
+    static QString ensureImageExtension(const QString& name, ImageFormat format);
+    // Writes the bytes, in chunks, to a new folder "pasted_<unique>" of the temporary
+    // directory under the last path component of the name ("pasted_file" when none is left).
+    // On failure the folder is removed and PasteCaptureError thrown.
+    static SpoolResult spoolToTempFile(const QByteArray& bytes, const QString& name);
 
 private:
     QClipboard* m_clipboard;

@@ -201,6 +201,8 @@ const QList<QPair<QString, K>>& expectedOrder() {
         {"RealTimeCubit", K::lazy},
         {"LocalNotificationsService", K::factory},
         {"ServerEmojiNames", K::lazy},
+        {"FileDialogRequests", K::lazy},
+        {"FilePickerService", K::lazy},
         {"NotificationsCubit", K::eager},
     };
     return order;
@@ -227,9 +229,9 @@ private Q_SLOTS:
         QCOMPARE(actual, expected);
         QHash<K, int> kinds;
         for (const auto& registration : registrations) ++kinds[registration.kind];
-        QCOMPARE(registrations.size(), 160);
+        QCOMPARE(registrations.size(), 162);
         QCOMPARE(kinds.value(K::factory), 125);
-        QCOMPARE(kinds.value(K::lazy), 32);
+        QCOMPARE(kinds.value(K::lazy), 34);
         QCOMPARE(kinds.value(K::eager), 2);
         QCOMPARE(kinds.value(K::async), 1);
     }

@@ -28,6 +28,7 @@
 #include "features/channel_chat/channel_chat_cubit.h"
 #include "features/chat/chat_cubit.h"
 #include "server_records.h"
+#include "services/file_picker/file_picker_service.h"
 #include "services/real_time/multi_polling_service.h"
 #include "test_environment.h"
 
@@ -176,7 +177,7 @@ struct ConversationWorld {
 
     RealTimeService* events() const { return hub->events().get(); }
 
-    std::unique_ptr<ChatCubit> chat() const {
+    std::unique_ptr<ChatCubit> chat(std::shared_ptr<FilePickerService> picker = nullptr) const {
         return std::make_unique<ChatCubit>(ChatCubit::Dependencies{
             hub, std::make_shared<GetMessagesUseCase>(messagesRepository),
             std::make_shared<SendMessageUseCase>(messagesRepository),
@@ -185,10 +186,11 @@ struct ConversationWorld {
             std::make_shared<GetUserPresenceUseCase>(users),
             std::make_shared<UploadFileUseCase>(messagesRepository),
             std::make_shared<UpdateMessageUseCase>(messagesRepository),
-            std::make_shared<GetUsersUseCase>(users)});
+            std::make_shared<GetUsersUseCase>(users), std::move(picker)});
     }
 
-    std::unique_ptr<ChannelChatCubit> channel() const {
+    std::unique_ptr<ChannelChatCubit> channel(
+        std::shared_ptr<FilePickerService> picker = nullptr) const {
         return std::make_unique<ChannelChatCubit>(ChannelChatCubit::Dependencies{
             hub, std::make_shared<GetMessagesUseCase>(messagesRepository),
             std::make_shared<UpdateMessagesFlagsUseCase>(messagesRepository),
@@ -198,7 +200,7 @@ struct ConversationWorld {
             std::make_shared<UploadFileUseCase>(messagesRepository),
             std::make_shared<UpdateMessageUseCase>(messagesRepository),
             std::make_shared<GetUsersUseCase>(users),
-            std::make_shared<GetChannelMembersUseCase>(users)});
+            std::make_shared<GetChannelMembersUseCase>(users), std::move(picker)});
     }
 
     void add(const ServerMessage& message) {

@@ -1,19 +1,6 @@
 #include "domain/messages/entities/editing_attachment.h"
 
-#include <array>
-
-namespace {
-bool isImageExtension(const QString& extension) {
-    static const std::array<QLatin1String, 9> images{
-        QLatin1String("png"),  QLatin1String("jpg"),  QLatin1String("jpeg"),
-        QLatin1String("gif"),  QLatin1String("webp"), QLatin1String("bmp"),
-        QLatin1String("heic"), QLatin1String("heif"), QLatin1String("svg")};
-    for (const auto& image : images) {
-        if (extension == image) return true;
-    }
-    return false;
-}
-}  // namespace
+#include "domain/messages/entities/file_extension.h"
 
 const QRegularExpression& EditingAttachment::linkPattern() {
     static const QRegularExpression pattern(QStringLiteral(R"(\[([^\]]+)\]\(([^)]+)\))"));

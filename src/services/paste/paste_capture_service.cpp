@@ -1,0 +1,241 @@
+#include "services/paste/paste_capture_service.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+#include <array>
+
+Q_LOGGING_CATEGORY(lcPaste, "corvalund.paste")
+
+namespace {
+constexpr qint64 kChunkSize = 64 * 1024;
+
+struct ImageType {
+    PasteCaptureService::ImageFormat format;
+    QLatin1String mimeType;
+};
+
+const std::array<ImageType, 4> kImageTypes{{
+    {PasteCaptureService::ImageFormat::png, QLatin1String("image/png")},
+    {PasteCaptureService::ImageFormat::jpeg, QLatin1String("image/jpeg")},
+    {PasteCaptureService::ImageFormat::gif, QLatin1String("image/gif")},
+    {PasteCaptureService::ImageFormat::webp, QLatin1String("image/webp")},
+}};
+
+const std::array<QLatin1String, 12> kDocumentTypes{
+    QLatin1String("application/pdf"),
+    QLatin1String("application/msword"),
+    QLatin1String("application/vnd.openxmlformats-officedocument.wordprocessingml.document"),
+    QLatin1String("application/vnd.ms-excel"),
+    QLatin1String("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
+    QLatin1String("application/vnd.ms-powerpoint"),
+    QLatin1String("application/vnd.openxmlformats-officedocument.presentationml.presentation"),
+    QLatin1String("application/zip"),
+    QLatin1String("application/x-msdownload"),
+    QLatin1String("application/vnd.android.package-archive"),
+    QLatin1String("application/java-archive"),
+    QLatin1String("application/x-iso9660-image"),
+};
+
+const QLatin1String kGnomeCopiedFiles("x-special/gnome-copied-files");
+// The name a source suggests for what it put on the clipboard.
+const QLatin1String kSuggestedName("application/x-kde-suggestedfilename");
+
+// The local files a file manager copied: text/uri-list, or GNOME's form, whose first line says
+// "copy" or "cut" and whose other lines are addresses. Folders are left out.
+QStringList copiedFiles(const QMimeData& data) {
+    QList<QUrl> urls = data.urls();
+    if (urls.isEmpty() && data.hasFormat(kGnomeCopiedFiles)) {
+        const QList<QByteArray> lines = data.data(kGnomeCopiedFiles).split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines.at(i).trimmed();
+            if (!line.isEmpty()) urls.append(QUrl::fromEncoded(line));
+        }
+    }
+    QStringList paths;
+    for (const QUrl& url : std::as_const(urls)) {
+        if (!url.isLocalFile()) continue;
+        const QString path = url.toLocalFile();
+        if (!path.isEmpty() && !QFileInfo(path).isDir()) paths.append(path);
+    }
+    return paths;
+}
+
+// The content's own name, else the name the source suggests, else the fallback.
+QString nameOf(const QMimeData& data, const QString& fallback) {
+    const QStringList files = copiedFiles(data);
+    if (!files.isEmpty()) {
+        const QString own = QFileInfo(files.constFirst()).fileName().trimmed();
+        if (!own.isEmpty()) return own;
+    }
+    if (data.hasFormat(kSuggestedName)) {
+        const QString suggested = QString::fromUtf8(data.data(kSuggestedName));
+        if (!suggested.isEmpty()) return suggested;
+    }
+    return fallback;
+}
+
+// What a paste takes from the clipboard, copied out before anything waits.
+struct Snapshot {
+    enum class Kind { nothing, text, files, content } kind = Kind::nothing;
+    QString text;
+    QStringList paths;
+    QByteArray bytes;
+    QString name;
+};
+
+Snapshot snapshotOf(const QMimeData& data) {
+    Snapshot snapshot;
+    for (const ImageType& type : kImageTypes) {
+        if (!data.hasFormat(type.mimeType)) continue;
+        snapshot.kind = Snapshot::Kind::content;
+        snapshot.bytes = data.data(type.mimeType);
+        snapshot.name = PasteCaptureService::ensureImageExtension(
+            nameOf(data, QStringLiteral("pasted_image")), type.format);
+        return snapshot;
+    }
+    // A picture offered only as image data: kept as PNG.
+    if (data.hasImage()) {
+        const QImage image = qvariant_cast<QImage>(data.imageData());
+        QBuffer buffer(&snapshot.bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (image.isNull() || !image.save(&buffer, "PNG"))
+            throw PasteCaptureError("the clipboard's picture could not be read");
+        snapshot.kind = Snapshot::Kind::content;
+        snapshot.name = PasteCaptureService::ensureImageExtension(
+            nameOf(data, QStringLiteral("pasted_image")), PasteCaptureService::ImageFormat::png);
+        return snapshot;
+    }
+    snapshot.paths = copiedFiles(data);
+    if (!snapshot.paths.isEmpty()) {
+        snapshot.kind = Snapshot::Kind::files;
+        return snapshot;
+    }
+    for (const QLatin1String& type : kDocumentTypes) {
+        if (!data.hasFormat(type)) continue;
+        snapshot.kind = Snapshot::Kind::content;
+        snapshot.bytes = data.data(type);
+        snapshot.name = nameOf(data, QStringLiteral("pasted_document"));
+        return snapshot;
+    }
+    if (data.hasText()) {
+        snapshot.kind = Snapshot::Kind::text;
+        snapshot.text = data.text();
+    }
+    return snapshot;
+}
+}  // namespace
+
+PasteCaptureService::PasteCaptureService(QClipboard* clipboard) : m_clipboard(clipboard) {}
+
+QString PasteCaptureService::ensureImageExtension(const QString& name, ImageFormat format) {
+    const QString lower = name.toLower();
+    switch (format) {
+        case ImageFormat::png:
+            return lower.endsWith(QLatin1String(".png")) ? name : name + QLatin1String(".png");
+        case ImageFormat::jpeg:
+            return lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg"))
+                       ? name
+                       : name + QLatin1String(".jpg");
+        case ImageFormat::gif:
+            return lower.endsWith(QLatin1String(".gif")) ? name : name + QLatin1String(".gif");
+        case ImageFormat::webp:
+            return lower.endsWith(QLatin1String(".webp")) ? name : name + QLatin1String(".webp");
+    }
+    return name;
+}
+
+PasteCaptureService::SpoolResult PasteCaptureService::spoolToTempFile(const QByteArray& bytes,
+                                                                      const QString& name) {
+    // Only the last component counts: the file always lies directly in its own folder.
+    QString fileName = QFileInfo(name).fileName();
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+        fileName = QStringLiteral("pasted_file");
+    // An unusable temporary directory reads as ""; the folder must not land in the working one.
+    const QString temporary = QDir::tempPath();
+    if (temporary.isEmpty() || !QFileInfo(temporary).isDir())
+        throw PasteCaptureError("no temporary directory for the pasted content");
+    QTemporaryDir folder(QDir(temporary).filePath(QStringLiteral("pasted_XXXXXX")));
+    if (!folder.isValid())
+        throw PasteCaptureError("no folder for the pasted content: " +
+                                folder.errorString().toStdString());
+    const QString path = folder.filePath(fileName);
+    QFile file(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    for (qint64 at = 0; written && at < bytes.size(); at += kChunkSize) {
+        const qint64 length = std::min(kChunkSize, bytes.size() - at);
+        written = file.write(bytes.constData() + at, length) == length;
+    }
+    written = written && file.flush();
+    const QString error = file.errorString();
+    file.close();
+    if (!written)
+        throw PasteCaptureError("the pasted content was not written: " + error.toStdString());
+    // Written in full: the folder now belongs to whoever uploads the file.
+    folder.setAutoRemove(false);
+    SpoolResult result;
+    result.path = path;
+    result.fileName = fileName;
+    result.size = bytes.size();
+    return result;
+}
+
+QCoro::Task<PasteCapture> PasteCaptureService::captureNow() {
+    const QMimeData* data = m_clipboard ? m_clipboard->mimeData() : nullptr;
+    if (!data) co_return PasteCapture();
+    const Snapshot snapshot = snapshotOf(*data);
+    switch (snapshot.kind) {
+        case Snapshot::Kind::nothing:
+            co_return PasteCapture();
+        case Snapshot::Kind::text:
+            co_return PasteCapture(snapshot.text);
+        case Snapshot::Kind::files: {
+            QList<PickedFile> files;
+            for (const QString& path : snapshot.paths) {
+                const QFileInfo info(path);
+                PickedFile file;
+                file.path = path;
+                file.name = info.fileName();
+                file.size = info.exists() ? info.size() : 0;
+                files.append(std::move(file));
+            }
+            co_return PasteCapture(files);
+        }
+        case Snapshot::Kind::content:
+            break;
+    }
+    // The failure comes back as a value: an exception would cross the thread as Qt's own
+    // wrapper.
+    QFuture<std::variant<SpoolResult, QString>> spooling = QtConcurrent::run(
+        [](const QByteArray& bytes, const QString& name) -> std::variant<SpoolResult, QString> {
+            try {
+                return spoolToTempFile(bytes, name);
+            } catch (const PasteCaptureError& error) {
+                return QString::fromStdString(error.what());
+            }
+        },
+        snapshot.bytes, snapshot.name);
+    const std::variant<SpoolResult, QString> outcome = co_await spooling;
+    if (const auto* error = std::get_if<QString>(&outcome))
+        throw PasteCaptureError(error->toStdString());
+    const SpoolResult spooled = std::get<SpoolResult>(outcome);
+    PickedFile file;
+    file.path = spooled.path;
+    file.name = spooled.fileName;
+    file.size = spooled.size;
+    file.temporaryFolder = QFileInfo(spooled.path).absolutePath();
+    QList<PickedFile> files;
+    files.append(std::move(file));
+    co_return PasteCapture(files);
+}

@@ -1,0 +1,159 @@
+#include <QImage>
+#include <QTest>
+
+#include "composer_files_world.h"
+#include "test_registry.h"
+
+using test_support::await;
+
+namespace {
+const QByteArray kPng = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray("png body");
+const QByteArray kJpeg = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray("jpeg body");
+// Larger than one written chunk.
+const QByteArray kPdf = QByteArray("%PDF-1.7\n") + QByteArray(200 * 1024 + 17, 'p');
+const QString kSuggested = QStringLiteral("application/x-kde-suggestedfilename");
+
+using Formats = QList<QPair<QString, QByteArray>>;
+}  // namespace
+
+// What a paste takes from the system clipboard, in its order: a picture, copied files, a
+// document, then text.
+class PasteCaptureTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void capture_data() {
+        QTest::addColumn<Formats>("formats");
+        QTest::addColumn<QString>("kind");      // nothing, text, copied, written
+        QTest::addColumn<QString>("name");      // the file's name, or the text
+        QTest::addColumn<QByteArray>("bytes");  // what a written file holds
+        QTest::newRow("png without a name") << Formats{{"image/png", kPng}} << "written"
+                                            << "pasted_image.png" << kPng;
+        QTest::newRow("jpeg: .jpg added to a suggested name")
+            << Formats{{"image/jpeg", kJpeg}, {kSuggested, "holiday"}} << "written"
+            << "holiday.jpg" << kJpeg;
+        QTest::newRow("jpeg: .JPEG kept in its case")
+            << Formats{{"image/jpeg", kJpeg}, {kSuggested, "Holiday.JPEG"}} << "written"
+            << "Holiday.JPEG" << kJpeg;
+        QTest::newRow("webp named as another picture kind")
+            << Formats{{"image/webp", "RIFFwebp"}, {kSuggested, "x.png"}} << "written"
+            << "x.png.webp" << QByteArray("RIFFwebp");
+        QTest::newRow("only the last component of a suggested name")
+            << Formats{{"image/gif", "GIF89a"}, {kSuggested, "../../etc/passwd"}} << "written"
+            << "passwd.gif" << QByteArray("GIF89a");
+        QTest::newRow("png wins over gif and text")
+            << Formats{{"text/plain", "caption"}, {"image/gif", "GIF89a"}, {"image/png", kPng}}
+            << "written"
+            << "pasted_image.png" << kPng;
+        QTest::newRow("pdf written out in chunks")
+            << Formats{{"application/pdf", kPdf}} << "written"
+            << "pasted_document" << kPdf;
+        QTest::newRow("pdf with a suggested name")
+            << Formats{{"application/pdf", kPdf}, {kSuggested, "minutes.pdf"}} << "written"
+            << "minutes.pdf" << kPdf;
+        QTest::newRow("pdf wins over text") << Formats{{"text/plain", "caption"},
+                                                       {"application/zip", "PK"},
+                                                       {"application/pdf", kPdf}}
+                                            << "written"
+                                            << "pasted_document" << kPdf;
+        QTest::newRow("copied files as addresses")
+            << Formats{{"text/uri-list", "local:report.pdf\r\nlocal:photo.jpg\r\n"},
+                       {"text/plain", "report.pdf"}}
+            << "copied"
+            << "report.pdf,photo.jpg" << QByteArray();
+        QTest::newRow("copied files in GNOME's form, folders left out")
+            << Formats{{"x-special/gnome-copied-files", "copy\nlocal:report.pdf\nlocal:folder"},
+                       {"application/pdf", kPdf}}
+            << "copied"
+            << "report.pdf" << QByteArray();
+        QTest::newRow("web addresses paste as text")
+            << Formats{{"text/uri-list", "https://example.com/a.pdf\r\n"},
+                       {"text/plain", "https://example.com/a.pdf"}}
+            << "text"
+            << "https://example.com/a.pdf" << QByteArray();
+        QTest::newRow("text") << Formats{{"text/plain", "héllo\nthere"}} << "text"
+                              << "héllo\nthere" << QByteArray();
+        QTest::newRow("empty text") << Formats{{"text/plain", ""}} << "text"
+                                    << "" << QByteArray();
+        QTest::newRow("nothing usable") << Formats{{"application/x-unknown", "??"}} << "nothing"
+                                        << "" << QByteArray();
+    }
+    void capture() {
+        QFETCH(Formats, formats);
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        OwnTemporaryDirectory temporary;
+        LocalFiles files;
+        files.write("report.pdf", "%PDF report");
+        files.write("photo.jpg", "jpeg");
+        QDir(files.dir.path()).mkdir("folder");
+        for (auto& [format, data] : formats)
+            data.replace("local:", QUrl::fromLocalFile(files.dir.path()).toEncoded() + "/");
+        putOnClipboard(mimeOf(formats));
+
+        PasteCaptureService service(QGuiApplication::clipboard());
+        const PasteCapture captured = await(service.captureNow());
+        if (kind == "nothing") {
+            QVERIFY(std::holds_alternative<std::monostate>(captured));
+        } else if (kind == "text") {
+            QCOMPARE(std::get<QString>(captured), name);
+        } else if (kind == "copied") {
+            QStringList names;
+            for (const PickedFile& file : std::get<QList<PickedFile>>(captured)) {
+                QCOMPARE(file.path, files.dir.filePath(file.name));
+                QCOMPARE(file.size, QFileInfo(*file.path).size());
+                QVERIFY(!file.bytes && !file.temporaryFolder);
+                names.append(file.name);
+            }
+            QCOMPARE(names.join(','), name);
+        } else {
+            const QList<PickedFile> written = std::get<QList<PickedFile>>(captured);
+            QCOMPARE(written.size(), 1);
+            const PickedFile& file = written[0];
+            QCOMPARE(file.name, name);
+            QCOMPARE(file.size, qint64(bytes.size()));
+            QVERIFY(!file.bytes);
+            // In a folder of its own under the temporary directory.
+            QCOMPARE(temporary.pastedFolders().size(), 1);
+            QCOMPARE(file.temporaryFolder,
+                     QDir(temporary.root.path()).filePath(temporary.pastedFolders()[0]));
+            QCOMPARE(*file.path, QDir(*file.temporaryFolder).filePath(name));
+            QFile onDisk(*file.path);
+            QVERIFY(onDisk.open(QIODevice::ReadOnly));
+            QCOMPARE(onDisk.readAll(), bytes);
+        }
+        if (kind != "written") QCOMPARE(temporary.pastedFolders(), QStringList());
+    }
+
+    // A program that offers its picture only as image data: pasted as PNG.
+    void pictureOfferedAsImageData() {
+        OwnTemporaryDirectory temporary;
+        QImage image(7, 5, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        auto* data = new QMimeData;
+        data->setImageData(image);
+        putOnClipboard(data);
+        PasteCaptureService service(QGuiApplication::clipboard());
+        const auto files = std::get<QList<PickedFile>>(await(service.captureNow()));
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(files[0].name, QStringLiteral("pasted_image.png"));
+        const QImage read(*files[0].path, "PNG");
+        QCOMPARE(read.size(), image.size());
+        QCOMPARE(read.pixelColor(3, 2), QColor(Qt::red));
+    }
+
+    // Nothing can be written: the capture fails and leaves no folder.
+    void writeFailureLeavesNothing() {
+        OwnTemporaryDirectory temporary;
+        qputenv("TMPDIR", QDir(temporary.root.path()).filePath("missing/deeper").toLocal8Bit());
+        putOnClipboard(mimeOf({{"image/png", kPng}}));
+        PasteCaptureService service(QGuiApplication::clipboard());
+        QVERIFY_THROWS_EXCEPTION(PasteCaptureError, await(service.captureNow()));
+        QCOMPARE(QDir(temporary.root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+};
+
+CORVALUND_TEST(PasteCaptureTest)
+#include "paste_capture_test.moc"
