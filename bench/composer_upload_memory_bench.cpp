@@ -72,7 +72,8 @@ struct World {
                                            std::make_shared<UploadFileUseCase>(messages),
                                            std::make_shared<UpdateMessageUseCase>(messages),
                                            std::make_shared<GetUsersUseCase>(users),
-                                           std::make_shared<GetChannelMembersUseCase>(users)});
+                                           std::make_shared<GetChannelMembersUseCase>(users),
+                                           nullptr});
     }
 };
 

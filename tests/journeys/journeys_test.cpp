@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QProcess>
 #include <QQuickItem>
 #include <QScopeGuard>
@@ -981,6 +983,75 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(select->selectedCount(), 1, kStepWait);
         QCOMPARE(select->selectedMessages().at(0).id, newest);
         QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
+    }
+
+    // Writing in a channel topic against the standalone server: a mention picked with the
+    // keys, a pasted picture uploaded, one Enter sending both; the message comes back once.
+    void composer() {
+        ServerProcess server(m_tls.path());
+        const QString url = server.waitUntilReady();
+        QVERIFY2(!url.isEmpty(), "the fake server did not start");
+        ViewHarness harness;
+        startSignedIn(harness, url);
+        if (QTest::currentTestFailed()) return;
+        QQuickItem* list = openIdeasTopic(harness);
+        QVERIFY(list);
+        auto* messages = list->property("model").value<QAbstractItemModel*>();
+        const int contentRole = messages->roleNames().key("content", -1);
+        QQuickItem* field = item(harness, QStringLiteral("composerField"));
+        QVERIFY(field);
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), kStepWait);
+
+        harness.type(field, QStringLiteral("Ship it @"));
+        QObject* popup = harness.find(QStringLiteral("mentionSuggestions"));
+        QVERIFY(popup);
+        QTRY_VERIFY_WITH_TIMEOUT(popup->property("count").toInt() > 1, kStepWait);
+        QTest::keyClick(harness.window(), Qt::Key_Down);
+        const QString name = popup->property("filteredSuggestions")
+                                 .toList()
+                                 .at(1)
+                                 .toMap()
+                                 .value(QStringLiteral("fullName"))
+                                 .toString();
+        QTest::keyClick(harness.window(), Qt::Key_Return);
+        QCOMPARE(field->property("text").toString(), "Ship it @**" + name + "** ");
+
+        QImage picture(16, 16, QImage::Format_ARGB32);
+        picture.fill(Qt::darkCyan);
+        auto* mime = new QMimeData;
+        mime->setImageData(picture);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        qsizetype since = server.lineCount();
+        QTest::keyClick(harness.window(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(server.count("POST", "/api/v1/user_uploads", since), 1,
+                                  kStepWait);
+        QObject* input = harness.find(QStringLiteral("messageInput"));
+        const auto uploaded = [&] {
+            const QVariantList uploads = input->property("uploads").toList();
+            return uploads.size() == 1 &&
+                   !uploads.first().toMap().value(QStringLiteral("isUploading")).toBool();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(uploaded(), kStepWait);
+
+        since = server.lineCount();
+        const int before = messages->rowCount();
+        QTest::keyClick(harness.window(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(server.count("POST", "/api/v1/messages", since), 1, kStepWait);
+        const auto sentRows = [&] {
+            int found = 0;
+            for (int row = 0; row < messages->rowCount(); ++row) {
+                const QString html = messages->index(row, 0).data(contentRole).toString();
+                found += html.contains(QStringLiteral("Ship it")) &&
+                         html.contains(QStringLiteral("/user_uploads/"));
+            }
+            return found;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(sentRows(), 1, kLongWait);
+        QCOMPARE(messages->rowCount(), before + 1);
+        QCOMPARE(field->property("text").toString(), QString());
+        QVERIFY(input->property("uploads").toList().isEmpty());
+        QTest::qWait(500);
+        QCOMPARE(sentRows(), 1);
     }
 
 private:

@@ -9,10 +9,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QQuickItem>
@@ -20,6 +23,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -282,13 +286,76 @@ bool clickItem(ViewHarness& harness, const QString& name, Qt::MouseButton button
     return false;
 }
 
+// Files named as given, in a folder that lasts as long as the run: pictures (by their
+// extension) a small gradient, other files a line of text.
+QList<QUrl> sceneFiles(const QStringList& names) {
+    static QTemporaryDir folder;
+    QList<QUrl> urls;
+    for (const QString& name : names) {
+        const QString path = folder.filePath(name);
+        const QString suffix = QFileInfo(name).suffix().toLower();
+        if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg")) {
+            QImage picture(240, 160, QImage::Format_RGB32);
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    picture.setPixel(x, y, qRgb(40 + x / 2, 90 + y / 2, 160));
+            picture.save(path);
+        } else {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(1200000, 'x'));
+        }
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    return urls;
+}
+
+// Drags the files over the item, as from a file manager, and lets them go there.
+bool dropOn(ViewHarness& harness, const QString& name, const QList<QUrl>& urls) {
+    QQuickItem* item = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                item = qobject_cast<QQuickItem*>(harness.find(name));
+                return item && item->isVisible();
+            },
+            10000))
+        return false;
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(harness.window(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(harness.window(), &drop);
+    return true;
+}
+
 // Calls each "objectName.method" of the scene's "invoke" list, in order, with no arguments,
 // or "objectName.method(n)" with one whole number; "click:objectName" and
-// "rightClick:objectName" click that item instead.
+// "rightClick:objectName" click that item instead, "type:objectName:text" types into it and
+// "drop:objectName:a.png|b.pdf" drops such files on it.
 bool invokeAll(ViewHarness& harness, const QJsonArray& calls) {
     static const QRegularExpression form(QStringLiteral("^(\\w+)\\.(\\w+)(?:\\((-?\\d+)\\))?$"));
     for (const QJsonValue& call : calls) {
         const QString text = call.toString();
+        if (text.startsWith(QLatin1String("type:"))) {
+            QObject* field = nullptr;
+            const QString name = text.section(QLatin1Char(':'), 1, 1);
+            (void)QTest::qWaitFor([&] { return (field = harness.find(name)) != nullptr; }, 10000);
+            if (!field) {
+                std::fprintf(stderr, "cannot type into %s\n", qPrintable(name));
+                return false;
+            }
+            harness.type(field, text.section(QLatin1Char(':'), 2));
+            continue;
+        }
+        if (text.startsWith(QLatin1String("drop:"))) {
+            if (!dropOn(harness, text.section(QLatin1Char(':'), 1, 1),
+                        sceneFiles(text.section(QLatin1Char(':'), 2).split(QLatin1Char('|'))))) {
+                std::fprintf(stderr, "cannot drop on %s\n", qPrintable(text));
+                return false;
+            }
+            continue;
+        }
         if (text.startsWith(QLatin1String("click:")) ||
             text.startsWith(QLatin1String("rightClick:"))) {
             const bool right = text.startsWith(QLatin1Char('r'));
@@ -409,6 +476,12 @@ bool render(const Scene& entry, const Variant& variant, const QString& outDir, A
         realm.serverEmojiDataUrl = server.baseUrl() + server_emoji_data::kPath;
         queues->setRealmState(realm);
         server_emoji_data::serve(server);
+        // Files dropped into a composer upload under their own names.
+        server.on("POST", "/api/v1/user_uploads", [](const RecordedRequest& request) {
+            const QString name = request.parts.isEmpty() ? QString() : request.parts[0].fileName;
+            const QString url = QStringLiteral("/user_uploads/1/ab/") + name;
+            return FakeResponse::success({{"uri", url}, {"url", url}, {"filename", name}});
+        });
         OrganizationsCubit* organizations = harness.app().scope()->organizationsCubit();
         (void)QTest::qWaitFor([&] { return !organizations->state().organizations.isEmpty(); },
                               10000);

@@ -285,6 +285,11 @@ QQuickItem* ViewHarness::loadView(const QString& url, const QVariantMap& propert
     m_viewWindow->resize(size);
     std::unique_ptr<QQuickItem> host = popupHost(*m_engine);
     QQmlComponent component(m_engine.get(), QUrl(url));
+    // Why a view does not compile, before anything is made of it.
+    if (component.isError()) {
+        qWarning().noquote() << "view" << url << "did not load:" << component.errorString();
+        return nullptr;
+    }
     std::unique_ptr<QObject> created(component.createWithInitialProperties(properties));
     const bool popup = created && isPopup(created.get());
     auto* item = popup ? host.get() : qobject_cast<QQuickItem*>(created.get());

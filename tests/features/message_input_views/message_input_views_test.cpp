@@ -405,12 +405,13 @@ private Q_SLOTS:
         QTest::addColumn<qreal>("toHeight");
         QTest::addColumn<int>("changes");
         QTest::addColumn<bool>("focusAfter");
+        // Opening takes the field's focus: the panel shows only while the field lacks it.
         QTest::newRow("wide, first open")
-            << true << false << 0.0 << true << true << 300.0 << 2 << true;
+            << true << false << 0.0 << true << true << 300.0 << 2 << false;
         QTest::newRow("wide, close")
             << true << true << 300.0 << false << false << 0.0 << 1 << false;
         QTest::newRow("wide, open with height")
-            << true << false << 300.0 << true << true << 300.0 << 2 << true;
+            << true << false << 300.0 << true << true << 300.0 << 2 << false;
         QTest::newRow("narrow, first open")
             << false << false << 0.0 << true << true << 300.0 << 2 << false;
         QTest::newRow("narrow, close gives the field the focus")
@@ -449,7 +450,7 @@ private Q_SLOTS:
         QTest::mouseRelease(world.harness.window(), Qt::LeftButton, {}, at);
         QCOMPARE(spy.count(), changes);
         QCOMPARE(cubit.state(), (EmojiKeyboardState{toShow, toHeight}));
-        QCOMPARE(field->hasActiveFocus(), focusAfter);
+        QTRY_COMPARE_WITH_TIMEOUT(field->hasActiveFocus(), focusAfter, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(world.item("emojiToggleKeyboard")->opacity(), toShow ? 1.0 : 0.0,
                                   kWait);
         QTRY_COMPARE_WITH_TIMEOUT(world.item("emojiToggleSmile")->opacity(), toShow ? 0.0 : 1.0,

@@ -4,9 +4,9 @@ import Corvalund.EmojiKeyboard
 
 // Opens and closes the composer's emoji panel, acting when the pointer goes down on it. It shows
 // the keyboard while the panel is open and the smile otherwise; the new icon fades in turning a
-// quarter turn into place. On a narrow window closing gives the focus back to the text field,
-// which opening takes away (closing the on-screen keyboard) and the panel keeps its height; on a
-// wide one closing drops the height and opening always sets it.
+// quarter turn into place. Opening takes the focus from the text field (on a narrow window that
+// closes the on-screen keyboard). On a narrow window closing gives the focus back to the field
+// and the panel keeps its height; on a wide one closing drops the height and opening sets it.
 TapEffectIcon {
     id: button
 
@@ -17,6 +17,7 @@ TapEffectIcon {
     // The composer's text field.
     property Item textField: null
 
+    property double lastToggle: 0
     readonly property bool showEmojiKeyboard: button.cubit ? button.cubit.state.showEmojiKeyboard : false
 
     function toggle() {
@@ -28,6 +29,12 @@ TapEffectIcon {
             if (state.showEmojiKeyboard) {
                 cubit.setShowEmojiKeyboard(false, true);
             } else {
+                // A press beside the field takes its focus, as any click outside it does on a
+                // desktop: the panel shows only while the field is not focused. Once the press
+                // is delivered: a focus change during it has the press delivered again.
+                const field = button.textField;
+                if (field)
+                    Qt.callLater(() => field.focus = false);
                 cubit.setHeight();
                 cubit.setShowEmojiKeyboard(true);
             }
@@ -49,7 +56,15 @@ TapEffectIcon {
     objectName: "toggleEmojiKeyboardButton"
     insets: 6
     Accessible.role: Accessible.Button
-    onTapDown: button.toggle()
+    onTapDown: {
+        // The press that opens the panel moves what lies under the pointer, and the window offers
+        // that same press to the button again at once: only the first counts.
+        const now = Date.now();
+        if (now - button.lastToggle < 150)
+            return;
+        button.lastToggle = now;
+        button.toggle();
+    }
 
     Item {
         width: 24

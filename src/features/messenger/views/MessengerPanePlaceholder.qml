@@ -5,6 +5,7 @@ import Corvalund.Forwarding
 import Corvalund.Messages
 import Corvalund.Messenger
 import Corvalund.MessageList
+import Corvalund.MessageInput
 import Corvalund.Chat
 import Corvalund.ChannelChat
 
@@ -23,6 +24,7 @@ Rectangle {
     readonly property string openChannel: pane.screenName === "ChannelChat" ? pane.viewState.pane.channelId + "/" + pane.viewState.pane.topicName : ""
 
     readonly property bool selectMode: App.messagesSelectCubit.isSelectMode
+    readonly property double myUserId: App.profileCubit.state.hasUser ? App.profileCubit.state.userId : -1
 
     function syncChannel() {
         if (pane.openChannel === "")
@@ -48,28 +50,86 @@ Rectangle {
         anchors.bottomMargin: pane.selectMode ? selectFooter.height : 0
         active: pane.screenName === "ChannelChat"
 
-        sourceComponent: MessagesList {
-            id: messagesList
+        sourceComponent: Item {
+            id: channelView
 
             readonly property ChannelChatCubit channel: App.channelChatCubit
+            readonly property ChatWidgetMixin chatWidget: App.chatWidget(channelView, App.channelChatCubit)
+            // Without a chosen topic there is nowhere to send to.
+            readonly property bool topicChosen: channelView.channel.topicName !== ""
 
-            messages: messagesList.channel.messages
-            isLoadingMore: messagesList.channel.isLoadingMore
-            isFoundOldestMessage: messagesList.channel.isFoundOldestMessage
-            isFoundNewestMessage: messagesList.channel.isFoundNewestMessage
-            showTopic: messagesList.channel.topicName === ""
-            myUserId: App.profileCubit.state.hasUser ? App.profileCubit.state.userId : -1
-            focusedMessageId: pane.viewState.pane.focusedMessageId
-            // Where the chat's unread messages start, as the chat was opened.
-            Component.onCompleted: messagesList.unreadMarkerId = pane.viewState.pane.unreadMarkerId
-            isSelectMode: App.messagesSelectCubit.isSelectMode
-            selectedIds: App.messagesSelectCubit.selectedIds
-            chatWidget: App.chatWidget(messagesList, App.channelChatCubit)
-            onMessageRead: messageId => messagesList.channel.scheduleMarkAsReadCommon(messageId)
-            onLoadPrevious: messagesList.channel.requestPrevMessages()
-            onLoadNext: messagesList.channel.requestNextMessages()
-            onBeforeScrollToBottom: messagesList.channel.showNewestMessages()
-            onAfterScrollToBottom: pane.viewState.chats.readAllMessages(pane.viewState.pane.chatId, messagesList.channel.topicName === "" ? undefined : messagesList.channel.topicName)
+            MessagesList {
+                id: messagesList
+
+                width: parent.width
+                anchors.top: parent.top
+                anchors.bottom: composerArea.top
+                messages: channelView.channel.messages
+                isLoadingMore: channelView.channel.isLoadingMore
+                isFoundOldestMessage: channelView.channel.isFoundOldestMessage
+                isFoundNewestMessage: channelView.channel.isFoundNewestMessage
+                showTopic: !channelView.topicChosen
+                myUserId: pane.myUserId
+                focusedMessageId: pane.viewState.pane.focusedMessageId
+                // Where the chat's unread messages start, as the chat was opened.
+                Component.onCompleted: messagesList.unreadMarkerId = pane.viewState.pane.unreadMarkerId
+                isSelectMode: App.messagesSelectCubit.isSelectMode
+                selectedIds: App.messagesSelectCubit.selectedIds
+                chatWidget: channelView.chatWidget
+                onMessageRead: messageId => channelView.channel.scheduleMarkAsReadCommon(messageId)
+                onLoadPrevious: channelView.channel.requestPrevMessages()
+                onLoadNext: channelView.channel.requestNextMessages()
+                onBeforeScrollToBottom: channelView.channel.showNewestMessages()
+                onAfterScrollToBottom: pane.viewState.chats.readAllMessages(pane.viewState.pane.chatId, channelView.topicChosen ? channelView.channel.topicName : undefined)
+            }
+
+            Item {
+                id: composerArea
+
+                anchors.bottom: parent.bottom
+                x: 12
+                width: parent.width - 24
+                // Selection mode's footer takes the composer's place.
+                visible: !pane.selectMode
+                height: visible ? (channelView.topicChosen ? composer.implicitHeight : banner.implicitHeight) : 0
+
+                ConversationComposer {
+                    id: composer
+
+                    width: parent.width
+                    visible: channelView.topicChosen
+                    conversation: channelView.channel
+                    chatWidget: channelView.chatWidget
+                    myUserId: pane.myUserId
+                    wide: pane.viewState.wide
+                }
+
+                InputBanner {
+                    id: banner
+
+                    width: parent.width
+                    visible: !channelView.topicChosen
+                }
+            }
+
+            // Files dragged over the conversation are dropped into the composer.
+            DropArea {
+                objectName: "conversationDropArea"
+                anchors.fill: parent
+                enabled: channelView.topicChosen && !pane.selectMode
+                onEntered: drag => {
+                    drag.accepted = drag.hasUrls;
+                    composer.isDropOver = drag.hasUrls;
+                }
+                onExited: composer.isDropOver = false
+                onDropped: drop => {
+                    composer.isDropOver = false;
+                    if (!drop.hasUrls)
+                        return;
+                    drop.acceptProposedAction();
+                    composer.dropFiles(drop.urls);
+                }
+            }
         }
     }
 

@@ -1,0 +1,143 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Corvalund
+import Corvalund.Chat
+import Corvalund.Messages
+
+// The composer as a conversation wires it: the holder's uploads, edit and mentions, the
+// message actions' quotes and edits, the forward list, paste through the clipboard capture and
+// the mention popup over the messages above it. Sending is allowed with text or a finished
+// upload while nothing uploads, or with a forward list; never while a send is under way.
+Item {
+    id: composer
+
+    required property ChatCubitMixin conversation
+    required property ChatWidgetMixin chatWidget
+    property bool wide: true
+    property bool isDropOver: false
+    // The own user, whose last message Up edits.
+    property double myUserId: -1
+    readonly property alias input: input
+    readonly property alias mentions: mentions
+    readonly property int forwardCount: App.messagesSelectCubit.isSelectMode ? 0 : App.messagesSelectCubit.selectedCount
+    readonly property bool hasContent: input.field.text.trim().length > 0 || composer.conversation.uploadCount > 0
+    readonly property bool canSend: !composer.conversation.isMessagePending && ((composer.hasContent && !composer.conversation.isUploading) || composer.forwardCount > 0)
+
+    // Files dropped on the conversation become uploads, images apart.
+    function dropFiles(urls: var) {
+        composer.conversation.uploadDropped(urls);
+        input.focusField();
+    }
+
+    function followCaret() {
+        const field = input.field;
+        const query = ComposerText.mentionQuery(field.text, field.cursorPosition);
+        if (query === undefined) {
+            composer.conversation.setShowMentionPopup(false);
+        } else {
+            composer.conversation.setShowMentionPopup(true);
+            composer.conversation.requestMentionSuggestions(query);
+        }
+    }
+
+    objectName: "conversationComposer"
+    implicitHeight: input.implicitHeight
+
+    MessageInput {
+        id: input
+
+        width: parent.width
+        wide: composer.wide
+        isEditing: composer.chatWidget.isEditing
+        editingText: composer.chatWidget.editingText
+        editingAttachments: composer.conversation.editingAttachments
+        uploads: composer.conversation.uploads
+        forwardCount: composer.forwardCount
+        isDropOver: composer.isDropOver
+        canSubmit: composer.canSend
+        canSubmitEdit: !composer.conversation.isMessagePending && !composer.conversation.isUploading && (composer.hasContent || composer.conversation.isEdited)
+        emojiKeyboard: App.emojiKeyboardCubit
+        mentionPopup: mentions
+        onSubmit: {
+            const text = input.field.text;
+            input.setText("");
+            composer.chatWidget.submit(text);
+        }
+        onSubmitEdit: composer.chatWidget.submitEdit(input.field.text)
+        onCancelEdit: {
+            composer.chatWidget.onCancelEdit();
+            input.setText("");
+        }
+        onEditLastMessage: composer.chatWidget.editLastOwnMessage(composer.myUserId)
+        onPasteRequested: composer.chatWidget.paste()
+        onPickFiles: composer.conversation.pickAndUploadFiles()
+        onPickImages: composer.conversation.pickAndUploadImages()
+        onRemoveFile: localId => composer.conversation.removeUploadedFileCommon(localId)
+        onCancelUpload: localId => composer.conversation.cancelUploadCommon(localId)
+        onRemoveEditingAttachment: index => composer.conversation.removeEditingAttachmentAt(index)
+        onClearForward: App.messagesSelectCubit.clearForwardMessages()
+        onOpenImage: url => App.router.pushNamed("/image-full-screen", {}, {
+                    "imageUrl": url
+                })
+    }
+
+    Connections {
+        target: input.field
+
+        function onTextChanged() {
+            composer.followCaret();
+        }
+
+        function onCursorPositionChanged() {
+            composer.followCaret();
+        }
+    }
+
+    Connections {
+        target: composer.chatWidget
+
+        function onQuoteReady(block: string) {
+            input.applyEdit(ComposerText.quote(input.field.text, block));
+            input.focusField();
+        }
+
+        function onEditStarted(text: string) {
+            input.setText(text);
+            input.focusField();
+        }
+
+        function onEditFinished() {
+            input.setText("");
+            input.focusField();
+        }
+
+        function onPasteText(text: string) {
+            input.insertAtSelection(text);
+        }
+
+        function onSendFailed(text: string) {
+            // What was typed meanwhile stays after the text given back.
+            input.setText(input.field.text.length > 0 ? text + "\n" + input.field.text : text);
+            input.focusField();
+        }
+    }
+
+    // Over the messages, 50 px from the left, right above the composer.
+    MentionSuggestions {
+        id: mentions
+
+        x: 50
+        y: -height
+        z: 2
+        isVisible: composer.conversation.showMentionPopup
+        isPending: composer.conversation.isSuggestionsPending
+        suggestionsCount: composer.conversation.suggestedMentionsCount
+        filteredSuggestions: composer.conversation.filteredSuggestedMentions
+        onSelected: fullName => {
+            const field = input.field;
+            input.applyEdit(ComposerText.mention(field.text, field.cursorPosition, fullName));
+            input.focusField();
+        }
+    }
+}
