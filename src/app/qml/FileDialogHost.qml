@@ -37,6 +37,7 @@ Item {
     FileDialog {
         id: dialog
 
+        objectName: "fileDialog"
         fileMode: FileDialog.OpenFiles
         onAccepted: host.finish(true)
         onRejected: host.finish(false)

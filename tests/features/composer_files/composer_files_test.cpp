@@ -1,3 +1,4 @@
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -215,9 +216,16 @@ private Q_SLOTS:
             chat.get(), nullptr, nullptr,
             std::make_shared<PasteCaptureService>(QGuiApplication::clipboard()));
         putOnClipboard(mimeOf({{"image/png", kPng}}));
+        // Every worker busy: the picture cannot be written out before the screen goes.
+        QThreadPool* workers = QThreadPool::globalInstance();
+        QSemaphore gate;
+        for (int i = 0; i < workers->maxThreadCount(); ++i)
+            workers->start([&gate] { gate.acquire(); });
         widget->paste();
         delete widget;
-        QThreadPool::globalInstance()->waitForDone();
+        gate.release(workers->maxThreadCount());
+        workers->waitForDone();
+        QCOMPARE(temporary.pastedFolders().size(), 1);
         QTRY_COMPARE(temporary.pastedFolders(), QStringList());
         QCOMPARE(uploadRows(*chat), QStringList());
     }
