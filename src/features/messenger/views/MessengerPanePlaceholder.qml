@@ -89,8 +89,13 @@ Rectangle {
                 anchors.bottom: parent.bottom
                 x: 12
                 width: parent.width - 24
-                // Selection mode's footer takes the composer's place.
+                // Selection mode's footer takes the composer's place, and its keys (Escape) go
+                // to the window again.
                 visible: !pane.selectMode
+                onVisibleChanged: {
+                    if (!visible)
+                        composer.input.field.focus = false;
+                }
                 height: visible ? (channelView.topicChosen ? composer.implicitHeight : banner.implicitHeight) : 0
 
                 ConversationComposer {
