@@ -275,6 +275,17 @@ bool clickItem(ViewHarness& harness, const QString& name, Qt::MouseButton button
             continue;
         }
         const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        // An item in a box that is still opening (topics under their channel) is cut off by the
+        // box: a click there would reach whatever shows in its place.
+        bool cutOff = false;
+        for (QQuickItem* above = item->parentItem(); above && !cutOff; above = above->parentItem())
+            cutOff = above->clip() &&
+                     !above->mapRectToScene(QRectF(0, 0, above->width(), above->height()))
+                          .contains(middle);
+        if (cutOff) {
+            wasPlaced = false;
+            continue;
+        }
         if (!wasPlaced || placed != middle) {
             wasPlaced = true;
             placed = middle;
@@ -468,6 +479,7 @@ bool render(const Scene& entry, const Variant& variant, const QString& outDir, A
     if (scene["chatList"].toBool() && selected) {
         FakeChatServer& server = harness.serverOf(*selected);
         const ChatListFixture::MessageSink addMessage = ChatListFixture::serve(server);
+        ChatListFixture::serveUsers(server);
         for (const QJsonValue& value : scene["chatMessages"].toArray())
             addMessage(channelMessageOf(value.toObject()));
         queues = std::make_unique<FakeEventQueues>(server);
@@ -477,11 +489,7 @@ bool render(const Scene& entry, const Variant& variant, const QString& outDir, A
         queues->setRealmState(realm);
         server_emoji_data::serve(server);
         // Files dropped into a composer upload under their own names.
-        server.on("POST", "/api/v1/user_uploads", [](const RecordedRequest& request) {
-            const QString name = request.parts.isEmpty() ? QString() : request.parts[0].fileName;
-            const QString url = QStringLiteral("/user_uploads/1/ab/") + name;
-            return FakeResponse::success({{"uri", url}, {"url", url}, {"filename", name}});
-        });
+        ChatListFixture::serveUploads(server);
         OrganizationsCubit* organizations = harness.app().scope()->organizationsCubit();
         (void)QTest::qWaitFor([&] { return !organizations->state().organizations.isEmpty(); },
                               10000);

@@ -608,6 +608,14 @@ void ChatListFixture::serveUsers(FakeChatServer& server) {
     });
 }
 
+void ChatListFixture::serveUploads(FakeChatServer& server) {
+    server.on("POST", "/api/v1/user_uploads", [](const RecordedRequest& request) {
+        const QString name = request.parts.isEmpty() ? QString() : request.parts[0].fileName;
+        const QString url = QStringLiteral("/user_uploads/1/ab/") + name;
+        return FakeResponse::success({{"uri", url}, {"url", url}, {"filename", name}});
+    });
+}
+
 QStringList ChatListFixture::folderUuids() {
     return {QStringLiteral("all-folder"), QStringLiteral("work-folder"),
             QStringLiteral("friends-folder")};

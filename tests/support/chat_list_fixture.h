@@ -73,6 +73,8 @@ struct ChatListFixture {
     static FakeResponse usersAnswer(const RecordedRequest& request, const QJsonArray& known);
     // GET /users and GET /users/{id} over the own user, the people and the generated readers.
     static void serveUsers(FakeChatServer& server);
+    // Uploads answer with a place named after the file, /user_uploads/1/ab/<name>.
+    static void serveUploads(FakeChatServer& server);
 
     // The uuids of the folders: "All" first.
     static QStringList folderUuids();

@@ -97,13 +97,11 @@ void ChatViewsWorld::click(const QString& name, Qt::MouseButton button) {
 void ChatViewsWorld::type(const QString& field, const QString& text) {
     QQuickItem* target = item(field);
     QVERIFY2(target, qPrintable(field));
-    target->forceActiveFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(target->hasActiveFocus(), kWait);
-    for (QChar character : text) QTest::keyClick(harness.window(), character.toLatin1());
+    harness.type(target, text);
 }
 
 SignedInChatsWorld::SignedInChatsWorld() {
-    ChatListFixture::serve(server());
+    addMessage = ChatListFixture::serve(server());
     ChatListFixture::serveUsers(server());
     queues = std::make_unique<FakeEventQueues>(server());
     queues->acceptBasic(QStringLiteral("me@corvalund.test"), QStringLiteral("api-key"));

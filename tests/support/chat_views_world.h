@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "chat_list_fixture.h"
 #include "domain/organizations/entities/organization_entity.h"
 #include "view_harness.h"
 
@@ -48,6 +49,8 @@ struct ChatViewsWorld {
 // and answers the event queue for them.
 struct SignedInChatsWorld : ChatViewsWorld {
     std::unique_ptr<FakeEventQueues> queues;
+    // Adds a message to the server's lists (not announced on the event queue).
+    ChatListFixture::MessageSink addMessage;
     // Owns the messenger page's state.
     QObject pageOwner;
 

@@ -372,7 +372,13 @@ void ViewHarness::type(QObject* object, const QString& text) {
     QVERIFY2(item, "no item to type into");
     item->forceActiveFocus();
     QTRY_VERIFY_WITH_TIMEOUT(item->hasActiveFocus(), 10000);
-    for (const QChar c : text) QTest::keyClick(window(), c.toLatin1());
+    // Printable ASCII as its key; anything else (Cyrillic) as text of an unknown key.
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+            QTest::keyClick(window(), c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 void ViewHarness::setTheme(bool dark, const QString& paletteId) {
@@ -390,4 +396,13 @@ void ViewHarness::setLanguage(AppLocale locale) {
     // one): it speaks the views' language too.
     auto process = LocaleSettings::instance().setLocale(locale);
     await(std::move(process));
+}
+
+QQuickItem* itemInside(QQuickItem* item, const QString& name) {
+    if (!item) return nullptr;
+    for (QQuickItem* child : item->childItems()) {
+        if (child->objectName() == name) return child;
+        if (QQuickItem* found = itemInside(child, name)) return found;
+    }
+    return nullptr;
 }

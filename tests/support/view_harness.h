@@ -112,3 +112,6 @@ private:
     std::unique_ptr<QQuickWindow> m_viewWindow;
     QPointer<QQuickItem> m_view;
 };
+
+// The first item of that name under the item in the visual tree, depth first; null when none.
+QQuickItem* itemInside(QQuickItem* item, const QString& name);

@@ -28,11 +28,6 @@ double AttachmentViewHelpers::progress(double sentBytes, double totalBytes) cons
     return uploadFraction(known(sentBytes), known(totalBytes)).value_or(-1);
 }
 
-QString AttachmentViewHelpers::fileSize(double bytes) const {
-    if (!std::isfinite(bytes) || bytes < 0) return QString();
-    return formatFileSize(qint64(bytes));
-}
-
 QString AttachmentViewHelpers::localFileUrl(const QString& path) const {
     if (path.isEmpty()) return QString();
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);

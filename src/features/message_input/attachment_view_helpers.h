@@ -25,8 +25,6 @@ public:
     // uploadFraction with a negative count for an unknown one; -1 for none.
     Q_INVOKABLE double progress(double sentBytes, double totalBytes) const;
     Q_INVOKABLE QString percentText(double fraction) const { return uploadPercentText(fraction); }
-    // formatFileSize; "" for a negative count.
-    Q_INVOKABLE QString fileSize(double bytes) const;
     // A local path as a file URL an Image loads (characters such as '#' kept in the name);
     // "" for no path.
     Q_INVOKABLE QString localFileUrl(const QString& path) const;

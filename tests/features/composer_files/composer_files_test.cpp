@@ -6,6 +6,7 @@
 #include "composer_files_world.h"
 #include "core/utils/async_guard.h"
 #include "features/chat/chat_widget_mixin.h"
+#include "picked_files.h"
 #include "test_registry.h"
 
 using test_support::await;
@@ -13,14 +14,6 @@ using test_support::await;
 namespace {
 const QByteArray kPng = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray("pasted picture");
 const QString kSuggested = QStringLiteral("application/x-kde-suggestedfilename");
-
-PickedFile fileOf(const QString& name, const QByteArray& bytes) {
-    PickedFile file;
-    file.name = name;
-    file.size = bytes.size();
-    file.bytes = bytes;
-    return file;
-}
 
 FakeResponse heldUntilReleased(FakeResponse response) {
     response.held = true;

@@ -4,19 +4,12 @@
 #include "conversation_world.h"
 #include "core/http/http_error.h"
 #include "core/utils/async_guard.h"
+#include "picked_files.h"
 #include "test_registry.h"
 
 using test_support::await;
 
 namespace {
-PickedFile fileOf(const QString& name, const QByteArray& bytes) {
-    PickedFile file;
-    file.name = name;
-    file.size = bytes.size();
-    file.bytes = bytes;
-    return file;
-}
-
 // Uploads answer with the file's place; a name holding "refused" is refused with the server's
 // error body.
 void serveUploads(ConversationWorld& world) {

@@ -11,10 +11,12 @@
 #include <QUrl>
 
 #include "app/app_scope.h"
+#include "await_task.h"
 #include "chat_list_fixture.h"
 #include "chat_views_world.h"
 #include "features/chat_list/messenger_cubit.h"
 #include "features/messenger/messenger_view_state.h"
+#include "features/profile/profile_cubit.h"
 #include "test_registry.h"
 
 namespace {
@@ -24,11 +26,7 @@ const QSize kWide(1280, 800);
 
 // Uploads answer with a place named after the file; sent messages get ids from 90000.
 void serveSending(FakeChatServer& server) {
-    server.on("POST", "/api/v1/user_uploads", [](const RecordedRequest& request) {
-        const QString name = request.parts.isEmpty() ? QString() : request.parts[0].fileName;
-        const QString url = QStringLiteral("/user_uploads/1/ab/") + name;
-        return FakeResponse::success({{"uri", url}, {"url", url}, {"filename", name}});
-    });
+    ChatListFixture::serveUploads(server);
     server.on("POST", "/api/v1/messages", [](const RecordedRequest&) {
         return FakeResponse::success({{"id", 90000}});
     });
@@ -244,10 +242,7 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(panel->height(), 300.0, kWait);
             QMetaObject::invokeMethod(world.item(QStringLiteral("emojiSearch")), "clear");
             // Typed letter by letter, Cyrillic ones too.
-            world.item(QStringLiteral("emojiSearch"))->forceActiveFocus();
-            for (const QChar letter : query)
-                QTest::sendKeyEvent(QTest::Click, world.harness.window(), Qt::Key_unknown,
-                                    QString(letter), Qt::NoModifier);
+            world.harness.type(world.item(QStringLiteral("emojiSearch")), query);
             QTRY_VERIFY2_WITH_TIMEOUT(world.shown(QStringLiteral("emoji_1f680")), qPrintable(query),
                                       kWait);
             world.click(QStringLiteral("emoji_1f680"));
@@ -257,6 +252,15 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(panel->height(), 0.0, kWait);
             QVERIFY(toggle->property("showEmojiKeyboard").toBool());
         }
+        // The field's menu borrows the focus: the folded panel stays folded under it.
+        world.click(world.field, Qt::RightButton);
+        QTRY_VERIFY_WITH_TIMEOUT(world.shown(QStringLiteral("composerCopy")), kWait);
+        QTest::qWait(300);
+        QCOMPARE(panel->height(), 0.0);
+        world.key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!world.isOpen(QStringLiteral("composerContextMenu")), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(world.field->hasActiveFocus(), kWait);
+        QVERIFY(world.shown(QStringLiteral("composerField")));
     }
 
     // Files dragged over the conversation show where they go; let go, each uploads from its
@@ -333,6 +337,31 @@ private Q_SLOTS:
 
     // A picture pasted and a line typed go out as one message, the upload's link first; Enter
     // pressed twice sends once, and the composer empties.
+    // Escape cancels an edit and keeps the chat open; with no edit, typed text or not, the
+    // window's Escape closes the chat.
+    void escape() {
+        ComposerWorld world;
+        world.addMessage(ChatListFixture::ownChannelMessage(95001, 2, QStringLiteral("roadmap"),
+                                                            QStringLiteral("<p>mine</p>")));
+        QVERIFY(world.openTopic());
+        // The shell loads the own user; the messenger view alone does not.
+        test_support::await(world.scope()->profileCubit()->getOwnUser());
+        QObject* widget = world.item(QStringLiteral("conversationComposer"))
+                              ->property("chatWidget")
+                              .value<QObject*>();
+        QVERIFY(widget);
+        QTRY_VERIFY_WITH_TIMEOUT(world.item(QStringLiteral("messageItem_95001")), kWait);
+        world.key(Qt::Key_Up);
+        QTRY_VERIFY_WITH_TIMEOUT(widget->property("isEditing").toBool(), kWait);
+        world.key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!widget->property("isEditing").toBool(), kWait);
+        QTest::qWait(100);
+        QVERIFY(world.shown(QStringLiteral("composerField")));
+        world.type(QStringLiteral("composerField"), QStringLiteral("half a thought"));
+        world.key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!world.shown(QStringLiteral("composerField")), kWait);
+    }
+
     void sendsWithAttachmentOnce() {
         ComposerWorld world;
         QVERIFY(world.openTopic());

@@ -23,16 +23,6 @@ QString host(const char* file) {
     return QUrl::fromLocalFile(QFINDTESTDATA(file)).toString();
 }
 
-// The first item of that name under the item in the visual tree, depth first.
-QQuickItem* inside(QQuickItem* item, const QString& name) {
-    if (!item) return nullptr;
-    for (QQuickItem* child : item->childItems()) {
-        if (child->objectName() == name) return child;
-        if (QQuickItem* found = inside(child, name)) return found;
-    }
-    return nullptr;
-}
-
 // An upload as the composer hands it to a tile.
 QVariantMap upload(const QString& localId, const QString& filename, qint64 size, bool isImage,
                    const QString& path = {}, bool uploading = false, qint64 sent = 0,
@@ -134,22 +124,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("corner");
         QTest::newRow("finished file")
             << upload("a", "report.pdf", 1200000, false, {}, false, 0, -1, "/user_uploads/r.pdf")
-            << "PDF" << formatFileSize(1200000) << false << -1.0 << ""
+            << "PDF" << QStringLiteral("1.2\u202fMB") << false << -1.0 << ""
             << "close_rounded";
         QTest::newRow("image without a file") << upload("b", "photo.png", 5000, true) << ""
                                               << "" << false << -1.0 << ""
                                               << "close_rounded";
         QTest::newRow("upload without a total")
-            << upload("c", "empty.txt", 0, false, {}, true, 0, -1) << "TXT" << formatFileSize(0)
+            << upload("c", "empty.txt", 0, false, {}, true, 0, -1) << "TXT" << QStringLiteral("0\u202fB")
             << true << -1.0 << ""
             << "stop";
         QTest::newRow("upload a quarter through")
             << upload("d", "data.csv", 2048, false, {}, true, 512, 2048) << "CSV"
-            << formatFileSize(2048) << true << 0.25 << "25%"
+            << QStringLiteral("2\u202fKB") << true << 0.25 << "25%"
             << "stop";
         QTest::newRow("more sent than the total")
             << upload("e", "data.csv", 2048, false, {}, true, 4096, 2048) << "CSV"
-            << formatFileSize(2048) << true << 1.0 << "100%"
+            << QStringLiteral("2\u202fKB") << true << 1.0 << "100%"
             << "stop";
     }
 
@@ -219,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(!preview->isVisible());
         QVERIFY(!world.shown("attachmentTileImageIcon"));
         QCOMPARE(world.text("attachmentTileExtension"), QStringLiteral("TXT"));
-        QCOMPARE(world.text("attachmentTileSize"), formatFileSize(1500));
+        QCOMPARE(world.text("attachmentTileSize"), QStringLiteral("1.5\u202fKB"));
         QCOMPARE(world.text("attachmentTileName"), QStringLiteral("notes.txt"));
         QCOMPARE(world.view->objectName(), QStringLiteral("attachmentTile_doc"));
     }
@@ -247,11 +237,11 @@ private Q_SLOTS:
         world.view->setProperty("uploads", QVariantList{second});
         QTRY_VERIFY_WITH_TIMEOUT(!world.item("attachmentTile_one"), kWait);
         QQuickItem* tile = world.item("attachmentTile_two");
-        QVERIFY(!inside(tile, "attachmentTilePreview")->isVisible());
-        QVERIFY(!inside(tile, "attachmentTileImageIcon")->isVisible());
-        QCOMPARE(inside(tile, "attachmentTileExtension")->property("text").toString(),
+        QVERIFY(!itemInside(tile, "attachmentTilePreview")->isVisible());
+        QVERIFY(!itemInside(tile, "attachmentTileImageIcon")->isVisible());
+        QCOMPARE(itemInside(tile, "attachmentTileExtension")->property("text").toString(),
                  QStringLiteral("PDF"));
-        QCOMPARE(inside(tile, "attachmentTileName")->property("text").toString(),
+        QCOMPARE(itemInside(tile, "attachmentTileName")->property("text").toString(),
                  QStringLiteral("report.pdf"));
 
         world.view->setProperty("uploads", QVariantList{});
@@ -355,7 +345,7 @@ private Q_SLOTS:
         const QPointF pointer = first->mapToScene(QPointF(5, 7));
         QCOMPARE(menu->property("leftOffset").toDouble(), pointer.x() + 8);
         QCOMPARE(menu->property("topOffset").toDouble(), pointer.y() - 116);
-        QQuickItem* box = inside(qobject_cast<QQuickItem*>(menu), "overlayBox");
+        QQuickItem* box = itemInside(qobject_cast<QQuickItem*>(menu), "overlayBox");
         QCOMPARE(box->width(), 240.0);
         QCOMPARE(box->height(), 100.0);
         QCOMPARE(world.text("attachmentActionLabel"), QStringLiteral("Pick a file"));
@@ -374,12 +364,12 @@ private Q_SLOTS:
                                  kWait);
 
         // Clicked once it has grown into place: at scale 0 every point of it lies at one corner.
-        QQuickItem* otherBox = inside(qobject_cast<QQuickItem*>(other), "overlayBox");
+        QQuickItem* otherBox = itemInside(qobject_cast<QQuickItem*>(other), "overlayBox");
         QTRY_COMPARE_WITH_TIMEOUT(otherBox->scale(), 1.0, kWait);
         QSignalSpy firstFiles(first, SIGNAL(pickFiles()));
         QSignalSpy secondFiles(second, SIGNAL(pickFiles()));
         QSignalSpy secondImages(second, SIGNAL(pickImages()));
-        world.harness.click(inside(qobject_cast<QQuickItem*>(other), entry));
+        world.harness.click(itemInside(qobject_cast<QQuickItem*>(other), entry));
         QCOMPARE(slot->current(), nullptr);
         QCOMPARE(secondImages.count(), images ? 1 : 0);
         QCOMPARE(secondFiles.count(), images ? 0 : 1);
@@ -489,10 +479,10 @@ private Q_SLOTS:
         for (const QChar key : keys)
             QTest::keyClick(world.harness.window(), key == 'd' ? Qt::Key_Down : Qt::Key_Up);
         QCOMPARE(world.view->property("focusedIndex").toInt(), highlighted);
-        const Theme& theme = *world.harness.app().theme();
-        QQuickItem* row = world.item(QStringLiteral("mentionRow_%1").arg(highlighted));
-        QCOMPARE(inside(row, "mentionRowName")->property("color").value<QColor>(),
-                 theme.colorScheme().primary);
+        for (int i = 0; i < count; ++i) {
+            QQuickItem* row = world.item(QStringLiteral("mentionRow_%1").arg(i));
+            QCOMPARE(itemInside(row, "mentionRowHighlight")->opacity(), i == highlighted ? 0.1 : 0.0);
+        }
         QTest::keyClick(world.harness.window(), Qt::Key_Return);
         QCOMPARE(selected.count(), 1);
         QCOMPARE(selected.first().first().toString(),

@@ -32,22 +32,12 @@ QString summary(const RecordedRequest& request) {
     return parts.join(QLatin1Char(' '));
 }
 
-// The first item of that name under the item in the visual tree, depth first.
-QQuickItem* inside(QQuickItem* item, const QString& name) {
-    if (!item) return nullptr;
-    for (QQuickItem* child : item->childItems()) {
-        if (child->objectName() == name) return child;
-        if (QQuickItem* found = inside(child, name)) return found;
-    }
-    return nullptr;
-}
-
 QColor borderOf(QQuickItem* rectangle) {
     return rectangle->property("border").value<QObject*>()->property("color").value<QColor>();
 }
 
 bool shownIn(QQuickItem* item, const QString& name) {
-    QQuickItem* found = inside(item, name);
+    QQuickItem* found = itemInside(item, name);
     return found && found->isVisible();
 }
 
@@ -99,7 +89,7 @@ struct RowWorld : SignedInChatsWorld {
     }
 
     QQuickItem* bubble() {
-        return inside(
+        return itemInside(
             row,
             QStringLiteral("messageBubble_%1").arg(qint64(row->property("messageId").toDouble())));
     }
@@ -229,11 +219,11 @@ private Q_SLOTS:
                                          {"reactions", reactions}});
         QVERIFY(row);
         QTRY_VERIFY_WITH_TIMEOUT(shownIn(row, "messageAvatar"), kWait);
-        QCOMPARE(inside(row, "messageAvatar")->property("radius").toReal(), 15.0);
+        QCOMPARE(itemInside(row, "messageAvatar")->property("radius").toReal(), 15.0);
         QVERIFY(!shownIn(row, "messageTimeText"));
         QVERIFY(!shownIn(row, "unreadDot"));
         QVERIFY(!shownIn(row, "messageContent"));
-        QVERIFY(!inside(row, "messageReactions"));
+        QVERIFY(!itemInside(row, "messageReactions"));
     }
 
     // In selection mode the mark takes the avatar's place, the whole line of the row toggles
@@ -261,7 +251,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(world.selectedIds(), QList<qint64>{}, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(!shownIn(world.row, "selectionTint"), kWait);
 
-        QQuickItem* text = inside(world.row, "messageTextBlock");
+        QQuickItem* text = itemInside(world.row, "messageTextBlock");
         QVERIFY(text);
         world.harness.click(text);
         QTRY_COMPARE_WITH_TIMEOUT(world.selectedIds(), QList<qint64>{message.id}, kWait);
@@ -325,7 +315,7 @@ private Q_SLOTS:
         QVERIFY(model);
         const MessageEntity message = world.newest(model);
         QVERIFY(world.showMessage(message));
-        QQuickItem* text = inside(world.row, "messageTextBlock");
+        QQuickItem* text = itemInside(world.row, "messageTextBlock");
         QVERIFY(text);
         const QPointF at = where == "edge"   ? world.bubbleCorner()
                            : where == "text" ? world.row->mapFromItem(text, QPointF(4, 8))
@@ -371,12 +361,12 @@ private Q_SLOTS:
         QQuickItem* others = nullptr;
         QQuickItem* mine = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
-            (others = inside(row, "reaction_thumbs_up")) && (mine = inside(row, "reaction_heart")),
+            (others = itemInside(row, "reaction_thumbs_up")) && (mine = itemInside(row, "reaction_heart")),
             kWait);
         QVERIFY(!shownIn(others, "reactionCount"));
         QVERIFY(shownIn(mine, "reactionCount"));
-        QCOMPARE(inside(mine, "reactionCount")->property("text").toString(), QStringLiteral("3"));
-        QCOMPARE(inside(mine, "reactionCount")->property("font").value<QFont>().weight(),
+        QCOMPARE(itemInside(mine, "reactionCount")->property("text").toString(), QStringLiteral("3"));
+        QCOMPARE(itemInside(mine, "reactionCount")->property("font").value<QFont>().weight(),
                  QFont::DemiBold);
         const auto& scheme = world.theme().colorScheme();
         QCOMPARE(mine->property("color").value<QColor>(), scheme.primaryFixedDim);
@@ -418,7 +408,7 @@ private Q_SLOTS:
         QVERIFY(world.showMessage(
             message, {{"myUserId", double(ChatListFixture::selfId)}, {"reactions", reactions}}));
         QQuickItem* target = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((target = inside(world.row, "reaction_" + chip)), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT((target = itemInside(world.row, "reaction_" + chip)), kWait);
         const QString path = QStringLiteral("/api/v1/messages/%1/reactions").arg(message.id);
         const qsizetype before = world.requestsTo(path).size();
         world.click(target);
@@ -456,7 +446,7 @@ private Q_SLOTS:
         QCOMPARE(shownIn(world.row, "messageBody"), !onMeetingAddress);
         if (!onMeetingAddress) return;
         QCOMPARE(world.text("callName"), QStringLiteral("standup-4821"));
-        world.click(inside(world.row, "joinCallButton"));
+        world.click(itemInside(world.row, "joinCallButton"));
         QTRY_COMPARE_WITH_TIMEOUT(desktop.log->opened, QList<QUrl>{QUrl(link)}, kWait);
     }
 
@@ -554,7 +544,7 @@ private Q_SLOTS:
         QVERIFY(!message.subject.isEmpty());
         QVERIFY(world.showMessage(message, {{"showTopic", true}}));
         QQuickItem* chip = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((chip = inside(world.row, "topicChip")) && chip->isVisible(),
+        QTRY_VERIFY_WITH_TIMEOUT((chip = itemInside(world.row, "topicChip")) && chip->isVisible(),
                                  kWait);
         world.harness.click(chip, Qt::LeftButton, QPointF(chip->width() - 10, chip->height() / 2));
         QTRY_VERIFY_WITH_TIMEOUT(world.messenger()->state().selectedChat, kWait);

@@ -106,7 +106,7 @@ Item {
             width: parent.width
             visible: !tile.imageMark
             horizontalAlignment: Text.AlignHCenter
-            text: AttachmentViewHelpers.fileSize(tile.entry?.size ?? -1)
+            text: (tile.entry?.size ?? -1) >= 0 ? FileSizes.text(tile.entry.size) : ""
             textFormat: Text.PlainText
             maximumLineCount: 1
             elide: Text.ElideRight

@@ -146,8 +146,7 @@ FocusScope {
             visible: !(popup.suggestionsCount === 0 && popup.isPending) && popup.count === 0
             text: Texts.nothingFound
             font: Theme.textTheme.bodyMedium
-            color: Theme.textColors.main
-            opacity: 0.4
+            color: Theme.textColors.secondary
         }
 
         // The thin bar of a filtering under way: a segment running along the track.
@@ -212,7 +211,10 @@ FocusScope {
                 Accessible.role: Accessible.ListItem
                 Accessible.name: row.modelData.fullName
 
+                // The highlight is the row's tint; its name stays in the text colour, which reads
+                // on the tint in every palette.
                 Rectangle {
+                    objectName: "mentionRowHighlight"
                     anchors.fill: parent
                     color: Theme.colorScheme.primary
                     opacity: row.focused ? 0.1 : 0
@@ -239,7 +241,7 @@ FocusScope {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font: Theme.textTheme.bodyMedium
-                        color: row.focused ? Theme.colorScheme.primary : Theme.textColors.main
+                        color: Theme.textColors.main
                     }
                 }
 

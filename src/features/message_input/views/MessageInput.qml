@@ -31,7 +31,11 @@ Item {
     property bool showFormattingBar: false
     readonly property alias field: field
     readonly property bool emojiOpen: input.emojiKeyboard !== null && input.emojiKeyboard.state.showEmojiKeyboard
-    readonly property real emojiPanelHeight: input.emojiOpen && !field.activeFocus ? input.emojiKeyboard.state.height : 0
+    readonly property real emojiPanelHeight: input.emojiOpen && !input.fieldFocused ? input.emojiKeyboard.state.height : 0
+    // Whether the text field has the focus. A menu opened over the window (the field's own, the
+    // attach menu) borrows the focus without taking it from the field: the emoji panel does not
+    // open under the menu, nor the bottom space change.
+    property bool fieldFocused: false
 
     signal submit
     signal submitEdit
@@ -120,7 +124,23 @@ Item {
 
     objectName: "messageInput"
     implicitHeight: panel.height + input.bottomSpace
-    property real bottomSpace: input.wide ? 12 : (!input.emojiOpen && field.activeFocus ? 4 : 20)
+    property real bottomSpace: input.wide ? 12 : (!input.emojiOpen && input.fieldFocused ? 4 : 20)
+
+    function followFocus() {
+        const item = input.Window.activeFocusItem;
+        for (let above = item; above; above = above.parent) {
+            if (above === input.Overlay.overlay)
+                return;
+        }
+        input.fieldFocused = item === field;
+    }
+
+    Connections {
+        target: input.Window.window
+        function onActiveFocusItemChanged() {
+            input.followFocus();
+        }
+    }
 
     Behavior on bottomSpace  {
         NumberAnimation {

@@ -23,21 +23,6 @@ Rectangle {
     // The back arrow: the route's page leaves the route, the profile panel its own page.
     signal back
 
-    // A byte count in the units of the user's language: 999 B, 1.5 KB, 12 MB.
-    function sizeText(bytes: real): string {
-        const units = [Texts.updatePage.bytes, Texts.updatePage.kilobytes, Texts.updatePage.megabytes, Texts.updatePage.gigabytes, Texts.updatePage.terabytes];
-        let value = Math.max(0, bytes);
-        let unit = 0;
-        while (value >= 1000 && unit < units.length - 1) {
-            value /= 1000;
-            ++unit;
-        }
-        let number = unit === 0 ? String(Math.round(value)) : value.toFixed(1).replace(/\.0$/, "");
-        if (Texts.languageCode === "ru")
-            number = number.replace(".", ",");
-        return number + "\u202f" + units[unit];
-    }
-
     color: Theme.pageBackground
 
     ColumnLayout {
@@ -151,7 +136,7 @@ Rectangle {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     visible: view.downloading
-                    text: view.current.downloadProgress >= 0 ? view.sizeText(view.current.downloadedBytes) + " / " + view.sizeText(view.current.totalBytes) : Texts.updateView.downloaded(view.sizeText(view.current.downloadedBytes))
+                    text: view.current.downloadProgress >= 0 ? FileSizes.text(view.current.downloadedBytes) + " / " + FileSizes.text(view.current.totalBytes) : Texts.updateView.downloaded(FileSizes.text(view.current.downloadedBytes))
                     font: Theme.textTheme.bodyMedium
                     color: Theme.textColors.secondary
                 }
