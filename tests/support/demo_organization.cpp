@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <mutex>
@@ -53,6 +54,16 @@ bool needsCredential(const QString& path) {
     return path.startsWith(QLatin1String("/api/v1/")) ||
            path.startsWith(QLatin1String("/corvalund/v1/")) ||
            path.startsWith(QLatin1String("/user_uploads/"));
+}
+
+// The HTML the server renders for a sent text, as far as the program's own messages go:
+// escaped text, links [name](address) and line breaks.
+QString renderedContent(const QString& markdown) {
+    static const QRegularExpression link(QStringLiteral("\\[([^\\]]*)\\]\\(([^)\\s]+)\\)"));
+    QString html = markdown.toHtmlEscaped();
+    html.replace(link, QStringLiteral("<a href=\"\\2\">\\1</a>"));
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br>\n"));
+    return QStringLiteral("<p>%1</p>").arg(html);
 }
 
 QByteArray realmIcon() {
@@ -294,8 +305,9 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
                 std::lock_guard lock(state->mutex);
                 message = ChatListFixture::ownChannelMessage(
                     state->nextMessageId++, channel, parameter(request, QStringLiteral("topic")),
-                    QStringLiteral("<p>%1</p>").arg(content.toHtmlEscaped()));
+                    renderedContent(content));
             }
+            message.insert(QStringLiteral("timestamp"), QDateTime::currentSecsSinceEpoch());
             state->addMessage(message);
             state->queues->push({{"type", "message"},
                                  {"message", message},

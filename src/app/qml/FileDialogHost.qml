@@ -39,6 +39,7 @@ Item {
 
         objectName: "fileDialog"
         fileMode: FileDialog.OpenFiles
+        currentFolder: host.requests.startFolder
         onAccepted: host.finish(true)
         onRejected: host.finish(false)
     }

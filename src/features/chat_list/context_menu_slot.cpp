@@ -1,6 +1,8 @@
 #include "features/chat_list/context_menu_slot.h"
 #include "core/views/kept_by_cpp.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -10,7 +12,13 @@
 
 namespace {
 constexpr qreal kMargin = 8;
+
+// The window a key goes to: the focused item's, or the window itself without one.
+QObject* windowOf(QObject* target) {
+    if (auto* item = qobject_cast<QQuickItem*>(target)) return item->window();
+    return qobject_cast<QWindow*>(target);
 }
+}  // namespace
 
 ContextMenuPlacement placeContextMenu(qreal x, qreal y, qreal windowWidth, qreal windowHeight,
                                       qreal menuWidth, qreal minSpaceBelow) {
@@ -72,7 +80,14 @@ QObject* ContextMenuSlot::make(const QUrl& url, QQuickItem* from, const QVariant
     QQmlEngine::setObjectOwnership(made, QQmlEngine::CppOwnership);
     // The window's end takes it along.
     made->setParent(from->window());
-    if (auto* item = qobject_cast<QQuickItem*>(made)) item->setZ(1000);
+    if (auto* item = qobject_cast<QQuickItem*>(made)) {
+        item->setZ(1000);
+        // Shortcuts are offered to the focused item first: only the application sees them all.
+        if (!m_watching) {
+            m_watching = true;
+            QCoreApplication::instance()->installEventFilter(this);
+        }
+    }
     m_current = made;
     connect(made, SIGNAL(closed()), this, SLOT(onClosed()));
     Q_EMIT currentChanged();
@@ -88,6 +103,39 @@ void ContextMenuSlot::close() {
     if (auto* item = qobject_cast<QQuickItem*>(open)) item->setVisible(false);
     open->deleteLater();
     Q_EMIT currentChanged();
+}
+
+bool ContextMenuSlot::eventFilter(QObject* watched, QEvent* event) {
+    const auto isEscape = [event] {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+    };
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // An item menu open in this window: Escape is the menu's, not a window shortcut's.
+        if (isEscape() && m_current && qobject_cast<QQuickItem*>(m_current) &&
+            m_current->parent() == windowOf(watched)) {
+            // Closed the way a tap outside closes it, with its animation, where it can.
+            if (m_current->metaObject()->indexOfMethod("close()") >= 0)
+                QMetaObject::invokeMethod(m_current, "close");
+            else
+                close();
+            m_swallowEscape = true;
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (m_swallowEscape && isEscape()) {
+            if (event->type() == QEvent::KeyRelease) m_swallowEscape = false;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ContextMenuSlot::onClosed() {

@@ -27,7 +27,8 @@ ContextMenuPlacement placeContextMenu(qreal x, qreal y, qreal windowWidth, qreal
 // One slot for an open context menu (or dialog), shared by every row of its kind: showing one
 // closes the one open before. What it shows is made from a QML file in the engine's root
 // context, so it outlives the row that asked (a recycled delegate); it is destroyed when it
-// emits closed() or the slot closes it.
+// emits closed() or the slot closes it. Escape closes an open menu item (a popup handles its
+// own keys) before any shortcut of the window sees the key.
 class ContextMenuSlot : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* current READ current NOTIFY currentChanged)
@@ -57,10 +58,17 @@ private Q_SLOTS:
     // Only the open one closing itself empties the slot, not one replaced before.
     void onClosed();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QObject* make(const QUrl& url, QQuickItem* from, const QVariantMap& properties);
 
     QPointer<QObject> m_current;
+    // Whether it watches the application's keys, and whether the press of an Escape that
+    // closed a menu is still to come (and to be kept from the focused item).
+    bool m_watching = false;
+    bool m_swallowEscape = false;
 };
 
 // The chat rows' menu, the topic rows' menu and the dialogs they open: each one slot for the

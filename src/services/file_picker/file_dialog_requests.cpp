@@ -1,5 +1,6 @@
 #include "services/file_picker/file_dialog_requests.h"
 
+#include <QDir>
 #include <QLoggingCategory>
 #include <QMetaMethod>
 
@@ -51,4 +52,8 @@ void FileDialogRequests::finish(int requestId, std::optional<QList<QUrl>> urls) 
     pending->urls = std::move(urls);
     pending->done = true;
     Q_EMIT pending->signal->answered();
+}
+
+QUrl FileDialogRequests::startFolder() {
+    return QUrl::fromLocalFile(QDir::homePath());
 }

@@ -15,6 +15,9 @@
 // numbered request that the item answers with the chosen addresses or a cancel.
 class FileDialogRequests : public QObject, public FilePickerBackend {
     Q_OBJECT
+    // Where the chooser opens the first time: the user's home folder, not the folder the
+    // program was started from.
+    Q_PROPERTY(QUrl startFolder READ startFolder CONSTANT)
 
 public:
     explicit FileDialogRequests(QObject* parent = nullptr);
@@ -26,6 +29,8 @@ public:
     // The dialog item's answers; answers of unknown or finished requests are ignored.
     Q_INVOKABLE void accept(int requestId, const QList<QUrl>& urls);
     Q_INVOKABLE void cancel(int requestId);
+
+    static QUrl startFolder();
 
 Q_SIGNALS:
     // The dialog item opens the chooser for several files, with these filters (none: any file).

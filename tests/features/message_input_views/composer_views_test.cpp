@@ -337,8 +337,8 @@ private Q_SLOTS:
 
     // A picture pasted and a line typed go out as one message, the upload's link first; Enter
     // pressed twice sends once, and the composer empties.
-    // Escape cancels an edit and keeps the chat open; with no edit, typed text or not, the
-    // window's Escape closes the chat.
+    // Escape cancels an edit and keeps the chat open, and closes an open attach menu; with
+    // neither, typed text or not, the window's Escape closes the chat.
     void escape() {
         ComposerWorld world;
         world.addMessage(ChatListFixture::ownChannelMessage(95001, 2, QStringLiteral("roadmap"),
@@ -358,6 +358,13 @@ private Q_SLOTS:
         QTest::qWait(100);
         QVERIFY(world.shown(QStringLiteral("composerField")));
         world.type(QStringLiteral("composerField"), QStringLiteral("half a thought"));
+        // An open attach menu takes the first Escape for itself.
+        world.click(QStringLiteral("attachFilesButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(world.shown(QStringLiteral("attachPickFile")), kWait);
+        world.key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!world.item(QStringLiteral("attachMenu")), kWait);
+        QVERIFY(world.shown(QStringLiteral("composerField")));
+        QCOMPARE(world.text(), QStringLiteral("half a thought"));
         world.key(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!world.shown(QStringLiteral("composerField")), kWait);
     }

@@ -96,6 +96,11 @@ Item {
         root.scheduleCheck();
     }
 
+    function keepNewestAtBottom() {
+        if (list.count > 0 && !list.moving && !bottomScroll.running)
+            list.positionViewAtIndex(0, ListView.Beginning);
+    }
+
     function scrollToBottom() {
         // An owner that reloads its newest page refills the list: it opens on the newest.
         root.wantsNewest = true;
@@ -288,7 +293,13 @@ Item {
             }
             root.scheduleCheck();
         }
-        onHeightChanged: root.scheduleCheck()
+        // A list made shorter or taller (an attachment strip, the emoji panel) that showed the
+        // newest message goes on showing it at the bottom edge.
+        onHeightChanged: {
+            if (list.count > 0 && !root.showScrollToBottom && !bottomScroll.running)
+                Qt.callLater(root.keepNewestAtBottom);
+            root.scheduleCheck();
+        }
         onContentHeightChanged: root.scheduleCheck()
 
         delegate: DelegateChooser {
