@@ -839,6 +839,11 @@ private Q_SLOTS:
             harness.click(row, Qt::RightButton, QPointF(8, 8));
             QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("messageMenuPanel")),
                                      kStepWait);
+            // Grown to full size: at the first frames of its opening the menu is scaled down to
+            // nothing, and a click meant for an entry lands outside and closes it.
+            QTRY_COMPARE_WITH_TIMEOUT(
+                harness.find(QStringLiteral("messageContextMenu"))->property("progress").toReal(),
+                1.0, kStepWait);
         };
         // One of the menu's entries.
         const auto menuEntry = [&](qint64 id, const QString& entry) {
