@@ -36,6 +36,9 @@ QString pageComponentUrl(const QString& page) {
          QStringLiteral("qrc:/Corvalund/core/views/qml/ImageFullScreen.qml")},
         {QStringLiteral("AuthorizedVideoFullScreenPage"),
          QStringLiteral("qrc:/Corvalund/core/views/qml/AuthorizedVideoFullScreenPage.qml")},
+        {QStringLiteral("Chat"), QStringLiteral("qrc:/Corvalund/Chat/views/Chat.qml")},
+        {QStringLiteral("ChannelChat"),
+         QStringLiteral("qrc:/Corvalund/ChannelChat/views/ChannelChat.qml")},
         {QStringLiteral("CallWebViewPage"),
          QStringLiteral("qrc:/Corvalund/Call/views/CallWebViewPage.qml")},
     };

@@ -126,6 +126,18 @@ void ChannelChatCubit::openChannel(double channelId, const QString& topicName,
     fireAndForget(getChannelMessages(first), "ChannelChatCubit::getChannelMessages");
 }
 
+void ChannelChatCubit::open(double channelId, const QString& topicName, double firstMessageId,
+                            double myUserId) {
+    const std::optional<QString> topic =
+        topicName.isEmpty() ? std::nullopt : std::optional<QString>(topicName);
+    const std::optional<qint64> first =
+        firstMessageId >= 0 ? std::optional<qint64>(qint64(firstMessageId)) : std::nullopt;
+    const std::optional<qint64> me =
+        myUserId >= 0 ? std::optional<qint64>(qint64(myUserId)) : std::nullopt;
+    fireAndForget(getInitialData(first, qint64(channelId), topic, me),
+                  "ChannelChatCubit::getInitialData");
+}
+
 QCoro::Task<> ChannelChatCubit::getChannel(qint64 channelId) {
     const QPointer<ChannelChatCubit> self(this);
     const int opened = generation();

@@ -43,6 +43,10 @@ class ChannelChatCubit : public ChatCubitMixin {
     Q_PROPERTY(QString title READ title NOTIFY channelChanged)
     Q_PROPERTY(double channelId READ channelId NOTIFY channelChanged)
     Q_PROPERTY(QString topicName READ topicName NOTIFY channelChanged)
+    // The header's channel: its name ("" until loaded) and its subscriber count.
+    Q_PROPERTY(bool channelLoaded READ channelLoaded NOTIFY channelChanged)
+    Q_PROPERTY(QString channelName READ channelName NOTIFY channelChanged)
+    Q_PROPERTY(double subscriberCount READ subscriberCount NOTIFY channelChanged)
     Q_PROPERTY(QVariantList channelMembers READ channelMembers NOTIFY channelChanged)
     Q_PROPERTY(bool isMessagesPending READ isMessagesPending NOTIFY pagingChanged)
 
@@ -69,6 +73,11 @@ public:
     double channelId() const { return m_state.channel ? double(m_state.channel->streamId) : -1; }
     QString topicName() const { return m_state.topic ? m_state.topic->topicName : QString(); }
     QVariantList channelMembers() const { return m_state.memberIds(); }
+    bool channelLoaded() const { return m_state.channel.has_value(); }
+    QString channelName() const { return m_state.channel ? m_state.channel->name : QString(); }
+    double subscriberCount() const {
+        return m_state.channel ? double(m_state.channel->subscriberCount) : 0;
+    }
     bool isMessagesPending() const { return m_state.isMessagesPending; }
 
     // Opens a channel (no topic name: the whole channel): the channel and its subscribers, then
@@ -80,6 +89,9 @@ public:
     // open channel reloads its messages; the same one does nothing. A negative id: none.
     Q_INVOKABLE void openChannel(double channelId, const QString& topicName,
                                  double firstMessageId = -1);
+    // A screen of the channel opens: it loads afresh, whatever was open before.
+    Q_INVOKABLE void open(double channelId, const QString& topicName, double firstMessageId,
+                          double myUserId);
     // The channel and its subscribers in the server's order. Without subscribers the channel
     // still opens; without the channel nothing loads.
     QCoro::Task<> getChannel(qint64 channelId);

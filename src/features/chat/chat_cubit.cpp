@@ -6,6 +6,7 @@
 
 #include "core/http/http_error.h"
 #include "core/utils/async_guard.h"
+#include "i18n/locale_settings.h"
 
 ChatCubit::ChatCubit(Dependencies dependencies, QObject* parent)
     : ChatCubitMixin(CommonDependencies{dependencies.multiPollingService, dependencies.getMessages,
@@ -15,6 +16,10 @@ ChatCubit::ChatCubit(Dependencies dependencies, QObject* parent)
                      parent)
     , m_dependencies(std::move(dependencies)) {
     start(true);
+}
+
+ChatHeader ChatCubit::header() const {
+    return chatHeaderOf(m_state, t());
 }
 
 QVariantList ChatCubit::userIdValues() const {
@@ -76,6 +81,7 @@ void ChatCubit::setTypingId(std::optional<qint64> id) {
     if (m_state.typingId == id) return;
     m_state.typingId = id;
     Q_EMIT typingChanged();
+    Q_EMIT headerChanged();
     Q_EMIT stateChanged();
 }
 
@@ -90,6 +96,7 @@ QCoro::Task<> ChatCubit::getInitialData(std::optional<qint64> firstMessageId, qi
     m_state.userEntity.reset();
     m_state.groupUsers.reset();
     Q_EMIT membersChanged();
+    Q_EMIT headerChanged();
     // Members first, then the first page.
     QCoro::Task<> members = loadMembers(opened);
     co_await members;
@@ -146,6 +153,7 @@ QCoro::Task<> ChatCubit::loadMembers(int opened) {
             self->m_state.groupUsers = members;
         }
         Q_EMIT self->membersChanged();
+        Q_EMIT self->headerChanged();
         Q_EMIT self->stateChanged();
     } catch (...) {
         inspectError(std::current_exception(), "ChatCubit::loadMembers");

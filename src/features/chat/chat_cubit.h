@@ -11,6 +11,7 @@
 #include "domain/users/entities/dm_user_entity.h"
 #include "domain/users/use_cases/users_use_cases.h"
 #include "features/chat/chat_cubit_mixin.h"
+#include "features/chat/chat_header.h"
 
 class MultiPollingService;
 
@@ -34,6 +35,7 @@ class ChatCubit : public ChatCubitMixin {
     QML_UNCREATABLE("provided by the root view")
     Q_PROPERTY(double typingId READ typingIdValue NOTIFY typingChanged)
     Q_PROPERTY(QVariantList userIds READ userIdValues NOTIFY membersChanged)
+    Q_PROPERTY(ChatHeader header READ header NOTIFY headerChanged)
 
 public:
     struct Dependencies {
@@ -55,6 +57,7 @@ public:
     const ChatState& state() const { return m_state; }
     double typingIdValue() const { return m_state.typingId ? double(*m_state.typingId) : -1; }
     QVariantList userIdValues() const;
+    ChatHeader header() const;
 
     // Opens a conversation: its members, then the first page (at the message given, else the
     // newest).
@@ -76,6 +79,8 @@ public:
 Q_SIGNALS:
     void typingChanged();
     void membersChanged();
+    // The members, their presence or the typing mark changed.
+    void headerChanged();
 
 protected:
     ConversationState& common() override { return m_state; }

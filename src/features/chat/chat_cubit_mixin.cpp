@@ -105,9 +105,12 @@ void ChatCubitMixin::beginOpening() {
     s.uploadFileErrorName.reset();
     s.editingAttachments.clear();
     s.isEdited = false;
+    m_uploadsBeforeEdit.reset();
+    m_editSource.reset();
     s.showMentionPopup = false;
     s.filteredSuggestedMentions.clear();
     s.isSuggestionsPending = false;
+    setFirstPage(FirstPage::loading);
     Q_EMIT pagingChanged();
     Q_EMIT uploadsChanged();
     Q_EMIT editChanged();
@@ -164,15 +167,26 @@ QCoro::Task<std::optional<QList<MessageEntity>>> ChatCubitMixin::loadFirstPage(
     const QPointer<ChatCubitMixin> self(this);
     // A first page replaces the list: pages of the list it replaces are dropped.
     const int generation = ++m_generation;
-    if (!narrow()) co_return std::nullopt;
+    // Without its channel a conversation has nothing to load.
+    if (!narrow()) {
+        setFirstPage(FirstPage::failed);
+        co_return std::nullopt;
+    }
     const auto getMessages = m_common.getMessages;
     MessagesRequestEntity request =
         firstMessageId
             ? pageRequest(MessageAnchor::customId(*firstMessageId), pageSize, pageSize, true)
             : pageRequest(MessageAnchor::newest(), pageSize, 0, true);
-    QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
-    MessagesResponseEntity page = co_await fetching;
+    MessagesResponseEntity page;
+    try {
+        QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
+        page = co_await fetching;
+    } catch (...) {
+        if (self && self->isCurrent(generation)) self->setFirstPage(FirstPage::failed);
+        throw;
+    }
     if (!self || !self->isCurrent(generation)) co_return std::nullopt;
+    self->setFirstPage(FirstPage::loaded);
     self->m_model->clear();
     self->m_model->merge(page.messages, true);
     self->updateBounds();
@@ -510,6 +524,10 @@ void ChatCubitMixin::replaceUpload(const QString& localId, const ConversationUpl
         notifyUploads();
         return;
     }
+    // An upload of the new message that goes on while a message is edited.
+    if (!m_uploadsBeforeEdit) return;
+    for (ConversationUpload& entry : *m_uploadsBeforeEdit)
+        if (uploadFileOf(entry).localId == localId) entry = upload;
 }
 
 void ChatCubitMixin::cancelAllUploads() {
@@ -725,8 +743,11 @@ void ChatCubitMixin::cancelUploadCommon(const QString& localId) {
 }
 
 void ChatCubitMixin::removeUploadedFileCommon(const QString& localId) {
-    const qsizetype removed = common().uploadedFiles.removeIf(
-        [&localId](const ConversationUpload& u) { return uploadFileOf(u).localId == localId; });
+    const auto same = [&localId](const ConversationUpload& u) {
+        return uploadFileOf(u).localId == localId;
+    };
+    const qsizetype removed = common().uploadedFiles.removeIf(same);
+    if (m_uploadsBeforeEdit) m_uploadsBeforeEdit->removeIf(same);
     // A running upload still reads its file; its folder goes when it ends.
     if (!m_uploadCancelTokens.contains(localId)) releaseTemporaryFolder(localId);
     if (removed) notifyUploads();
@@ -784,37 +805,53 @@ QString ChatCubitMixin::attachmentLink(const QString& name, const QString& url) 
     return QLatin1Char('[') + escaped + QStringLiteral("](") + url + QLatin1Char(')');
 }
 
-QString ChatCubitMixin::extractMessageText(const QString& text) {
-    static const QRegularExpression lineBreaks(QStringLiteral("\\n{2,}"));
-    QString body = text;
-    body.remove(EditingAttachment::linkPattern());
-    body = body.trimmed();
-    body.replace(lineBreaks, QStringLiteral("\n"));
-    return body.trimmed();
+namespace {
+// An upload link on a line of its own: an attachment of the message. Links inside the text
+// stay part of the text.
+bool isAttachmentLine(const QString& text, qsizetype start, qsizetype length,
+                      const QString& url) {
+    if (!url.startsWith(QLatin1String("/user_uploads/"))) return false;
+    const qsizetype end = start + length;
+    const bool lineStart = start == 0 || text.at(start - 1) == QLatin1Char('\n');
+    const bool lineEnd = end == text.size() || text.at(end) == QLatin1Char('\n');
+    return lineStart && lineEnd;
 }
+}  // namespace
 
 QList<EditingAttachment> ChatCubitMixin::parseAttachments(const QString& text) {
-    return EditingAttachment::findAll(text);
+    QList<EditingAttachment> found;
+    auto matches = EditingAttachment::linkPattern().globalMatch(text);
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        if (isAttachmentLine(text, match.capturedStart(), match.capturedLength(),
+                             match.captured(2)))
+            found.append(EditingAttachment::fromLink(match.captured(1), match.captured(2),
+                                                     match.captured(0)));
+    }
+    return found;
 }
 
-QString ChatCubitMixin::buildMessageContent(const QString& text,
-                                            bool stripExistingAttachmentsFromContent) const {
-    const QString body =
-        stripExistingAttachmentsFromContent ? extractMessageText(text) : text.trimmed();
-    QStringList parts;
-    const auto add = [&parts](const QString& link) {
-        if (!link.isEmpty() && !parts.contains(link)) parts.append(link);
-    };
-    for (const EditingAttachment& attachment : common().editingAttachments) {
-        const QString raw = attachment.rawMatch.trimmed();
-        add(raw.isEmpty() ? attachmentLink(attachment.name, attachment.url) : raw);
+QString ChatCubitMixin::editableText(const QString& markdown) {
+    QString text;
+    qsizetype from = 0;
+    auto matches = EditingAttachment::linkPattern().globalMatch(markdown);
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        const qsizetype start = match.capturedStart();
+        if (start < from ||
+            !isAttachmentLine(markdown, start, match.capturedLength(), match.captured(2)))
+            continue;
+        text += markdown.mid(from, start - from);
+        from = match.capturedEnd();
+        // The line goes with its link.
+        if (from < markdown.size()) ++from;
     }
-    for (const ConversationUpload& upload : common().uploadedFiles) {
-        if (const auto* done = std::get_if<UploadedFileEntity>(&upload))
-            add(attachmentLink(done->filename, done->url));
-    }
-    if (!body.isEmpty()) parts.append(body);
-    return parts.join(QLatin1Char('\n'));
+    text += markdown.mid(from);
+    // A link on the last line leaves the line break before it behind.
+    if (from == markdown.size() && text.endsWith(QLatin1Char('\n')) &&
+        !markdown.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
 }
 
 QCoro::Task<> ChatCubitMixin::sendNewMessage(std::shared_ptr<SendMessageUseCase> send,
@@ -905,7 +942,15 @@ void ChatCubitMixin::restoreUploads(const QStringList& order,
 }
 
 void ChatCubitMixin::setUploadedFiles(const QString& rawMarkdown) {
-    common().editingAttachments = parseAttachments(rawMarkdown);
+    ConversationState& s = common();
+    // The uploads of the message being written wait until the edit ends.
+    if (!m_uploadsBeforeEdit) {
+        m_uploadsBeforeEdit = std::exchange(s.uploadedFiles, {});
+        notifyUploads();
+    }
+    m_editSource = rawMarkdown;
+    s.editingAttachments = parseAttachments(rawMarkdown);
+    s.isEdited = false;
     notifyEdit();
 }
 
@@ -925,7 +970,10 @@ QCoro::Task<> ChatCubitMixin::updateMessage(QString text, qint64 messageId) {
     const auto update = m_common.updateMessage;
     UpdateMessageRequestEntity request;
     request.messageId = messageId;
-    request.content = buildMessageContent(text, true);
+    const bool untouched = m_editSource && !common().isEdited && common().uploadedFiles.isEmpty() &&
+                           text == editableText(*m_editSource);
+    // Saving what was not changed keeps the message exactly as written.
+    request.content = untouched ? *m_editSource : editedContent(text);
     try {
         QCoro::Task<UpdateMessageResponseEntity> saving = update->call(std::move(request));
         co_await saving;
@@ -933,20 +981,46 @@ QCoro::Task<> ChatCubitMixin::updateMessage(QString text, qint64 messageId) {
         inspectError(std::current_exception(), "ChatCubitMixin::updateMessage");
         throw;
     }
-    if (!self) co_return;
-    self->common().uploadedFiles.clear();
-    self->common().editingAttachments.clear();
-    self->common().isEdited = false;
-    self->notifyUploads();
-    self->notifyEdit();
+    if (self) self->endEdit();
 }
 
 void ChatCubitMixin::cancelEdit() {
-    common().editingAttachments.clear();
-    common().uploadedFiles.clear();
-    common().isEdited = false;
+    endEdit();
+}
+
+void ChatCubitMixin::setFirstPage(FirstPage page) {
+    if (m_firstPage == page) return;
+    m_firstPage = page;
+    Q_EMIT firstPageChanged();
+}
+
+void ChatCubitMixin::endEdit() {
+    ConversationState& s = common();
+    // Uploads started for the edit go with it.
+    for (const ConversationUpload& upload : std::as_const(s.uploadedFiles)) {
+        const QString localId = uploadFileOf(upload).localId;
+        if (const auto token = m_uploadCancelTokens.take(localId)) token->cancel();
+        releaseTemporaryFolder(localId);
+    }
+    s.uploadedFiles = m_uploadsBeforeEdit.value_or(QList<ConversationUpload>());
+    m_uploadsBeforeEdit.reset();
+    m_editSource.reset();
+    s.editingAttachments.clear();
+    s.isEdited = false;
     notifyUploads();
     notifyEdit();
+}
+
+QString ChatCubitMixin::editedContent(const QString& text) const {
+    QStringList parts;
+    for (const EditingAttachment& attachment : common().editingAttachments)
+        parts.append(attachment.rawMatch);
+    for (const ConversationUpload& upload : common().uploadedFiles) {
+        if (const auto* done = std::get_if<UploadedFileEntity>(&upload))
+            parts.append(attachmentLink(done->filename, done->url));
+    }
+    if (!text.trimmed().isEmpty()) parts.append(text);
+    return parts.join(QLatin1Char('\n'));
 }
 
 // --- Mentions ----------------------------------------------------------------------------

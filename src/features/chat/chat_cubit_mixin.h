@@ -55,6 +55,9 @@ class ChatCubitMixin : public QObject {
     Q_PROPERTY(int suggestedMentionsCount READ suggestedMentionsCount NOTIFY mentionsChanged)
     Q_PROPERTY(QVariantList filteredSuggestedMentions READ filteredSuggestedMentionsList NOTIFY
                    mentionsChanged)
+    // Where the conversation's first page is: the screen shows placeholders, an error, "no
+    // messages" or the list from it.
+    Q_PROPERTY(FirstPage firstPage READ firstPage NOTIFY firstPageChanged)
 
 public:
     struct CommonDependencies {
@@ -66,6 +69,9 @@ public:
         std::shared_ptr<GetUsersUseCase> getUsers;
         std::shared_ptr<FilePickerService> filePicker;
     };
+
+    enum class FirstPage { loading, failed, loaded };
+    Q_ENUM(FirstPage)
 
     static constexpr int pageSize = 25;
     static constexpr int catchUpSize = 5000;
@@ -85,6 +91,7 @@ public:
     QString uploadFileError() const { return common().uploadFileError.value_or(QString()); }
     QString uploadFileErrorName() const { return common().uploadFileErrorName.value_or(QString()); }
     bool isEdited() const { return common().isEdited; }
+    FirstPage firstPage() const { return m_firstPage; }
     bool showMentionPopup() const { return common().showMentionPopup; }
     bool isSuggestionsPending() const { return common().isSuggestionsPending; }
     int suggestedMentionsCount() const { return int(common().suggestedMentions.size()); }
@@ -131,15 +138,15 @@ public:
     Q_INVOKABLE void cancelUploadCommon(const QString& localId);
     Q_INVOKABLE void removeUploadedFileCommon(const QString& localId);
 
-    // The content of a message: the attachment links, each once, then the text.
-    QString buildMessageContent(const QString& text,
-                                bool stripExistingAttachmentsFromContent = true) const;
-    static QString extractMessageText(const QString& text);
+    // The upload links of a message's Markdown that stand on lines of their own.
     static QList<EditingAttachment> parseAttachments(const QString& text);
+    // The Markdown of a message as the composer edits it: without those lines, else unchanged.
+    static QString editableText(const QString& markdown);
     // The link of an attachment, its name's brackets escaped.
     static QString attachmentLink(const QString& name, const QString& url);
 
-    // The edit of a message.
+    // The edit of a message: its attachments from its Markdown. The uploads of the message
+    // being written wait meanwhile and come back when the edit is saved or cancelled.
     Q_INVOKABLE void setUploadedFiles(const QString& rawMarkdown);
     void removeEditingAttachment(const EditingAttachment& attachment);
     Q_INVOKABLE void removeEditingAttachmentAt(int index);
@@ -172,6 +179,7 @@ Q_SIGNALS:
     void uploadsChanged();
     void editChanged();
     void mentionsChanged();
+    void firstPageChanged();
 
 protected:
     ChatCubitMixin(CommonDependencies dependencies, QObject* parent);
@@ -244,6 +252,11 @@ private:
     void releaseAllTemporaryFolders();
     void replaceUpload(const QString& localId, const ConversationUpload& upload);
     void cancelAllUploads();
+    void setFirstPage(FirstPage page);
+    // Puts back the uploads that waited while a message was edited.
+    void endEdit();
+    // The edited message: its kept attachments, the edit's uploads, then the text.
+    QString editedContent(const QString& text) const;
 
     QList<QMetaObject::Connection> m_subscriptions;
     QHash<QString, std::shared_ptr<CancelToken>> m_uploadCancelTokens;
@@ -259,4 +272,9 @@ private:
     // All users per organization, for mentions; only the latest query's answer is shown.
     QHash<qint64, QList<UserEntity>> m_mentionUsers;
     int m_mentionQuery = 0;
+    FirstPage m_firstPage = FirstPage::loading;
+    // The composer's uploads from before an edit started; they come back when it ends.
+    std::optional<QList<ConversationUpload>> m_uploadsBeforeEdit;
+    // The Markdown of the message being edited, as the server gave it.
+    std::optional<QString> m_editSource;
 };

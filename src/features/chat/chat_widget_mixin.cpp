@@ -4,6 +4,7 @@
 #include "core/http/http_error.h"
 
 #include "core/utils/async_guard.h"
+#include "core/views/view_helpers.h"
 #include "features/chat/chat_cubit_mixin.h"
 #include "features/chat/conversation_messages_model.h"
 #include "features/messages/messages_cubit.h"
@@ -87,8 +88,10 @@ QCoro::Task<> ChatWidgetMixin::onTapEditMessage(qint64 messageId) {
         QCoro::Task<MessageEntity> fetching = messages->getMessageById(messageId);
         MessageEntity message = co_await fetching;
         if (self) {
-            const QString text = message.content.toString();
-            if (self->m_conversation) self->m_conversation->setUploadedFiles(text);
+            const QString source = message.content.toString();
+            const QString text = ChatCubitMixin::editableText(source);
+            if (self->m_conversation) self->m_conversation->setUploadedFiles(source);
+            message.content = Utf8Text(text);
             self->m_editingMessage = std::move(message);
             Q_EMIT self->editingChanged();
             Q_EMIT self->editStarted(text);
@@ -153,6 +156,8 @@ QCoro::Task<> ChatWidgetMixin::submitMessage(QString text) {
         co_await sending;
         if (forwarding) select->clearForwardMessages();
     } catch (const HttpError& error) {
+        // The text comes back to the composer and the page's snackbar says why.
+        ViewHelpers::instance()->showErrorSnackBar(std::current_exception());
         if (self) Q_EMIT self->sendFailed(text, error.message());
     }
 }
@@ -184,7 +189,18 @@ QCoro::Task<> ChatWidgetMixin::submitEditMessage(QString text) {
 }
 
 void ChatWidgetMixin::submitEdit(const QString& text) {
-    fireAndForget(submitEditMessage(text), "ChatWidgetMixin::submitEditMessage");
+    const auto saveShowingFailure = [](QPointer<ChatWidgetMixin> self,
+                                       QString text) -> QCoro::Task<> {
+        try {
+            QCoro::Task<> saving = self->submitEditMessage(std::move(text));
+            co_await saving;
+        } catch (const HttpError&) {
+            // The edit stays open with its text; the page's snackbar says why.
+            ViewHelpers::instance()->showErrorSnackBar(std::current_exception());
+        }
+    };
+    fireAndForget(saveShowingFailure(QPointer<ChatWidgetMixin>(this), text),
+                  "ChatWidgetMixin::submitEditMessage");
 }
 
 bool ChatWidgetMixin::editLastOwnMessage(double myUserId) {

@@ -123,3 +123,9 @@ QVariant ComposerText::mentionQuery(const QString& text, int caret) {
 QVariantMap ComposerText::mention(const QString& text, int caret, const QString& fullName) {
     return toMap(composer_text::pickMention(text, caret, fullName));
 }
+
+QString ComposerText::meetingAddress(const QString& address) {
+    qsizetype end = address.size();
+    while (end > 0 && address.at(end - 1) == QLatin1Char('/')) --end;
+    return address.left(end);
+}

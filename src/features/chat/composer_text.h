@@ -63,4 +63,7 @@ public:
     // The query of the mention token ending at the caret; undefined when none ends there.
     Q_INVOKABLE static QVariant mentionQuery(const QString& text, int caret);
     Q_INVOKABLE static QVariantMap mention(const QString& text, int caret, const QString& fullName);
+    // The organization's meeting address without its trailing "/"s; "" when it has none, and
+    // then a conversation starts no call.
+    Q_INVOKABLE static QString meetingAddress(const QString& address);
 };

@@ -4,6 +4,7 @@
 #include <QScopeGuard>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -384,6 +385,28 @@ QCoro::Task<> ChatListModel::muteChannel(ChatEntity chat, bool muted) {
     } catch (const HttpError&) {
         if (self) Q_EMIT self->failed(errorSnackBarText(std::current_exception(), t()));
     }
+}
+
+bool ChatListModel::hasChat(qint64 chatId) const {
+    return m_cubit && chatById(*m_cubit, chatId).has_value();
+}
+
+bool ChatListModel::hasTopic(qint64 chatId, const QString& topicName) const {
+    if (!m_cubit) return false;
+    const std::optional<ChatEntity> chat = chatById(*m_cubit, chatId);
+    if (!chat || !chat->topics) return false;
+    return std::any_of(chat->topics->cbegin(), chat->topics->cend(),
+                       [&topicName](const TopicEntity& t) { return t.topicName == topicName; });
+}
+
+bool ChatListModel::isTopicMuted(qint64 chatId, const QString& topicName) const {
+    if (!m_cubit) return false;
+    const std::optional<ChatEntity> chat = chatById(*m_cubit, chatId);
+    if (!chat || !chat->topics) return false;
+    for (const TopicEntity& topic : *chat->topics)
+        if (topic.topicName == topicName)
+            return topic.visibilityPolicy == TopicVisibilityPolicy::muted;
+    return false;
 }
 
 void ChatListModel::setTopicMuted(qint64 channelId, const QString& topicName, bool muted) {

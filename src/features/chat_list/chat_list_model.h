@@ -93,6 +93,10 @@ public:
     // topicMuteFinished follows, done or not. A refused mute comes back as failed; a refused
     // unmute only with topicMuteFinished, told while the menu that asked is still shown.
     Q_INVOKABLE void setTopicMuted(qint64 channelId, const QString& topicName, bool muted);
+    Q_INVOKABLE bool hasChat(qint64 chatId) const;
+    Q_INVOKABLE bool hasTopic(qint64 chatId, const QString& topicName) const;
+    // Whether the chat's loaded topic of that name is muted; false when it is not loaded.
+    Q_INVOKABLE bool isTopicMuted(qint64 chatId, const QString& topicName) const;
 
 Q_SIGNALS:
     void countChanged();

@@ -213,6 +213,8 @@ void MessengerViewState::onOrganizations(const OrganizationsState& state) {
 void MessengerViewState::switchOrganization(std::optional<qint64> organizationId) {
     MessengerCubit* messenger = m_deps.messenger;
     messenger->resetState(organizationId.value_or(-1));
+    // The other organization's drafts must not fill a composer of this one.
+    if (m_deps.drafts) m_deps.drafts->clear();
     messenger->searchChats(QString());
     if (!m_searchText.isEmpty()) {
         m_searchText.clear();

@@ -61,7 +61,7 @@ private Q_SLOTS:
         await(chat->getInitialData(std::nullopt, kMe, {kMe, 8}));
         QVERIFY(chat->state().editingAttachments.isEmpty());
         await(chat->sendMessage(QStringLiteral("to eight")));
-        chat->setUploadedFiles(QStringLiteral("[b.png](/user_uploads/1/b.png) x"));
+        chat->setUploadedFiles(QStringLiteral("[b.png](/user_uploads/1/b.png)\nx"));
         await(chat->sendMessage(QStringLiteral("while editing")));
         const auto sent = world.requestsTo("POST", "/api/v1/messages");
         QCOMPARE(sent.size(), 2);
@@ -70,21 +70,90 @@ private Q_SLOTS:
         QCOMPARE(sent[1].formValue("content"), QStringLiteral("while editing"));
     }
 
-    // An edit keeps its attachments (but the removed one), strips typed links and ends the edit.
-    void savingAnEdit() {
+    // An edit works on the message's Markdown: the upload links on lines of their own are its
+    // attachments, the rest is the text as written. Saving it unchanged sends it byte for byte.
+    void editsKeepTheMarkdown_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("editable");
+        QTest::addColumn<int>("attachments");
+        QTest::addColumn<bool>("removeFirst");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        const QString a = QStringLiteral("[a.png](/user_uploads/1/a.png)");
+        const QString b = QStringLiteral("[b.txt](/user_uploads/1/b.txt)");
+        const QString body = QStringLiteral("line one\n\n\nline [link](https://x.org)");
+        QTest::newRow("unchanged, links first")
+            << a + "\n" + b + "\n" + body << body << 2 << false << body
+            << a + "\n" + b + "\n" + body;
+        QTest::newRow("unchanged, link last")
+            << "hello\n" + b << QStringLiteral("hello") << 1 << false << QStringLiteral("hello")
+            << "hello\n" + b;
+        QTest::newRow("an inline upload link is text")
+            << "see " + b + " here" << "see " + b + " here" << 0 << false << "see " + b + " here"
+            << "see " + b + " here";
+        QTest::newRow("other links are text") << QStringLiteral("[x](https://x.org)")
+                                              << QStringLiteral("[x](https://x.org)") << 0
+                                              << false << QStringLiteral("[x](https://x.org)")
+                                              << QStringLiteral("[x](https://x.org)");
+        QTest::newRow("attachment removed") << a + "\n" + b + "\ntext" << QStringLiteral("text")
+                                            << 2 << true << QStringLiteral("text")
+                                            << b + "\ntext";
+        QTest::newRow("text changed, typed links and blank lines kept")
+            << b + "\nold" << QStringLiteral("old") << 1 << false
+            << QStringLiteral("new [typed](https://x.org)\n\n\nend")
+            << b + "\nnew [typed](https://x.org)\n\n\nend";
+    }
+
+    void editsKeepTheMarkdown() {
+        QFETCH(QString, source);
+        QFETCH(QString, editable);
+        QFETCH(int, attachments);
+        QFETCH(bool, removeFirst);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
         ConversationWorld world;
         auto chat = world.chat();
         await(chat->getInitialData(std::nullopt, kMe, {kMe, 7}));
-        chat->setUploadedFiles(QStringLiteral("[a.png](/u/a.png)\n[b.txt](/u/b.txt)\ntext"));
-        chat->removeEditingAttachment(chat->state().editingAttachments.at(0));
-        QVERIFY(chat->isEdited());
-        await(chat->updateMessage(QStringLiteral("new text [typed](https://x.org)\n\n\nend"), 42));
+        QCOMPARE(ChatCubitMixin::editableText(source), editable);
+        chat->setUploadedFiles(source);
+        QCOMPARE(chat->state().editingAttachments.size(), attachments);
+        if (removeFirst) chat->removeEditingAttachment(chat->state().editingAttachments.at(0));
+        await(chat->updateMessage(typed, 42));
         const auto edits = world.requestsTo("PATCH", "/api/v1/messages/42");
         QCOMPARE(edits.size(), 1);
-        QCOMPARE(edits[0].formValue("content"),
-                 QStringLiteral("[b.txt](/u/b.txt)\nnew text \nend"));
+        QCOMPARE(edits[0].formValue("content"), saved);
         QVERIFY(chat->state().editingAttachments.isEmpty());
         QVERIFY(!chat->isEdited());
+    }
+
+    // The uploads of the message being written wait while another message is edited and come
+    // back when the edit is cancelled or saved; an upload made for the edit goes with it.
+    void uploadsWaitForAnEdit() {
+        ConversationWorld world;
+        serveUploads(world);
+        auto chat = world.chat();
+        await(chat->getInitialData(std::nullopt, kMe, {kMe, 7}));
+        await(chat->uploadFilesCommon({fileOf("mine.txt", "m")}));
+        QCOMPARE(chat->state().uploadedFiles.size(), 1);
+
+        chat->setUploadedFiles(QStringLiteral("[a.txt](/user_uploads/1/a.txt)\nold"));
+        QVERIFY(chat->state().uploadedFiles.isEmpty());
+        await(chat->uploadFilesCommon({fileOf("for-edit.txt", "e")}));
+        chat->cancelEdit();
+        QCOMPARE(chat->state().uploadedFiles.size(), 1);
+        QCOMPARE(uploadFileOf(chat->state().uploadedFiles.at(0)).filename,
+                 QStringLiteral("mine.txt"));
+
+        chat->setUploadedFiles(QStringLiteral("old"));
+        await(chat->uploadFilesCommon({fileOf("for-edit.txt", "e")}));
+        await(chat->updateMessage(QStringLiteral("new"), 42));
+        const auto edits = world.requestsTo("PATCH", "/api/v1/messages/42");
+        QCOMPARE(edits.size(), 1);
+        QVERIFY(edits[0].formValue("content").contains(QStringLiteral("for-edit.txt")));
+        QVERIFY(!edits[0].formValue("content").contains(QStringLiteral("mine.txt")));
+        QCOMPARE(chat->state().uploadedFiles.size(), 1);
+        QCOMPARE(uploadFileOf(chat->state().uploadedFiles.at(0)).filename,
+                 QStringLiteral("mine.txt"));
     }
 
     // A refused upload shows the server's msg and the file's name; a cancelled one leaves

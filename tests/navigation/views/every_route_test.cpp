@@ -8,13 +8,9 @@
 #include "view_harness.h"
 
 namespace {
-// The routes whose page is still the placeholder: the conversation screens not built yet. A
+// The routes whose page is still the placeholder: the activity lists not built yet. A
 // route leaves this list when its page arrives; the test fails until it does.
 const QStringList kRoutesStillToBuild = {
-    "/chat",
-    "/group-chat",
-    "/channel-chat",
-    "/channel-chat/topic",
     "/starred",
     "/mentions",
     "/reactions",
@@ -92,10 +88,8 @@ private Q_SLOTS:
                          qPrintable(name + " shows the placeholder page"));
             }
         }
-        // A page that arrived takes its route out of the list; "/chat" collapses on desktop
-        // widths whatever its page.
+        // A page that arrived takes its route out of the list.
         for (const QString& name : kRoutesStillToBuild) {
-            if (name == QLatin1String("/chat") && size.width() > 1024) continue;
             QVERIFY2(stillPlaceholders.contains(name),
                      qPrintable(name + " has its page now: take it out of the list"));
         }

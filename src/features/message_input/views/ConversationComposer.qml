@@ -19,10 +19,25 @@ Item {
     // The own user, whose last message Up edits.
     property double myUserId: -1
     readonly property alias input: input
+    // What was typed before an edit started: it comes back when the edit ends.
+    property string textBeforeEdit: ""
+    property bool holdsTextBeforeEdit: false
     readonly property alias mentions: mentions
     readonly property int forwardCount: App.messagesSelectCubit.isSelectMode ? 0 : App.messagesSelectCubit.selectedCount
     readonly property bool hasContent: input.field.text.trim().length > 0 || composer.conversation.uploadCount > 0
     readonly property bool canSend: !composer.conversation.isMessagePending && ((composer.hasContent && !composer.conversation.isUploading) || composer.forwardCount > 0)
+
+    // Ends an edit, as when its banner is closed: the text typed before it comes back.
+    function cancelEdit() {
+        composer.chatWidget.onCancelEdit();
+        composer.restoreTextBeforeEdit();
+    }
+
+    function restoreTextBeforeEdit() {
+        input.setText(composer.holdsTextBeforeEdit ? composer.textBeforeEdit : "");
+        composer.textBeforeEdit = "";
+        composer.holdsTextBeforeEdit = false;
+    }
 
     // Files dropped on the conversation become uploads, images apart.
     function dropFiles(urls: var) {
@@ -65,10 +80,7 @@ Item {
             composer.chatWidget.submit(text);
         }
         onSubmitEdit: composer.chatWidget.submitEdit(input.field.text)
-        onCancelEdit: {
-            composer.chatWidget.onCancelEdit();
-            input.setText("");
-        }
+        onCancelEdit: composer.cancelEdit()
         onEditLastMessage: composer.chatWidget.editLastOwnMessage(composer.myUserId)
         onPasteRequested: composer.chatWidget.paste()
         onPickFiles: composer.conversation.pickAndUploadFiles()
@@ -103,12 +115,16 @@ Item {
         }
 
         function onEditStarted(text: string) {
+            if (!composer.holdsTextBeforeEdit) {
+                composer.textBeforeEdit = input.field.text;
+                composer.holdsTextBeforeEdit = true;
+            }
             input.setText(text);
             input.focusField();
         }
 
         function onEditFinished() {
-            input.setText("");
+            composer.restoreTextBeforeEdit();
             input.focusField();
         }
 

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvalund
+import Corvalund.ChannelChat
+import Corvalund.Chat
 import Corvalund.ChatCreation
 import Corvalund.ChatList
 import Corvalund.Folders
@@ -265,13 +267,75 @@ Rectangle {
                 font: Theme.textTheme.titleMedium
             }
 
-            MessengerPanePlaceholder {
+            Loader {
+                objectName: "paneContent"
                 anchors.fill: parent
-                visible: parent.pane.screen !== ""
-                viewState: view.viewState
-                screenName: parent.pane.screen
-                heading: parent.pane.title
-                conversation: parent.pane.conversation
+                sourceComponent: {
+                    switch (parent.pane.screen) {
+                    case "":
+                        return null;
+                    case "Chat":
+                        return chatScreen;
+                    case "ChannelChat":
+                        return channelScreen;
+                    default:
+                        return sectionPlaceholder;
+                    }
+                }
+            }
+
+            Component {
+                id: chatScreen
+
+                ChatView {
+                    readonly property messengerPane pane: view.viewState.pane
+
+                    wide: true
+                    infoPanelAvailable: true
+                    chats: view.viewState.chats
+                    chatId: pane.chatId
+                    userIds: pane.userIds
+                    messageId: pane.messageId
+                    focusedMessageId: pane.focusedMessageId
+                    unreadMarkerId: pane.unreadMarkerId
+                    onCloseRequested: view.viewState.unselectChat()
+                    onOpenInfoPanel: view.viewState.toggleInfoPanel()
+                }
+            }
+
+            Component {
+                id: channelScreen
+
+                ChannelChatView {
+                    readonly property messengerPane pane: view.viewState.pane
+
+                    wide: true
+                    infoPanelAvailable: true
+                    chats: view.viewState.chats
+                    chatId: pane.chatId
+                    channelId: pane.channelId
+                    topicName: pane.topicName
+                    messageId: pane.messageId
+                    focusedMessageId: pane.focusedMessageId
+                    unreadMarkerId: pane.unreadMarkerId
+                    onCloseRequested: view.viewState.unselectChat()
+                    onOpenInfoPanel: view.viewState.toggleInfoPanel()
+
+                    Shortcut {
+                        objectName: "nextUnreadTopicShortcut"
+                        sequence: "Shift+N"
+                        context: Qt.WindowShortcut
+                        onActivated: view.viewState.nextUnreadTopicKey(parent.Window.activeFocusItem)
+                    }
+                }
+            }
+
+            Component {
+                id: sectionPlaceholder
+
+                MessengerPanePlaceholder {
+                    heading: view.viewState.pane.title
+                }
             }
         }
     }

@@ -1,0 +1,26 @@
+import QtQuick
+import Corvalund
+import Corvalund.Chat
+
+// The page of a direct or group conversation on narrow windows.
+Item {
+    id: page
+
+    property double chatId: -1
+    property var userIds: []
+    property var messageId
+    property var focusedMessageId
+
+    objectName: "chatPage"
+
+    ChatView {
+        anchors.fill: parent
+        wide: false
+        chatId: page.chatId
+        userIds: page.userIds
+        messageId: page.messageId ?? -1
+        focusedMessageId: page.focusedMessageId ?? -1
+    }
+
+    ErrorSnackBar {}
+}
