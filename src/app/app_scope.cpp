@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 
 #include "core/http/http_client.h"
 #include "core/http/media_fetcher.h"
@@ -14,6 +15,7 @@
 #include "core/utils/async_guard.h"
 #include "core/utils/sleeper.h"
 #include "features/chat_creation/create_chat_cubit.h"
+#include "features/chat_list/open_chat_mixin.h"
 #include "i18n/app_locale.h"
 #include "navigation/app_shell_controller.h"
 #include "services/localization/localization_service.h"
@@ -129,6 +131,26 @@ void AppScope::openChatFromMessage(ConversationMessagesModel* model, double mess
     messengerCubit()->openChatFromMessage(copy);
 }
 
+void AppScope::nextUnreadTopicKey(QObject* focusItem, double chatId, double channelId,
+                                  const QString& topicName) {
+    if (m_openingNextTopic || !nextUnreadTopicAllowed(focusItem)) return;
+    m_openingNextTopic = true;
+    const QPointer<AppScope> self(this);
+    const auto open = [](QPointer<AppScope> self, QPointer<MessengerCubit> messenger,
+                         QPointer<Router> router, qint64 chatId, qint64 channelId,
+                         std::optional<QString> topic) -> QCoro::Task<> {
+        const auto done = qScopeGuard([self] {
+            if (self) self->m_openingNextTopic = false;
+        });
+        QCoro::Task<> opening =
+            openNextUnreadTopic(messenger, router, false, chatId, channelId, std::move(topic));
+        co_await opening;
+    };
+    fireAndForget(open(self, messengerCubit(), m_router, qint64(chatId), qint64(channelId),
+                       topicName.isEmpty() ? std::nullopt : std::optional<QString>(topicName)),
+                  "AppScope::nextUnreadTopicKey");
+}
+
 EmojiNames* AppScope::emojiNames(QObject* owner) {
     if (!owner) return nullptr;
     auto* names = keptByOwner(new EmojiNames(m_locator.get<ServerEmojiNames>(), owner));
@@ -206,6 +228,12 @@ MyActivityState* AppScope::myActivity(QObject* owner) {
     if (!owner) return nullptr;
     return keptByOwner(
         new MyActivityState(messengerCubit(), profileCubit(), draftsCubit(), m_router, owner));
+}
+
+DraftsScreen* AppScope::draftsScreen(QObject* owner) {
+    if (!owner) return nullptr;
+    return keptByOwner(
+        new DraftsScreen(draftsCubit(), messengerCubit(), profileCubit(), m_router, owner));
 }
 
 std::shared_ptr<Sleeper> AppScope::viewSleeper() const {

@@ -16,6 +16,7 @@
 #include "features/chat_list/mute_cubit.h"
 #include "features/download_files/download_files_cubit.h"
 #include "features/drafts/drafts_cubit.h"
+#include "features/drafts/drafts_screen.h"
 #include "features/emoji_keyboard/emoji_keyboard_cubit.h"
 #include "features/emoji_keyboard/emoji_picker_model.h"
 #include "features/forwarding/forward_message_dialog.h"
@@ -124,6 +125,8 @@ public:
     // The messenger page's presentation state and the "My activity" entries.
     Q_INVOKABLE MessengerViewState* messengerView(QObject* owner);
     Q_INVOKABLE MyActivityState* myActivity(QObject* owner);
+    // The drafts screen's cards and the opening of a draft's chat, owned by the screen.
+    Q_INVOKABLE DraftsScreen* draftsScreen(QObject* owner);
     // A forwarding dialog's state over the app-wide selection holder, owned by the dialog.
     Q_INVOKABLE ForwardMessageDialog* forwardMessageDialog(QObject* owner);
     // The actions of a message's menu over a copy of the model's message, owned by the menu;
@@ -133,6 +136,10 @@ public:
     // Opens the chat of the model's message with the message's topic, as a tap on the topic of
     // a message's header does; nothing when the model no longer holds the message.
     Q_INVOKABLE void openChatFromMessage(ConversationMessagesModel* model, double messageId);
+    // Shift+N on a channel's page of a narrow window: the channel's next topic with unread
+    // messages replaces the page; one at a time.
+    Q_INVOKABLE void nextUnreadTopicKey(QObject* focusItem, double chatId, double channelId,
+                                        const QString& topicName);
     // The selected organization's emoji names for reactions, owned by the view asking.
     Q_INVOKABLE EmojiNames* emojiNames(QObject* owner);
     // An emoji picker's rows, owned by the view; with names, only emoji they know are offered,
@@ -178,6 +185,7 @@ private:
 
     ServiceLocator& m_locator;
     Router* m_router;
+    bool m_openingNextTopic = false;
     StateHolderFactory* m_factory;
     mutable QStringList m_created;
     mutable LogHistoryModel* m_logHistory = nullptr;

@@ -39,6 +39,7 @@ QString pageComponentUrl(const QString& page) {
         {QStringLiteral("Chat"), QStringLiteral("qrc:/Corvalund/Chat/views/Chat.qml")},
         {QStringLiteral("ChannelChat"),
          QStringLiteral("qrc:/Corvalund/ChannelChat/views/ChannelChat.qml")},
+        {QStringLiteral("Drafts"), QStringLiteral("qrc:/Corvalund/Drafts/views/Drafts.qml")},
         {QStringLiteral("CallWebViewPage"),
          QStringLiteral("qrc:/Corvalund/Call/views/CallWebViewPage.qml")},
     };

@@ -262,9 +262,9 @@ private Q_SLOTS:
         app.router()->pushNamed("/profile-info");
         QTRY_VERIFY(shows(window, "personalInfoPage"));
         app.router()->pushNamed("/channel-chat", {{"chatId", 1}, {"channelId", 2}});
-        QTRY_COMPARE(shownRoutes(window), QStringList{"/channel-chat"});
+        QTRY_VERIFY(shows(window, "channelChatPage"));
         app.router()->pop();
-        QTRY_VERIFY(shownRoutes(window).isEmpty());
+        QTRY_VERIFY(!shows(window, "channelChatPage"));
         QTRY_VERIFY(shows(window, "personalInfoPage"));
         QPointer<QQuickItem> page = shownItem(window, "personalInfoPage");
         QVERIFY(page);
@@ -309,11 +309,11 @@ private Q_SLOTS:
         window->resize(700, 700);
         app.router()->go("/messenger");
         app.router()->pushNamed("/chat", {{"chatId", 1}, {"userId", 2}});
-        QTRY_COMPARE(shownRoutes(window), QStringList{"/chat"});
+        QTRY_VERIFY(shows(window, "chatPage"));
         window->resize(1300, 700);
-        QTRY_VERIFY(shownRoutes(window).isEmpty());
+        QTRY_VERIFY(!shows(window, "chatPage"));
         window->resize(700, 700);
-        QTRY_COMPARE(shownRoutes(window), QStringList{"/chat"});
+        QTRY_VERIFY(shows(window, "chatPage"));
         f.signOut();
     }
 };

@@ -269,8 +269,8 @@ private Q_SLOTS:
         const QVariantMap page = router.pages(Router::kRootNavigator).last().toMap();
         QCOMPARE(page.value("name").toString(), QStringLiteral("/chat"));
         QCOMPARE(page.value("page").toString(), QStringLiteral("Chat"));
-        // No view yet: a placeholder stands in.
-        QCOMPARE(page.value("component").toString(), QString());
+        QCOMPARE(page.value("component").toString(),
+                 QStringLiteral("qrc:/Corvalund/Chat/views/Chat.qml"));
         QCOMPARE(page.value("transition").toString(), QStringLiteral("default"));
         QVERIFY(page.value("collapsesOnWide").toBool());
         QVERIFY(!router.wideWindow());

@@ -204,21 +204,21 @@ void ChannelChatCubit::showNewestMessages() {
 }
 
 QCoro::Task<> ChannelChatCubit::sendMessage(QString text, qint64 channelId,
-                                            std::optional<QString> topicName) {
+                                            std::optional<QString> topicName, bool withUploads) {
     SendMessageRequestEntity request;
     request.type = SendMessageType::stream;
     request.to.append(channelId);
     request.topicName = topicName.value_or(QString());
     request.channelId = channelId;
     co_await sendNewMessage(m_dependencies.sendMessage, std::move(request), std::move(text),
-                            "ChannelChatCubit::sendMessage");
+                            "ChannelChatCubit::sendMessage", withUploads);
 }
 
-QCoro::Task<> ChannelChatCubit::sendToConversation(QString text) {
+QCoro::Task<> ChannelChatCubit::sendToConversation(QString text, bool withUploads) {
     if (!m_state.channel) co_return;
     const std::optional<QString> topic =
         m_state.topic ? std::optional<QString>(m_state.topic->topicName) : std::nullopt;
-    co_await sendMessage(std::move(text), m_state.channel->streamId, topic);
+    co_await sendMessage(std::move(text), m_state.channel->streamId, topic, withUploads);
 }
 
 void ChannelChatCubit::send(const QString& text) {

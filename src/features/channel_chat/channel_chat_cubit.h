@@ -99,9 +99,10 @@ public:
     QCoro::Task<> getChannelMessages(std::optional<qint64> firstMessageId = {});
     Q_INVOKABLE void showNewestMessages();
     // Sends under the topic ("" for none); the HTTP client's error reaches the caller.
-    QCoro::Task<> sendMessage(QString text, qint64 channelId, std::optional<QString> topicName);
+    QCoro::Task<> sendMessage(QString text, qint64 channelId, std::optional<QString> topicName,
+                              bool withUploads = true);
     Q_INVOKABLE void send(const QString& text);
-    QCoro::Task<> sendToConversation(QString text) override;
+    QCoro::Task<> sendToConversation(QString text, bool withUploads = true) override;
 
     QList<qint64> getChannelMembers() const override { return m_state.channelMembers.values(); }
 

@@ -174,13 +174,13 @@ void ChatCubit::showNewestMessages() {
     fireAndForget(getMessages(m_state.myUserId.value_or(-1)), "ChatCubit::getMessages");
 }
 
-QCoro::Task<> ChatCubit::sendMessage(QString text) {
+QCoro::Task<> ChatCubit::sendMessage(QString text, bool withUploads) {
     SendMessageRequestEntity request;
     request.type = SendMessageType::direct;
     request.to = getChannelMembers();
     std::sort(request.to.begin(), request.to.end());
     co_await sendNewMessage(m_dependencies.sendMessage, std::move(request), std::move(text),
-                            "ChatCubit::sendMessage");
+                            "ChatCubit::sendMessage", withUploads);
 }
 
 void ChatCubit::send(const QString& text) {

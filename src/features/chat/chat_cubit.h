@@ -70,9 +70,11 @@ public:
     Q_INVOKABLE void showNewestMessages();
     // Sends the text after the finished uploads' links; the message shows when its event comes.
     // The HTTP client's error reaches the caller.
-    QCoro::Task<> sendMessage(QString text);
+    QCoro::Task<> sendMessage(QString text, bool withUploads = true);
     Q_INVOKABLE void send(const QString& text);
-    QCoro::Task<> sendToConversation(QString text) override { return sendMessage(std::move(text)); }
+    QCoro::Task<> sendToConversation(QString text, bool withUploads = true) override {
+        return sendMessage(std::move(text), withUploads);
+    }
 
     QList<qint64> getChannelMembers() const override;
 

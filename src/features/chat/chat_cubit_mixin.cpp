@@ -11,6 +11,7 @@
 #include "core/http/cancel_token.h"
 #include "core/http/http_error.h"
 #include "core/utils/async_guard.h"
+#include "core/views/view_helpers.h"
 #include "domain/messages/entities/file_extension.h"
 #include "services/file_picker/file_picker_service.h"
 #include "services/real_time/multi_polling_service.h"
@@ -808,8 +809,7 @@ QString ChatCubitMixin::attachmentLink(const QString& name, const QString& url) 
 namespace {
 // An upload link on a line of its own: an attachment of the message. Links inside the text
 // stay part of the text.
-bool isAttachmentLine(const QString& text, qsizetype start, qsizetype length,
-                      const QString& url) {
+bool isAttachmentLine(const QString& text, qsizetype start, qsizetype length, const QString& url) {
     if (!url.startsWith(QLatin1String("/user_uploads/"))) return false;
     const qsizetype end = start + length;
     const bool lineStart = start == 0 || text.at(start - 1) == QLatin1Char('\n');
@@ -856,7 +856,7 @@ QString ChatCubitMixin::editableText(const QString& markdown) {
 
 QCoro::Task<> ChatCubitMixin::sendNewMessage(std::shared_ptr<SendMessageUseCase> send,
                                              SendMessageRequestEntity request, QString text,
-                                             const char* where) {
+                                             const char* where, bool withUploads) {
     if (m_sending) {
         qCInfo(lcConversation) << "a message is still being sent; the second send is dropped";
         co_return;
@@ -868,7 +868,8 @@ QCoro::Task<> ChatCubitMixin::sendNewMessage(std::shared_ptr<SendMessageUseCase>
     QStringList order;
     for (const ConversationUpload& upload : std::as_const(common().uploadedFiles))
         order.append(uploadFileOf(upload).localId);
-    const QList<UploadedFileEntity> carried = takeFinishedUploads();
+    const QList<UploadedFileEntity> carried =
+        withUploads ? takeFinishedUploads() : QList<UploadedFileEntity>();
     request.content = newMessageContent(carried, text);
     std::exception_ptr failure;
     bool refused = false;
@@ -889,6 +890,19 @@ QCoro::Task<> ChatCubitMixin::sendNewMessage(std::shared_ptr<SendMessageUseCase>
     }
     if (refused) std::rethrow_exception(failure);
     if (failure) inspectError(failure, where);
+}
+
+void ChatCubitMixin::sendCallLink(const QString& link) {
+    if (link.isEmpty()) return;
+    const auto sendAlone = [](QPointer<ChatCubitMixin> self, QString link) -> QCoro::Task<> {
+        try {
+            QCoro::Task<> sending = self->sendToConversation(std::move(link), false);
+            co_await sending;
+        } catch (const HttpError&) {
+            ViewHelpers::instance()->showErrorSnackBar(std::current_exception());
+        }
+    };
+    fireAndForget(sendAlone(QPointer<ChatCubitMixin>(this), link), "ChatCubitMixin::sendCallLink");
 }
 
 QString ChatCubitMixin::newMessageContent(const QList<UploadedFileEntity>& uploads,

@@ -158,9 +158,12 @@ public:
     Q_INVOKABLE void requestMentionSuggestions(const QString& query);
     Q_INVOKABLE void setShowMentionPopup(bool show);
 
-    // Sends the text, with the finished uploads, into the open conversation. A refusal or a
-    // failure of the connection is rethrown.
-    virtual QCoro::Task<> sendToConversation(QString text) = 0;
+    // Sends the text, with the finished uploads unless told otherwise, into the open
+    // conversation. A refusal or a failure of the connection is rethrown.
+    virtual QCoro::Task<> sendToConversation(QString text, bool withUploads = true) = 0;
+    // A call's meeting link: sent alone, the composer's uploads stay for the next message. A
+    // refusal shows in the page's snackbar.
+    Q_INVOKABLE void sendCallLink(const QString& link);
 
     // The event handlers, public for the holders' subscriptions.
     void onUpdateMessageEvents(const UpdateMessageEventEntity& event);
@@ -231,7 +234,8 @@ protected:
     // send fails. A send while another runs does nothing. A server's refusal is rethrown to
     // the caller; other failures are logged under `where`.
     QCoro::Task<> sendNewMessage(std::shared_ptr<SendMessageUseCase> send,
-                                 SendMessageRequestEntity request, QString text, const char* where);
+                                 SendMessageRequestEntity request, QString text, const char* where,
+                                 bool withUploads = true);
     void notifyEdit();
     void notifyMentions();
 

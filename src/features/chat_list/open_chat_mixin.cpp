@@ -1,5 +1,6 @@
 #include "features/chat_list/open_chat_mixin.h"
 
+#include <QGuiApplication>
 #include <QSet>
 #include <QStringList>
 
@@ -89,6 +90,14 @@ bool nextUnreadTopicAllowed(bool textInputFocused, Qt::KeyboardModifiers modifie
     return !(modifiers & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
 }
 
+bool nextUnreadTopicAllowed(QObject* focusItem) {
+    const bool editing =
+        focusItem &&
+        (focusItem->inherits("QQuickTextInput") || focusItem->inherits("QQuickTextEdit")) &&
+        !focusItem->property("readOnly").toBool();
+    return nextUnreadTopicAllowed(editing, QGuiApplication::keyboardModifiers());
+}
+
 std::optional<QString> nextUnreadTopic(const QList<TopicEntity>& topics,
                                        const std::optional<QString>& openTopic) {
     QStringList unread;
@@ -98,4 +107,45 @@ std::optional<QString> nextUnreadTopic(const QList<TopicEntity>& topics,
     const qsizetype at = openTopic ? unread.indexOf(*openTopic) : -1;
     if (at < 0) return unread.first();
     return unread.at((at + 1) % unread.size());
+}
+
+QCoro::Task<> openNextUnreadTopic(QPointer<MessengerCubit> messenger, QPointer<Router> router,
+                                  bool wide, qint64 chatId, qint64 channelId,
+                                  std::optional<QString> openTopic) {
+    if (!messenger) co_return;
+    const auto findChat = [&]() -> std::optional<ChatEntity> {
+        const QList<ChatEntity>& chats = messenger->state().chats;
+        for (const ChatEntity& chat : chats)
+            if (chat.chatId == chatId) return chat;
+        for (const ChatEntity& chat : chats)
+            if (chat.channelId == channelId) return chat;
+        return std::nullopt;
+    };
+    std::optional<ChatEntity> chat = findChat();
+    if (!chat || !chat->channelId) co_return;
+    if (!chat->topics) {
+        QCoro::Task<> loading = messenger->getChannelTopics(*chat->channelId);
+        co_await loading;
+        if (!messenger) co_return;
+        chat = findChat();
+        if (!chat || !chat->topics) co_return;
+    }
+    const std::optional<QString> topic = nextUnreadTopic(*chat->topics, openTopic);
+    if (!topic) co_return;
+    if (wide) {
+        messenger->selectChat(*chat, topic);
+        co_return;
+    }
+    if (!router) co_return;
+    qsizetype unread = 0;
+    for (const TopicEntity& entry : *chat->topics)
+        if (entry.topicName == *topic) unread = entry.unreadMessages.size();
+    // The page of the topic opens at its newest messages.
+    QVariantMap extras = OpenChatMixin::routeExtras(std::nullopt, std::nullopt);
+    extras.insert(QStringLiteral("unreadMessagesCount"), unread);
+    router->pushReplacementNamed(QStringLiteral("/channel-chat/topic"),
+                                 {{QStringLiteral("chatId"), QString::number(chat->chatId)},
+                                  {QStringLiteral("channelId"), QString::number(*chat->channelId)},
+                                  {QStringLiteral("topicName"), *topic}},
+                                 extras);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <QCoroTask>
+
 #include <optional>
 
 #include "features/chat_list/messenger_cubit.h"
@@ -51,9 +53,19 @@ void unselectChatAction(MessengerCubit* messenger);
 // Whether the next-unread-topic key may act: not while a text input has the focus, nor with
 // Alt, Control or Meta held.
 bool nextUnreadTopicAllowed(bool textInputFocused, Qt::KeyboardModifiers modifiers);
+// The same, for the window's focused item and the keys held now.
+bool nextUnreadTopicAllowed(QObject* focusItem);
 
 // The topic to open after `openTopic` among the topics with unread messages, in list order:
 // the one after it, the first after the last, the first when the open topic has none unread;
 // none when no topic has unread messages.
 std::optional<QString> nextUnreadTopic(const QList<TopicEntity>& topics,
                                        const std::optional<QString>& openTopic);
+
+// Opens the next topic with unread messages of a channel's chat after `openTopic`: in the
+// messenger's pane on wide windows, in place of the channel's page on narrow ones. The chat's
+// topics load first when the chat list has none. Nothing opens when the chat (looked up by its
+// id, else by its channel), its topics or a topic with unread messages is missing.
+QCoro::Task<> openNextUnreadTopic(QPointer<MessengerCubit> messenger, QPointer<Router> router,
+                                  bool wide, qint64 chatId, qint64 channelId,
+                                  std::optional<QString> openTopic);

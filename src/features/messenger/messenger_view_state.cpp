@@ -326,11 +326,7 @@ void MessengerViewState::unselectChat() {
 }
 
 void MessengerViewState::nextUnreadTopicKey(QObject* focusItem) {
-    const bool editing =
-        focusItem &&
-        (focusItem->inherits("QQuickTextInput") || focusItem->inherits("QQuickTextEdit")) &&
-        !focusItem->property("readOnly").toBool();
-    if (!nextUnreadTopicAllowed(editing, QGuiApplication::keyboardModifiers())) return;
+    if (!nextUnreadTopicAllowed(focusItem)) return;
     fireAndForget(openNextUnreadTopic(), "MessengerViewState::openNextUnreadTopic");
 }
 
@@ -339,33 +335,15 @@ QCoro::Task<> MessengerViewState::openNextUnreadTopic() {
     if (m_openingNextTopic || !messenger) co_return;
     const std::optional<ChatEntity>& open = messenger->state().selectedChat;
     if (!open || !open->channelId) co_return;
-    const qint64 chatId = open->chatId;
-    const qint64 channelId = *open->channelId;
-    const auto findChat = [&]() -> std::optional<ChatEntity> {
-        const QList<ChatEntity>& chats = messenger->state().chats;
-        for (const ChatEntity& chat : chats)
-            if (chat.chatId == chatId) return chat;
-        for (const ChatEntity& chat : chats)
-            if (chat.channelId == channelId) return chat;
-        return std::nullopt;
-    };
-    std::optional<ChatEntity> chat = findChat();
-    if (!chat) co_return;
     QPointer<MessengerViewState> self(this);
     m_openingNextTopic = true;
     const auto done = qScopeGuard([self] {
         if (self) self->m_openingNextTopic = false;
     });
-    if (!chat->topics) {
-        QCoro::Task<> loading = messenger->getChannelTopics(channelId);
-        co_await loading;
-        if (!self || !messenger) co_return;
-        chat = findChat();
-        if (!chat || !chat->topics) co_return;
-    }
-    const std::optional<QString> topic =
-        nextUnreadTopic(*chat->topics, messenger->state().selectedTopic);
-    if (topic) messenger->selectChat(*chat, topic);
+    QCoro::Task<> opening =
+        ::openNextUnreadTopic(messenger, router(), true, open->chatId, *open->channelId,
+                              messenger->state().selectedTopic);
+    co_await opening;
 }
 
 void MessengerViewState::toggleInfoPanel() {

@@ -55,6 +55,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor callGreen READ callGreen CONSTANT)
     Q_PROPERTY(QColor topicMark READ topicMark CONSTANT)
     Q_PROPERTY(QColor topicTitleMark READ topicTitleMark CONSTANT)
+    Q_PROPERTY(QColor draftsAccent READ draftsAccent CONSTANT)
     Q_PROPERTY(QColor scrim READ scrim CONSTANT)
 
 public:
@@ -108,6 +109,8 @@ public:
     // The bar before the topic of a conversation's header: the orange of a channel without a
     // colour of its own.
     static QColor topicTitleMark() { return QColor::fromRgba(0xFFFF8438); }
+    // The circle behind the drafts icon, as on the drafts entry of "My activity".
+    static QColor draftsAccent() { return QColor::fromRgba(0xFFB86BEF); }
     // Black at 40 %: the layer a modal dialog dims the window with.
     static QColor scrim() { return QColor::fromRgba(0x66000000); }
 

@@ -70,6 +70,21 @@ private Q_SLOTS:
         QCOMPARE(sent[1].formValue("content"), QStringLiteral("while editing"));
     }
 
+    // A call's link goes alone: the uploads waiting in the composer stay for the next message.
+    void aCallLinkIsSentAlone() {
+        ConversationWorld world;
+        serveUploads(world);
+        auto chat = world.chat();
+        await(chat->getInitialData(std::nullopt, kMe, {kMe, 7}));
+        await(chat->uploadFilesCommon({fileOf("waiting.txt", "w")}));
+        const QString link = QStringLiteral("https://meet.example.org/alpha-team-1234");
+        chat->sendCallLink(link);
+        QTRY_COMPARE(world.requestsTo("POST", "/api/v1/messages").size(), 1);
+        QTRY_VERIFY(!chat->isMessagePending());
+        QCOMPARE(world.requestsTo("POST", "/api/v1/messages").at(0).formValue("content"), link);
+        QCOMPARE(chat->state().uploadedFiles.size(), 1);
+    }
+
     // An edit works on the message's Markdown: the upload links on lines of their own are its
     // attachments, the rest is the text as written. Saving it unchanged sends it byte for byte.
     void editsKeepTheMarkdown_data() {
@@ -82,22 +97,20 @@ private Q_SLOTS:
         const QString a = QStringLiteral("[a.png](/user_uploads/1/a.png)");
         const QString b = QStringLiteral("[b.txt](/user_uploads/1/b.txt)");
         const QString body = QStringLiteral("line one\n\n\nline [link](https://x.org)");
-        QTest::newRow("unchanged, links first")
-            << a + "\n" + b + "\n" + body << body << 2 << false << body
-            << a + "\n" + b + "\n" + body;
-        QTest::newRow("unchanged, link last")
-            << "hello\n" + b << QStringLiteral("hello") << 1 << false << QStringLiteral("hello")
-            << "hello\n" + b;
+        QTest::newRow("unchanged, links first") << a + "\n" + b + "\n" + body << body << 2 << false
+                                                << body << a + "\n" + b + "\n" + body;
+        QTest::newRow("unchanged, link last") << "hello\n" + b << QStringLiteral("hello") << 1
+                                              << false << QStringLiteral("hello") << "hello\n" + b;
         QTest::newRow("an inline upload link is text")
-            << "see " + b + " here" << "see " + b + " here" << 0 << false << "see " + b + " here"
+            << "see " + b + " here"
+            << "see " + b + " here" << 0 << false << "see " + b + " here"
             << "see " + b + " here";
-        QTest::newRow("other links are text") << QStringLiteral("[x](https://x.org)")
-                                              << QStringLiteral("[x](https://x.org)") << 0
-                                              << false << QStringLiteral("[x](https://x.org)")
-                                              << QStringLiteral("[x](https://x.org)");
+        QTest::newRow("other links are text")
+            << QStringLiteral("[x](https://x.org)") << QStringLiteral("[x](https://x.org)") << 0
+            << false << QStringLiteral("[x](https://x.org)")
+            << QStringLiteral("[x](https://x.org)");
         QTest::newRow("attachment removed") << a + "\n" + b + "\ntext" << QStringLiteral("text")
-                                            << 2 << true << QStringLiteral("text")
-                                            << b + "\ntext";
+                                            << 2 << true << QStringLiteral("text") << b + "\ntext";
         QTest::newRow("text changed, typed links and blank lines kept")
             << b + "\nold" << QStringLiteral("old") << 1 << false
             << QStringLiteral("new [typed](https://x.org)\n\n\nend")

@@ -141,6 +141,16 @@ private Q_SLOTS:
         QCOMPARE(show(composer_text::pickMention(at.text, at.start, QStringLiteral("Jo Ann"))),
                  after);
     }
+
+    // A call goes to the meeting address without its trailing slashes; none makes no call.
+    void meetingAddress() {
+        QCOMPARE(ComposerText::meetingAddress(QStringLiteral("https://meet.example.org///")),
+                 QStringLiteral("https://meet.example.org"));
+        QCOMPARE(ComposerText::meetingAddress(QStringLiteral("https://meet.example.org/x")),
+                 QStringLiteral("https://meet.example.org/x"));
+        QCOMPARE(ComposerText::meetingAddress(QStringLiteral("//")), QString());
+        QCOMPARE(ComposerText::meetingAddress(QString()), QString());
+    }
 };
 
 CORVALUND_TEST(ComposerTextTest)

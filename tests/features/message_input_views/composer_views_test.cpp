@@ -150,6 +150,9 @@ private Q_SLOTS:
         ComposerWorld world;
         QVERIFY(world.openTopic());
         world.click(QStringLiteral("formattingToggle"));
+        // The bar grows open: a click while it is still clipped lands beside its buttons.
+        QTRY_COMPARE_WITH_TIMEOUT(world.item(QStringLiteral("formattingBar"))->height(), 36.0,
+                                  kWait);
         for (const bool fromMenu : {false, true}) {
             for (const Case& c : cases) {
                 const QString entry = QString::fromLatin1(c.entry);

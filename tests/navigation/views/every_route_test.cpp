@@ -14,7 +14,6 @@ const QStringList kRoutesStillToBuild = {
     "/starred",
     "/mentions",
     "/reactions",
-    "/drafts",
 };
 
 // Path parameters for every route that takes some: decimal ids and a topic name.

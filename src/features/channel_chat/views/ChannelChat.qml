@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Corvalund
 import Corvalund.ChannelChat
 
@@ -15,6 +16,8 @@ Item {
     objectName: "channelChatPage"
 
     ChannelChatView {
+        id: view
+
         anchors.fill: parent
         wide: false
         chatId: page.chatId
@@ -25,4 +28,13 @@ Item {
     }
 
     ErrorSnackBar {}
+
+    // The channel's next topic with unread messages replaces this page.
+    Shortcut {
+        objectName: "nextUnreadTopicShortcut"
+        sequence: "Shift+N"
+        context: Qt.WindowShortcut
+        enabled: page.visible
+        onActivated: App.nextUnreadTopicKey(page.Window.activeFocusItem, view.chatId, view.channelId, view.topicName)
+    }
 }

@@ -51,7 +51,7 @@ ConversationScreen {
     placeholderOrder: MessageUIOrder.Single
     title: titleComponent
     onTopicNameChanged: view.changeTopic()
-    onCallLinkCreated: link => view.channel.send(link)
+    onCallLinkCreated: link => view.channel.sendCallLink(link)
     onScrollToBottomRequested: view.channel.showNewestMessages()
     onScrolledToBottom: view.chats?.readAllMessages(view.chatId, view.topicName !== "" ? view.topicName : undefined)
     onMenuRequested: position => {

@@ -26,7 +26,7 @@ ConversationScreen {
     objectName: "chatView"
     conversation: view.chat
     title: view.wide ? wideTitle : narrowTitle
-    onCallLinkCreated: link => view.chat.send(link)
+    onCallLinkCreated: link => view.chat.sendCallLink(link)
     onScrollToBottomRequested: view.chat.showNewestMessages()
     onScrolledToBottom: {
         if (view.chatId >= 0)

@@ -71,10 +71,13 @@ FocusScope {
                 "meetingAddress": address,
                 "startWithVideoMuted": true
             });
-        dialog?.linkCreated.connect(link => {
+        if (!dialog)
+            return;
+        dialog.linkCreated.connect(link => {
                 if (link !== "")
                     screen.callLinkCreated(link);
             });
+        dialog.open();
     }
 
     objectName: "conversationScreen"
@@ -100,7 +103,6 @@ FocusScope {
         z: 1
 
         MessagesSelectAppBar {
-            objectName: "selectAppBar"
             visible: screen.selectMode
             width: header.width
             selectedCount: App.messagesSelectCubit.selectedCount
@@ -258,7 +260,6 @@ FocusScope {
         MessagesSelectFooter {
             id: selectFooter
 
-            objectName: "selectFooter"
             width: parent.width
             anchors.bottom: parent.bottom
             opacity: screen.selectMode ? 1 : 0

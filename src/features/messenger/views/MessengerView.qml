@@ -5,6 +5,7 @@ import Corvalund
 import Corvalund.ChannelChat
 import Corvalund.Chat
 import Corvalund.ChatCreation
+import Corvalund.Drafts
 import Corvalund.ChatList
 import Corvalund.Folders
 import Corvalund.Forwarding
@@ -278,6 +279,8 @@ Rectangle {
                         return chatScreen;
                     case "ChannelChat":
                         return channelScreen;
+                    case "Drafts":
+                        return draftsScreen;
                     default:
                         return sectionPlaceholder;
                     }
@@ -327,6 +330,15 @@ Rectangle {
                         context: Qt.WindowShortcut
                         onActivated: view.viewState.nextUnreadTopicKey(parent.Window.activeFocusItem)
                     }
+                }
+            }
+
+            Component {
+                id: draftsScreen
+
+                DraftsView {
+                    wide: true
+                    radius: 12
                 }
             }
 
