@@ -26,7 +26,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             size: 40
             avatarUrl: title.header.loaded && !title.header.group ? title.header.avatarUrl : ""
-            icon: title.header.group ? "groups" : "person"
+            icon: title.header.group ? "group" : "person"
         }
 
         Column {
