@@ -5,6 +5,7 @@
 void qml_register_types_Corvalund();
 void qml_register_types_Corvalund_AllChats();
 void qml_register_types_Corvalund_Authentication();
+void qml_register_types_Corvalund_Activity();
 void qml_register_types_Corvalund_Call();
 void qml_register_types_Corvalund_ChannelChat();
 void qml_register_types_Corvalund_Channels();
@@ -46,6 +47,7 @@ void registerQmlTypes() {
         qml_register_types_Corvalund();
         qml_register_types_Corvalund_AllChats();
         qml_register_types_Corvalund_Authentication();
+        qml_register_types_Corvalund_Activity();
         qml_register_types_Corvalund_Call();
         qml_register_types_Corvalund_ChannelChat();
         qml_register_types_Corvalund_Channels();

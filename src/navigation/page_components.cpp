@@ -40,6 +40,10 @@ QString pageComponentUrl(const QString& page) {
         {QStringLiteral("ChannelChat"),
          QStringLiteral("qrc:/Corvalund/ChannelChat/views/ChannelChat.qml")},
         {QStringLiteral("Drafts"), QStringLiteral("qrc:/Corvalund/Drafts/views/Drafts.qml")},
+        {QStringLiteral("Starred"), QStringLiteral("qrc:/Corvalund/Starred/views/Starred.qml")},
+        {QStringLiteral("Mentions"), QStringLiteral("qrc:/Corvalund/Mentions/views/Mentions.qml")},
+        {QStringLiteral("Reactions"),
+         QStringLiteral("qrc:/Corvalund/Reactions/views/Reactions.qml")},
         {QStringLiteral("CallWebViewPage"),
          QStringLiteral("qrc:/Corvalund/Call/views/CallWebViewPage.qml")},
     };

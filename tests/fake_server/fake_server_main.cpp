@@ -1,10 +1,12 @@
 // A chat server for trying the program without one of one's own: one demo organization on
 // loopback, with commands on standard input to push live messages and to play an outage, an
-// expired event queue and a rejected credential.
+// expired event queue, a rejected credential, refused sends and a late drafts list.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -28,6 +30,22 @@ void say(const QString& line) {
     std::fputs(line.toUtf8().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+// Writes to messages and drafts, whose fields the journeys check.
+bool showsForm(const RecordedRequest& request) {
+    return request.method != QLatin1String("GET") &&
+           (request.path.startsWith(QLatin1String("/api/v1/messages")) ||
+            request.path.startsWith(QLatin1String("/api/v1/drafts")));
+}
+
+// The decoded fields of the query and the form body, as one compact JSON object.
+QString formFields(const RecordedRequest& request) {
+    QJsonObject fields;
+    for (const auto& [key, value] : request.query) fields.insert(key, value);
+    if (request.header("content-type").contains("application/x-www-form-urlencoded"))
+        for (const auto& [key, value] : request.form()) fields.insert(key, value);
+    return QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact));
 }
 
 struct Settings {
@@ -61,10 +79,15 @@ public:
                 const bool credential =
                     request.hasHeader("authorization") || request.hasHeader("x-csrftoken") ||
                     cookies.contains("sessionid=") || cookies.contains("csrftoken=");
-                say(QStringLiteral("request %1 %2 %3%4")
-                        .arg(request.method, request.path)
-                        .arg(status)
-                        .arg(credential ? QStringLiteral(" credential") : QString()));
+                QString lines = QStringLiteral("request %1 %2 %3%4")
+                                    .arg(request.method, request.path)
+                                    .arg(status)
+                                    .arg(credential ? QStringLiteral(" credential") : QString());
+                // On the next line, in one write: nothing comes between the two.
+                if (showsForm(request))
+                    lines += QStringLiteral("\nform %1 %2 %3")
+                                 .arg(request.method, request.path, formFields(request));
+                say(lines);
                 if (request.method == QLatin1String("POST") &&
                     request.path == QLatin1String("/api/v1/users/me/status") && status == 200)
                     say(QStringLiteral("status set ") +
@@ -78,6 +101,7 @@ public:
         if (video.open(QIODevice::ReadOnly)) organization.video = video.readAll();
         m_organization = std::make_unique<DemoOrganization>(*m_server, organization);
         for (int n = 0; n < m_rejections; ++n) m_organization->rejectCredential();
+        m_organization->holdDrafts(m_holdDrafts);
         say(QStringLiteral("ready ") + m_server->baseUrl());
     }
 
@@ -110,6 +134,22 @@ public:
             ++m_rejections;
             if (running()) m_organization->rejectCredential();
             say(QStringLiteral("rejecting the credential"));
+        } else if (verb == QLatin1String("refuse-sends")) {
+            bool number = false;
+            const int count = rest.toInt(&number);
+            if (!number || count < 0) return say(QStringLiteral("error refuse-sends takes N"));
+            if (!running()) return say(QStringLiteral("error the server is down"));
+            m_organization->refuseSends(count);
+            say(QStringLiteral("refusing %1 sends").arg(count));
+        } else if (verb == QLatin1String("hold-drafts") ||
+                   verb == QLatin1String("release-drafts")) {
+            m_holdDrafts = verb == QLatin1String("hold-drafts");
+            if (running()) m_organization->holdDrafts(m_holdDrafts);
+            say(m_holdDrafts ? QStringLiteral("holding drafts")
+                             : QStringLiteral("drafts released"));
+        } else if (verb == QLatin1String("clear-drafts")) {
+            if (!running()) return say(QStringLiteral("error the server is down"));
+            say(QStringLiteral("cleared %1 drafts").arg(m_organization->clearDrafts()));
         } else if (verb == QLatin1String("registrations")) {
             say(QStringLiteral("registrations %1").arg(registrations()));
         } else if (verb == QLatin1String("quit")) {
@@ -153,6 +193,7 @@ private:
     int m_generation = 0;
     int m_registrationsBefore = 0;
     int m_rejections = 0;
+    bool m_holdDrafts = false;
 };
 
 // Lines of standard input, handed to the event loop; its end quits.
@@ -177,8 +218,12 @@ int main(int argc, char* argv[]) {
         "A chat server with one demo organization, for trying Corvalund.\n"
         "Sign in as mira@corvalund.test with the password corvalund.\n"
         "Commands on standard input: message TEXT, outage SECONDS|on|off, expire, reject,\n"
+        "refuse-sends N (the next N messages sent are refused), hold-drafts and\n"
+        "release-drafts (the drafts list is answered only on release), clear-drafts,\n"
         "registrations, quit.\n"
-        "Each request answered is printed as: request METHOD PATH STATUS [credential]."));
+        "Each request answered is printed as: request METHOD PATH STATUS [credential]; a write\n"
+        "to /api/v1/messages... or /api/v1/drafts... is followed by\n"
+        "form METHOD PATH {its query and form fields as compact JSON}."));
     parser.addHelpOption();
     const QCommandLineOption port(QStringLiteral("port"),
                                   QStringLiteral("The port on 127.0.0.1 (default 9443; 0: any)."),

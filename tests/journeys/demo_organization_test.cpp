@@ -2,6 +2,9 @@
 // as the server's API description says, or the journeys prove nothing.
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -13,6 +16,7 @@
 
 #include <memory>
 
+#include "chat_list_fixture.h"
 #include "demo_organization.h"
 #include "fake_chat_server.h"
 #include "test_certificate.h"
@@ -37,12 +41,14 @@ private Q_SLOTS:
     void init() {
         QVERIFY(m_folder.isValid());
         m_certificate = TestCertificate::inFolder(m_folder.path());
-        m_server = std::make_unique<FakeChatServer>(
-            FakeChatServer::Options{0, m_certificate.certificateFile, m_certificate.privateKeyFile});
+        m_server = std::make_unique<FakeChatServer>(FakeChatServer::Options{
+            0, m_certificate.certificateFile, m_certificate.privateKeyFile});
         m_organization = std::make_unique<DemoOrganization>(*m_server);
     }
 
     void cleanup() {
+        // An open connection would hold the server's stop until it times out.
+        m_network.clearConnectionCache();
         m_organization.reset();
         m_server.reset();
     }
@@ -59,7 +65,8 @@ private Q_SLOTS:
         QCOMPARE(answer.status, 200);
         // Untrusted, it is refused (on a new connection: an open one was checked already).
         m_network.clearConnectionCache();
-        QCOMPARE(get("/api/v1/server_settings", {}, false).error, QNetworkReply::SslHandshakeFailedError);
+        QCOMPARE(get("/api/v1/server_settings", {}, false).error,
+                 QNetworkReply::SslHandshakeFailedError);
     }
 
     void credentialGate_data() {
@@ -69,8 +76,8 @@ private Q_SLOTS:
         QTest::newRow("settings, public") << "/api/v1/server_settings" << false << 200;
         QTest::newRow("own user without key") << "/api/v1/users/me" << false << 401;
         QTest::newRow("own user with key") << "/api/v1/users/me" << true << 200;
-        QTest::newRow("messages without key") << "/api/v1/messages?anchor=newest&num_before=5&num_after=0"
-                                              << false << 401;
+        QTest::newRow("messages without key")
+            << "/api/v1/messages?anchor=newest&num_before=5&num_after=0" << false << 401;
         QTest::newRow("folders without key") << "/corvalund/v1/folders/" << false << 401;
         QTest::newRow("folders with key") << "/corvalund/v1/folders/" << true << 200;
         QTest::newRow("drafts with key") << "/api/v1/drafts" << true << 200;
@@ -81,7 +88,8 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(bool, withKey);
         QFETCH(int, status);
-        const Answer answer = get(path, withKey ? basic(DemoOrganization::apiKey) : QByteArray(), true);
+        const Answer answer =
+            get(path, withKey ? basic(DemoOrganization::apiKey) : QByteArray(), true);
         QCOMPARE(answer.status, status);
         if (status == 401) QVERIFY(answer.body.contains("\"UNAUTHORIZED\""));
     }
@@ -102,7 +110,8 @@ private Q_SLOTS:
 
     // A posted message is served with the history and reaches each live queue once.
     void postedMessageReachesQueueAndHistory() {
-        QNetworkRequest request = requestFor("/api/v1/register", basic(DemoOrganization::apiKey), true);
+        QNetworkRequest request =
+            requestFor("/api/v1/register", basic(DemoOrganization::apiKey), true);
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
         QCOMPARE(send(request, "POST", "event_types=%5B%22message%22%5D").status, 200);
         QCOMPARE(m_organization->postMessage(QStringLiteral("Fresh <news>")), 1);
@@ -113,7 +122,147 @@ private Q_SLOTS:
         QCOMPARE(m_organization->postMessage(QStringLiteral("Nobody hears")), 0);
     }
 
+    void directMessagesJoinTheirConversation_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QList<qint64>>("members");
+        QTest::addColumn<qint64>("recipientId");
+        const qint64 self = DemoOrganization::selfId;
+        const qint64 ivo = ChatListFixture::personId(1);
+        const qint64 ann = ChatListFixture::personId(0);
+        const qint64 omar = ChatListFixture::personId(3);
+        QTest::newRow("one to one, own id left out")
+            << "direct"
+            << "[101]" << QList<qint64>{self, ivo} << ChatListFixture::directChatId(1);
+        QTest::newRow("one to one, own id given, older type")
+            << "private"
+            << "[42,101]" << QList<qint64>{self, ivo} << ChatListFixture::directChatId(1);
+        QTest::newRow("group of the history")
+            << "direct"
+            << "[42,100,103]" << QList<qint64>{self, ann, omar} << ChatListFixture::groupChatId(0);
+        QTest::newRow("with oneself") << "direct"
+                                      << "[42]" << QList<qint64>{self} << qint64(4000000);
+    }
+
+    // A direct message is listed in its conversation (the history's one, or a new one), told
+    // to the live queue, and its Markdown is its source until an edit replaces it.
+    void directMessagesJoinTheirConversation() {
+        QFETCH(QString, type);
+        QFETCH(QString, to);
+        QFETCH(QList<qint64>, members);
+        QFETCH(qint64, recipientId);
+        const QString queue = registerQueue();
+        QVERIFY(!queue.isEmpty());
+        const QString markdown = QStringLiteral("Look at [this](https://x.test/a)\nand **that**");
+        const QJsonObject sent =
+            post("/api/v1/messages", {{"type", type}, {"to", to}, {"content", markdown}});
+        QCOMPARE(sent.value("result").toString(), QStringLiteral("success"));
+        const qint64 id = sent.value("id").toInteger();
+
+        QJsonArray ids;
+        for (qint64 member : members) ids.append(member);
+        const QJsonArray narrow{QJsonObject{{"operator", "dm"}, {"operand", ids}}};
+        const QJsonArray listed =
+            json(get("/api/v1/messages?anchor=newest&num_before=1&num_after=0&narrow=" +
+                         QUrl::toPercentEncoding(QJsonDocument(narrow).toJson()),
+                     basic(DemoOrganization::apiKey), true))
+                .value("messages")
+                .toArray();
+        QCOMPARE(listed.size(), 1);
+        const QJsonObject message = listed.at(0).toObject();
+        QCOMPARE(message.value("id").toInteger(), id);
+        QCOMPARE(message.value("type").toString(), QStringLiteral("private"));
+        QCOMPARE(message.value("recipient_id").toInteger(), recipientId);
+        QList<qint64> recipients;
+        for (const QJsonValue& user : message.value("display_recipient").toArray())
+            recipients.append(user["id"].toInteger());
+        QCOMPARE(recipients, members);
+        QVERIFY(message.value("content").toString().contains("<a href=\"https://x.test/a\">"));
+
+        const QJsonArray events = eventsOf(queue);
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.at(0)["type"].toString(), QStringLiteral("message"));
+        QCOMPARE(events.at(0)["message"].toObject(), message);
+        QCOMPARE(sourceOf(id), markdown);
+
+        const QString edited = QStringLiteral("Look at [this](https://x.test/b)");
+        QCOMPARE(send(form("/api/v1/messages/" + QString::number(id)), "PATCH",
+                      "content=" + QUrl::toPercentEncoding(edited))
+                     .status,
+                 200);
+        QCOMPARE(sourceOf(id), edited);
+        const QJsonArray update = eventsOf(queue, events.at(0)["id"].toInteger());
+        QCOMPARE(update.size(), 1);
+        QCOMPARE(update.at(0)["type"].toString(), QStringLiteral("update_message"));
+        QCOMPARE(update.at(0)["orig_content"].toString(), markdown);
+        QCOMPARE(update.at(0)["content"].toString(), edited);
+        QVERIFY(update.at(0)["rendered_content"].toString().contains("https://x.test/b"));
+    }
+
+    // Sends refused on demand, then served again; unknown people and types are refused.
+    void refusedSends() {
+        m_organization->refuseSends(1);
+        const QJsonObject refused =
+            post("/api/v1/messages", {{"type", "direct"}, {"to", "[101]"}, {"content", "x"}});
+        QCOMPARE(refused.value("msg").toString(), QStringLiteral("Sending is refused"));
+        QCOMPARE(post("/api/v1/messages", {{"type", "direct"}, {"to", "[101]"}, {"content", "x"}})
+                     .value("result")
+                     .toString(),
+                 QStringLiteral("success"));
+        QCOMPARE(post("/api/v1/messages", {{"type", "direct"}, {"to", "[99999]"}, {"content", "x"}})
+                     .value("result")
+                     .toString(),
+                 QStringLiteral("error"));
+        QCOMPARE(
+            post("/api/v1/messages", {{"type", "broadcast"}, {"to", "[101]"}, {"content", "x"}})
+                .value("result")
+                .toString(),
+            QStringLiteral("error"));
+    }
+
 private:
+    static QJsonObject json(const Answer& answer) {
+        return QJsonDocument::fromJson(answer.body).object();
+    }
+
+    QNetworkRequest form(const QString& path) {
+        QNetworkRequest request = requestFor(path, basic(DemoOrganization::apiKey), true);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        return request;
+    }
+
+    QJsonObject post(const QString& path, const QList<QPair<QString, QString>>& fields) {
+        QByteArrayList body;
+        for (const auto& [key, value] : fields)
+            body.append(key.toLatin1() + '=' + QUrl::toPercentEncoding(value));
+        return json(send(form(path), "POST", body.join('&')));
+    }
+
+    QString registerQueue() {
+        return post("/api/v1/register", {{"event_types", "[\"message\",\"update_message\"]"}})
+            .value("queue_id")
+            .toString();
+    }
+
+    // The events of the queue after `after`, without waiting.
+    QJsonArray eventsOf(const QString& queue, qint64 after = -1) {
+        return json(
+                   get(QStringLiteral("/api/v1/events?dont_block=true&queue_id=%1&last_event_id=%2")
+                           .arg(queue)
+                           .arg(after),
+                       basic(DemoOrganization::apiKey), true))
+            .value("events")
+            .toArray();
+    }
+
+    // The Markdown the server gives back for editing.
+    QString sourceOf(qint64 id) {
+        return json(get("/api/v1/messages/" + QString::number(id) + "?apply_markdown=false",
+                        basic(DemoOrganization::apiKey), true))
+            .value("raw_content")
+            .toString();
+    }
+
     static QByteArray readAll(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -128,12 +277,13 @@ private:
         return request;
     }
 
-    Answer send(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& body = {}) {
+    Answer send(const QNetworkRequest& request, const QByteArray& verb,
+                const QByteArray& body = {}) {
         std::unique_ptr<QNetworkReply> reply(m_network.sendCustomRequest(request, verb, body));
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
         if (!reply->isFinished()) (void)finished.wait(30000);
-        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
-                reply->error()};
+        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                reply->readAll(), reply->error()};
     }
 
     Answer get(const QString& path, const QByteArray& credential, bool trusted) {

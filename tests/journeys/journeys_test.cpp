@@ -16,7 +16,6 @@
 #include <QScopeGuard>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -32,6 +31,7 @@
 #include "features/download_files/download_files_cubit.h"
 #include "features/messages/messages_select_cubit.h"
 #include "features/organizations/organizations_cubit.h"
+#include "journey_support.h"
 #include "navigation/router.h"
 #include "recording_opener.h"
 #include "refusing_keyring.h"
@@ -41,210 +41,7 @@
 #include "test_registry.h"
 #include "view_harness.h"
 
-namespace {
-// Generous: a clean build on a slow, loaded machine fills the list in far less.
-constexpr int kLongWait = 60000;
-constexpr int kStepWait = 30000;
-const QSize kWide(1280, 800);
-const QSize kNarrow(400, 800);
-
-struct ServerRequest {
-    QString method;
-    QString path;
-    int status = 0;
-    // It carried an Authorization header or a cookie.
-    bool credential = false;
-};
-
-// The standalone fake chat server, started for one journey and ended with it.
-class ServerProcess {
-public:
-    explicit ServerProcess(const QString& tlsFolder) {
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { readLines(); });
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(
-            QStringLiteral(CORVALUND_FAKE_SERVER),
-            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--tls-folder"),
-             tlsFolder, QStringLiteral("--heartbeat"), QStringLiteral("10")});
-    }
-
-    ~ServerProcess() {
-        if (m_process.state() == QProcess::NotRunning) return;
-        m_process.write("quit\n");
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(15000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    // The address it listens on, once it said so; empty when it did not within the wait.
-    QString waitUntilReady() {
-        (void)QTest::qWaitFor(
-            [this] { return !m_url.isEmpty() || m_process.state() == QProcess::NotRunning; },
-            kStepWait);
-        return m_url;
-    }
-
-    void send(const QString& command) {
-        m_process.write(command.toUtf8() + '\n');
-        m_process.waitForBytesWritten(5000);
-    }
-
-    // Waits for a line starting with `prefix` after the first `after` lines; its index or -1.
-    qsizetype waitForLine(const QString& prefix, qsizetype after, int timeoutMs) {
-        qsizetype found = -1;
-        (void)QTest::qWaitFor(
-            [&] {
-                for (qsizetype i = after; i < m_lines.size() && found < 0; ++i) {
-                    if (m_lines[i].startsWith(prefix)) found = i;
-                }
-                return found >= 0;
-            },
-            timeoutMs);
-        return found;
-    }
-
-    qsizetype lineCount() const { return m_lines.size(); }
-    QString line(qsizetype index) const { return m_lines.value(index); }
-
-    // The requests it answered after the first `after` lines of its output.
-    QList<ServerRequest> requestsSince(qsizetype after) const {
-        QList<ServerRequest> out;
-        for (qsizetype i = after; i < m_lines.size(); ++i) {
-            const QStringList parts = m_lines[i].split(QLatin1Char(' '));
-            if ((parts.size() == 4 || parts.size() == 5) && parts[0] == QLatin1String("request"))
-                out.append({parts[1], parts[2], parts[3].toInt(), parts.size() == 5});
-        }
-        return out;
-    }
-
-    int count(const QString& method, const QString& path, qsizetype after) const {
-        int n = 0;
-        for (const ServerRequest& request : requestsSince(after))
-            n += request.method == method && request.path == path;
-        return n;
-    }
-
-    // The number of queues the message sent after the first `after` lines went to; -1 when it
-    // did not say.
-    int liveQueuesReached(qsizetype after) {
-        const qsizetype line = waitForLine(QStringLiteral("message sent to "), after, kStepWait);
-        return line < 0 ? -1 : m_lines[line].section(QLatin1Char(' '), 3, 3).toInt();
-    }
-
-    // The queue registrations it has had, -1 when it does not answer.
-    int registrations() {
-        const qsizetype before = lineCount();
-        send(QStringLiteral("registrations"));
-        const qsizetype line = waitForLine(QStringLiteral("registrations "), before, kStepWait);
-        return line < 0 ? -1 : m_lines[line].section(QLatin1Char(' '), 1).toInt();
-    }
-
-private:
-    void readLines() {
-        while (m_process.canReadLine()) {
-            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-            if (line.startsWith(QLatin1String("ready ")) && m_url.isEmpty()) m_url = line.mid(6);
-            m_lines.append(line);
-        }
-    }
-
-    QProcess m_process;
-    QStringList m_lines;
-    QString m_url;
-};
-
-// Replaces what a field holds as a user does: select all, then type.
-void retype(ViewHarness& harness, const QString& field, const QString& text) {
-    QObject* item = harness.find(field);
-    QVERIFY2(item, qPrintable(field));
-    harness.type(item, QString());
-    QTest::keyClick(harness.window(), Qt::Key_A, Qt::ControlModifier);
-    harness.type(item, text);
-}
-
-bool visible(ViewHarness& harness, const QString& name) {
-    auto* item = qobject_cast<QQuickItem*>(harness.find(name));
-    return item && item->isVisible();
-}
-
-int chatRows(ViewHarness& harness) {
-    auto* list = qobject_cast<QQuickItem*>(harness.find(QStringLiteral("chatList")));
-    return list && list->isVisible() ? list->property("count").toInt() : 0;
-}
-
-// Pages that stand in for a missing view, or say a route failed, on screen.
-void collectStandIns(QQuickItem* item, QStringList& found) {
-    for (QQuickItem* child : item->childItems()) {
-        if (!child->isVisible()) continue;
-        const QString type = QString::fromLatin1(child->metaObject()->className());
-        if (type.startsWith(QLatin1String("PlaceholderPage")) ||
-            type.startsWith(QLatin1String("RouteErrorPage"))) {
-            found.append(type + QLatin1Char(' ') + child->property("routeName").toString() +
-                         child->property("location").toString());
-        }
-        collectStandIns(child, found);
-    }
-}
-
-QStringList standIns(ViewHarness& harness) {
-    QStringList found;
-    if (harness.window()) collectStandIns(harness.window()->contentItem(), found);
-    return found;
-}
-
-QString describe(const QList<ServerRequest>& requests) {
-    QStringList lines;
-    for (const ServerRequest& request : requests)
-        lines.append(QStringLiteral("  %1 %2 -> %3%4")
-                         .arg(request.method, request.path)
-                         .arg(request.status)
-                         .arg(request.credential ? QStringLiteral(" (credential)") : QString()));
-    return lines.join(QLatin1Char('\n'));
-}
-
-// The first visible item of that name drawn inside `root` (not only its object children: views
-// of loaders and repeaters hang from the visual tree alone).
-QQuickItem* shownItem(QQuickItem* root, const QString& name) {
-    for (QQuickItem* child : root->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->objectName() == name) return child;
-        if (QQuickItem* found = shownItem(child, name)) return found;
-    }
-    return nullptr;
-}
-
-QQuickItem* item(ViewHarness& harness, const QString& name) {
-    return qobject_cast<QQuickItem*>(harness.find(name));
-}
-
-// Waits until the item is on screen, then clicks it.
-void clickWhenShown(ViewHarness& harness, const QString& name) {
-    QTRY_VERIFY2_WITH_TIMEOUT(visible(harness, name), qPrintable(name), kStepWait);
-    harness.click(item(harness, name));
-}
-
-bool isWide(QSize size) {
-    return size.width() > 1024;
-}
-
-// Counts the program's own requests whose log title starts with `start` while it runs.
-class RequestCounter : public QObject {
-public:
-    RequestCounter(AppLogger& logger, QString start) : m_start(std::move(start)) {
-        connect(&logger, &AppLogger::recorded, this, [this](const AppLogger::Record& record) {
-            if (record.kind == AppLogger::Kind::request && record.title.startsWith(m_start))
-                ++m_count;
-        });
-    }
-    int count() const { return m_count; }
-
-private:
-    QString m_start;
-    int m_count = 0;
-};
-}  // namespace
+using namespace journeys;
 
 class JourneysTest : public QObject {
     Q_OBJECT
@@ -252,23 +49,17 @@ class JourneysTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         ViewHarness::prepareProcess();
-        QVERIFY(m_tls.isValid());
-        const TestCertificate certificate = TestCertificate::inFolder(m_tls.path());
-        // The program trusts the server's certificate as a user who installed it would.
-        QFile file(certificate.certificateFile);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        const auto trusted = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
-        QCOMPARE(trusted.size(), 1);
-        configuration.addCaCertificates(trusted);
-        QSslConfiguration::setDefaultConfiguration(configuration);
+        QVERIFY(!m_tls.isEmpty());
+        trustServerCertificate(m_tls);
     }
+
+    void cleanupTestCase() { forgetServerCertificate(); }
 
     void init() { ViewHarness::failOnWarnings(); }
 
     // Sign-in on a wide window; a live message; an outage; a rejected credential.
     void signInLiveOutageAndRejection() {
-        ServerProcess server(m_tls.path());
+        ServerProcess server(m_tls);
         const QString url = server.waitUntilReady();
         QVERIFY2(!url.isEmpty(), "the fake server did not start");
         FakeNotificationService notifications(
@@ -355,7 +146,7 @@ private Q_SLOTS:
     void profileJourney() {
         QFETCH(QSize, size);
         const bool wide = isWide(size);
-        ServerProcess server(m_tls.path());
+        ServerProcess server(m_tls);
         const QString url = server.waitUntilReady();
         QVERIFY2(!url.isEmpty(), "the fake server did not start");
         ViewHarness harness;
@@ -449,8 +240,8 @@ private Q_SLOTS:
     void switchOrganization() {
         QFETCH(QSize, size);
         const bool wide = isWide(size);
-        ServerProcess first(m_tls.path());
-        ServerProcess second(m_tls.path());
+        ServerProcess first(m_tls);
+        ServerProcess second(m_tls);
         const QString firstUrl = first.waitUntilReady();
         const QString secondUrl = second.waitUntilReady();
         QVERIFY2(!firstUrl.isEmpty() && !secondUrl.isEmpty(), "the fake servers did not start");
@@ -535,7 +326,7 @@ private Q_SLOTS:
     // nothing sent with a credential after it.
     void signOutFromTheProfile() {
         QFETCH(QSize, size);
-        ServerProcess server(m_tls.path());
+        ServerProcess server(m_tls);
         const QString url = server.waitUntilReady();
         QVERIFY2(!url.isEmpty(), "the fake server did not start");
         ViewHarness harness;
@@ -589,7 +380,7 @@ private Q_SLOTS:
     // The keyring refuses to keep the credential (its unlock prompt was dismissed): the form
     // says so and stays, the program runs on, and once the keyring is back signing in works.
     void signInWithARefusingKeyring() {
-        ServerProcess server(m_tls.path());
+        ServerProcess server(m_tls);
         const QString url = server.waitUntilReady();
         QVERIFY2(!url.isEmpty(), "the fake server did not start");
         ViewHarness harness;
@@ -622,7 +413,7 @@ private Q_SLOTS:
     }
 
     void signInOnANarrowWindow() {
-        ServerProcess server(m_tls.path());
+        ServerProcess server(m_tls);
         const QString url = server.waitUntilReady();
         QVERIFY2(!url.isEmpty(), "the fake server did not start");
         ViewHarness harness;
@@ -637,7 +428,7 @@ private Q_SLOTS:
 
     // A start with a stored credential registers one queue, whatever the timing of its parts.
     void signedInStartRegistersOneQueue() {
-        ServerProcess server(m_tls.path());
+        ServerProcess server(m_tls);
         const QString url = server.waitUntilReady();
         QVERIFY2(!url.isEmpty(), "the fake server did not start");
         for (int attempt = 0; attempt < 3; ++attempt) {
@@ -659,7 +450,7 @@ private Q_SLOTS:
 
     // An expired queue is replaced by one registration, and live messages go on.
     void expiredQueueCostsOneRegistration() {
-        ServerProcess server(m_tls.path());
+        ServerProcess server(m_tls);
         const QString url = server.waitUntilReady();
         QVERIFY2(!url.isEmpty(), "the fake server did not start");
         FakeNotificationService notifications(
@@ -696,7 +487,7 @@ private Q_SLOTS:
     // A channel topic full of rich messages, opened from the chat list on a wide window: every
     // kind of body shows, and its link, file, spoiler, picture and video lead where they should.
     void richMessageBodies() {
-        ServerProcess server(m_tls.path());
+        ServerProcess server(m_tls);
         const QString url = server.waitUntilReady();
         QVERIFY2(!url.isEmpty(), "the fake server did not start");
         const std::shared_ptr<RecordingOpener::Log> desktop = RecordingOpener::install();
@@ -808,7 +599,7 @@ private Q_SLOTS:
     // Every entry of a message's menu, each with its request, through the window against the
     // standalone server; selection with Escape; the server's emoji names for a picked reaction.
     void messageMenu() {
-        ServerProcess server(m_tls.path());
+        ServerProcess server(m_tls);
         const QString url = server.waitUntilReady();
         QVERIFY2(!url.isEmpty(), "the fake server did not start");
         ViewHarness harness;
@@ -993,7 +784,7 @@ private Q_SLOTS:
     // Writing in a channel topic against the standalone server: a mention picked with the
     // keys, a pasted picture uploaded, one Enter sending both; the message comes back once.
     void composer() {
-        ServerProcess server(m_tls.path());
+        ServerProcess server(m_tls);
         const QString url = server.waitUntilReady();
         QVERIFY2(!url.isEmpty(), "the fake server did not start");
         ViewHarness harness;
@@ -1075,16 +866,6 @@ private:
         QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
     }
 
-    // Selects an organization as a user does: its icon in the top bar on wide windows, its row in
-    // the drawer on narrow ones.
-    static void selectOrganization(ViewHarness& harness, bool wide, qint64 id, int row) {
-        if (wide) return clickWhenShown(harness, QStringLiteral("organization_%1").arg(id));
-        const QString name = QStringLiteral("organizationRow%1").arg(row);
-        if (!visible(harness, name)) clickWhenShown(harness, QStringLiteral("appBarLeading"));
-        clickWhenShown(harness, name);
-        QTRY_VERIFY_WITH_TIMEOUT(!visible(harness, name), kStepWait);
-    }
-
     // The unread badge of an organization as shown: on its icon, or its row in the drawer.
     static QString badgeOf(ViewHarness& harness, bool wide, qint64 id, int row) {
         QQuickItem* holder = item(harness, wide ? QStringLiteral("organization_%1").arg(id)
@@ -1096,101 +877,7 @@ private:
         return badge ? badge->property("text").toString() : QString();
     }
 
-    // The topic "ideas" of "releases", opened from the chat list with its messages shown; null
-    // after a failure.
-    QQuickItem* openIdeasTopic(ViewHarness& harness) {
-        showChatRow(harness, ChatListFixture::channelChatId(2));
-        if (QTest::currentTestFailed()) return nullptr;
-        harness.click(QStringLiteral("chatItem_") +
-                      QString::number(ChatListFixture::channelChatId(2)));
-        // The topics slide open under the row: tapped once the box has grown to them.
-        [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("topicItem_ideas")),
-                                     kStepWait);
-        }();
-        if (QTest::currentTestFailed()) return nullptr;
-        QQuickItem* topics = item(harness, QStringLiteral("topicsUnderChat"));
-        (void)QTest::qWaitFor(
-            [&] { return topics->parentItem()->parentItem()->height() == topics->height(); },
-            kStepWait);
-        harness.click(QStringLiteral("topicItem_ideas"));
-        if (!QTest::qWaitFor([&] { return visible(harness, QStringLiteral("messagesListView")); },
-                             kStepWait)) {
-            qWarning("the conversation did not open");
-            return nullptr;
-        }
-        QQuickItem* list = item(harness, QStringLiteral("messagesListView"));
-        // The channel's messages come first, then the topic's in their place.
-        auto* messages = list->property("model").value<QAbstractItemModel*>();
-        const int subject = messages->roleNames().key("subject", -1);
-        const auto topicShown = [&] {
-            if (messages->rowCount() < rich_messages::bodies().size() + 1) return false;
-            for (int row = 0; row < messages->rowCount(); ++row)
-                if (messages->index(row, 0).data(subject).toString() != QLatin1String("ideas"))
-                    return false;
-            return true;
-        };
-        if (!QTest::qWaitFor(topicShown, kStepWait)) {
-            qWarning("the topic's messages did not come");
-            return nullptr;
-        }
-        return list;
-    }
-
-    // Brings the chat's row of the chat list into view.
-    void showChatRow(ViewHarness& harness, qint64 chatId) {
-        QQuickItem* list = item(harness, QStringLiteral("chatList"));
-        QVERIFY(list);
-        auto* model = list->property("model").value<QAbstractItemModel*>();
-        QVERIFY(model);
-        const int role = model->roleNames().key("chatId", -1);
-        QVERIFY(role >= 0);
-        for (int row = 0; row < model->rowCount(); ++row) {
-            if (model->index(row, 0).data(role).toLongLong() != chatId) continue;
-            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row),
-                                      Q_ARG(int, 0 /* ListView.Beginning */));
-            QTRY_VERIFY_WITH_TIMEOUT(
-                visible(harness, QStringLiteral("chatItem_") + QString::number(chatId)), kStepWait);
-            return;
-        }
-        QFAIL("the chat is not in the list");
-    }
-
-    void startSignedIn(ViewHarness& harness, const QString& url, QSize size = kWide) {
-        const OrganizationEntity organization =
-            harness.addOrganizationAt(QString::fromLatin1(DemoOrganization::name), url,
-                                      QStringLiteral("/static/images/realm-icon.png"));
-        harness.storeCredentials(organization, QString::fromLatin1(DemoOrganization::email),
-                                 QString::fromLatin1(DemoOrganization::apiKey));
-        harness.startServices();
-        QVERIFY(harness.openWindow(size));
-        QTRY_VERIFY_WITH_TIMEOUT(chatRows(harness) >= 10, kLongWait);
-        QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
-    }
-
-    // From the address screen to a submitted sign-in form.
-    void signIn(ViewHarness& harness, const QString& url) {
-        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("organizationLinkField")),
-                                 kStepWait);
-        harness.type(harness.find(QStringLiteral("organizationLinkField")), url);
-        QObject* add = harness.find(QStringLiteral("addOrganizationButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(add->property("enabled").toBool(), kStepWait);
-        harness.click(add);
-        enterCredentials(harness);
-    }
-
-    void enterCredentials(ViewHarness& harness) {
-        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("emailField")), kLongWait);
-        QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
-        retype(harness, QStringLiteral("emailField"), QString::fromLatin1(DemoOrganization::email));
-        retype(harness, QStringLiteral("passwordField"),
-               QString::fromLatin1(DemoOrganization::password));
-        QObject* login = harness.find(QStringLiteral("loginButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(login->property("enabled").toBool(), kStepWait);
-        harness.click(login);
-    }
-
-    QTemporaryDir m_tls;
+    const QString m_tls = serverTlsFolder();
 };
 
 CORVALUND_TEST(JourneysTest)

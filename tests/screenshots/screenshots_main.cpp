@@ -199,9 +199,9 @@ QVariantMap preferencesOf(const QJsonObject& scene, const Hosts& hosts) {
 
 // A message of "chatMessages": {"id", "channel" (the fixture's n-th), "topic", "content" (HTML)
 // and "person" (the fixture's n-th) or "own": true for the signed-in user's}, read unless
-// "unread" is true. "minutesAgo" sends it that long before the scene is taken (else at the
-// fixture's time); "reactions" lists [emoji name, code, the fixture's n-th person or -1 for the
-// signed-in user].
+// "unread" is true, starred when "starred" is true, mentioning when it mentions the user.
+// "minutesAgo" sends it that long before the scene is taken (else at the fixture's time);
+// "reactions" lists [emoji name, code, the fixture's n-th person or -1 for the signed-in user].
 QJsonObject channelMessageOf(const QJsonObject& entry) {
     const qint64 id = entry["id"].toInteger();
     const int channel = entry["channel"].toInt();
@@ -226,6 +226,12 @@ QJsonObject channelMessageOf(const QJsonObject& entry) {
             {"user_id", person < 0 ? ChatListFixture::selfId : ChatListFixture::personId(person)}});
     }
     if (!reactions.isEmpty()) message["reactions"] = reactions;
+    QJsonArray flags = message["flags"].toArray();
+    if (entry["starred"].toBool()) flags.append(QStringLiteral("starred"));
+    // A mention of the signed-in user is flagged as the server flags it.
+    if (content.contains(QStringLiteral("data-user-id=\"%1\"").arg(ChatListFixture::selfId)))
+        flags.append(QStringLiteral("mentioned"));
+    message["flags"] = flags;
     return message;
 }
 

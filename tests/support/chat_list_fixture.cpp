@@ -3,6 +3,7 @@
 #include "server_emoji_data.h"
 #include "server_records.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,6 +40,8 @@ qint64 personIdOf(int n) {
 struct State {
     std::mutex mutex;
     QList<QJsonObject> messages;  // oldest first
+    // By message id: the Markdown of the messages written through the server.
+    QHash<qint64, QString> sources;
     QJsonArray subscriptions;
     QHash<qint64, QJsonArray> topics;
     // By channel id: the channel as GET /streams/<id> answers it, and its subscribers.
@@ -99,6 +102,18 @@ QJsonObject item(const QString& uuid, const QString& folderUuid, qint64 chatId,
             {"updated_at", "2024-05-04T09:00:00Z"}};
 }
 
+// The two people of the n-th group chat: two of the twelve, three apart, whatever the number of
+// group chats.
+std::pair<int, int> groupPeople(int n) {
+    return {n % int(kPeople.size()), (n + 3) % int(kPeople.size())};
+}
+
+QString nameOf(qint64 userId) {
+    if (userId == ChatListFixture::selfId) return QStringLiteral("Mira Olsen");
+    const qint64 n = userId - personIdOf(0);
+    return n >= 0 && n < kPeople.size() ? kPeople.at(n) : QStringLiteral("User %1").arg(userId);
+}
+
 void build(State& state, const ChatListFixture::Options& options) {
     qint64 id = 1000;
     const int rounds = std::max(1, options.messagesPerChat);
@@ -137,14 +152,13 @@ void build(State& state, const ChatListFixture::Options& options) {
                         mine ? QStringList{"read"} : flags, text));
         } else {
             const int g = chat - options.channels - options.directChats;
-            // Two people of the twelve, three apart, whatever the number of group chats.
-            const int first = g % kPeople.size();
-            const int second = (g + 3) % kPeople.size();
+            const auto [first, second] = groupPeople(g);
             const QJsonArray members{person(ChatListFixture::selfId, "Mira Olsen"),
                                      person(personIdOf(first), kPeople.at(first)),
                                      person(personIdOf(second), kPeople.at(second))};
-            state.messages.append(message(++id, personIdOf(second), kPeople.at(second), 3000000 + g,
-                                          members, std::nullopt, {}, flags, text));
+            state.messages.append(message(++id, personIdOf(second), kPeople.at(second),
+                                          ChatListFixture::groupChatId(g), members, std::nullopt,
+                                          {}, flags, text));
         }
     }
     for (int c = 0; c < options.channels; ++c) {
@@ -250,6 +264,8 @@ bool matchesTerm(const QJsonObject& m, const QString& op, const QJsonValue& oper
     if (op == QLatin1String("sender"))
         return dmOperandIds(operand).contains(m["sender_id"].toInteger());
     if (op == QLatin1String("id")) return m["id"].toInteger() == operand.toInteger();
+    if (op == QLatin1String("has") && operand.toString() == QLatin1String("reaction"))
+        return !m["reactions"].toArray().isEmpty();
     if (op == QLatin1String("is")) {
         const QString what = operand.toString();
         const QJsonArray flags = m["flags"].toArray();
@@ -306,9 +322,15 @@ QString markdownOf(QString html) {
         .trimmed();
 }
 
-QJsonObject asAsked(QJsonObject message, const RecordedRequest& request) {
+// The Markdown of a message: as it was written through the server, or guessed from its HTML.
+QString sourceOf(const State& state, const QJsonObject& message) {
+    const auto written = state.sources.constFind(message["id"].toInteger());
+    return written != state.sources.cend() ? *written : markdownOf(message["content"].toString());
+}
+
+QJsonObject asAsked(const State& state, QJsonObject message, const RecordedRequest& request) {
     if (request.queryValue("apply_markdown") == QLatin1String("false"))
-        message["content"] = markdownOf(message["content"].toString());
+        message["content"] = sourceOf(state, message);
     return message;
 }
 
@@ -326,7 +348,7 @@ FakeResponse page(State& state, const RecordedRequest& request) {
             wanted.insert(id.toInteger());
         QJsonArray listed;
         for (const QJsonObject& m : std::as_const(state.messages))
-            if (wanted.contains(m["id"].toInteger())) listed.append(asAsked(m, request));
+            if (wanted.contains(m["id"].toInteger())) listed.append(asAsked(state, m, request));
         return FakeResponse::success({{"messages", listed}});
     }
     const QJsonArray narrow =
@@ -386,10 +408,59 @@ QString emojiCodeOf(const QString& name) {
 
 using EventSink = std::function<void(const QJsonObject&)>;
 
-// Reactions, stars and deletions of the own messages, each followed by its event, as the server
-// sends them to the user's own queues.
+// Edits of the content of the own messages, as the server takes them: the new text rendered,
+// its Markdown kept, and an update_message event with the old and the new content.
+void serveEdits(FakeChatServer& server, const std::shared_ptr<State>& state,
+                const std::function<QString(const QString&)>& render, const EventSink& tell) {
+    server.onPattern(
+        "PATCH", "/api/v1/messages/[0-9]+", [state, render, tell](const RecordedRequest& request) {
+            std::optional<QString> given;
+            for (const auto& [key, value] : request.query + request.form())
+                if (key == QLatin1String("content")) given = value;
+            if (!given)
+                return FakeResponse::error(400,
+                                           QStringLiteral("Only edits of the content are served"));
+            const QString content = *given;
+            if (content.trimmed().isEmpty())
+                return FakeResponse::error(400, QStringLiteral("Message must not be empty"));
+            QJsonObject event;
+            {
+                std::lock_guard lock(state->mutex);
+                QJsonObject* m = findMessage(*state, messageIdIn(request));
+                if (!m) return FakeResponse::error(400, QStringLiteral("Invalid message(s)"));
+                if ((*m)["sender_id"].toInteger() != ChatListFixture::selfId)
+                    return FakeResponse::error(
+                        400, QStringLiteral("You don't have permission to edit this message"));
+                const qint64 id = (*m)["id"].toInteger();
+                const QString html = render(content);
+                const qint64 now = QDateTime::currentSecsSinceEpoch();
+                event = {{"type", "update_message"},
+                         {"user_id", ChatListFixture::selfId},
+                         {"rendering_only", false},
+                         {"message_id", id},
+                         {"message_ids", QJsonArray{id}},
+                         {"flags", (*m)["flags"]},
+                         {"edit_timestamp", now},
+                         {"orig_content", sourceOf(*state, *m)},
+                         {"orig_rendered_content", (*m)["content"]},
+                         {"content", content},
+                         {"rendered_content", html},
+                         {"is_me_message", false}};
+                if ((*m)["type"] == QLatin1String("stream")) event["stream_id"] = (*m)["stream_id"];
+                (*m)["content"] = html;
+                (*m)["last_edit_timestamp"] = now;
+                state->sources.insert(id, content);
+            }
+            tell(event);
+            return FakeResponse::success({{"detached_uploads", QJsonArray{}}});
+        });
+}
+
+// Reactions, stars, deletions and (with a renderer) edits of the own messages, each followed by
+// its event, as the server sends them to the user's own queues.
 void serveMessageActions(FakeChatServer& server, const std::shared_ptr<State>& state,
-                         const EventSink& push) {
+                         const EventSink& push,
+                         const std::function<QString(const QString&)>& render) {
     const auto tell = [push](const QJsonObject& event) {
         if (push) push(event);
     };
@@ -397,9 +468,10 @@ void serveMessageActions(FakeChatServer& server, const std::shared_ptr<State>& s
         std::lock_guard lock(state->mutex);
         const QJsonObject* m = findMessage(*state, messageIdIn(request));
         if (!m) return FakeResponse::error(400, QStringLiteral("Invalid message(s)"));
-        return FakeResponse::success({{"message", asAsked(*m, request)},
-                                      {"raw_content", markdownOf((*m)["content"].toString())}});
+        return FakeResponse::success(
+            {{"message", asAsked(*state, *m, request)}, {"raw_content", sourceOf(*state, *m)}});
     });
+    if (render) serveEdits(server, state, render, tell);
     for (const char* method : {"POST", "DELETE"}) {
         const bool add = QLatin1String(method) == QLatin1String("POST");
         server.onPattern(
@@ -549,6 +621,10 @@ qint64 ChatListFixture::directChatId(int n) {
     return 2000000 + n;
 }
 
+qint64 ChatListFixture::groupChatId(int n) {
+    return 3000000 + n;
+}
+
 QList<qint64> ChatListFixture::readerIds(qint64 messageId) {
     QList<qint64> ids;
     if (messageId == crowdReadMessageId) {
@@ -585,8 +661,12 @@ FakeResponse ChatListFixture::usersAnswer(const RecordedRequest& request, const 
     const QString asked = request.queryValue(QStringLiteral("user_ids"));
     if (asked.isEmpty()) return FakeResponse::success({{"members", known}});
     QJsonArray listed;
+    QSet<qint64> seen;
     for (const QJsonValue& value : QJsonDocument::fromJson(asked.toUtf8()).array()) {
         const qint64 id = value.toInteger();
+        // Each user once, however often asked for.
+        if (seen.contains(id)) continue;
+        seen.insert(id);
         std::optional<QJsonObject> found;
         for (const QJsonValue& candidate : known)
             if (candidate["user_id"].toInteger() == id) found = candidate.toObject();
@@ -653,7 +733,7 @@ ChatListFixture::MessageSink ChatListFixture::serve(FakeChatServer& server,
                              ids.append(id);
                          return FakeResponse::success({{"user_ids", ids}});
                      });
-    serveMessageActions(server, state, options.pushEvent);
+    serveMessageActions(server, state, options.pushEvent, options.render);
     server.on("POST", "/api/v1/messages/flags/narrow", [](const RecordedRequest&) {
         return FakeResponse::success({{"processed_count", 0},
                                       {"updated_count", 0},
@@ -691,10 +771,32 @@ ChatListFixture::MessageSink ChatListFixture::serve(FakeChatServer& server,
             QString::fromLatin1(method), kPrefix + QStringLiteral(".*"),
             [state](const RecordedRequest& request) { return vendor(*state, request); });
     }
-    return [state](const QJsonObject& added) {
+    return {[state](const QJsonObject& added, const QString& markdown) {
         std::lock_guard lock(state->mutex);
         state->messages.append(added);
-    };
+        if (!markdown.isEmpty()) state->sources.insert(added["id"].toInteger(), markdown);
+    }};
+}
+
+QJsonObject ChatListFixture::ownDirectMessage(qint64 id, QList<qint64> members, qint64 recipientId,
+                                              const QString& html) {
+    std::sort(members.begin(), members.end());
+    QJsonArray recipients;
+    for (qint64 member : std::as_const(members)) recipients.append(person(member, nameOf(member)));
+    return message(id, selfId, nameOf(selfId), recipientId, recipients, std::nullopt, {},
+                   {QStringLiteral("read")}, html);
+}
+
+std::optional<qint64> ChatListFixture::conversationRecipientId(const QSet<qint64>& members,
+                                                               const Options& options) {
+    for (int d = 0; d < options.directChats; ++d)
+        if (members == QSet<qint64>{selfId, personIdOf(d % kPeople.size())}) return directChatId(d);
+    for (int g = 0; g < options.groupChats; ++g) {
+        const auto [first, second] = groupPeople(g);
+        if (members == QSet<qint64>{selfId, personIdOf(first), personIdOf(second)})
+            return groupChatId(g);
+    }
+    return std::nullopt;
 }
 
 qint64 ChatListFixture::personId(int n) {

@@ -7,8 +7,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
+#include <algorithm>
+#include <condition_variable>
 #include <mutex>
 
 #include "chat_list_fixture.h"
@@ -25,6 +28,8 @@ const QStringList kPeople = {"Ann Berg",   "Ivo Tamm",   "Lena Koch",  "Omar Azi
                              "Mila Novak", "Kai Storm",  "Rosa Vidal", "Emil Haas"};
 // Ids of messages posted while the server runs: above every message of the history.
 constexpr qint64 kFirstLiveId = 1000000;
+// Recipient ids of the direct conversations the history does not hold (with oneself, say).
+constexpr qint64 kFirstNewConversationId = 4000000;
 constexpr qint64 kFirstRichId = 900000;
 static_assert(DemoOrganization::ownIdeaId < kFirstRichId);
 
@@ -85,6 +90,43 @@ QByteArray realmIcon() {
     return png;
 }
 
+bool isMember(qint64 id) {
+    return id == DemoOrganization::selfId || (id >= 100 && id < 100 + kPeople.size());
+}
+
+// The members a direct message goes to, the own user among them, from its `to`: a JSON list of
+// user ids or addresses, or ids separated by commas. None when one is not a member.
+std::optional<QSet<qint64>> directMembers(const QString& to) {
+    QSet<qint64> ids{DemoOrganization::selfId};
+    const auto add = [&ids](const QString& part) {
+        bool number = false;
+        qint64 id = part.trimmed().toLongLong(&number);
+        if (!number) {
+            const QString address = part.trimmed();
+            if (address == QLatin1String(DemoOrganization::email)) {
+                id = DemoOrganization::selfId;
+            } else if (address.startsWith(QLatin1Char('u')) &&
+                       address.endsWith(QLatin1String("@corvalund.test"))) {
+                id = address.mid(1, address.indexOf(QLatin1Char('@')) - 1).toLongLong();
+            }
+        }
+        if (!isMember(id)) return false;
+        ids.insert(id);
+        return true;
+    };
+    const QJsonDocument list = QJsonDocument::fromJson(to.toUtf8());
+    if (list.isArray()) {
+        for (const QJsonValue& value : list.array()) {
+            if (!add(value.isString() ? value.toString() : QString::number(value.toInteger())))
+                return std::nullopt;
+        }
+        return list.array().isEmpty() ? std::nullopt : std::optional(ids);
+    }
+    for (const QString& part : to.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!add(part)) return std::nullopt;
+    return ids;
+}
+
 QJsonArray members() {
     QJsonArray list{serverUser(DemoOrganization::selfId, QStringLiteral("Mira Olsen"),
                                QString::fromLatin1(DemoOrganization::email))};
@@ -110,13 +152,37 @@ struct DemoOrganization::State {
     qint64 nextMessageId = kFirstLiveId;
     qint64 nextUploadId = 1;
     int keyNumber = 1;
+    // Sends still to refuse.
+    int refusedSends = 0;
+    // While set, the drafts list waits to be answered until it is cleared or the server stops.
+    bool holdDrafts = false;
+    bool stopping = false;
+    std::condition_variable draftsReleased;
+    // The direct conversations that began while the server runs, by their members.
+    QHash<QList<qint64>, qint64> newConversations;
+
+    // The recipient id of the direct conversation of these members.
+    qint64 conversationOf(const QSet<qint64>& members) {
+        if (const auto known = ChatListFixture::conversationRecipientId(members, fixture))
+            return *known;
+        QList<qint64> key = members.values();
+        std::sort(key.begin(), key.end());
+        const auto found = newConversations.constFind(key);
+        if (found != newConversations.cend()) return *found;
+        const qint64 id = kFirstNewConversationId + newConversations.size();
+        newConversations.insert(key, id);
+        return id;
+    }
+
+    ChatListFixture::Options fixture;
 };
 
 DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& options)
     : d(std::make_shared<State>()) {
-    ChatListFixture::Options list;
+    ChatListFixture::Options& list = d->fixture;
     list.extraMessages = options.extraMessages;
-    // Reactions, stars and deletions reach every live queue, as the server tells them.
+    list.render = renderedContent;
+    // Reactions, stars, deletions and edits reach every live queue, as the server tells them.
     list.pushEvent = [weak = std::weak_ptr<State>(d)](const QJsonObject& event) {
         if (const auto state = weak.lock(); state && state->queues) state->queues->push(event);
     };
@@ -216,8 +282,27 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
     server.on("POST", "/api/v1/users/me/presence", presence);
     server.on("POST", "/api/v1/users/me/status", FakeResponse::success());
 
+    server.onPattern("GET", "/api/v1/users/[0-9]+/presence", [](const RecordedRequest& request) {
+        const qint64 id = request.path.section('/', 4, 4).toLongLong();
+        if (!isMember(id)) return FakeResponse::error(400, QStringLiteral("No such user"));
+        // Every other colleague is away for a while.
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QJsonObject seen{{"status", id % 2 ? "idle" : "active"},
+                               {"timestamp", id % 2 ? now - 3600 : now}};
+        return FakeResponse::success(
+            {{"presence", QJsonObject{{"aggregated", seen}, {"website", seen}}}});
+    });
+
+    server.onStop([weak = std::weak_ptr<State>(d)] {
+        if (const auto state = weak.lock()) {
+            std::lock_guard lock(state->mutex);
+            state->stopping = true;
+            state->draftsReleased.notify_all();
+        }
+    });
     server.on("GET", "/api/v1/drafts", [state](const RecordedRequest&) {
-        std::lock_guard lock(state->mutex);
+        std::unique_lock lock(state->mutex);
+        state->draftsReleased.wait(lock, [&] { return !state->holdDrafts || state->stopping; });
         QJsonArray list;
         for (const QJsonObject& one : std::as_const(state->drafts)) list.append(one);
         return FakeResponse::success({{"count", list.size()}, {"drafts", list}});
@@ -278,57 +363,99 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
                                       QString::fromLatin1(QUrl::toPercentEncoding(name));
                   return FakeResponse::success({{"uri", url}, {"url", url}, {"filename", name}});
               });
-    // A message the user sends to a channel's topic: listed from now on and told to every live
-    // queue, as the server does.
-    server.on(
-        "POST", "/api/v1/messages",
-        [weak = std::weak_ptr<State>(d)](const RecordedRequest& request) {
-            const auto state = weak.lock();
-            if (!state) return FakeResponse::error(500, QStringLiteral("Gone"));
-            const QString type = parameter(request, QStringLiteral("type"));
-            const QString content = parameter(request, QStringLiteral("content"));
-            if (content.trimmed().isEmpty())
-                return FakeResponse::error(400, QStringLiteral("Message must not be empty"));
-            if (type != QLatin1String("stream") && type != QLatin1String("channel"))
-                return FakeResponse::error(400, QStringLiteral("Only channel messages are served"));
-            const QJsonDocument to =
-                QJsonDocument::fromJson(parameter(request, QStringLiteral("to")).toUtf8());
-            const qint64 channelId = to.isArray()
-                                         ? qint64(to.array().at(0).toDouble())
-                                         : parameter(request, QStringLiteral("to")).toLongLong();
-            int channel = -1;
-            for (int n = 0; n < 6; ++n)
-                if (ChatListFixture::channelId(n) == channelId) channel = n;
-            if (channel < 0) return FakeResponse::error(400, QStringLiteral("Invalid channel"));
-            QJsonObject message;
-            {
-                std::lock_guard lock(state->mutex);
-                message = ChatListFixture::ownChannelMessage(
-                    state->nextMessageId++, channel, parameter(request, QStringLiteral("topic")),
-                    renderedContent(content));
-            }
-            message.insert(QStringLiteral("timestamp"), QDateTime::currentSecsSinceEpoch());
-            state->addMessage(message);
-            state->queues->push({{"type", "message"},
-                                 {"message", message},
-                                 {"flags", QJsonArray{QStringLiteral("read")}}});
-            return FakeResponse::success({{"id", message.value(QStringLiteral("id"))}});
-        });
+    // A message the user sends to a channel's topic or a direct conversation: listed from now on
+    // and told to every live queue, as the server does.
+    server.on("POST", "/api/v1/messages",
+              [weak = std::weak_ptr<State>(d)](const RecordedRequest& request) {
+                  const auto state = weak.lock();
+                  if (!state) return FakeResponse::error(500, QStringLiteral("Gone"));
+                  {
+                      std::lock_guard lock(state->mutex);
+                      if (state->refusedSends > 0) {
+                          --state->refusedSends;
+                          return FakeResponse::error(400, QStringLiteral("Sending is refused"));
+                      }
+                  }
+                  const QString type = parameter(request, QStringLiteral("type"));
+                  const QString content = parameter(request, QStringLiteral("content"));
+                  const QString to = parameter(request, QStringLiteral("to"));
+                  if (content.trimmed().isEmpty())
+                      return FakeResponse::error(400, QStringLiteral("Message must not be empty"));
+                  QJsonObject message;
+                  if (type == QLatin1String("direct") || type == QLatin1String("private")) {
+                      const std::optional<QSet<qint64>> members = directMembers(to);
+                      if (!members)
+                          return FakeResponse::error(400, QStringLiteral("Invalid user ID"));
+                      std::lock_guard lock(state->mutex);
+                      message = ChatListFixture::ownDirectMessage(
+                          state->nextMessageId++, members->values(),
+                          state->conversationOf(*members), renderedContent(content));
+                  } else if (type == QLatin1String("stream") || type == QLatin1String("channel")) {
+                      const QJsonDocument list = QJsonDocument::fromJson(to.toUtf8());
+                      const qint64 channelId =
+                          list.isArray() ? qint64(list.array().at(0).toDouble()) : to.toLongLong();
+                      int channel = -1;
+                      for (int n = 0; n < 6; ++n)
+                          if (ChatListFixture::channelId(n) == channelId) channel = n;
+                      if (channel < 0)
+                          return FakeResponse::error(400, QStringLiteral("Invalid channel"));
+                      std::lock_guard lock(state->mutex);
+                      message = ChatListFixture::ownChannelMessage(
+                          state->nextMessageId++, channel,
+                          parameter(request, QStringLiteral("topic")), renderedContent(content));
+                  } else {
+                      return FakeResponse::error(400, QStringLiteral("Invalid message type"));
+                  }
+                  message.insert(QStringLiteral("timestamp"), QDateTime::currentSecsSinceEpoch());
+                  state->addMessage(message, content);
+                  state->queues->push({{"type", "message"},
+                                       {"message", message},
+                                       {"flags", QJsonArray{QStringLiteral("read")}}});
+                  return FakeResponse::success({{"id", message.value(QStringLiteral("id"))}});
+              });
 }
 
 DemoOrganization::~DemoOrganization() = default;
 
 int DemoOrganization::postMessage(const QString& text) {
+    // "@**Mira Olsen**" mentions the user, as the server renders and flags it.
+    const QString mention = QStringLiteral("@**Mira Olsen**");
+    const bool mentions = text.contains(mention);
+    QString html = text.toHtmlEscaped();
+    html.replace(
+        mention.toHtmlEscaped(),
+        QStringLiteral("<span class=\"user-mention\" data-user-id=\"%1\">@Mira Olsen</span>")
+            .arg(ChatListFixture::selfId));
     QJsonObject message;
     {
         std::lock_guard lock(d->mutex);
         const qint64 id = d->nextMessageId++;
-        message = ChatListFixture::channelMessage(
-            id, 0, int(id % kPeople.size()), QStringLiteral("weekly sync"),
-            QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()), false);
+        message = ChatListFixture::channelMessage(id, 0, int(id % kPeople.size()),
+                                                  QStringLiteral("weekly sync"),
+                                                  QStringLiteral("<p>%1</p>").arg(html), false);
+        if (mentions) message["flags"] = QJsonArray{QStringLiteral("mentioned")};
     }
     d->addMessage(message);
-    return d->queues->push({{"type", "message"}, {"message", message}, {"flags", QJsonArray{}}});
+    const QJsonArray flags = mentions ? QJsonArray{QStringLiteral("mentioned")} : QJsonArray{};
+    return d->queues->push({{"type", "message"}, {"message", message}, {"flags", flags}});
+}
+
+void DemoOrganization::refuseSends(int count) {
+    std::lock_guard lock(d->mutex);
+    d->refusedSends = std::max(0, count);
+}
+
+void DemoOrganization::holdDrafts(bool hold) {
+    std::lock_guard lock(d->mutex);
+    d->holdDrafts = hold;
+    d->draftsReleased.notify_all();
+}
+
+int DemoOrganization::clearDrafts() {
+    std::lock_guard lock(d->mutex);
+    const int count = int(d->drafts.size());
+    d->drafts.clear();
+    return count;
 }
 
 int DemoOrganization::expireQueues() {

@@ -10,11 +10,12 @@ class FakeChatServer;
 class FakeEventQueues;
 
 // One realistic organization served by a fake chat server, as a person trying the program sees
-// it: users, six channels with topics, direct and group chats with a few hundred messages,
-// drafts, the vendor's folders, an event queue with heartbeats, the server's emoji names, the
-// public server settings, a realm icon and a password sign-in. Everything under /api/v1 and
-// /corvalund/v1 but the server settings and the sign-in answers 401 UNAUTHORIZED without the
-// credential it issued.
+// it: users, six channels with topics, direct and group chats with a few hundred messages
+// (messages sent to channel topics and direct conversations join them, and the own ones can be
+// edited), drafts, the vendor's folders, an event queue with heartbeats, the server's emoji
+// names, the public server settings, a realm icon and a password sign-in. Everything under
+// /api/v1 and /corvalund/v1 but the server settings and the sign-in answers 401 UNAUTHORIZED
+// without the credential it issued.
 class DemoOrganization {
 public:
     static constexpr const char* email = "mira@corvalund.test";
@@ -44,6 +45,13 @@ public:
     // A new message from a colleague in the "general" channel, served with the history from now
     // on and sent to every live queue as a message event; the number of queues it went to.
     int postMessage(const QString& text);
+    // The next `count` messages sent are refused with 400 "Sending is refused".
+    void refuseSends(int count);
+    // While held, a request for the drafts list (GET /drafts) waits, unanswered, until the hold
+    // ends: an answer that comes late.
+    void holdDrafts(bool hold);
+    // The user's drafts are gone (without an event); the number removed.
+    int clearDrafts();
     // Every live queue expires: its polls get BAD_EVENT_QUEUE_ID. The number expired.
     int expireQueues();
     // The issued credential is no longer accepted (401 UNAUTHORIZED everywhere it was needed);

@@ -383,8 +383,7 @@ void registerTheRest(ServiceLocator& l, const std::shared_ptr<CoreModule>& core,
             l.get<UpdateMessageUseCase>(), l.get<GetUsersUseCase>(),
             l.get<GetChannelMembersUseCase>(), l.get<FilePickerService>()});
     });
-    /* 145 */ factory<ReactionsCubit>(l,
-                                      from<ReactionsCubit, RealTimeService, GetMessagesUseCase>(l));
+    /* 145 */ factory<ReactionsCubit>(l, from<ReactionsCubit, GetMessagesUseCase>(l));
     /* 146-149 */ useCasesOf<GetPinnedChatsUseCase, PinChatUseCase, UnpinChatUseCase,
                              UpdatePinnedChatOrderUseCase>(l, over<PinnedChatsRepository>);
     /* 150 */ factory<MentionsCubit>(

@@ -71,11 +71,11 @@ bool DraftsCubit::isCurrent(std::optional<qint64> organization, int generation) 
 const DraftEntity* DraftsCubit::findFor(const DraftEntity& draft, qint64 ownUserId) const {
     for (const DraftEntity& loaded : m_state.drafts) {
         // A direct draft of another client may leave the own id out of its recipients.
-        const bool same = draft.type == DraftType::private_
-                              ? loaded.type == DraftType::private_ &&
-                                    directRecipients(loaded.to, ownUserId) == draft.to
-                              : !draft.to.isEmpty() &&
-                                    loaded.matchesChannel(draft.to.first(), draft.topic);
+        const bool same =
+            draft.type == DraftType::private_
+                ? loaded.type == DraftType::private_ &&
+                      directRecipients(loaded.to, ownUserId) == draft.to
+                : !draft.to.isEmpty() && loaded.matchesChannel(draft.to.first(), draft.topic);
         if (same) return &loaded;
     }
     return nullptr;
@@ -95,9 +95,22 @@ QCoro::Task<> DraftsCubit::saveDraft(CreateDraftsRequestEntity request) {
     const auto create = m_createDrafts;
     const std::optional<qint64> organization = AppConstants::selectedOrganizationId;
     const int generation = m_generation;
+    QList<DraftEntity> created = request.drafts;
     try {
         QCoro::Task<CreateDraftsResponseEntity> creating = create->call(std::move(request));
-        co_await creating;
+        const CreateDraftsResponseEntity answer = co_await creating;
+        if (!self || !self->isCurrent(organization, generation)) co_return;
+        // Listed at once with the ids the server gave them: a conversation opened again before
+        // the list comes back finds its draft, and a second leave edits it instead of creating
+        // another.
+        if (answer.ids.size() == created.size()) {
+            DraftsState next = self->m_state;
+            for (qsizetype i = created.size() - 1; i >= 0; --i) {
+                created[i].id = answer.ids[i];
+                next.drafts.prepend(created[i]);
+            }
+            self->publish(std::move(next));
+        }
     } catch (...) {
         dropFailure("DraftsCubit::saveDraft");
         co_return;

@@ -1,27 +1,26 @@
 #pragma once
 
-#include <QObject>
-
 #include <QtQml/qqmlregistration.h>
-#include <memory>
 
-#include "domain/messages/use_cases/messages_use_cases.h"
+#include "features/activity/activity_messages_cubit.h"
 
-class MultiPollingService;
+struct MessageEventEntity;
 
-// Provisional stand-in for the state holder of the mentions screen: what it is built from.
-class MentionsCubit : public QObject {
+// The messages that mention the user. A new message that mentions them joins the list at its
+// newest end as it arrives, once.
+class MentionsCubit : public ActivityMessagesCubit {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("provided by the root view")
+    QML_UNCREATABLE("made by its screen")
 
 public:
     MentionsCubit(std::shared_ptr<GetMessagesUseCase> getMessages,
-                  std::shared_ptr<MultiPollingService> multiPollingService)
-        : m_getMessages(std::move(getMessages))
-        , m_multiPollingService(std::move(multiPollingService)) {}
+                  std::shared_ptr<MultiPollingService> multiPollingService,
+                  QObject* parent = nullptr);
+
+protected:
+    QList<MessageNarrowEntity> narrow(qint64 ownUserId) const override;
 
 private:
-    std::shared_ptr<GetMessagesUseCase> m_getMessages;
-    std::shared_ptr<MultiPollingService> m_multiPollingService;
+    void onMessageEvents(const MessageEventEntity& event);
 };

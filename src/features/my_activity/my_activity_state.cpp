@@ -6,6 +6,7 @@
 #include "features/chat_list/messenger_cubit.h"
 #include "features/drafts/drafts_cubit.h"
 #include "features/profile/profile_cubit.h"
+#include "features/theme/theme.h"
 #include "i18n/locale_settings.h"
 #include "navigation/router.h"
 
@@ -45,14 +46,15 @@ QVariantList MyActivityState::entries() const {
                            {QStringLiteral("count"), count},
                            {QStringLiteral("muted"), muted}};
     };
-    return {
-        entry(Entry::ownChat, texts.favorite().title(), "home", 0xFF58A7F7, 0, false),
-        entry(Entry::starred, texts.starred().title(), "selected_bookmark_icon", 0xFFF04C4C, 0,
-              false),
-        entry(Entry::mentions, texts.mentions().title(), "alternate_email", 0xFFF0CA4C,
-              mentionsCount(), false),
-        entry(Entry::reactions, texts.reactions().title(), "smile", 0xFF58A333, 0, false),
-        entry(Entry::drafts, texts.drafts().title(), "pencil_filled", 0xFFB86BEF, drafts, true)};
+    return {entry(Entry::ownChat, texts.favorite().title(), "home", 0xFF58A7F7, 0, false),
+            entry(Entry::starred, texts.starred().title(), "selected_bookmark_icon",
+                  Theme::starredAccent().rgba(), 0, false),
+            entry(Entry::mentions, texts.mentions().title(), "alternate_email",
+                  Theme::mentionsAccent().rgba(), mentionsCount(), false),
+            entry(Entry::reactions, texts.reactions().title(), "smile",
+                  Theme::reactionsAccent().rgba(), 0, false),
+            entry(Entry::drafts, texts.drafts().title(), "pencil_filled",
+                  Theme::draftsAccent().rgba(), drafts, true)};
 }
 
 void MyActivityState::tap(int entry, qreal windowWidth, bool inSection) {

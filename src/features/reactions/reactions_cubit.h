@@ -1,26 +1,20 @@
 #pragma once
 
-#include <QObject>
-
 #include <QtQml/qqmlregistration.h>
-#include <memory>
 
-#include "domain/messages/use_cases/messages_use_cases.h"
+#include "features/activity/activity_messages_cubit.h"
 
-class RealTimeService;
-
-// Provisional stand-in for the state holder of the reactions screen: what it is built from.
-class ReactionsCubit : public QObject {
+// The user's own messages that carry at least one reaction. It follows no live events.
+class ReactionsCubit : public ActivityMessagesCubit {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("provided by the root view")
+    QML_UNCREATABLE("made by its screen")
 
 public:
-    ReactionsCubit(std::shared_ptr<RealTimeService> realTimeService,
-                   std::shared_ptr<GetMessagesUseCase> getMessages)
-        : m_realTimeService(std::move(realTimeService)), m_getMessages(std::move(getMessages)) {}
+    explicit ReactionsCubit(std::shared_ptr<GetMessagesUseCase> getMessages,
+                            QObject* parent = nullptr);
 
-private:
-    std::shared_ptr<RealTimeService> m_realTimeService;
-    std::shared_ptr<GetMessagesUseCase> m_getMessages;
+protected:
+    // Messages with a reaction, sent by the own user.
+    QList<MessageNarrowEntity> narrow(qint64 ownUserId) const override;
 };

@@ -1,27 +1,26 @@
 #pragma once
 
-#include <QObject>
-
 #include <QtQml/qqmlregistration.h>
-#include <memory>
 
-#include "domain/messages/use_cases/messages_use_cases.h"
+#include "features/activity/activity_messages_cubit.h"
 
-class MultiPollingService;
+struct UpdateMessageFlagsEventEntity;
 
-// Provisional stand-in for the state holder of the starred messages screen: what it is built from.
-class StarredCubit : public QObject {
+// The messages the user has starred. A star added or removed elsewhere changes the flag of a
+// listed message in place; an unstarred message stays listed and a newly starred one that is
+// not loaded is not fetched.
+class StarredCubit : public ActivityMessagesCubit {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("provided by the root view")
+    QML_UNCREATABLE("made by its screen")
 
 public:
     StarredCubit(std::shared_ptr<MultiPollingService> multiPollingService,
-                 std::shared_ptr<GetMessagesUseCase> getMessages)
-        : m_multiPollingService(std::move(multiPollingService))
-        , m_getMessages(std::move(getMessages)) {}
+                 std::shared_ptr<GetMessagesUseCase> getMessages, QObject* parent = nullptr);
+
+protected:
+    QList<MessageNarrowEntity> narrow(qint64 ownUserId) const override;
 
 private:
-    std::shared_ptr<MultiPollingService> m_multiPollingService;
-    std::shared_ptr<GetMessagesUseCase> m_getMessages;
+    void onMessageFlagsEvents(const UpdateMessageFlagsEventEntity& event);
 };

@@ -55,6 +55,9 @@ class Theme : public QObject {
     Q_PROPERTY(QColor callGreen READ callGreen CONSTANT)
     Q_PROPERTY(QColor topicMark READ topicMark CONSTANT)
     Q_PROPERTY(QColor topicTitleMark READ topicTitleMark CONSTANT)
+    Q_PROPERTY(QColor starredAccent READ starredAccent CONSTANT)
+    Q_PROPERTY(QColor mentionsAccent READ mentionsAccent CONSTANT)
+    Q_PROPERTY(QColor reactionsAccent READ reactionsAccent CONSTANT)
     Q_PROPERTY(QColor draftsAccent READ draftsAccent CONSTANT)
     Q_PROPERTY(QColor scrim READ scrim CONSTANT)
 
@@ -109,7 +112,10 @@ public:
     // The bar before the topic of a conversation's header: the orange of a channel without a
     // colour of its own.
     static QColor topicTitleMark() { return QColor::fromRgba(0xFFFF8438); }
-    // The circle behind the drafts icon, as on the drafts entry of "My activity".
+    // The circles behind the icons of the "My activity" entries and their screens' titles.
+    static QColor starredAccent() { return QColor::fromRgba(0xFFF04C4C); }
+    static QColor mentionsAccent() { return QColor::fromRgba(0xFFF0CA4C); }
+    static QColor reactionsAccent() { return QColor::fromRgba(0xFF58A333); }
     static QColor draftsAccent() { return QColor::fromRgba(0xFFB86BEF); }
     // Black at 40 %: the layer a modal dialog dims the window with.
     static QColor scrim() { return QColor::fromRgba(0x66000000); }

@@ -126,7 +126,7 @@ private Q_SLOTS:
             << "drafts"
             << "[{\"type\":\"stream\",\"to\":[1],\"topic\":\"questions\","
                "\"content\":\"What are the contribution guidelines for this project?\"}]"
-            << Outcome(CreateDraftsResponseEntity{{""}});
+            << Outcome(CreateDraftsResponseEntity{{""}, {1, 2}});
 
         // Quotes, "&", "+" and a line break must survive both JSON and form encoding; an id
         // the record happens to carry is still not sent.
@@ -139,7 +139,7 @@ private Q_SLOTS:
             << "[{\"type\":\"private\",\"to\":[4],\"topic\":\"\","
                "\"content\":\"Say \\\"hi\\\" & 1+1=2\\nж\"},"
                "{\"type\":\"private\",\"to\":[4,10],\"topic\":\"\",\"content\":\"later\"}]"
-            << Outcome(CreateDraftsResponseEntity{{""}});
+            << Outcome(CreateDraftsResponseEntity{{""}, {1, 2}});
 
         QTest::newRow("edit: id in the path, not in the draft")
             << editOp(42, {42, DraftType::stream, {1}, "questions", "how tough is it?"}) << "PATCH"

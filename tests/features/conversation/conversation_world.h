@@ -46,6 +46,7 @@ struct ServerMessage {
     QList<qint64> recipients;  // direct messages: every member, sender included
     QStringList flags = {QStringLiteral("read")};
     QString content;  // "": "<p>m<id></p>"
+    QJsonArray reactions;
 
     static ServerMessage direct(qint64 id, qint64 sender, QList<qint64> members) {
         ServerMessage message;
@@ -94,7 +95,7 @@ struct ServerMessage {
             {"type", streamId ? "stream" : "private"},
             {"subject", subject},
             {"timestamp", 1700000000 + id},
-            {"reactions", QJsonArray{}},
+            {"reactions", reactions},
             {"recipient_id", recipientId},
             {"flags", QJsonArray::fromStringList(flags)}};
         if (streamId) object.insert("stream_id", *streamId);
@@ -242,6 +243,15 @@ private:
             const QJsonValue operand = term[QStringLiteral("operand")];
             if (op == QLatin1String("is") && operand.toString() == QLatin1String("unread") &&
                 message.flags.contains(QStringLiteral("read")))
+                return false;
+            // "is starred", "is mentioned": the flag.
+            if (op == QLatin1String("is") && operand.toString() != QLatin1String("unread") &&
+                !message.flags.contains(operand.toString()))
+                return false;
+            if (op == QLatin1String("has") && operand.toString() == QLatin1String("reaction") &&
+                message.reactions.isEmpty())
+                return false;
+            if (op == QLatin1String("sender") && message.senderId != operand.toInteger())
                 return false;
             if (op == QLatin1String("channel") && message.streamId != qint64(operand.toDouble()))
                 return false;

@@ -228,6 +228,25 @@ private Q_SLOTS:
         QCOMPARE(world.server.lastRequest().method, QStringLiteral("GET"));
     }
 
+    // A created draft is listed with the server's id as soon as the server answers: a
+    // conversation opened again before the list comes back finds it, and leaving it edits that
+    // draft rather than creating a second one.
+    void createdDraftIsFoundBeforeTheListReloads() {
+        World world;
+        world.load(savedDrafts());
+        world.server.on("GET", "/api/v1/drafts", held(draftList(savedDrafts())));
+        CreateDraftsRequestEntity request;
+        request.drafts.append(DraftEntity{std::nullopt, DraftType::private_, {9, 3}, "", "soon"});
+        QCoro::Task<> saving = world.drafts->saveDraft(request);
+        QTRY_COMPARE(world.server.heldCount(), 1);
+        QCOMPARE(world.foundId({}, {}, QList<qint64>{3, 9}), std::optional<qint64>(10));
+        QCOMPARE(world.contentOf(10), QStringLiteral("soon"));
+        await(world.drafts->saveDraft(request));
+        QCOMPARE(world.writes().size(), 1);
+        world.server.releaseHeld();
+        await(std::move(saving));
+    }
+
     // The same text sends nothing; an emptied text deletes the draft; any other text, spaces
     // too, replaces it as it is and the list is loaded again.
     void editDraft_data() {

@@ -349,6 +349,23 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!state->topicPanelOpen(), kWait);
         QCOMPARE(state->selectedChatId(), qint64(-1));
         QCOMPARE(state->title(), QStringLiteral("Messenger"));
+
+        // Taps on the panel are the panel's: below its topics nothing opens, and a topic opens
+        // its own page, never the chat row under it.
+        world.tapChat(state, ChatListFixture::channelChatId(0));
+        QTRY_VERIFY_WITH_TIMEOUT(world.item("mobileTopicItem_roadmap"), kWait);
+        QQuickItem* panel = world.item("topics_list");
+        QTRY_COMPARE_WITH_TIMEOUT(panel->x() + panel->width(), panel->parentItem()->width(), kWait);
+        QSignalSpy pushed(router, &Router::pagesChanged);
+        world.harness.click(panel, Qt::LeftButton, QPointF(panel->width() / 2, 4 * 64 + 100));
+        QCOMPARE(pushed.count(), 0);
+        QCOMPARE(state->selectedChatId(), ChatListFixture::channelChatId(0));
+        world.click("mobileTopicItem_roadmap");
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            router->location().startsWith(
+                QStringLiteral("/channels/%1/").arg(ChatListFixture::channelChatId(0))) &&
+                router->location().contains(QStringLiteral("/roadmap")),
+            qPrintable(router->location()), kWait);
     }
 
     void escapeClosesTheConversation_data() {

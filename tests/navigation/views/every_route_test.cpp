@@ -8,14 +8,6 @@
 #include "view_harness.h"
 
 namespace {
-// The routes whose page is still the placeholder: the activity lists not built yet. A
-// route leaves this list when its page arrives; the test fails until it does.
-const QStringList kRoutesStillToBuild = {
-    "/starred",
-    "/mentions",
-    "/reactions",
-};
-
 // Path parameters for every route that takes some: decimal ids and a topic name.
 const QVariantMap kParams = {{"chatId", "11"},
                              {"userId", "7"},
@@ -59,7 +51,6 @@ private Q_SLOTS:
         QTRY_VERIFY(harness.find(QStringLiteral("branches")) &&
                     harness.find(QStringLiteral("branches"))->property("visible").toBool());
 
-        QStringList stillPlaceholders;
         const QList<RouteDefinition>& table = routeTable();
         for (int index = 0; index < table.size(); ++index) {
             const QString name = table[index].name;
@@ -81,16 +72,8 @@ private Q_SLOTS:
                 continue;
             }
             QVERIFY2(page, qPrintable(name));
-            if (page->objectName() == QLatin1String("placeholderPage")) {
-                stillPlaceholders.append(name);
-                QVERIFY2(kRoutesStillToBuild.contains(name),
-                         qPrintable(name + " shows the placeholder page"));
-            }
-        }
-        // A page that arrived takes its route out of the list.
-        for (const QString& name : kRoutesStillToBuild) {
-            QVERIFY2(stillPlaceholders.contains(name),
-                     qPrintable(name + " has its page now: take it out of the list"));
+            QVERIFY2(page->objectName() != QLatin1String("placeholderPage"),
+                     qPrintable(name + " shows the placeholder page"));
         }
     }
 };

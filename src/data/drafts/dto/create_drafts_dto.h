@@ -24,7 +24,7 @@ struct CreateDraftsResponseDto : ResponseDto {
     QList<qint64> ids;
 
     static CreateDraftsResponseDto fromJson(const JsonValue& value);
-    CreateDraftsResponseEntity toEntity() const { return {{msg}}; }
+    CreateDraftsResponseEntity toEntity() const { return {{msg}, ids}; }
 
     bool operator==(const CreateDraftsResponseDto&) const = default;
 };

@@ -12,6 +12,9 @@ struct GetDraftsResponseEntity : ResponseEntity {
     bool operator==(const GetDraftsResponseEntity&) const = default;
 };
 
+// The server's ids of the created drafts, in the order they were sent.
 struct CreateDraftsResponseEntity : ResponseEntity {
+    QList<qint64> ids;
+
     bool operator==(const CreateDraftsResponseEntity&) const = default;
 };

@@ -102,8 +102,10 @@ Item {
         count: topic.unreadCount
     }
 
+    // The tap is the row's alone: the chat list lies under the panel.
     TapHandler {
         enabled: !topic.placeholder
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: topic.open()
         onLongPressed: readAllPopup.open()
     }

@@ -30,7 +30,13 @@ Item {
         objectName: "topicSeparatorName"
         x: Math.round((separator.width - name.width) / 2)
         anchors.verticalCenter: parent.verticalCenter
-        onTapped: App.messengerCubit.openChannelTopic(separator.streamId, separator.subject)
+        // Once the tap has been delivered: the topic may take the place of the screen the tap
+        // is on.
+        onTapped: {
+            const channel = separator.streamId;
+            const topic = separator.subject;
+            Qt.callLater(() => App.messengerCubit.openChannelTopic(channel, topic));
+        }
 
         Label {
             width: Math.min(implicitWidth, separator.width - 48)

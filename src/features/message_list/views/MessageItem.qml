@@ -356,7 +356,13 @@ Item {
             maxWidth: row.contentMaxWidth
             bubbleColor: row.shownColor
             onSelectedTextChanged: text => row.selectedText = text
-            onTopicActivated: App.openChatFromMessage(row.messageModel, row.messageId)
+            // Once the tap has been delivered: the conversation may take the place of the
+            // screen the tap is on.
+            onTopicActivated: {
+                const model = row.messageModel;
+                const id = row.messageId;
+                Qt.callLater(() => App.openChatFromMessage(model, id));
+            }
         }
     }
 

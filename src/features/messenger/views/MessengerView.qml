@@ -10,9 +10,12 @@ import Corvalund.ChatList
 import Corvalund.Folders
 import Corvalund.Forwarding
 import Corvalund.InfoPanel
+import Corvalund.Mentions
 import Corvalund.Messenger
 import Corvalund.MyActivity
 import Corvalund.Pins
+import Corvalund.Reactions
+import Corvalund.Starred
 
 // The main screen: on wide windows the folder rail, the left column, the right-hand pane and
 // the information panel; on narrow windows the left column alone. All chat-list data comes from
@@ -281,8 +284,14 @@ Rectangle {
                         return channelScreen;
                     case "Drafts":
                         return draftsScreen;
+                    case "Starred":
+                        return starredScreen;
+                    case "Mentions":
+                        return mentionsScreen;
+                    case "Reactions":
+                        return reactionsScreen;
                     default:
-                        return sectionPlaceholder;
+                        return null;
                     }
                 }
             }
@@ -343,10 +352,29 @@ Rectangle {
             }
 
             Component {
-                id: sectionPlaceholder
+                id: starredScreen
 
-                MessengerPanePlaceholder {
-                    heading: view.viewState.pane.title
+                Starred {
+                    inPane: true
+                    radius: 12
+                }
+            }
+
+            Component {
+                id: mentionsScreen
+
+                Mentions {
+                    inPane: true
+                    radius: 12
+                }
+            }
+
+            Component {
+                id: reactionsScreen
+
+                Reactions {
+                    inPane: true
+                    radius: 12
                 }
             }
         }
