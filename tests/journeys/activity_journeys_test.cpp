@@ -7,6 +7,7 @@
 
 #include "app/corvalund_app.h"
 #include "chat_list_fixture.h"
+#include "demo_organization.h"
 #include "journey_support.h"
 #include "navigation/router.h"
 #include "test_registry.h"
@@ -125,6 +126,38 @@ private Q_SLOTS:
             kStepWait);
         QVERIFY(!shown(harness, QStringLiteral("mentionsRoute")));
         QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
+    }
+
+    // Signed in to two organizations, the mentions of the one shown: a mention that comes live
+    // from the other is not listed, one of its own is.
+    void mentionOfAnotherOrganizationIsNotListed() {
+        ServerProcess other(m_tls);
+        ServerProcess shownServer(m_tls);
+        const QString otherUrl = other.waitUntilReady();
+        const QString url = shownServer.waitUntilReady();
+        QVERIFY2(!otherUrl.isEmpty() && !url.isEmpty(), "the fake servers did not start");
+        ViewHarness harness;
+        const OrganizationEntity elsewhere =
+            harness.addOrganizationAt(QStringLiteral("Corvalund Demo A"), otherUrl,
+                                      QStringLiteral("/static/images/realm-icon.png"));
+        harness.storeCredentials(elsewhere, QString::fromLatin1(DemoOrganization::email),
+                                 QString::fromLatin1(DemoOrganization::apiKey));
+        startSignedIn(harness, url);
+        if (QTest::currentTestFailed()) return;
+        openEntry(harness, kMentionsEntry);
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(!contents(harness).isEmpty(), kLongWait);
+        // Both organizations listen live.
+        QTRY_VERIFY_WITH_TIMEOUT(other.count("GET", "/api/v1/events", 0) > 0, kLongWait);
+
+        qsizetype line = other.lineCount();
+        other.send(QStringLiteral("message Elsewhere @**Mira Olsen**"));
+        QCOMPARE(other.liveQueuesReached(line), 1);
+        line = shownServer.lineCount();
+        shownServer.send(QStringLiteral("message Right here @**Mira Olsen**"));
+        QCOMPARE(shownServer.liveQueuesReached(line), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(idWith(harness, QStringLiteral("Right here")) > 0, kLongWait);
+        QCOMPARE(idWith(harness, QStringLiteral("Elsewhere")), -1);
     }
 
     void emptyListsOnTheirPages_data() {
