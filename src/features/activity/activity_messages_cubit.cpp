@@ -12,8 +12,8 @@ ActivityMessagesCubit::ActivityMessagesCubit(
     std::shared_ptr<GetMessagesUseCase> getMessages,
     std::shared_ptr<MultiPollingService> multiPollingService, QObject* parent)
     : QObject(parent)
-    , m_multiPollingService(std::move(multiPollingService))
     , m_model(new ConversationMessagesModel(m_messages, this))
+    , m_multiPollingService(std::move(multiPollingService))
     , m_getMessages(std::move(getMessages)) {}
 
 ActivityMessagesCubit::~ActivityMessagesCubit() {
@@ -27,6 +27,10 @@ void ActivityMessagesCubit::close() {
 
 bool ActivityMessagesCubit::isCurrent(qint64 organizationId) const {
     return AppConstants::selectedOrganizationId == organizationId;
+}
+
+RealTimeService* ActivityMessagesCubit::liveEvents() const {
+    return m_multiPollingService ? m_multiPollingService->events().get() : nullptr;
 }
 
 QCoro::Task<std::optional<MessagesResponseEntity>> ActivityMessagesCubit::fetch(

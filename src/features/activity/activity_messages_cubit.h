@@ -15,6 +15,7 @@
 #include "features/chat/conversation_messages_model.h"
 
 class MultiPollingService;
+class RealTimeService;
 
 // The messages of one activity screen: the selected organization's messages that a fixed
 // server-side filter picks, newest page first and older pages as the list asks, oldest first.
@@ -68,8 +69,9 @@ protected:
     virtual QList<MessageNarrowEntity> narrow(qint64 ownUserId) const = 0;
     // Whether the live event is one of the selected organization.
     bool isCurrent(qint64 organizationId) const;
+    // Where the live events come; none without the live connections.
+    RealTimeService* liveEvents() const;
 
-    std::shared_ptr<MultiPollingService> m_multiPollingService;
     QList<QMetaObject::Connection> m_subscriptions;
     QList<MessageEntity> m_messages;
     ConversationMessagesModel* m_model = nullptr;
@@ -78,6 +80,7 @@ private:
     QCoro::Task<std::optional<MessagesResponseEntity>> fetch(MessageAnchor anchor,
                                                              qint64 ownUserId);
 
+    std::shared_ptr<MultiPollingService> m_multiPollingService;
     std::shared_ptr<GetMessagesUseCase> m_getMessages;
     std::optional<qint64> m_lastMessageId;
     bool m_isLoadingMore = false;

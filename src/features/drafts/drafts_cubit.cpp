@@ -115,7 +115,6 @@ QCoro::Task<> DraftsCubit::saveDraft(CreateDraftsRequestEntity request) {
         dropFailure("DraftsCubit::saveDraft");
         co_return;
     }
-    if (!self || !self->isCurrent(organization, generation)) co_return;
     co_await self->getDrafts();
 }
 

@@ -1,15 +1,13 @@
 #include "features/mentions/mentions_cubit.h"
 
 #include "domain/real_time_events/entities/event_entity.h"
-#include "services/real_time/multi_polling_service.h"
+#include "services/real_time/real_time_service.h"
 
 MentionsCubit::MentionsCubit(std::shared_ptr<GetMessagesUseCase> getMessages,
                              std::shared_ptr<MultiPollingService> multiPollingService,
                              QObject* parent)
     : ActivityMessagesCubit(std::move(getMessages), std::move(multiPollingService), parent) {
-    RealTimeService* events =
-        m_multiPollingService ? m_multiPollingService->events().get() : nullptr;
-    if (events)
+    if (RealTimeService* events = liveEvents())
         m_subscriptions << connect(events, &RealTimeService::messageEventsStream, this,
                                    &MentionsCubit::onMessageEvents);
 }

@@ -1,14 +1,12 @@
 #include "features/starred/starred_cubit.h"
 
 #include "domain/real_time_events/entities/event_entity.h"
-#include "services/real_time/multi_polling_service.h"
+#include "services/real_time/real_time_service.h"
 
 StarredCubit::StarredCubit(std::shared_ptr<MultiPollingService> multiPollingService,
                            std::shared_ptr<GetMessagesUseCase> getMessages, QObject* parent)
     : ActivityMessagesCubit(std::move(getMessages), std::move(multiPollingService), parent) {
-    RealTimeService* events =
-        m_multiPollingService ? m_multiPollingService->events().get() : nullptr;
-    if (events)
+    if (RealTimeService* events = liveEvents())
         m_subscriptions << connect(events, &RealTimeService::messageFlagsEventsStream, this,
                                    &StarredCubit::onMessageFlagsEvents);
 }
