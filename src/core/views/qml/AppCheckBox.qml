@@ -49,6 +49,7 @@ CheckBox {
         leftPadding: box.text !== "" ? box.indicator.width + box.spacing : box.indicator.width
         verticalAlignment: Text.AlignVCenter
         text: box.text
+        textFormat: Text.PlainText
         font: box.font
         color: Theme.colorScheme.onSurface
         opacity: box.enabled ? 1 : 0.5

@@ -40,6 +40,7 @@ ComboBox {
         objectName: "comboBoxValue"
         verticalAlignment: Text.AlignVCenter
         text: box.displayText
+        textFormat: Text.PlainText
         font: box.font
         color: Theme.colorScheme.onSurface
         opacity: box.enabled ? 1 : 0.5

@@ -43,6 +43,7 @@ Dialog {
         rightPadding: 20
         topPadding: 20
         text: dialog.title
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         color: Theme.colorScheme.onSurface
         font: Theme.textTheme.titleLarge

@@ -53,6 +53,7 @@ MenuItem {
             anchors.verticalCenter: parent.verticalCenter
             width: item.availableWidth - (item.iconName !== "" ? 20 + item.spacing : 0) - (item.checkable ? 20 + item.spacing : 0)
             text: item.text
+            textFormat: Text.PlainText
             font: item.font
             color: item.textColor
             opacity: item.enabled ? 1 : 0.5

@@ -41,6 +41,7 @@ Button {
         Label {
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
+            textFormat: Text.PlainText
             font: button.font
             color: button.textColor
         }

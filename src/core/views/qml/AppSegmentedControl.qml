@@ -104,6 +104,7 @@ Control {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     text: segment.text
+                    textFormat: Text.PlainText
                     font: segment.font
                     elide: Text.ElideRight
                     color: segment.chosen ? control.look.selectedForeground : control.look.foreground

@@ -46,6 +46,7 @@ Switch {
         leftPadding: control.text !== "" ? control.indicator.width + control.spacing : control.indicator.width
         verticalAlignment: Text.AlignVCenter
         text: control.text
+        textFormat: Text.PlainText
         font: control.font
         color: Theme.colorScheme.onSurface
         opacity: control.enabled ? 1 : 0.5

@@ -33,6 +33,7 @@ Button {
         Label {
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
+            textFormat: Text.PlainText
             font: button.font
             color: Theme.primaryText
             horizontalAlignment: Text.AlignHCenter
