@@ -28,6 +28,7 @@ ApplicationWindow {
         Label {
             Layout.fillWidth: true
             text: window.heading
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 20
             font.weight: Font.Medium
@@ -38,6 +39,7 @@ ApplicationWindow {
             Layout.fillWidth: true
             Layout.fillHeight: true
             text: window.reason
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 14
             color: window.look.text
@@ -69,6 +71,7 @@ ApplicationWindow {
 
             contentItem: Label {
                 text: window.closeText
+                textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.weight: Font.Medium
                 color: window.look.buttonText

@@ -61,6 +61,7 @@ Rectangle {
 
                 Label {
                     text: row.time + "  " + row.kind
+                    textFormat: Text.PlainText
                     color: screen.scheme.onSurface
                     opacity: 0.7
                     font: Theme.textTheme.labelMedium
@@ -69,6 +70,7 @@ Rectangle {
                 Label {
                     width: row.width
                     text: row.title
+                    textFormat: Text.PlainText
                     wrapMode: Text.WrapAnywhere
                     color: screen.scheme.onSurface
                     font: Theme.textTheme.bodyMedium
@@ -78,6 +80,7 @@ Rectangle {
                     width: row.width
                     visible: row.text !== ""
                     text: row.text
+                    textFormat: Text.PlainText
                     wrapMode: Text.WrapAnywhere
                     color: screen.scheme.onSurface
                     opacity: 0.8

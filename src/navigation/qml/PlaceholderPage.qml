@@ -12,6 +12,7 @@ Rectangle {
     Label {
         anchors.centerIn: parent
         text: parent.routeName
+        textFormat: Text.PlainText
         color: Theme.colorScheme.onSurface
         font: Theme.textTheme.titleMedium
     }

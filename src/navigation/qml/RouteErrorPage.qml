@@ -47,6 +47,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WrapAnywhere
             text: page.location
+            textFormat: Text.PlainText
             color: Theme.textColors.secondary
             font: Theme.textTheme.bodySmall
         }

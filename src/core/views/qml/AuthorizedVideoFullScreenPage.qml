@@ -71,6 +71,7 @@ Rectangle {
                 objectName: "videoFullScreenTime"
                 anchors.verticalCenter: parent.verticalCenter
                 text: page.playback.timeText
+                textFormat: Text.PlainText
                 font: Theme.textTheme.labelMedium
                 color: Theme.white
             }

@@ -190,6 +190,7 @@ Rectangle {
             Text {
                 anchors.centerIn: parent
                 text: cell.emoji
+                textFormat: Text.PlainText
                 font.family: "Noto Color Emoji"
                 font.pixelSize: Math.max(1, picker.emojiSize * 29 / 34)
                 lineHeight: picker.emojiSize
@@ -221,6 +222,7 @@ Rectangle {
         wrapMode: Text.Wrap
         visible: picker.model.ready && picker.model.count === 0 && picker.model.category === EmojiCategories.EmojiCategory.recent && picker.model.query.trim() === ""
         text: picker.noRecentsText
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 20
         color: Theme.textTheme.bodyColor
@@ -272,6 +274,7 @@ Rectangle {
                     Text {
                         anchors.centerIn: parent
                         text: picker.toneSample(tone.index)
+                        textFormat: Text.PlainText
                         font.family: "Noto Color Emoji"
                         font.pixelSize: Math.max(1, picker.emojiSize * 29 / 34)
                     }
@@ -331,6 +334,7 @@ Rectangle {
             Text {
                 anchors.centerIn: parent
                 text: picker.toneSample(picker.model.skinTone)
+                textFormat: Text.PlainText
                 font.family: "Noto Color Emoji"
                 font.pixelSize: 20
             }

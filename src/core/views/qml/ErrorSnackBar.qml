@@ -60,6 +60,7 @@ Item {
             anchors.margins: 14
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.Wrap
+            textFormat: Text.PlainText
             color: Theme.white
             font: Theme.textTheme.bodyMedium
         }

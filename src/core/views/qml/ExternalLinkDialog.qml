@@ -25,6 +25,7 @@ AppDialog {
         width: parent.width
         wrapMode: Text.WrapAnywhere
         text: dialog.address
+        textFormat: Text.PlainText
         color: Theme.colorScheme.onSurface
         font: Theme.textTheme.bodyMedium
     }

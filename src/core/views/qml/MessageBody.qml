@@ -60,6 +60,7 @@ Column {
             objectName: "senderName"
             visible: !body.isSkeleton
             text: body.senderName
+            textFormat: Text.PlainText
             font: Theme.textTheme.titleSmall
             color: Theme.readableOn(Theme.colorScheme.primary, body.bubbleColor)
             elide: Text.ElideRight
@@ -82,6 +83,7 @@ Column {
 
             Label {
                 text: "# " + body.subject
+                textFormat: Text.PlainText
                 font: Theme.textTheme.bodyMedium
                 color: Theme.readableOn(Theme.textColors.muted, body.bubbleColor)
 

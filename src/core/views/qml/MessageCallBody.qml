@@ -23,6 +23,7 @@ Row {
     Label {
         objectName: "callName"
         text: ViewHelpers.meetingName(body.link)
+        textFormat: Text.PlainText
         font.family: Theme.textTheme.bodyMedium.family
         font.weight: Theme.textTheme.bodyMedium.weight
         font.pixelSize: 14

@@ -126,6 +126,7 @@ Item {
             visible: !spoiler.hasContent
             wrapMode: Text.Wrap
             text: spoiler.text
+            textFormat: Text.PlainText
             font: Theme.textTheme.bodyMedium
             color: Theme.textTheme.bodyColor
         }

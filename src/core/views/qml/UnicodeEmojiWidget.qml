@@ -9,6 +9,7 @@ Text {
     property real size: 24
 
     text: ViewHelpers.emojiText(emoji.code)
+    textFormat: Text.PlainText
     font.family: "Noto Color Emoji"
     font.pixelSize: Math.max(1, emoji.size * 29 / 34)
     lineHeight: emoji.size

@@ -24,6 +24,7 @@ Rectangle {
         objectName: "badgeText"
         anchors.centerIn: parent
         text: badge.text
+        textFormat: Text.PlainText
         color: Theme.noticeColors.badgeText
         font.family: Theme.textTheme.labelSmall.family
         font.weight: Font.DemiBold

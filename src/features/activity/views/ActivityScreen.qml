@@ -62,6 +62,7 @@ Rectangle {
                 objectName: "activityTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 text: screen.title
+                textFormat: Text.PlainText
                 color: Theme.colorScheme.onSurface
                 font: Theme.textTheme.titleLarge
             }
@@ -104,6 +105,7 @@ Rectangle {
             anchors.centerIn: parent
             visible: screen.cubit.firstLoadDone && screen.cubit.messages.count === 0
             text: screen.emptyText
+            textFormat: Text.PlainText
             color: Theme.textColors.muted
             font: Theme.textTheme.bodyLarge
         }

@@ -118,6 +118,7 @@ Rectangle {
                         Layout.fillWidth: true
                         elide: Text.ElideMiddle
                         text: view.currentServer
+                        textFormat: Text.PlainText
                         color: Theme.colorScheme.onSurface
                     }
                 }
@@ -151,6 +152,7 @@ Rectangle {
                     objectName: "emailError"
                     visible: form.emailError !== ""
                     text: form.emailError
+                    textFormat: Text.PlainText
                     color: Theme.colorScheme.error
                     font: Theme.textTheme.bodySmall
                 }
@@ -185,7 +187,7 @@ Rectangle {
                         iconName: form.passwordHidden ? "visibility" : "visibility_off"
                         iconSize: 20
                         Accessible.name: form.passwordHidden ? Texts.auth.showPassword : Texts.auth.hidePassword
-                        ToolTip.text: Accessible.name
+                        ToolTip.text: form.passwordHidden ? Texts.auth.showPassword : Texts.auth.hidePassword
                         ToolTip.visible: hovered
                         onClicked: form.togglePasswordVisibility()
                     }
@@ -195,6 +197,7 @@ Rectangle {
                     objectName: "passwordError"
                     visible: form.passwordError !== ""
                     text: form.passwordError
+                    textFormat: Text.PlainText
                     color: Theme.colorScheme.error
                     font: Theme.textTheme.bodySmall
                 }

@@ -33,6 +33,7 @@ Rectangle {
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
             text: box.text
+            textFormat: Text.PlainText
             color: Theme.colorScheme.error
         }
     }

@@ -38,6 +38,7 @@ ItemDelegate {
             width: tile.availableWidth - 52
             elide: Text.ElideRight
             text: tile.label
+            textFormat: Text.PlainText
             color: Theme.textColors.main
             font: Theme.textTheme.bodyLarge
         }

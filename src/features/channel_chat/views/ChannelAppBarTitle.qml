@@ -34,6 +34,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, title.width - (title.wide ? topicBeside.implicitWidth + 12 : 0))
                 text: title.channelName
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.textColors.main
@@ -65,6 +66,7 @@ Item {
         Label {
             objectName: "channelTitleMembers"
             text: Texts.group.membersCount(title.membersCount)
+            textFormat: Text.PlainText
             color: Theme.textColors.muted
             font: Theme.textTheme.bodySmall
         }

@@ -38,6 +38,7 @@ Item {
                 objectName: "chatTitleName"
                 width: title.header.group ? Math.min(implicitWidth, title.Window.width * 0.55, parent.width) : Math.min(implicitWidth, parent.width)
                 text: title.header.loaded ? title.header.name : Texts.userPlaceholder
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: title.header.loaded ? Theme.textColors.main : "transparent"
@@ -58,6 +59,7 @@ Item {
                 width: Math.min(implicitWidth, parent.width)
                 visible: text !== ""
                 text: !title.header.loaded ? Texts.online : title.header.group ? Texts.group.membersCount(title.header.memberCount) : title.header.status
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: title.header.loaded ? Theme.textColors.muted : "transparent"
                 font: Theme.textTheme.bodySmall

@@ -192,6 +192,7 @@ FocusScope {
             anchors.centerIn: parent
             visible: messageArea.firstPage === ChatCubitMixin.FirstPage.failed && !screen.pagePending
             text: screen.errorText
+            textFormat: Text.PlainText
             color: Theme.textColors.muted
             font: Theme.textTheme.bodyLarge
         }

@@ -49,6 +49,7 @@ Item {
             Label {
                 width: parent.width
                 text: notice.fileName
+                textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 color: Theme.white
                 font.pixelSize: 20
@@ -58,6 +59,7 @@ Item {
             Label {
                 width: parent.width
                 text: notice.error
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.white
                 font: Theme.textTheme.bodyMedium

@@ -104,6 +104,7 @@ CreationDialog {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: dialog.status === CreateChatStates.CreateChatStatus.alreadyExistError ? Texts.channel.createDialog.nameTaken : dialog.lengthText(dialog.nameProblem, Texts.channel.createDialog.nameRequired, dialog.maxNameLength)
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.colorScheme.error
                 font: Theme.textTheme.bodySmall
@@ -144,6 +145,7 @@ CreationDialog {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: dialog.lengthText(dialog.descriptionProblem, "", dialog.maxDescriptionLength)
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.colorScheme.error
                 font: Theme.textTheme.bodySmall
@@ -184,6 +186,7 @@ CreationDialog {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: dialog.status === CreateChatStates.CreateChatStatus.error ? dialog.creation.state.message : dialog.failed ? Texts.error : ""
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.colorScheme.error
                 font: Theme.textTheme.bodyMedium

@@ -39,6 +39,7 @@ ItemDelegate {
         Label {
             anchors.verticalCenter: parent.verticalCenter
             text: item.label
+            textFormat: Text.PlainText
             color: Theme.colorScheme.onSurface
             font: Theme.textTheme.bodyMedium
         }

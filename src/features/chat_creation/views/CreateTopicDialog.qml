@@ -41,6 +41,7 @@ CreationDialog {
         Layout.fillWidth: true
         visible: dialog.problem !== ""
         text: dialog.problem === "empty" ? Texts.topic.nameRequired : Texts.channel.createDialog.maxLength(dialog.maxNameLength)
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Theme.colorScheme.error
         font: Theme.textTheme.bodySmall

@@ -60,6 +60,7 @@ ColumnLayout {
             anchors.centerIn: parent
             visible: !picker.users.pending && picker.users.count === 0
             text: picker.emptyText
+            textFormat: Text.PlainText
             color: Theme.colorScheme.onSurface
             opacity: 0.7
             font: Theme.textTheme.bodyMedium
@@ -134,6 +135,7 @@ ColumnLayout {
                         Label {
                             Layout.fillWidth: true
                             text: row.fullName
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             color: Theme.colorScheme.onSurface
@@ -143,6 +145,7 @@ ColumnLayout {
                         Label {
                             Layout.fillWidth: true
                             text: row.email
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             // Secondary: on-surface, lighter, still 4.5:1 on the dialog.

@@ -42,6 +42,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 32
             text: action.label
+            textFormat: Text.PlainText
             color: action.textColor
             elide: Text.ElideRight
             maximumLineCount: 1

@@ -171,6 +171,7 @@ Item {
                     objectName: "chatTitle"
                     width: Math.min(implicitWidth, 185, parent.width - 40)
                     text: row.displayTitle
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     color: Theme.textColors.main
@@ -198,6 +199,7 @@ Item {
                 visible: row.isChannel && row.lastMessageSenderName !== ""
                 width: parent.width
                 text: row.lastMessageSenderName
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.primaryText
@@ -259,6 +261,7 @@ Item {
                     visible: !row.expandable
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.lastMessageTime
+                    textFormat: Text.PlainText
                     color: Theme.textColors.secondary
                     font: Theme.textTheme.labelSmall
                 }

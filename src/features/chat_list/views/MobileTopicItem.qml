@@ -59,18 +59,24 @@ Item {
         spacing: 1
 
         Label {
+            id: title
+
             width: Math.min(implicitWidth, parent.width)
             text: "# " + topic.topicName
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             color: Theme.textColors.main
             font: Theme.textTheme.bodyMedium
-            ToolTip.text: topic.topicName
-            ToolTip.visible: titleHover.hovered && truncated
-            ToolTip.delay: 500
 
             HoverHandler {
                 id: titleHover
+            }
+
+            AppToolTip {
+                text: topic.topicName
+                visible: titleHover.hovered && title.truncated
+                delay: 500
             }
         }
 
@@ -78,6 +84,7 @@ Item {
             visible: topic.lastMessageSenderName !== ""
             width: parent.width
             text: topic.lastMessageSenderName
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             color: Theme.primaryText

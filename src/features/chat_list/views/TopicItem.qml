@@ -82,19 +82,25 @@ Item {
             spacing: 4
 
             Label {
+                id: title
+
                 objectName: "topicTitle"
                 width: Math.min(implicitWidth, parent.width - 20)
                 text: "# " + topic.topicName
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.textColors.main
                 font: Theme.textTheme.bodyMedium
-                ToolTip.text: topic.topicName
-                ToolTip.visible: titleHover.hovered && truncated
-                ToolTip.delay: 500
 
                 HoverHandler {
                     id: titleHover
+                }
+
+                AppToolTip {
+                    text: topic.topicName
+                    visible: titleHover.hovered && title.truncated
+                    delay: 500
                 }
             }
 
@@ -112,6 +118,7 @@ Item {
             visible: topic.lastMessageSenderName !== ""
             width: parent.width
             text: topic.lastMessageSenderName
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             color: Theme.primaryText

@@ -41,6 +41,7 @@ Item {
         Label {
             width: Math.min(implicitWidth, separator.width - 48)
             text: "# " + separator.subject
+            textFormat: Text.PlainText
             font: Theme.textTheme.labelLarge
             color: Theme.readableOn(Theme.colorScheme.primary, separator.backgroundColor)
             elide: Text.ElideRight

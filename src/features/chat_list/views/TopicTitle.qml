@@ -30,6 +30,7 @@ Item {
         Label {
             objectName: "topicTitleText"
             text: "# " + title.topicName
+            textFormat: Text.PlainText
             font: Theme.textTheme.bodyMedium
             color: Theme.textColors.muted
             anchors.verticalCenter: parent.verticalCenter

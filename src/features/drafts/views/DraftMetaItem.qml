@@ -31,6 +31,7 @@ Item {
             objectName: "draftMetaText"
             anchors.verticalCenter: parent.verticalCenter
             text: item.text
+            textFormat: Text.PlainText
             color: Theme.textColors.secondary
             font: Theme.textTheme.labelSmall
         }

@@ -25,6 +25,7 @@ AppDialog {
         width: parent.width
         wrapMode: Text.Wrap
         text: Texts.folders.deleteConfirm(dialog.folderTitle)
+        textFormat: Text.PlainText
         color: Theme.colorScheme.onSurface
         font: Theme.textTheme.bodyMedium
     }

@@ -177,6 +177,7 @@ AppDialog {
                         objectName: "folderPreviewText"
                         anchors.verticalCenter: parent.verticalCenter
                         text: form.trimmedName !== "" ? form.trimmedName : Texts.folders.preview
+                        textFormat: Text.PlainText
                         color: Theme.colorScheme.onSurface
                         font: Theme.textTheme.bodyLarge
                     }

@@ -32,9 +32,11 @@ Rectangle {
     radius: 8
     color: item.selected ? Qt.rgba(item.accent.r, item.accent.g, item.accent.b, 0.14) : (hover.hovered ? Qt.rgba(item.accent.r, item.accent.g, item.accent.b, 0.06) : "transparent")
 
-    ToolTip.text: item.title
-    ToolTip.visible: item.vertical && hover.hovered
-    ToolTip.delay: 500
+    AppToolTip {
+        text: item.title
+        visible: item.vertical && hover.hovered
+        delay: 500
+    }
 
     UnreadBadge {
         id: badge
@@ -70,6 +72,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: item.vertical ? Math.min(implicitWidth, item.width - 8) : implicitWidth
             text: item.title
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
             color: item.vertical ? (item.selected || hover.hovered ? item.accentText : Theme.textColors.secondary) : (item.selected ? Theme.textColors.main : Theme.textColors.secondary)

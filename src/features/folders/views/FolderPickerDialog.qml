@@ -132,6 +132,7 @@ AppDialog {
                             anchors.verticalCenter: parent.verticalCenter
                             width: folderRow.availableWidth - folderRow.indicator.width - folderRow.spacing - 26
                             text: folderRow.modelData.title
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             color: Theme.colorScheme.onSurface
                             font: Theme.textTheme.bodyMedium

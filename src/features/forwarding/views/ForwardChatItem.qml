@@ -73,6 +73,7 @@ Column {
             Label {
                 width: parent.width
                 text: row.displayTitle
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.textColors.main
@@ -83,6 +84,7 @@ Column {
                 width: parent.width
                 visible: row.isChannel && row.lastMessageSenderName !== ""
                 text: row.lastMessageSenderName
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Theme.textColors.main
                 font: Theme.textTheme.bodySmall
@@ -116,6 +118,7 @@ Column {
                 Label {
                     visible: !row.isChannel
                     text: row.lastMessageTime
+                    textFormat: Text.PlainText
                     color: Theme.colorScheme.onSurface
                     opacity: 0.7
                     font: Theme.textTheme.bodySmall

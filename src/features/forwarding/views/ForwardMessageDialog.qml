@@ -52,6 +52,7 @@ AppDialog {
             objectName: "forwardTitle"
             Layout.fillWidth: true
             text: dialog.dialogState.title
+            textFormat: Text.PlainText
             color: Theme.colorScheme.onSurface
             font: Theme.textTheme.titleLarge
         }
@@ -110,6 +111,7 @@ AppDialog {
 
                     anchors.centerIn: parent
                     text: tab.modelData
+                    textFormat: Text.PlainText
                     font: Theme.textTheme.labelLarge
                     color: Theme.colorScheme.onSurface
                     opacity: tab.chosen ? 1 : 0.7

@@ -53,16 +53,19 @@ Item {
 
             width: parent.width
             text: "# " + topic.topicName
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             color: Theme.textColors.main
             font: Theme.textTheme.titleSmall
 
-            ToolTip.visible: nameHover.hovered
-            ToolTip.text: topic.topicName
-
             HoverHandler {
                 id: nameHover
+            }
+
+            AppToolTip {
+                text: topic.topicName
+                visible: nameHover.hovered
             }
         }
 
@@ -70,6 +73,7 @@ Item {
             width: parent.width
             visible: topic.lastMessageSenderName !== ""
             text: topic.lastMessageSenderName
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             color: Theme.textColors.main
             font: Theme.textTheme.bodySmall

@@ -60,6 +60,7 @@ ColumnLayout {
                 objectName: "channelInfoTitle"
                 Layout.fillWidth: true
                 text: view.title
+                textFormat: Text.PlainText
                 elide: view.asPage ? Text.ElideNone : Text.ElideRight
                 wrapMode: view.asPage ? Text.Wrap : Text.NoWrap
                 maximumLineCount: view.asPage ? 3 : 1
@@ -70,6 +71,7 @@ ColumnLayout {
             Label {
                 objectName: "channelInfoCount"
                 text: Texts.group.membersCount(view.memberCount)
+                textFormat: Text.PlainText
                 color: Theme.textColors.secondary
                 font.family: Theme.fontFamily
                 font.pixelSize: 14

@@ -35,6 +35,7 @@ Rectangle {
         Label {
             width: parent.width
             text: item.member.fullName
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             color: Theme.textColors.main
@@ -45,6 +46,7 @@ Rectangle {
             objectName: "memberPresence"
             width: parent.width
             text: item.member.presenceText
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             color: Theme.textColors.secondary

@@ -27,6 +27,7 @@ RowLayout {
         Layout.fillWidth: true
         Layout.leftMargin: bar.asPage ? 0 : 16
         text: bar.title
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         color: Theme.textColors.main
         font: Theme.textTheme.titleMedium

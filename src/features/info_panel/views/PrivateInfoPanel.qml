@@ -69,6 +69,7 @@ ColumnLayout {
                 objectName: "privateInfoName"
                 Layout.fillWidth: true
                 text: view.user?.fullName ?? ""
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.textColors.main
@@ -79,6 +80,7 @@ ColumnLayout {
                 objectName: "privateInfoLastSeen"
                 Layout.fillWidth: true
                 text: view.user?.lastSeenText ?? ""
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.textColors.secondary

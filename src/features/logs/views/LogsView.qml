@@ -143,12 +143,14 @@ Rectangle {
                         Label {
                             Layout.preferredWidth: 180
                             text: line.modelData[0]
+                            textFormat: Text.PlainText
                             font: Theme.textTheme.bodyMedium
                             color: Theme.textColors.secondary
                         }
                         Label {
                             Layout.fillWidth: true
                             text: line.modelData[1]
+                            textFormat: Text.PlainText
                             wrapMode: Text.WrapAnywhere
                             font: Theme.textTheme.bodyMedium
                             color: Theme.colorScheme.onSurface
@@ -224,6 +226,7 @@ Rectangle {
             Label {
                 Layout.fillWidth: true
                 text: view.page.logFilePath
+                textFormat: Text.PlainText
                 font: Theme.textTheme.bodySmall
                 color: Theme.textColors.secondary
                 wrapMode: Text.WrapAnywhere
@@ -277,6 +280,7 @@ Rectangle {
             anchors.centerIn: parent
             width: parent.width - 32
             wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
             font: Theme.textTheme.bodyMedium
             color: Theme.colorScheme.surface
         }

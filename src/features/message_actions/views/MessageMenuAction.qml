@@ -41,6 +41,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 40
             text: action.label
+            textFormat: Text.PlainText
             color: Theme.textColors.main
             elide: Text.ElideRight
             maximumLineCount: 1

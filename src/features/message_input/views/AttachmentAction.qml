@@ -44,6 +44,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: row.width - 30
             text: action.label
+            textFormat: Text.PlainText
             color: Theme.textColors.main
             elide: Text.ElideRight
             maximumLineCount: 1

@@ -163,6 +163,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: tile.progress >= 0
                 text: tile.progress >= 0 ? AttachmentViewHelpers.percentText(tile.progress) : ""
+                textFormat: Text.PlainText
                 font.family: Theme.textTheme.labelMedium.family
                 font.pixelSize: Theme.textTheme.labelMedium.pixelSize
                 font.weight: Font.DemiBold

@@ -208,6 +208,7 @@ Item {
                         objectName: "forwardCount"
                         width: parent.width
                         text: Texts.general.messagesCount(input.forwardCount)
+                        textFormat: Text.PlainText
                         color: Theme.colorScheme.onSurface
                         font: Theme.textTheme.bodySmall
                         elide: Text.ElideRight

@@ -70,6 +70,7 @@ Item {
                         objectName: "reactionCount"
                         visible: chip.modelData.count > 1
                         text: String(chip.modelData.count)
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
                         font.weight: chip.mine ? Font.DemiBold : Font.Normal

@@ -29,6 +29,7 @@ Row {
         objectName: "messageTimeText"
         visible: !time.isSkeleton
         text: time.text
+        textFormat: Text.PlainText
         font: Theme.textTheme.bodyMedium
         color: Theme.readableOn(Theme.messageColors.timeText, time.backgroundColor)
         anchors.verticalCenter: parent.verticalCenter

@@ -499,6 +499,7 @@ Item {
 
             anchors.centerIn: parent
             text: root.currentDayLabel
+            textFormat: Text.PlainText
             font: Theme.textTheme.labelMedium
             color: Theme.textColors.main
         }

@@ -80,6 +80,7 @@ Item {
             Label {
                 objectName: "unreadMessagesMarkerText"
                 text: marker.count > 0 ? Texts.unreadMarker.unreadCount(marker.count) : Texts.unreadMarker.unreadMessages
+                textFormat: Text.PlainText
                 font: Theme.textTheme.labelMedium
                 color: Theme.textColors.main
                 anchors.verticalCenter: parent.verticalCenter

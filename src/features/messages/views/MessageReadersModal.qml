@@ -40,6 +40,7 @@ AppDialog {
             objectName: "messageReadersTitle"
             Layout.fillWidth: true
             text: Texts.messageReadersTitle(dialog.cubit.state.count)
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Theme.colorScheme.onSurface
             font: Theme.textTheme.titleMedium
@@ -87,6 +88,7 @@ AppDialog {
                         objectName: "messageReaderName"
                         Layout.fillWidth: true
                         text: row.fullName
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         color: Theme.colorScheme.onSurface
@@ -97,6 +99,7 @@ AppDialog {
                         objectName: "messageReaderEmail"
                         Layout.fillWidth: true
                         text: row.email
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         // Secondary: on-surface, lighter, still 4.5:1 on the dialog.

@@ -18,6 +18,7 @@ CorvalundAppBar {
         anchors.verticalCenter: parent.verticalCenter
         width: bar.width - cancel.width - 48
         text: Texts.selectedCount(bar.selectedCount)
+        textFormat: Text.PlainText
         color: Theme.textColors.main
         elide: Text.ElideRight
         font: Theme.textTheme.titleMedium

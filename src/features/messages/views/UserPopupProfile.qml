@@ -61,6 +61,7 @@ ColumnLayout {
             width: parent.width
             visible: !card.skeleton
             text: card.profile.fullName
+            textFormat: TextEdit.PlainText
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.Wrap
@@ -92,6 +93,7 @@ ColumnLayout {
             width: parent.width
             visible: !card.skeleton
             text: card.profile.email
+            textFormat: TextEdit.PlainText
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.WrapAnywhere
@@ -158,6 +160,7 @@ ColumnLayout {
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
                     text: openChat.text
+                    textFormat: Text.PlainText
                     font.family: Theme.textTheme.labelLarge.family
                     font.pixelSize: Theme.textTheme.labelLarge.pixelSize
                     font.weight: Font.Medium

@@ -77,6 +77,7 @@ Rectangle {
                     width: Math.min(implicitWidth, parent.width - (busy.visible ? busy.width + 8 : 0))
                     anchors.verticalCenter: parent.verticalCenter
                     text: bar.viewState.title
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: Theme.textColors.main
                     font: Theme.textTheme.titleMedium

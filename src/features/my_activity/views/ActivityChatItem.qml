@@ -45,6 +45,7 @@ Rectangle {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         text: item.title
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         color: Theme.textColors.main
         font: Theme.textTheme.bodyMedium

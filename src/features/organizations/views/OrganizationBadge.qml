@@ -20,6 +20,7 @@ Rectangle {
 
         anchors.centerIn: parent
         text: badge.text
+        textFormat: Text.PlainText
         color: Theme.badge.textColor
         font.pixelSize: Theme.badge.textSize
     }

@@ -67,6 +67,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         elide: Text.ElideRight
         text: row.name
+        textFormat: Text.PlainText
         color: Theme.textColors.main
         font: Theme.textTheme.bodyLarge
     }

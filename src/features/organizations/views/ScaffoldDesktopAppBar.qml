@@ -60,6 +60,7 @@ Rectangle {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: appBar.title
+            textFormat: Text.PlainText
             color: Theme.colorScheme.onSurface
             font: Theme.textTheme.titleSmall
         }
@@ -151,12 +152,14 @@ Rectangle {
 
                         Label {
                             text: appBar.profile.fullName
+                            textFormat: Text.PlainText
                             color: Theme.colorScheme.onSurface
                             font: Theme.textTheme.bodyMedium
                         }
 
                         Label {
                             text: appBar.profile.hasUser ? Texts.roles[appBar.roleKeys[appBar.profile.role]] : ""
+                            textFormat: Text.PlainText
                             color: Theme.textColors.secondary
                             font: Theme.textTheme.bodySmall
                         }

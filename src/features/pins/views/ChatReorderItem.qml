@@ -58,6 +58,7 @@ Item {
             Label {
                 width: parent.width
                 text: item.displayTitle
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.textColors.main
@@ -68,6 +69,7 @@ Item {
                 visible: item.isChannel && item.lastMessageSenderName !== ""
                 width: parent.width
                 text: item.lastMessageSenderName
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Theme.primaryText
                 font: Theme.textTheme.labelSmall

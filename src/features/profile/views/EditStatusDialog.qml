@@ -74,6 +74,7 @@ AppDialog {
 
                     contentItem: Label {
                         text: chip.text
+                        textFormat: Text.PlainText
                         font: chip.font
                         color: Theme.colorScheme.onSurface
                         elide: Text.ElideRight
@@ -134,6 +135,7 @@ AppDialog {
                                     required property var modelData
 
                                     text: modelData.emoji
+                                    textFormat: Text.PlainText
                                     font.pixelSize: 24
 
                                     TapHandler {

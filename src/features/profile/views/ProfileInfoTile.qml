@@ -37,6 +37,7 @@ RowLayout {
 
         Label {
             text: tile.title
+            textFormat: Text.PlainText
             color: Theme.textColors.secondary
             font: Theme.textTheme.bodySmall
         }
@@ -44,6 +45,7 @@ RowLayout {
         TextEdit {
             Layout.fillWidth: true
             text: tile.value
+            textFormat: TextEdit.PlainText
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.Wrap

@@ -96,6 +96,7 @@ Rectangle {
                             objectName: "profileName"
                             Layout.fillWidth: true
                             text: page.profile.fullName !== "" ? page.profile.fullName : page.profile.email
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             color: Theme.colorScheme.onSurface
                             font: Theme.textTheme.titleLarge

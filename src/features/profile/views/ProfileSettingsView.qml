@@ -59,6 +59,7 @@ Rectangle {
                 Label {
                     width: parent.width
                     text: row.text
+                    textFormat: Text.PlainText
                     color: row.textColor
                     font: row.font
                     elide: Text.ElideRight
@@ -68,6 +69,7 @@ Rectangle {
                     width: parent.width
                     visible: row.subtitle !== ""
                     text: row.subtitle
+                    textFormat: Text.PlainText
                     color: Theme.textColors.secondary
                     font: Theme.textTheme.bodySmall
                     elide: Text.ElideRight
@@ -126,6 +128,7 @@ Rectangle {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: view.profile.fullName
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Theme.colorScheme.onSurface
                 font: Theme.textTheme.titleMedium
@@ -283,6 +286,7 @@ Rectangle {
                 Label {
                     objectName: "appVersion"
                     text: App.updateCubit.runningVersion
+                    textFormat: Text.PlainText
                     color: Theme.textColors.secondary
                     font: Theme.textTheme.bodySmall
                 }

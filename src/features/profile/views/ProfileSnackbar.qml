@@ -31,6 +31,7 @@ Rectangle {
 
         anchors.centerIn: parent
         text: snackbar.text
+        textFormat: Text.PlainText
         color: snackbar.isError ? Theme.colorScheme.onError : Theme.colorScheme.onPrimary
     }
 

@@ -16,6 +16,7 @@ Item {
         anchors.centerIn: parent
         visible: status.emoji !== ""
         text: status.emoji
+        textFormat: Text.PlainText
         font.pixelSize: 20
     }
 

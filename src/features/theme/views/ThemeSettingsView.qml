@@ -145,6 +145,7 @@ Rectangle {
                     Label {
                         Layout.fillWidth: true
                         text: row.modelData.id === "blue_cold" ? Texts.themeSettings.blueCold : row.modelData.id === "orange_warm" ? Texts.themeSettings.orangeWarm : row.modelData.title
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: Theme.textColors.main
                         font: Theme.textTheme.bodyLarge

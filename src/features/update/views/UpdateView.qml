@@ -93,6 +93,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     visible: view.current.selectedVersion !== ""
                     text: view.current.selectedVersion
+                    textFormat: Text.PlainText
                     font: Theme.textTheme.bodyLarge
                     color: view.scheme.onSurface
                 }
@@ -137,6 +138,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     visible: view.downloading
                     text: view.current.downloadProgress >= 0 ? FileSizes.text(view.current.downloadedBytes) + " / " + FileSizes.text(view.current.totalBytes) : Texts.updateView.downloaded(FileSizes.text(view.current.downloadedBytes))
+                    textFormat: Text.PlainText
                     font: Theme.textTheme.bodyMedium
                     color: Theme.textColors.secondary
                 }
@@ -177,6 +179,7 @@ Rectangle {
                     wrapMode: Text.Wrap
                     visible: view.current.installedVersion !== ""
                     text: Texts.updateView.readyToUse(view.current.installedVersion)
+                    textFormat: Text.PlainText
                     font: Theme.textTheme.bodyMedium
                     color: view.scheme.onSurface
                 }
@@ -338,6 +341,7 @@ Rectangle {
 
                                 Label {
                                     text: row.modelData.version
+                                    textFormat: Text.PlainText
                                     font: row.modelData.recommended ? Theme.textTheme.titleMedium : Theme.textTheme.bodyLarge
                                     color: view.scheme.onSurface
                                 }
@@ -375,6 +379,7 @@ Rectangle {
                             Label {
                                 visible: row.modelData.shortVersion !== ""
                                 text: row.modelData.shortVersion
+                                textFormat: Text.PlainText
                                 font: Theme.textTheme.bodyMedium
                                 color: Theme.textColors.secondary
                             }

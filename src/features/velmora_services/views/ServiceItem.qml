@@ -71,6 +71,7 @@ Rectangle {
             Label {
                 Layout.fillWidth: true
                 text: item.skeleton ? "" : item.service.name
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font: Theme.textTheme.titleMedium
                 color: Theme.colorScheme.onSurface
@@ -79,6 +80,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 text: item.skeleton ? "" : item.service.description
+                textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 maximumLineCount: 4
                 elide: Text.ElideRight
