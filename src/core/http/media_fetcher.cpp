@@ -3,6 +3,7 @@
 #include "core/config/app_constants.h"
 #include "core/http/http_client.h"
 #include "core/http/origin.h"
+#include "core/http/unasked_fetch.h"
 #include "core/http_interceptors/csrf_cookie_interceptor.h"
 #include "core/http_interceptors/session_id_interceptor.h"
 #include "core/http_interceptors/token_interceptor.h"
@@ -75,6 +76,12 @@ QCoro::Task<QByteArray> MediaFetcher::fetch(QUrl url, std::shared_ptr<CancelToke
     request.cancelToken = std::move(cancel);
     if (url.isEmpty()) {
         throw HttpError(HttpError::Kind::unknown, QStringLiteral("Invalid media URL"), request);
+    }
+    if (!isUnaskedFetchAllowed(url, AppConstants::baseUrl)) {
+        throw HttpError(HttpError::Kind::unknown,
+                        QStringLiteral("Refused: message content may not make the program fetch "
+                                       "from this address"),
+                        request);
     }
     // Decided now, against the organization selected now: the credential interceptors read
     // the same address when they add what they add.

@@ -31,7 +31,8 @@ public:
     MediaFetcher& operator=(const MediaFetcher&) = delete;
 
     // The body at `url` (as resolveMediaUrl gives it), checked against the organization selected
-    // now; throws HttpError on failure, and for an empty URL.
+    // now; throws HttpError on failure, for an empty URL, and, without asking anything, for an
+    // address message content may not reach by itself (isUnaskedFetchAllowed).
     QCoro::Task<QByteArray> fetch(QUrl url, std::shared_ptr<CancelToken> cancel = {});
 
     // The address a media player may stream `url` (as resolveMediaUrl gives it) from, which

@@ -2,7 +2,10 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QUrl>
+
+#include <algorithm>
 
 #include "core/config/app_constants.h"
 #include "core/http/origin.h"
@@ -198,10 +201,55 @@ std::optional<QString> uploadPathOfLink(const QString& href, const QString& base
     const QString trimmed = href.trimmed();
     if (trimmed.startsWith(uploads)) return trimmed;
     const std::optional<QUrl> url = parseUrlWithBase(trimmed, baseUrl);
-    if (!url) return std::nullopt;
+    // Only a web address can lie on the organization's server: "file:" and "smb:" ones name
+    // places of the reader's own machine and network, whatever their path says.
+    if (!url || !isWebScheme(*url)) return std::nullopt;
     const QString path = url->path(QUrl::FullyEncoded);
     if (!path.startsWith(uploads) || isExternalToBase(*url, baseUrl)) return std::nullopt;
     return path;
+}
+
+namespace {
+bool isContactScheme(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("mailto") || scheme == QLatin1String("tel");
+}
+
+bool isAscii(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+}  // namespace
+
+QUrl withoutAttachmentFields(const QUrl& url) {
+    if (!isContactScheme(url) || !url.hasQuery()) return url;
+    QStringList kept;
+    for (const QString& field : url.query(QUrl::FullyEncoded).split(QLatin1Char('&'))) {
+        // Read as a mail program may: escapes first, so an escaped "=" ends the name too.
+        const QString name = QUrl::fromPercentEncoding(field.toUtf8())
+                                 .section(QLatin1Char('='), 0, 0)
+                                 .trimmed()
+                                 .toLower();
+        if (name == QLatin1String("attach") || name == QLatin1String("attachment")) continue;
+        kept.append(field);
+    }
+    QUrl out(url);
+    out.setQuery(kept.isEmpty() ? QString() : kept.join(QLatin1Char('&')), QUrl::StrictMode);
+    return out;
+}
+
+bool needsLaunchConfirmation(const QUrl& url) {
+    return needsLaunchConfirmation(url, AppConstants::baseUrl);
+}
+
+bool needsLaunchConfirmation(const QUrl& url, const QString& baseUrl) {
+    return isContactScheme(url) || isExternalToBase(url, baseUrl);
+}
+
+QString launchQuestionAddress(const QUrl& url) {
+    const QString host = url.host();
+    if (!host.isEmpty()) return isAscii(host) ? host : url.host(QUrl::EncodeUnicode);
+    const QString whole = url.toString();
+    return isAscii(whole) ? whole : url.toString(QUrl::FullyEncoded);
 }
 
 QString extractMeetingLink(const QString& html) {

@@ -74,6 +74,22 @@ std::optional<QUrl> parseUrlWithBase(const std::optional<QString>& text, const Q
 std::optional<QString> uploadPathOfLink(const QString& href);
 std::optional<QString> uploadPathOfLink(const QString& href, const QString& baseUrl);
 
+// A mail or telephone address as it may go to the desktop's handler: without the fields that
+// make a mail program attach a file of the reader's ("attach", "attachment", in any case or
+// escaped spelling). Any other address comes back unchanged.
+QUrl withoutAttachmentFields(const QUrl& url);
+
+// Whether opening the address needs the user's word first: a web address away from the
+// organization's server, and every mail or telephone address (it starts another program with
+// what the sender wrote).
+bool needsLaunchConfirmation(const QUrl& url);
+bool needsLaunchConfirmation(const QUrl& url, const QString& baseUrl);
+
+// The address as the launch question names it: its host, in the ASCII ("xn--") form when it
+// is not plain ASCII (a host that mixes scripts reads as another); the whole address when it
+// has no host, escaped when it is not plain ASCII.
+QString launchQuestionAddress(const QUrl& url);
+
 // The first double-quoted href of a message's HTML that reads as an http or https address
 // (relative ones completed with the base), as text; "" when none does.
 QString extractMeetingLink(const QString& html);

@@ -52,9 +52,8 @@ QObject* openDialog(QQuickItem* context, const QUrl& url) {
     if (!engine || !context->window()) return nullptr;
     QQuickItem* host = context->window()->contentItem();
     QQmlComponent component(engine, kDialog);
-    const QString address = url.host().isEmpty() ? url.toString() : url.host();
     const QVariantMap initial{{QStringLiteral("parent"), QVariant::fromValue(host)},
-                              {QStringLiteral("address"), address}};
+                              {QStringLiteral("address"), launchQuestionAddress(url)}};
     QObject* dialog = component.createWithInitialProperties(initial, engine->rootContext());
     if (!dialog) {
         qCWarning(lcLinkLauncher).noquote()
@@ -76,8 +75,9 @@ QCoro::Task<bool> LinkLauncher::launchUrlSafely(QQuickItem* context, QUrl url,
                                                 bool allowContactSchemes) {
     const QPointer<QQuickItem> anchor(context);
     if (!isAllowedUrlScheme(url, allowContactSchemes)) co_return false;
+    url = withoutAttachmentFields(url);
     if (!DesktopOpener::current().canOpen(url)) co_return false;
-    if (isExternalToBase(url)) {
+    if (needsLaunchConfirmation(url)) {
         auto asking = confirmExternalLaunch(anchor, url);
         const bool agreed = co_await std::move(asking);
         if (!agreed || !isShown(anchor)) co_return false;

@@ -8,8 +8,10 @@
 class QQuickItem;
 
 // The one way an address from message content reaches the desktop. Links in messages come from
-// other people: only web, mail and telephone addresses go out, and a web address that leads
-// away from the organization's server goes only after the user agreed to it.
+// other people: only web, mail and telephone addresses go out; a web address that leads away
+// from the organization's server, and any mail or telephone address (which starts another
+// program), go only after the user agreed to it, and a mail address never asks for a file to
+// be attached.
 class LinkLauncher : public QObject {
     Q_OBJECT
 
@@ -18,8 +20,9 @@ public:
 
     // Opens the address through the desktop when its scheme is allowed (web, and with contact
     // schemes mail and telephone) and the desktop has something to open it with. An external
-    // web address first asks the user over the context's window. True when the desktop opened
-    // it; false when it was refused, declined, or the context was gone by the time of the answer.
+    // web address and a contact address first ask the user over the context's window. True
+    // when the desktop opened it; false when it was refused, declined, or the context was gone
+    // by the time of the answer.
     QCoro::Task<bool> launchUrlSafely(QQuickItem* context, QUrl url,
                                       bool allowContactSchemes = true);
     // The question alone, in a modal dialog over the context's window: true only when the user

@@ -1,13 +1,9 @@
 #include "features/chat_list/message_preview.h"
 
-#include <QDesktopServices>
-#include <QUrl>
-
 #include <gumbo.h>
 
 #include <cstring>
 
-#include "core/config/app_constants.h"
 #include "core/views/kept_by_cpp.h"
 #include "core/views/view_helpers.h"
 
@@ -279,16 +275,6 @@ const QList<PreviewSegment>& MessagePreview::segments(qint64 messageId, const QS
 QString MessagePreview::styledText(qint64 messageId, const QString& html,
                                    const QColor& mentionColor, const QString& imageLabel) {
     return messagePreviewStyledText(segments(messageId, html), mentionColor, imageLabel);
-}
-
-bool MessagePreview::openLink(const QString& href) const {
-    QUrl url(href.trimmed());
-    if (url.isRelative()) url = QUrl(AppConstants::baseUrl).resolved(url);
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("https") && scheme != QLatin1String("http") &&
-        scheme != QLatin1String("mailto"))
-        return false;
-    return QDesktopServices::openUrl(url);
 }
 
 MessagePreview* MessagePreview::create(QQmlEngine*, QJSEngine*) {

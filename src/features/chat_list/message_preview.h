@@ -52,9 +52,6 @@ public:
     // The styled text of the message's first line.
     Q_INVOKABLE QString styledText(qint64 messageId, const QString& html,
                                    const QColor& mentionColor, const QString& imageLabel);
-    // Opens a link of a preview in the system's handler; web and mail addresses only, an
-    // address relative to the organization gets its base address. False when not opened.
-    Q_INVOKABLE bool openLink(const QString& href) const;
 
     const QList<PreviewSegment>& segments(qint64 messageId, const QString& html);
     int parses() const { return m_parses; }

@@ -1,6 +1,10 @@
 #include "features/download_files/download_files_state.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
+
+#include "features/download_files/download_file_names.h"
 
 DownloadFilesState DownloadFilesState::copyWith(std::optional<QList<DownloadFileEntity>> files,
                                                 std::optional<bool> isFinished,
@@ -33,6 +37,10 @@ double DownloadFilesState::newestProgress() const {
 
 DownloadEntryValue DownloadFilesState::entryOf(const QString& href) const {
     DownloadEntryValue value;
+    // The name comes from the link's path, not from the text someone wrote around the link.
+    if (const std::optional<QString> name = download_file_names::fileNameOfLink(href))
+        value.fileName =
+            download_file_names::displayFileName(download_file_names::savedFileName(*name));
     for (const DownloadFileEntity& entry : files) {
         if (hrefOf(entry) != href) continue;
         if (const auto* running = std::get_if<DownloadingFileEntity>(&entry)) {
@@ -41,6 +49,10 @@ DownloadEntryValue DownloadFilesState::entryOf(const QString& href) const {
         } else if (const auto* saved = std::get_if<DownloadedFileEntity>(&entry)) {
             value.downloaded = true;
             value.path = saved->path;
+            // Saved beside an older file of that name, it took a number.
+            if (!saved->path.isEmpty())
+                value.fileName =
+                    download_file_names::displayFileName(QFileInfo(saved->path).fileName());
         } else {
             value.failed = true;
         }

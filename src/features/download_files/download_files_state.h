@@ -18,6 +18,7 @@ struct DownloadEntryValue {
     Q_PROPERTY(bool failed MEMBER failed)
     Q_PROPERTY(double progress MEMBER progress)
     Q_PROPERTY(QString path MEMBER path)
+    Q_PROPERTY(QString fileName MEMBER fileName)
 
 public:
     bool downloading = false;
@@ -27,6 +28,9 @@ public:
     double progress = 0;
     // The saved file, once downloaded.
     QString path;
+    // The name the file is saved under (as the link's path gives it, made safe), or, once
+    // saved, the name it took; "" for a link whose path names no file.
+    QString fileName;
 };
 
 // The downloads of the program's run. No value equality: every publish notifies.

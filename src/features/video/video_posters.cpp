@@ -9,6 +9,7 @@
 #include "core/config/app_constants.h"
 #include "core/http/cancel_token.h"
 #include "core/http/media_fetcher.h"
+#include "core/http/unasked_fetch.h"
 #include "core/utils/async_guard.h"
 #include "services/media/media_engine.h"
 
@@ -63,6 +64,9 @@ QCoro::Task<VideoPosterImage> VideoPosters::poster(QString address,
                                                    std::shared_ptr<CancelToken> cancel) {
     const QUrl url = resolveMediaUrl(address, AppConstants::baseUrl);
     if (url.isEmpty()) throw VideoPosterError("Invalid media URL");
+    // A poster reads the video before anyone tapped it: only the organization's own uploads.
+    if (!isOwnUpload(url, AppConstants::baseUrl))
+        throw VideoPosterError("Refused: not an upload of the organization");
     const QString key = url.toString(QUrl::FullyEncoded);
     if (const VideoPosterImage* hit = cached(key)) co_return *hit;
     if (!cancel) cancel = std::make_shared<CancelToken>();

@@ -58,8 +58,9 @@ public:
                           qint64 cacheBytes = kDefaultCacheBytes, QObject* parent = nullptr);
     ~VideoPosters() override;
 
-    // The poster of the video at `address` (resolved against the organization selected now).
-    // Throws VideoPosterError when none can be made, or when `cancel` fires first.
+    // The poster of the video at `address` (resolved against the organization selected now),
+    // which must be one of that organization's uploads. Throws VideoPosterError when none can
+    // be made, for any other address, or when `cancel` fires first.
     QCoro::Task<VideoPosterImage> poster(QString address, std::shared_ptr<CancelToken> cancel = {});
 
     bool isCached(const QString& address) const;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/config/app_constants.h"
+#include "core/http/unasked_fetch.h"
 #include "core/utils/helpers.h"
 #include "test_registry.h"
 
@@ -175,6 +176,19 @@ private Q_SLOTS:
             << "https://chat.example.com/x?u=/user_uploads/2/x.pdf" << kBase << QString();
         QTest::newRow("empty") << " " << kBase << QString();
         QTest::newRow("no address") << "http://[::1" << kBase << QString();
+        // Uploads by path alone, on the reader's own machine or network, are none of ours.
+        QTest::newRow("file, upload path")
+            << "file:///user_uploads/2/ab/x.pdf" << kBase << QString();
+        QTest::newRow("file, own host")
+            << "file://chat.example.com/user_uploads/2/ab/x.pdf" << kBase << QString();
+        QTest::newRow("smb, own host")
+            << "smb://chat.example.com/user_uploads/2/ab/clip.mp4" << kBase << QString();
+        QTest::newRow("smb, another host")
+            << "smb://nas/user_uploads/2/ab/clip.mp4" << kBase << QString();
+        QTest::newRow("another host, scheme-relative")
+            << "//other.test/user_uploads/2/ab/clip.mp4" << kBase << QString();
+        QTest::newRow("another host over http")
+            << "http://any-host/user_uploads/a.mp4" << kBase << QString();
     }
 
     void uploadPathOfLink() {
@@ -199,6 +213,168 @@ private Q_SLOTS:
         QVERIFY(!parseUrlWithBase(QStringLiteral("#narrow")));
         QVERIFY(isExternalToBase(QUrl(kBase + "/x")));
         QCOMPARE(extractMeetingLink(QStringLiteral("<a href=\"/call/1\">x</a>")), QString());
+    }
+
+    // Mail and telephone addresses start another program with what the sender wrote: they
+    // always ask, and a mail program is never told to attach a file.
+    void launchConfirmation_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("own page") << kBase + "/#narrow" << kBase << false;
+        QTest::newRow("another host") << "https://other.test/" << kBase << true;
+        QTest::newRow("mailto") << "mailto:ann@example.com" << kBase << true;
+        QTest::newRow("mailto in capitals") << "MAILTO:ann@example.com" << kBase << true;
+        QTest::newRow("tel") << "tel:+4930123" << kBase << true;
+        QTest::newRow("mailto without a base") << "mailto:ann@example.com"
+                                               << "" << true;
+    }
+
+    void launchConfirmation() {
+        QFETCH(QString, url);
+        QFETCH(QString, base);
+        QFETCH(bool, asks);
+        QCOMPARE(needsLaunchConfirmation(QUrl(url), base), asks);
+    }
+
+    void attachmentFields_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("mail without fields") << "mailto:ann@example.com"
+                                             << "mailto:ann@example.com";
+        QTest::newRow("subject and body kept")
+            << "mailto:ann@example.com?subject=Hi%20there&body=a%26b"
+            << "mailto:ann@example.com?subject=Hi%20there&body=a%26b";
+        QTest::newRow("attach dropped")
+            << "mailto:ann@example.com?subject=Hi&attach=/home/me/.ssh/id_rsa&body=x"
+            << "mailto:ann@example.com?subject=Hi&body=x";
+        QTest::newRow("attach alone: no query left")
+            << "mailto:ann@example.com?attach=file:///etc/passwd"
+            << "mailto:ann@example.com";
+        QTest::newRow("attach in capitals") << "mailto:ann@example.com?ATTACH=/etc/passwd"
+                                            << "mailto:ann@example.com";
+        QTest::newRow("attach in mixed case, twice")
+            << "mailto:ann@example.com?Attach=/a&to=bo@example.com&aTTach=/b"
+            << "mailto:ann@example.com?to=bo@example.com";
+        QTest::newRow("attach spelled with escapes")
+            << "mailto:ann@example.com?%61ttach=/etc/passwd&%41TTACH%20=/x"
+            << "mailto:ann@example.com";
+        QTest::newRow("attach with an escaped equals sign")
+            << "mailto:ann@example.com?attach%3D/etc/passwd&subject=x"
+            << "mailto:ann@example.com?subject=x";
+        QTest::newRow("attachment dropped") << "mailto:ann@example.com?attachment=/etc/passwd"
+                                            << "mailto:ann@example.com";
+        QTest::newRow("attach without a value") << "mailto:ann@example.com?attach"
+                                                << "mailto:ann@example.com";
+        QTest::newRow("a field named like it kept") << "mailto:ann@example.com?attached=no"
+                                                    << "mailto:ann@example.com?attached=no";
+        QTest::newRow("tel") << "tel:+4930123?attach=/x"
+                             << "tel:+4930123";
+        QTest::newRow("web address unchanged") << "https://other.test/?attach=/x"
+                                               << "https://other.test/?attach=/x";
+    }
+
+    void attachmentFields() {
+        QFETCH(QString, url);
+        QFETCH(QString, sent);
+        QCOMPARE(withoutAttachmentFields(QUrl(url)).toString(QUrl::FullyEncoded), sent);
+    }
+
+    // The question names a host that is not plain ASCII in its xn-- form: "pаypal.com" with a
+    // Cyrillic a reads as the real one.
+    void questionAddress_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ascii host") << "https://docs.example.org/guide?a=1"
+                                    << "docs.example.org";
+        QTest::newRow("punycode host as written") << "https://xn--pypal-4ve.com/login"
+                                                  << "xn--pypal-4ve.com";
+        QTest::newRow("mixed-script host as written")
+            << QStringLiteral("https://pаypal.com/login") << "xn--pypal-4ve.com";
+        QTest::newRow("host in capitals") << "https://XN--PYPAL-4VE.COM/"
+                                          << "xn--pypal-4ve.com";
+        QTest::newRow("all-Cyrillic host") << QStringLiteral(
+                                                  "https://прим"
+                                                  "ер.рф/")
+                                           << "xn--e1afmkfd.xn--p1ai";
+        QTest::newRow("mail address") << "mailto:ann@example.com?subject=Hi"
+                                      << "mailto:ann@example.com?subject=Hi";
+        QTest::newRow("mail address of a mixed-script domain")
+            << QStringLiteral("mailto:ann@pаypal.com") << "mailto:ann@p%D0%B0ypal.com";
+        QTest::newRow("telephone") << "tel:+4930123"
+                                   << "tel:+4930123";
+    }
+
+    void questionAddress() {
+        QFETCH(QString, url);
+        QFETCH(QString, shown);
+        QCOMPARE(launchQuestionAddress(QUrl(url)), shown);
+    }
+
+    // What message content may make the program fetch before anyone taps: the organization's
+    // own origin, and https out on the internet; nothing of the reader's machine or network.
+    void unaskedFetch_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<bool>("allowed");
+        const QString loopback = QStringLiteral("http://127.0.0.1:9000");
+        QTest::newRow("own upload") << kBase + "/user_uploads/1/ab/a.png" << kBase << true;
+        QTest::newRow("own origin, another path") << kBase + "/static/a.png" << kBase << true;
+        QTest::newRow("https elsewhere") << "https://cdn.example.org/a.png" << kBase << true;
+        QTest::newRow("https elsewhere, public address")
+            << "https://93.184.216.34/a.png" << kBase << true;
+        QTest::newRow("https elsewhere, public IPv6")
+            << "https://[2001:db8::1]/a.png" << kBase << true;
+        QTest::newRow("plain http elsewhere") << "http://cdn.example.org/a.png" << kBase << false;
+        QTest::newRow("plain http on the own host")
+            << "http://chat.example.com/a.png" << kBase << false;
+        QTest::newRow("own host, another port")
+            << "https://chat.example.com:8443/a.png" << kBase << true;
+        QTest::newRow("own origin over loopback http")
+            << loopback + "/user_uploads/a.png" << loopback << true;
+        QTest::newRow("loopback, another port")
+            << "http://127.0.0.1:9001/user_uploads/a.png" << loopback << false;
+        QTest::newRow("loopback over https, another port")
+            << "https://127.0.0.1:9001/a.png" << loopback << false;
+        QTest::newRow("loopback name") << "https://localhost/a.png" << kBase << false;
+        QTest::newRow("loopback name with a dot") << "https://localhost./a.png" << kBase << false;
+        QTest::newRow("below localhost") << "https://x.localhost/a.png" << kBase << false;
+        QTest::newRow("loopback, short spelling") << "https://127.1/a.png" << kBase << false;
+        QTest::newRow("loopback, one number") << "https://2130706433/a.png" << kBase << false;
+        QTest::newRow("loopback, hexadecimal") << "https://0x7f.1/a.png" << kBase << false;
+        QTest::newRow("loopback IPv6") << "https://[::1]/a.png" << kBase << false;
+        QTest::newRow("unspecified") << "https://0.0.0.0/a.png" << kBase << false;
+        QTest::newRow("private 10") << "https://10.1.2.3/a.png" << kBase << false;
+        QTest::newRow("private 172.16") << "https://172.20.0.5/a.png" << kBase << false;
+        QTest::newRow("public 172.32") << "https://172.32.0.5/a.png" << kBase << true;
+        QTest::newRow("private 192.168") << "https://192.168.1.1/a.png" << kBase << false;
+        QTest::newRow("carrier NAT") << "https://100.64.0.1/a.png" << kBase << false;
+        QTest::newRow("link-local") << "https://169.254.169.254/a.png" << kBase << false;
+        QTest::newRow("multicast") << "https://224.0.0.1/a.png" << kBase << false;
+        QTest::newRow("broadcast") << "https://255.255.255.255/a.png" << kBase << false;
+        QTest::newRow("unique-local IPv6") << "https://[fd00::1]/a.png" << kBase << false;
+        QTest::newRow("link-local IPv6") << "https://[fe80::1]/a.png" << kBase << false;
+        QTest::newRow("private IPv4 inside IPv6")
+            << "https://[::ffff:192.168.0.1]/a.png" << kBase << false;
+        QTest::newRow("private IPv4 through NAT64")
+            << "https://[64:ff9b::c0a8:1]/a.png" << kBase << false;
+        QTest::newRow("name without a dot") << "https://intranet/a.png" << kBase << false;
+        QTest::newRow("mDNS name") << "https://printer.local/a.png" << kBase << false;
+        QTest::newRow("home network name") << "https://nas.home.arpa/a.png" << kBase << false;
+        QTest::newRow("internal name") << "https://git.corp.internal/a.png" << kBase << false;
+        QTest::newRow("another scheme") << "ftp://cdn.example.org/a.png" << kBase << false;
+        QTest::newRow("no host") << "https:///a.png" << kBase << false;
+        QTest::newRow("no base: https elsewhere") << "https://cdn.example.org/a.png"
+                                                  << "" << true;
+        QTest::newRow("no base: loopback") << "http://127.0.0.1:9000/a.png"
+                                           << "" << false;
+    }
+
+    void unaskedFetch() {
+        QFETCH(QString, url);
+        QFETCH(QString, base);
+        QFETCH(bool, allowed);
+        QCOMPARE(isUnaskedFetchAllowed(QUrl(url), base), allowed);
     }
 
     void meetingLink_data() {

@@ -225,6 +225,36 @@ private Q_SLOTS:
             << "image(https://e.example/p.jpg, link=https://e.example/post, 0x0) "
                "text(Post\nAbout it)"
             << QStringList{"<b><a href=\"https://e.example/post\""} << QStringList();
+        // Pictures that may not be fetched unasked stay links.
+        QTest::newRow("plain http picture: a link")
+            << "<div class=\"message_inline_image\"><a href=\"http://e.example/a.png\"><img "
+               "src=\"http://e.example/a.png\"></a></div>"
+            << "text(http://e.example/a.png)" << QStringList{"<a href=\"http://e.example/a.png\""}
+            << QStringList{"<img"};
+        QTest::newRow("picture on a private address, no link around: a link of its own")
+            << "<p><img src=\"https://192.168.1.1/cam.jpg\"></p>"
+            << "text(https://192.168.1.1/cam.jpg)"
+            << QStringList{"<a href=\"https://192.168.1.1/cam.jpg\""} << QStringList{"<img"};
+        QTest::newRow("picture on loopback: a link")
+            << "<p><img src=\"https://127.0.0.1:8443/a.png\"></p>"
+            << "text(https://127.0.0.1:8443/a.png)" << QStringList{"<a href="}
+            << QStringList{"<img"};
+        QTest::newRow("upload preview on a private network: a link")
+            << "<div class=\"message_inline_image\"><a href=\"http://10.0.0.2/user_uploads/x.png\" "
+               "title=\"x.png\"><img data-original-content-type=\"image/png\" "
+               "src=\"/user_uploads/thumbnail/2/ab/x.png/840x560.webp\"></a></div>"
+            << "text(http://10.0.0.2/user_uploads/x.png)"
+            << QStringList{"<a href=\"http://10.0.0.2/user_uploads/x.png\""} << QStringList{"<img"};
+        QTest::newRow("link preview picture over plain http: left out")
+            << "<div class=\"message_embed\"><a class=\"message_embed_image\" "
+               "href=\"https://e.example/post\" style=\"background-image: "
+               "url(&quot;http://e.example/p.jpg&quot;)\"></a><div class=\"data-container\">"
+               "<div class=\"message_embed_title\"><a href=\"https://e.example/post\" "
+               "title=\"Post\">Post</a></div></div></div>"
+            << "text(Post)" << QStringList() << QStringList{"p.jpg"};
+        QTest::newRow("image emoji on a local name: its name")
+            << "<p><img alt=\":octo:\" class=\"emoji\" src=\"https://intranet/octo.png\"></p>"
+            << "text(:octo:)" << QStringList() << QStringList{"<img"};
         QTest::newRow("picture in a list item: right after its item")
             << "<ul>\n<li>one</li>\n<li>two <a href=\"https://e.example/a.png\">a</a><div "
                "class=\"message_inline_image\"><a href=\"https://e.example/a.png\"><img "
@@ -262,6 +292,52 @@ private Q_SLOTS:
                "href=\"/user_uploads/2/ab/b.mkv\">b</a></p>"
             << "video(/user_uploads/2/ab/a.webm) video(/user_uploads/2/ab/b.mkv)" << QStringList()
             << QStringList();
+        // Only the organization's own uploads become media; its absolute links by their path,
+        // which is what a download asks the server for.
+        QTest::newRow("own upload, absolute: a file chip of its path")
+            << "<p><a href=\"https://chat.example.com/user_uploads/2/ab/x.pdf?dl=1\">x.pdf</a></p>"
+            << "file(/user_uploads/2/ab/x.pdf|x.pdf)" << QStringList() << QStringList();
+        QTest::newRow("own video, absolute: its path")
+            << "<p><a href=\"https://chat.example.com:443/user_uploads/2/ab/clip.mp4\">c</a></p>"
+            << "video(/user_uploads/2/ab/clip.mp4)" << QStringList() << QStringList();
+        QTest::newRow("foreign upload video: a link")
+            << "<p><a href=\"http://any-host/user_uploads/a.mp4\">clip</a></p>"
+            << "text(clip)" << QStringList{"<a href=\"http://any-host/user_uploads/a.mp4\""}
+            << QStringList();
+        QTest::newRow("foreign upload file over https: a link")
+            << "<p><a href=\"https://other.test/user_uploads/2/ab/x.pdf\">x.pdf</a></p>"
+            << "text(x.pdf)" << QStringList{"<a href=\"https://other.test/user_uploads/"}
+            << QStringList();
+        QTest::newRow("uploads named only in another attribute: a link")
+            << "<p><a href=\"https://evil.test/a.mp4\" data-x=\"/user_uploads/\">clip</a></p>"
+            << "text(clip)" << QStringList{"<a href=\"https://evil.test/a.mp4\""} << QStringList();
+        QTest::newRow("scheme-relative foreign upload: a link")
+            << "<p><a href=\"//evil.test/user_uploads/a.mp4\">clip</a></p>"
+            << "text(clip)" << QStringList{"<a href=\"//evil.test/user_uploads/a.mp4\""}
+            << QStringList();
+        QTest::newRow("own host on another port: a link")
+            << "<p><a href=\"https://chat.example.com:8443/user_uploads/a.mp4\">clip</a></p>"
+            << "text(clip)" << QStringList() << QStringList();
+        QTest::newRow("file upload: a link")
+            << "<p><a href=\"file:///user_uploads/2/ab/x.pdf\">x.pdf</a></p>"
+            << "text(x.pdf)" << QStringList{"<a href=\"file:///user_uploads/2/ab/x.pdf\""}
+            << QStringList();
+        QTest::newRow("smb upload video: a link")
+            << "<p><a href=\"smb://chat.example.com/user_uploads/2/ab/clip.mp4\">clip</a></p>"
+            << "text(clip)" << QStringList{"<a href=\"smb://"} << QStringList();
+        QTest::newRow("foreign video element: its address as a link")
+            << "<div class=\"message_inline_image message_inline_video\"><video "
+               "src=\"http://any-host/user_uploads/a.mp4\"></video></div>"
+            << "text(http://any-host/user_uploads/a.mp4)"
+            << QStringList{"<a href=\"http://any-host/user_uploads/a.mp4\""} << QStringList();
+        QTest::newRow("own video element, absolute: its path")
+            << "<div class=\"message_inline_image message_inline_video\"><video "
+               "src=\"https://chat.example.com/user_uploads/2/ab/v.webm\"></video></div>"
+            << "video(/user_uploads/2/ab/v.webm)" << QStringList() << QStringList();
+        QTest::newRow("smb video element: nothing to fetch")
+            << "<div class=\"message_inline_image message_inline_video\"><video "
+               "src=\"smb://nas/user_uploads/a.mp4\"></video></div>"
+            << "" << QStringList() << QStringList();
 
         // Emoji.
         QTest::newRow("emoji: its characters")
@@ -400,6 +476,41 @@ private Q_SLOTS:
         if (!QByteArray(QTest::currentDataTag()).startsWith("unknown element"))
             QCOMPARE(rendered.unhandledElements, QStringList());
         checkTextBlocksReadBack(rendered.blocks, QString::fromLatin1(QTest::currentDataTag()));
+    }
+
+    // The organization's own origin is drawn from whatever it is (plain http on loopback for a
+    // server on this machine); the same loopback on another port is somebody else.
+    void picturesOfTheOwnOrigin_data() {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("blocks");
+        const QString loopback = QStringLiteral("http://127.0.0.1:9000");
+        QTest::newRow("own origin over loopback http: drawn")
+            << loopback << "<p><img src=\"/user_uploads/1/ab/a.png\"></p>"
+            << "image(http://127.0.0.1:9000/user_uploads/1/ab/a.png, link=, 0x0)";
+        QTest::newRow("upload preview on the own origin: drawn")
+            << loopback
+            << "<div class=\"message_inline_image\"><a href=\"/user_uploads/2/ab/x.png\" "
+               "title=\"x.png\"><img data-original-content-type=\"image/png\" "
+               "src=\"/user_uploads/thumbnail/2/ab/x.png/840x560.webp\"></a></div>"
+            << "image(http://127.0.0.1:9000/user_uploads/2/ab/x.png, "
+               "link=/user_uploads/2/ab/x.png, 840x560)";
+        QTest::newRow("loopback on another port: a link")
+            << loopback << "<p><img src=\"http://127.0.0.1:9001/user_uploads/1/ab/a.png\"></p>"
+            << "text(http://127.0.0.1:9001/user_uploads/1/ab/a.png)";
+        QTest::newRow("upload preview on another loopback port: a link")
+            << loopback
+            << "<div class=\"message_inline_image\"><a "
+               "href=\"http://localhost:9001/user_uploads/2/ab/x.png\" title=\"x.png\"><img "
+               "data-original-content-type=\"image/png\" src=\"/a/840x560.webp\"></a></div>"
+            << "text(http://localhost:9001/user_uploads/2/ab/x.png)";
+    }
+
+    void picturesOfTheOwnOrigin() {
+        QFETCH(QString, base);
+        QFETCH(QString, html);
+        QFETCH(QString, blocks);
+        QCOMPARE(describe(render(html, base).blocks), blocks);
     }
 
     void unknownElementsAreListed() {

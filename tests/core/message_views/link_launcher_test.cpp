@@ -60,8 +60,8 @@ private Q_SLOTS:
         AppConstants::baseUrl = m_previousBase;
     }
 
-    // Addresses on the organization's own host and contact addresses open at once; every other
-    // scheme is refused before the desktop is even asked.
+    // Addresses on the organization's own host open at once; every other scheme is refused
+    // before the desktop is even asked.
     void opensOrRefusesWithoutAQuestion_data() {
         QTest::addColumn<QString>("link");
         QTest::addColumn<bool>("contacts");
@@ -69,8 +69,6 @@ private Q_SLOTS:
         QTest::newRow("own host") << kBase + "/#narrow/stream/1-general" << true << true;
         QTest::newRow("own host, default port spelled")
             << "https://chat.example.com:443/user_uploads/1/ab/x.pdf" << true << true;
-        QTest::newRow("mailto") << "mailto:ann@other.test" << true << true;
-        QTest::newRow("tel") << "tel:+4930123" << true << true;
         QTest::newRow("mailto without contact schemes")
             << "mailto:ann@other.test" << false << false;
         QTest::newRow("javascript") << "javascript:alert(document.cookie)" << true << false;
@@ -135,6 +133,82 @@ private Q_SLOTS:
         QCOMPARE(m_desktop->opened, opens ? QList<QUrl>{QUrl(link)} : QList<QUrl>{});
         // The dialog is gone once answered.
         QTRY_VERIFY(!harness.find(QStringLiteral("externalLinkDialog")));
+    }
+
+    // A mail or telephone address starts another program with what the sender wrote: it asks
+    // first, naming the whole address as it will go out, and a mail program is never asked to
+    // attach a file.
+    void contactAddressesAsk_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("sent");  // "": nothing opened
+        QTest::newRow("mailto, open") << "mailto:ann@other.test"
+                                      << "open"
+                                      << "mailto:ann@other.test";
+        QTest::newRow("mailto, cancel") << "mailto:ann@other.test"
+                                        << "cancel"
+                                        << "";
+        QTest::newRow("tel, open") << "tel:+4930123"
+                                   << "open"
+                                   << "tel:+4930123";
+        QTest::newRow("mailto with attach, open")
+            << "mailto:ann@other.test?subject=Invoice&attach=/home/me/.ssh/id_rsa"
+            << "open"
+            << "mailto:ann@other.test?subject=Invoice";
+        QTest::newRow("mailto with Attachment, open")
+            << "mailto:ann@other.test?Attachment=%2Fetc%2Fpasswd"
+            << "open"
+            << "mailto:ann@other.test";
+    }
+
+    void contactAddressesAsk() {
+        QFETCH(QString, link);
+        QFETCH(QString, answer);
+        QFETCH(QString, sent);
+        ViewHarness harness;
+        QQuickItem* sample = loadLink(harness, link);
+        QVERIFY(sample);
+        QObject* dialog = tapAndAwaitQuestion(harness, sample);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("address").toString(), sent.isEmpty() ? link : sent);
+        QVERIFY(m_desktop->opened.isEmpty());
+        harness.click(answer == QLatin1String("open") ? QStringLiteral("externalLinkOpen")
+                                                      : QStringLiteral("externalLinkCancel"));
+        QTRY_COMPARE(sample->property("result").toString(),
+                     QString(sent.isEmpty() ? "refused" : "opened"));
+        QCOMPARE(m_desktop->opened, sent.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(sent)});
+        // Not even the desktop's check saw the attachment.
+        for (const QUrl& asked : std::as_const(m_desktop->asked))
+            QVERIFY(!asked.toString().contains("attach", Qt::CaseInsensitive));
+    }
+
+    // The question names a host that is not plain ASCII in its xn-- form, which a host made to
+    // look like another (a Cyrillic a in "paypal") cannot imitate.
+    void questionNamesTheHost_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ascii") << "https://docs.example.org/guide"
+                               << "docs.example.org";
+        QTest::newRow("punycode") << "https://xn--pypal-4ve.com/signin"
+                                  << "xn--pypal-4ve.com";
+        QTest::newRow("mixed scripts")
+            << QStringLiteral("https://p\u0430ypal.com/signin") << "xn--pypal-4ve.com";
+    }
+
+    void questionNamesTheHost() {
+        QFETCH(QString, link);
+        QFETCH(QString, shown);
+        ViewHarness harness;
+        QQuickItem* sample = loadLink(harness, link);
+        QVERIFY(sample);
+        QObject* dialog = tapAndAwaitQuestion(harness, sample);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("address").toString(), shown);
+        QTRY_COMPARE(
+            harness.find(QStringLiteral("externalLinkAddress"))->property("text").toString(),
+            shown);
+        harness.click(QStringLiteral("externalLinkCancel"));
+        QTRY_COMPARE(sample->property("result").toString(), QStringLiteral("refused"));
     }
 
     // The same host on another port, or over http, leads elsewhere.

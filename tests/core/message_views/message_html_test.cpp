@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QQuickItem>
@@ -104,11 +106,13 @@ private Q_SLOTS:
 
     // A tap on a link of the text: a mention goes to the host alone; the organization's own
     // uploads are downloaded (the path alone); every other link goes to the launcher, resolved
-    // against the organization's address, which opens its own pages without a question and
-    // refuses schemes that are not web, mail or telephone.
+    // against the organization's address, which opens its own pages without a question, asks
+    // before any other web address and any mail or telephone address (and never lets a mail
+    // program attach a file), and refuses schemes that are not web, mail or telephone.
     void linkTaps_data() {
         QTest::addColumn<QString>("href");      // {base}: the organization's address
-        QTest::addColumn<QString>("outcome");   // opened, refused, downloaded, mention
+        QTest::addColumn<QString>("outcome");   // opened, asked (then opened), refused,
+                                                // downloaded, mention
         QTest::addColumn<QString>("expected");  // the address opened or the path downloaded
         QTest::newRow("own page") << "{base}/#narrow/stream/1-general"
                                   << "opened"
@@ -117,8 +121,27 @@ private Q_SLOTS:
                                             << "opened"
                                             << "{base}#narrow/stream/1-general";
         QTest::newRow("mail") << "mailto:ann@example.com"
-                              << "opened"
+                              << "asked"
                               << "mailto:ann@example.com";
+        QTest::newRow("mail asking to attach a file")
+            << "mailto:ann@example.com?subject=Hi&ATTACH=/home/me/.ssh/id_rsa"
+            << "asked"
+            << "mailto:ann@example.com?subject=Hi";
+        QTest::newRow("telephone") << "tel:+4930123"
+                                   << "asked"
+                                   << "tel:+4930123";
+        QTest::newRow("another site") << "https://other.test/x"
+                                      << "asked"
+                                      << "https://other.test/x";
+        QTest::newRow("foreign upload video") << "http://any-host/user_uploads/a.mp4"
+                                              << "asked"
+                                              << "http://any-host/user_uploads/a.mp4";
+        QTest::newRow("file upload") << "file:///user_uploads/2/ab/x.pdf"
+                                     << "refused"
+                                     << "";
+        QTest::newRow("smb upload on the own host") << "smb://127.0.0.1/user_uploads/2/ab/x.pdf"
+                                                    << "refused"
+                                                    << "";
         QTest::newRow("javascript") << "javascript:alert(1)"
                                     << "refused"
                                     << "";
@@ -163,8 +186,16 @@ private Q_SLOTS:
             QVERIFY(launched.isEmpty());
             QVERIFY(mentioned.isEmpty());
         } else {
+            if (outcome == "asked") {
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    world.harness.find("externalLinkDialog") &&
+                        world.harness.find("externalLinkDialog")->property("opened").toBool(),
+                    kWait);
+                QVERIFY(world.desktop->opened.isEmpty());
+                world.harness.click(QStringLiteral("externalLinkOpen"));
+            }
             QTRY_COMPARE_WITH_TIMEOUT(launched.size(), 1, kWait);
-            QCOMPARE(launched.first().at(1).toBool(), outcome == "opened");
+            QCOMPARE(launched.first().at(1).toBool(), outcome != "refused");
             QCOMPARE(world.desktop->opened,
                      expected.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(expected)});
             QVERIFY(world.downloadedHrefs().isEmpty());
@@ -266,6 +297,63 @@ private Q_SLOTS:
                                   kWait);
         QCOMPARE(world.server().requestCount(), asked + 1);
         QCOMPARE(world.downloads()->state().duplicateRequestTick, 0);
+    }
+
+    // A chip names the file as it is saved and later opened: the link's own name made safe
+    // (never the text around the link, which anyone can write), and once saved the name it
+    // took beside an older file.
+    void fileChipShowsTheSavedName_data() {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("link text is not the name") << "/user_uploads/2/ab/run.desktop"
+                                                   << "Q3 report.pdf"
+                                                   << "run.desktop"
+                                                   << "run.desktop";
+        QTest::newRow("escaped name, extension in capitals") << "/user_uploads/2/ab/Report%20Q1.PDF"
+                                                             << "Report"
+                                                             << "Report Q1.pdf"
+                                                             << "Report Q1.pdf";
+        QTest::newRow("forbidden characters") << "/user_uploads/2/ab/a%3Ab%3F.txt"
+                                              << "a:b?.txt"
+                                              << "ab.txt"
+                                              << "ab.txt";
+        QTest::newRow("direction override") << "/user_uploads/2/ab/%E2%80%AEgpj.exe"
+                                            << "photo.jpg"
+                                            << "gpj.exe"
+                                            << "gpj.exe";
+        QTest::newRow("name taken") << "/user_uploads/2/ab/taken.pdf"
+                                    << "taken.pdf"
+                                    << "taken.pdf"
+                                    << "taken (1).pdf";
+    }
+
+    void fileChipShowsTheSavedName() {
+        QFETCH(QString, href);
+        QFETCH(QString, label);
+        QFETCH(QString, shown);
+        QFETCH(QString, saved);
+        World world;
+        world.server().onPattern("GET", "/user_uploads/.*",
+                                 [](const RecordedRequest&) { return bytes("file"); });
+        const QDir folder(world.downloads()->downloadDirectory());
+        QVERIFY(folder.mkpath("."));
+        QFile older(folder.filePath("taken.pdf"));
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.close();
+        QVERIFY(world.show({file(href, label)}));
+        QQuickItem* name = world.item("messageFileChipLabel");
+        QCOMPARE(name->property("text").toString(), shown);
+        QCOMPARE(world.item("messageFileChip")->property("fileName").toString(), shown);
+
+        world.harness.click(world.item("messageFileChipBox"));
+        QTRY_COMPARE_WITH_TIMEOUT(world.item("messageFileChipMark")->property("name").toString(),
+                                  QStringLiteral("check"), kWait);
+        QCOMPARE(name->property("text").toString(), saved);
+        QVERIFY(QFileInfo::exists(folder.filePath(saved)));
+        world.harness.click(world.item("messageFileChipBox"));
+        QCOMPARE(world.desktop->opened, QList<QUrl>{QUrl::fromLocalFile(folder.filePath(saved))});
     }
 
     // Pictures take the thumbnail's size: contained in it on wide windows, its width without a

@@ -5,9 +5,12 @@
 
 #include "app/app_scope.h"
 #include "await_task.h"
+#include "core/views/desktop_opener.h"
+#include "core/views/link_launcher.h"
 #include "features/chat_list/chat_list_model.h"
 #include "features/chat_list/context_menu_slot.h"
 #include "features/theme/theme.h"
+#include "recording_opener.h"
 #include "test_registry.h"
 #include "view_harness.h"
 
@@ -127,6 +130,7 @@ private Q_SLOTS:
     void initTestCase() { ViewHarness::prepareProcess(); }
     void init() { ViewHarness::failOnWarnings(); }
     void cleanup() {
+        DesktopOpener::replace(nullptr);
         ChatMenuSlot::instance()->close();
         TopicMenuSlot::instance()->close();
         ChatDialogSlot::instance()->close();
@@ -156,6 +160,102 @@ private Q_SLOTS:
         const NoticeColorsValue notice = harness.app().theme()->noticeColors();
         QCOMPARE(badge->property("color").value<QColor>(),
                  muted ? notice.mutedBadge : notice.accent);
+    }
+
+    // A link in the preview of a topic row, a narrow topic row and a pin-order row goes out
+    // through the launcher, as a link of a message does: another site only after the question,
+    // the organization's own pages at once, other schemes never.
+    void previewLinksGoThroughTheLauncher_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("href");      // {base}: the organization's address
+        QTest::addColumn<QString>("outcome");   // asked (then opened), opened, refused
+        QTest::addColumn<QString>("expected");  // the address opened
+        const QStringList rows{"topic", "narrow topic", "pin order"};
+        for (const QString& row : rows) {
+            QTest::addRow("%s, another site", qPrintable(row)) << row << "https://other.test/guide"
+                                                               << "asked"
+                                                               << "https://other.test/guide";
+            QTest::addRow("%s, own page", qPrintable(row)) << row << "#narrow/channel/5"
+                                                           << "opened"
+                                                           << "{base}#narrow/channel/5";
+        }
+        QTest::newRow("topic, mail") << "topic"
+                                     << "mailto:ann@example.com?attach=/etc/passwd"
+                                     << "asked"
+                                     << "mailto:ann@example.com";
+        QTest::newRow("topic, file") << "topic"
+                                     << "file:///etc/passwd"
+                                     << "refused"
+                                     << "";
+        QTest::newRow("topic, script") << "topic"
+                                       << "javascript:alert(1)"
+                                       << "refused"
+                                       << "";
+        QTest::newRow("topic, custom scheme") << "topic"
+                                              << "x-handler://run"
+                                              << "refused"
+                                              << "";
+    }
+
+    void previewLinksGoThroughTheLauncher() {
+        QFETCH(QString, row);
+        QFETCH(QString, href);
+        QFETCH(QString, outcome);
+        QFETCH(QString, expected);
+        ViewHarness harness;
+        const OrganizationEntity organization = harness.addSignedInOrganization("Acme");
+        const std::shared_ptr<RecordingOpener::Log> desktop = RecordingOpener::install();
+        expected.replace("{base}", organization.baseUrl);
+        const QString preview =
+            QStringLiteral("<p><a href=\"%1\">link</a> and some words after it</p>")
+                .arg(href.toHtmlEscaped());
+        const QVariantMap common{{"lastMessagePreview", preview},
+                                 {"lastMessageSenderName", "Ann"},
+                                 {"topicName", "plans"},
+                                 {"maxId", 10.0},
+                                 {"unreadCount", 0},
+                                 {"placeholder", false},
+                                 {"chats", QVariant::fromValue<ChatListModel*>(nullptr)}};
+        QVariantMap properties;
+        QString view;
+        if (row == "topic") {
+            view = "qrc:/Corvalund/ChatList/views/TopicItem.qml";
+            properties = common;
+            properties.insert({{"isMuted", false}, {"selected", false}, {"chatId", 1005.0}});
+        } else if (row == "narrow topic") {
+            view = "qrc:/Corvalund/ChatList/views/MobileTopicItem.qml";
+            properties = common;
+            properties.insert("firstUnreadMessageId", -1.0);
+        } else {
+            view = "qrc:/Corvalund/Pins/views/ChatReorderItem.qml";
+            properties = {{"index", 0},
+                          {"chatId", 1005.0},
+                          {"displayTitle", "channel 5"},
+                          {"avatarUrl", ""},
+                          {"backgroundColor", "#53B175"},
+                          {"isChannel", true},
+                          {"lastMessageId", 10.0},
+                          {"lastMessagePreview", preview},
+                          {"lastMessageSenderName", "Ann"}};
+        }
+        QVERIFY(harness.loadView(view, properties, QSize(400, 120)));
+        QSignalSpy launched(LinkLauncher::instance(), &LinkLauncher::finished);
+        QQuickItem* text = qobject_cast<QQuickItem*>(harness.find("messagePreviewText"));
+        QVERIFY(text);
+        QVERIFY(text->property("text").toString().contains("<a href="));
+
+        click(harness, text, Qt::LeftButton, QPointF(4, text->height() / 2));
+        if (outcome == "asked") {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                harness.find("externalLinkDialog") &&
+                    harness.find("externalLinkDialog")->property("opened").toBool(),
+                kWait);
+            QVERIFY(desktop->opened.isEmpty());
+            harness.click(QStringLiteral("externalLinkOpen"));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(launched.size(), 1, kWait);
+        QCOMPARE(launched.first().at(1).toBool(), outcome != "refused");
+        QCOMPARE(desktop->opened, expected.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(expected)});
     }
 
     // A right click opens the menu at the pointer; a second one replaces the first. A direct

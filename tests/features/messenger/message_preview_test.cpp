@@ -144,18 +144,6 @@ private Q_SLOTS:
         previews.styledText(8, "<p>b</p>", Qt::red, "Image");
         QCOMPARE(previews.parses(), before + 3);
     }
-
-    // Only web and mail addresses leave the program.
-    void linksOpenOnlyForWebAndMail_data() {
-        QTest::addColumn<QString>("href");
-        QTest::newRow("file") << "file:///etc/passwd";
-        QTest::newRow("script") << "javascript:alert(1)";
-        QTest::newRow("custom scheme") << "x-handler://run";
-    }
-    void linksOpenOnlyForWebAndMail() {
-        QFETCH(QString, href);
-        QVERIFY(!MessagePreview::instance()->openLink(href));
-    }
 };
 
 CORVALUND_TEST(MessagePreviewTest)

@@ -179,6 +179,36 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(VideoPosterError, world.poster("javascript:alert(1)"));
     }
 
+    // A poster reads the video before anyone taps it: only the organization's own uploads get
+    // one. Any other address, on another loopback port included, is never asked for.
+    void postersOnlyOfOwnUploads_data() {
+        QTest::addColumn<QString>("address");  // {own}, {other}: the two servers' addresses
+        QTest::addColumn<bool>("made");
+        QTest::newRow("own upload, absolute") << "{own}" + kClip << true;
+        QTest::newRow("upload path on another origin") << "{other}" + kClip << false;
+        QTest::newRow("own server, not an upload") << "{own}/static/clip.mp4" << false;
+        QTest::newRow("plain http elsewhere") << "http://any-host" + kClip << false;
+    }
+
+    void postersOnlyOfOwnUploads() {
+        QFETCH(QString, address);
+        QFETCH(bool, made);
+        World world;
+        FakeChatServer other;
+        world.server->serveUpload(kClip, clipAnswer());
+        world.server->on("GET", "/static/clip.mp4", clipAnswer());
+        other.serveUpload(kClip, clipAnswer());
+        address.replace("{own}", world.organization.baseUrl).replace("{other}", other.baseUrl());
+        const int before = world.server->requestCount();
+        if (made) {
+            QCOMPARE(world.poster(address).videoSize, QSize(160, 120));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(VideoPosterError, world.poster(address));
+            QCOMPARE(world.server->requestCount(), before);
+        }
+        QCOMPARE(other.requestCount(), 0);
+    }
+
     // The cache keeps posters up to its bytes, dropping the least recently used.
     void cacheIsBoundedByBytes() {
         // One 160 x 120 poster fits, two do not.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/http/unasked_fetch.h"
 #include "core/utils/helpers.h"
 #include "core/views/media_image_provider.h"
 #include "core/views/view_helpers.h"
@@ -225,6 +226,27 @@ std::optional<QString> webAddress(const QString& address, const QString& baseUrl
     return url->toString(QUrl::FullyEncoded);
 }
 
+// Whether a picture at this address may be fetched as the message is drawn (see
+// isUnaskedFetchAllowed); one that may not is left as a link, for the reader to choose.
+bool isDrawable(const QString& address, const QString& baseUrl) {
+    return isUnaskedFetchAllowed(QUrl(address, QUrl::StrictMode), baseUrl);
+}
+
+// webAddress, for a picture drawn without a link to fall back on: none when it may not be drawn.
+std::optional<QString> drawableAddress(const QString& address, const QString& baseUrl) {
+    std::optional<QString> url = webAddress(address, baseUrl);
+    if (url && !isDrawable(*url, baseUrl)) return std::nullopt;
+    return url;
+}
+
+bool isInsideLink(const GumboNode* node) {
+    for (const GumboNode* up = node->parent; up; up = up->parent) {
+        const GumboElement* element = elementOf(up);
+        if (element && element->tag == GUMBO_TAG_A && attributeOf(*element, "href")) return true;
+    }
+    return false;
+}
+
 bool isVideoExtension(const QString& extension) {
     static const QSet<QString> videos{
         QStringLiteral("mp4"),  QStringLiteral("mov"), QStringLiteral("m4v"), QStringLiteral("mkv"),
@@ -238,15 +260,6 @@ bool hasUploadImageType(const GumboElement& element) {
         const char* value = static_cast<const GumboAttribute*>(element.attributes.data[i])->value;
         if (std::strcmp(value, "image/png") == 0 || std::strcmp(value, "image/jpeg") == 0 ||
             std::strcmp(value, "image/gif") == 0 || std::strcmp(value, "image/webp") == 0)
-            return true;
-    }
-    return false;
-}
-
-bool anyAttributeContains(const GumboElement& element, const char* part) {
-    for (unsigned int i = 0; i < element.attributes.length; ++i) {
-        if (std::strstr(static_cast<const GumboAttribute*>(element.attributes.data[i])->value,
-                        part))
             return true;
     }
     return false;
@@ -453,10 +466,15 @@ private:
             uploadPreviewImage(node);
             return;
         }
-        if (attributeOf(element, "href") && !attributeOf(element, "title") &&
-            anyAttributeContains(element, "/user_uploads/")) {
-            uploadLink(node);
-            return;
+        if (const char* href = attributeOf(element, "href");
+            href && !attributeOf(element, "title")) {
+            // Only the organization's own uploads: a link elsewhere, whatever its path, stays a
+            // link that asks before it leaves.
+            if (const std::optional<QString> upload =
+                    uploadPathOfLink(QString::fromUtf8(href), m_baseUrl)) {
+                uploadLink(node, *upload);
+                return;
+            }
         }
         const Classes classes(element);
         if (!classes.empty()) {
@@ -623,8 +641,24 @@ private:
         const std::optional<QString> url =
             link ? previewImageUrl(QString::fromUtf8(link), m_baseUrl) : std::nullopt;
         if (!url) return;
+        if (!isDrawable(*url, m_baseUrl)) {
+            undrawnPicture(node, *url);
+            return;
+        }
         addImage(*url, link ? QString::fromUtf8(link) : QString(),
                  attributeText(node->v.element, "src"));
+    }
+
+    // A picture that may not be fetched as the message is drawn: its address as text, a link of
+    // its own unless a link around it already takes the tap.
+    void undrawnPicture(const GumboNode* node, const QString& url) {
+        if (isInsideLink(node)) {
+            addInline(escaped(url), url);
+            return;
+        }
+        addInline(QLatin1String("<a href=\"") + escaped(url) + m_linkOpen + escaped(url) +
+                      QLatin1String("</a>"),
+                  url);
     }
 
     void addImage(const QString& url, const QString& link, const QString& src) {
@@ -637,9 +671,9 @@ private:
                    QString()});
     }
 
-    void uploadLink(const GumboNode* node) {
+    // An upload of the organization, by its path on the server (what a download asks for).
+    void uploadLink(const GumboNode* node, const QString& href) {
         const GumboElement& element = node->v.element;
-        const QString href = attributeText(element, "href");
         if (isVideoExtension(extractFileExtension(href).value_or(QString()))) {
             addVideo(href);
             return;
@@ -683,7 +717,7 @@ private:
         if (name.isEmpty()) name = textContent(node).simplified();
         const char* src = element.tag == GUMBO_TAG_IMG ? attributeOf(element, "src") : nullptr;
         const std::optional<QString> url =
-            src ? webAddress(QString::fromUtf8(src), m_baseUrl) : std::nullopt;
+            src ? drawableAddress(QString::fromUtf8(src), m_baseUrl) : std::nullopt;
         if (url) {
             addInline(QStringLiteral("<img src=\"%1\" width=\"20\" height=\"20\">")
                           .arg(escaped(mediaImageSource(*url, QSize(20, 20)))),
@@ -834,7 +868,8 @@ private:
             }
             const Classes classes(*part);
             if (classes.has("message_embed_image")) {
-                const std::optional<QString> url = webAddress(backgroundImageOf(*part), m_baseUrl);
+                const std::optional<QString> url =
+                    drawableAddress(backgroundImageOf(*part), m_baseUrl);
                 if (url) addImage(*url, attributeText(*part, "href"), QString());
             } else if (classes.has("data-container")) {
                 embedParts(child);
@@ -1131,6 +1166,10 @@ private:
         const QString src = attributeText(element, "src");
         const std::optional<QString> url = webAddress(src, m_baseUrl);
         if (!url) return;
+        if (!isDrawable(*url, m_baseUrl)) {
+            undrawnPicture(node, *url);
+            return;
+        }
         const GumboElement* parent = elementOf(node->parent);
         const char* link = parent ? attributeOf(*parent, "href") : nullptr;
         addImage(*url, link ? QString::fromUtf8(link) : QString(), src);
@@ -1145,11 +1184,11 @@ private:
                 if (child && child->tag == GUMBO_TAG_SOURCE) src = attributeText(*child, "src");
             }
         }
-        if (src.contains(QLatin1String("/user_uploads/"))) {
-            addVideo(src);
+        if (const std::optional<QString> upload = uploadPathOfLink(src, m_baseUrl)) {
+            addVideo(*upload);
             return;
         }
-        // A video from elsewhere: its address as a link.
+        // A video from elsewhere: its address as a link, read only once the reader taps it.
         if (webAddress(src, m_baseUrl)) {
             const QString trimmed = src.trimmed();
             addInline(QLatin1String("<a href=\"") + escaped(trimmed) + m_linkOpen +

@@ -42,6 +42,9 @@ struct MessageHtmlPalette {
 //   image   url, link, width, height (0 when unknown)
 //   video   href
 //   file    href, label
+// A video or a file is always one of the organization's own uploads, its href the path on the
+// server; an image is always one the program may fetch by itself (isUnaskedFetchAllowed). Links
+// to anything else stay links in the text.
 struct RenderedMessage {
     QVariantList blocks;
     // The text of the whole body, blocks joined by "\n": emoji as glyphs, quoted lines after

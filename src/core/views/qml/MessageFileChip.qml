@@ -2,18 +2,20 @@ import QtQuick
 import Corvalund
 import Corvalund.DownloadFiles
 
-// An attached file of a message, at the top left of the space it is given: its icon, its name
-// and where its download is. A tap downloads it, opens it once saved, and starts a failed
-// download again; while it downloads a tap does nothing. Every chip of the same link follows
-// the same download.
+// An attached file of a message, at the top left of the space it is given: its icon, the name
+// it is saved and opened under (never the text the sender wrote around the link) and where its
+// download is. A tap downloads it, opens it once saved, and starts a failed download again;
+// while it downloads a tap does nothing. Every chip of the same link follows the same download.
 Item {
     id: chip
 
     required property string href
+    // The link's text, shown only when the downloads cannot name the file.
     required property string label
     required property DownloadFilesCubit downloads
 
     readonly property var entry: chip.downloads ? chip.downloads.state.entryOf(chip.href) : ({})
+    readonly property string fileName: chip.entry.fileName || chip.label
     readonly property color green: Theme.callGreen
     readonly property color failure: Theme.readableOn(Theme.colorScheme.error, Theme.colorScheme.surface)
     readonly property bool actionable: chip.downloads !== null && !chip.entry.downloading
@@ -24,7 +26,7 @@ Item {
     implicitWidth: box.implicitWidth
     implicitHeight: box.implicitHeight
     Accessible.role: Accessible.Button
-    Accessible.name: chip.label
+    Accessible.name: chip.fileName
 
     Rectangle {
         id: box
@@ -63,7 +65,7 @@ Item {
             x: 10 + 22 + 8
             anchors.verticalCenter: parent.verticalCenter
             width: box.width - chip.fixedWidth
-            text: chip.label
+            text: chip.fileName
             textFormat: Text.PlainText
             wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             maximumLineCount: 2

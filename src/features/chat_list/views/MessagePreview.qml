@@ -4,7 +4,8 @@ import Corvalund.ChatList
 
 // The start of a message's first line, in small secondary text, clipped to its box: 18 high,
 // 200 wide on wide windows and 240 on narrow ones. Mentions show the name bold in the primary
-// colour, emoji inline, images as "Image". Links open in the system's handler when linksOpen.
+// colour, emoji inline, images as "Image". When linksOpen, a tapped link goes out through the
+// launcher, as a link of a message does: asking first where it leads away.
 Item {
     id: preview
 
@@ -18,6 +19,8 @@ Item {
     clip: true
 
     Text {
+        id: line
+
         objectName: "messagePreviewText"
         y: 1
         width: preview.width
@@ -32,11 +35,11 @@ Item {
         font: Theme.textTheme.bodySmall
         onLinkActivated: link => {
             if (preview.linksOpen)
-                MessagePreviews.openLink(link);
+                LinkLauncher.launch(line, LinkLauncher.resolve(link));
         }
 
         HoverHandler {
-            enabled: preview.linksOpen && parent.hoveredLink !== ""
+            enabled: preview.linksOpen && line.hoveredLink !== ""
             cursorShape: Qt.PointingHandCursor
         }
     }

@@ -192,6 +192,8 @@ private Q_SLOTS:
     }
 
     // Credentials go with the organization's own uploads only; everything else is fetched bare.
+    // An upload path on another origin goes nowhere at all: a server on this machine's
+    // loopback under another port is one the message may not make the program reach.
     void credentialsGoOnlyWithOwnUploads_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("otherOrigin");
@@ -216,6 +218,12 @@ private Q_SLOTS:
         MediaImageProvider provider(world.images(), nullptr);
         const QString address = otherOrigin ? other.baseUrl() + path : path;
         const Outcome outcome = requestThrough(provider, address, QSize(20, 20));
+        if (otherOrigin) {
+            QVERIFY(outcome.finished);
+            QVERIFY(!outcome.error.isEmpty());
+            QCOMPARE(other.requestCount(), 0);
+            return;
+        }
         QCOMPARE(outcome.error, QString());
         QCOMPARE(outcome.size, QSize(40, 20));
         QCOMPARE(server.requestCount(), 1);
@@ -227,6 +235,42 @@ private Q_SLOTS:
         } else {
             QVERIFY(!sent.hasHeader("cookie"));
         }
+    }
+
+    // The fetch itself refuses what message content may not reach by itself, before anything
+    // is sent: another port of loopback (by address or by name) and plain http elsewhere. The
+    // organization's own origin is fetched whatever it is.
+    void fetchRefusesWhatContentMayNotReach_data() {
+        QTest::addColumn<QString>("address");  // {other}: the port of another loopback server
+        QTest::addColumn<bool>("fetched");
+        QTest::newRow("own origin") << "/static/a.png" << true;
+        QTest::newRow("loopback, another port") << "http://127.0.0.1:{other}/a.png" << false;
+        QTest::newRow("loopback name, another port") << "http://localhost:{other}/a.png" << false;
+        QTest::newRow("loopback over https") << "https://127.0.0.1:{other}/a.png" << false;
+        QTest::newRow("plain http elsewhere") << "http://cdn.example.org/a.png" << false;
+        QTest::newRow("private network") << "https://192.168.0.10/a.png" << false;
+    }
+
+    void fetchRefusesWhatContentMayNotReach() {
+        QFETCH(QString, address);
+        QFETCH(bool, fetched);
+        SignedIn world;
+        FakeChatServer other;
+        world.server->on("GET", "/static/a.png", png());
+        other.on("GET", "/a.png", png());
+        address.replace("{other}", QString::number(QUrl(other.baseUrl()).port()));
+        MediaFetcher fetcher(*world.harness.locator().get<HttpClient>());
+        const QUrl url = resolveMediaUrl(address, world.organization.baseUrl);
+        QVERIFY(!url.isEmpty());
+        const int before = world.server->requestCount();
+        if (fetched) {
+            QVERIFY(!await(fetcher.fetch(url)).isEmpty());
+            QCOMPARE(world.server->requestCount(), before + 1);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(HttpError, await(fetcher.fetch(url)));
+            QCOMPARE(world.server->requestCount(), before);
+        }
+        QCOMPARE(other.requestCount(), 0);
     }
 
     // A credentialed upload that the server sends elsewhere arrives there without the
