@@ -44,6 +44,15 @@ FakeResponse stalled(const QByteArray& body, qint64 kept) {
     return response;
 }
 
+// Puts a credential on every request, as the main client's interceptors do.
+class AddsCredential : public Interceptor {
+public:
+    QCoro::Task<> onRequest(HttpRequest& request) override {
+        request.setHeader("Authorization", "Basic c2VjcmV0");
+        co_return;
+    }
+};
+
 // The selected server on loopback, a downloads folder of its own, and the holder over a client
 // without credentials.
 struct DownloadWorld {
@@ -446,6 +455,30 @@ private Q_SLOTS:
         world.server.releaseHeld();
         QTest::qWait(100);
         QCOMPARE(world.saved(), QStringList());
+    }
+
+    // The credentials follow a redirect to another upload of the server, and no further.
+    void credentialsFollowOnlyWithinTheUploads_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("credentials");
+        QTest::newRow("another upload") << "/user_uploads/2/cd/a.bin" << true;
+        QTest::newRow("out of the uploads") << "/static/a.bin" << false;
+    }
+
+    void credentialsFollowOnlyWithinTheUploads() {
+        QFETCH(QString, target);
+        QFETCH(bool, credentials);
+        DownloadWorld world;
+        world.http->addInterceptor(std::make_shared<AddsCredential>());
+        world.server.on("GET", "/user_uploads/2/ab/a.bin",
+                        FakeResponse::redirect(world.server.baseUrl() + target));
+        world.server.on("GET", target, file(bytes(100)));
+        await(world.cubit->download("/user_uploads/2/ab/a.bin"));
+        QCOMPARE(world.status(0), DownloadStatus::finished);
+        QCOMPARE(world.server.requests().first().header("authorization"),
+                 QByteArray("Basic c2VjcmV0"));
+        QCOMPARE(world.server.lastRequest().path, target);
+        QCOMPARE(world.server.lastRequest().hasHeader("authorization"), credentials);
     }
 
     void openFileGoesToTheDesktop() {
