@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QVariantMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 #include <QCoroSignal>
@@ -20,11 +21,13 @@
 #include "core/config/theme_palette_entity.h"
 #include "core/dependency_injection/service_locator.h"
 #include "core/utils/app_logger.h"
+#include "features/download_files/partial_download.h"
 #include "i18n/locale_settings.h"
 #include "services/firebase/firebase_service.h"
 #include "services/localization/localization_service.h"
 #include "services/media/media_engine.h"
 #include "services/notifications/local_notifications_service.h"
+#include "services/paste/paste_capture_service.h"
 
 Q_LOGGING_CATEGORY(lcStartUp, "corvalund.startup", QtInfoMsg)
 
@@ -43,6 +46,16 @@ QCoro::Task<> checkMediaEngine(const std::unique_ptr<CorvalundApp>& root, QStrin
     co_await check;
     // The future rethrows the worker's exception here.
     check.waitForFinished();
+}
+
+// What runs that ended mid-way left on disk: parts of downloads, pasted contents never
+// uploaded. Off the GUI thread: the folders may be on a slow disk.
+QCoro::Task<> sweepLeftovers() {
+    QFuture<void> sweeping = QtConcurrent::run([] {
+        PartialDownload::sweepEndedRuns();
+        PasteCaptureService::sweepEndedRuns();
+    });
+    co_await sweeping;
 }
 }  // namespace
 
@@ -81,6 +94,7 @@ std::vector<StartUp::Step> StartUp::programSteps(ServiceLocator& locator,
                      }});
     steps.push_back({"media engine",
                      [&root, mediaLibrary] { return checkMediaEngine(root, mediaLibrary); }, true});
+    steps.push_back({"leftover files", [] { return sweepLeftovers(); }, true});
     return steps;
 }
 

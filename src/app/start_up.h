@@ -34,7 +34,8 @@ public:
     // The program's steps: the window manager, push messaging (nothing on this platform), the
     // registry with the constants, the UI language, desktop notifications, the application
     // logger, and the root view under the translations, loaded into `engine`; then, in the
-    // background once the window has drawn its first frame, the media engine `mediaLibrary`.
+    // background once the window has drawn its first frame, the media engine `mediaLibrary`,
+    // and beside it the sweep of what runs that ended mid-way left on disk.
     static std::vector<Step> programSteps(ServiceLocator& locator, QQmlApplicationEngine& engine,
                                           std::unique_ptr<CorvalundApp>& root,
                                           const QString& mediaLibrary = QStringLiteral("mpv"));

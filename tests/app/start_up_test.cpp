@@ -1,10 +1,14 @@
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -21,10 +25,13 @@
 #include "await_task.h"
 #include "core/dependency_injection/service_locator.h"
 #include "core/utils/app_logger.h"
+#include "core/utils/run_folder.h"
+#include "features/download_files/partial_download.h"
 #include "features/logs/logs_cubit.h"
 #include "navigation/router.h"
 #include "services/localization/localization_service.h"
 #include "services/media/media_engine.h"
+#include "services/paste/paste_capture_service.h"
 #include "test_environment.h"
 #include "test_registry.h"
 
@@ -201,6 +208,57 @@ private Q_SLOTS:
             QCOMPARE(locator.get<AppLogger>()->history().first().kind, AppLogger::Kind::route);
         }
         root.reset();
+    }
+
+    // Once the window is up, what a run that ended mid-way left is removed: the part of a
+    // download and a pasted content never uploaded. The user's own files stay.
+    void leftoversOfEndedRunsAreSweptAtStart() {
+        QTest::failOnWarning(QRegularExpression(".*"));
+        TestEnvironment env;
+        QTemporaryDir temporary;
+        QTemporaryDir downloads;
+        const QByteArray previous = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+        const auto restore = qScopeGuard([&previous] {
+            if (previous.isEmpty())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", previous);
+        });
+        QString pastes;
+        QString part;
+        {
+            RunFolder endedPastes(QDir::tempPath(), QLatin1String(PasteCaptureService::kRunPrefix));
+            pastes = endedPastes.path();
+            QVERIFY(QDir(pastes).mkpath("pasted_abc"));
+            RunFolder endedDownloads(PartialDownload::recordsParent(),
+                                     QLatin1String(kRecordsRunPrefix));
+            // Never finished nor destroyed, as a run that ends mid-way leaves it.
+            part =
+                std::make_unique<PartialDownload>(downloads.path(), "a.bin", endedDownloads.path())
+                    .release()
+                    ->file()
+                    .fileName();
+        }
+        const QString mine = QDir(downloads.path()).filePath("b.bin.part");
+        QFile own(mine);
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.close();
+        QVERIFY(QFileInfo::exists(part) && QFileInfo::exists(pastes));
+
+        ServiceLocator locator;
+        std::unique_ptr<CorvalundApp> root;
+        {
+            QQmlApplicationEngine engine;
+            StartUp startUp(StartUp::programSteps(locator, engine, root));
+            QSignalSpy finished(&startUp, &StartUp::finished);
+            startUp.run();
+            QTRY_COMPARE(finished.count(), 1);
+        }
+        root.reset();
+        QVERIFY(!QFileInfo::exists(part));
+        QVERIFY(!QFileInfo::exists(pastes));
+        QVERIFY(QFileInfo::exists(mine));
     }
 };
 

@@ -100,9 +100,10 @@ HttpError clientClosed(const HttpRequest& request) {
                      QStringLiteral("The request was cancelled: its client was closed"), request);
 }
 
+// The credentials and the Referer, which names the organization they belong to.
 bool isCredentialHeader(const QByteArray& name) {
     for (const char* credential :
-         {"authorization", "cookie", "x-csrftoken", "proxy-authorization"}) {
+         {"authorization", "cookie", "x-csrftoken", "proxy-authorization", "referer"}) {
         if (name.compare(credential, Qt::CaseInsensitive) == 0) return true;
     }
     return false;
@@ -183,10 +184,13 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequest& request) {
         headers.append({"Content-Type", encoded.contentType});
 
     QUrl url = request.url();
+    const QUrl first = url;
     QByteArray method = request.method.toUpper();
     QByteArray body = encoded.data;
+    bool credentialsLeftBehind = false;
     for (int hop = 0;; ++hop) {
         HttpResponse response = co_await transfer(request, url, method, body, headers);
+        response.credentialsLeftBehind = credentialsLeftBehind;
         const QByteArray location = response.header("Location");
         const bool redirect = m_options.followRedirects && response.status >= 300 &&
                               response.status < 400 && response.status != 304 &&
@@ -216,16 +220,28 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequest& request) {
                 return h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
             });
         }
-        if (!sameOrigin(next, url)) {
-            // The others repeat the request as it was: its body (a password, a message) goes
-            // only where it was sent.
-            if (!body.isEmpty()) {
-                throw HttpError(HttpError::Kind::badResponse,
-                                QStringLiteral("Redirect to another origin refused: it would "
-                                               "send the request's body there"),
-                                request, std::move(response));
-            }
+        const bool sameOriginHop = sameOrigin(next, url);
+        // The others repeat the request as it was: its body (a password, a message) goes only
+        // where it was sent.
+        if (!sameOriginHop && !body.isEmpty()) {
+            throw HttpError(HttpError::Kind::badResponse,
+                            QStringLiteral("Redirect to another origin refused: it would "
+                                           "send the request's body there"),
+                            request, std::move(response));
+        }
+        if (!sameOriginHop ||
+            (request.credentialsMayFollow && !request.credentialsMayFollow(next))) {
+            const qsizetype before = headers.size();
             headers.removeIf([](const auto& h) { return isCredentialHeader(h.first); });
+            credentialsLeftBehind = credentialsLeftBehind || headers.size() != before;
+        }
+        if (!m_options.foreignUserAgent.isEmpty()) {
+            headers.removeIf([](const auto& h) {
+                return h.first.compare("User-Agent", Qt::CaseInsensitive) == 0;
+            });
+            const QByteArray agent =
+                sameOrigin(next, first) ? request.header("User-Agent") : m_options.foreignUserAgent;
+            if (!agent.isEmpty()) headers.append({"User-Agent", agent});
         }
         url = next;
     }

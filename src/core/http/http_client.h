@@ -42,15 +42,22 @@ struct HttpClientOptions {
     qint64 maxAnswerBytes = kMaxJsonAnswerBytes;
     // Off: a 3xx answer is handed back as it is (a success), its Location not followed.
     bool followRedirects = true;
+    // Sent as the User-Agent, in place of the request's own, to any origin a redirect leads to
+    // other than the one the request was sent to; empty: the request's own.
+    QByteArray foreignUserAgent;
 };
+
+// A User-Agent that names no program nor version: the one the transport itself would send.
+inline constexpr auto kGenericUserAgent = "Mozilla/5.0";
 
 class PendingTransfer;
 
 // The HTTP client under every REST client: runs a request through its interceptors, sends it
 // with QNetworkAccessManager and hands back the answer or throws HttpError. It keeps no cookies
 // (the cookie interceptors build the header) and follows redirects itself, at most five, never
-// carrying credentials to another origin, nor a body. Requests still under way when the client is
-// destroyed end with a cancellation.
+// carrying credentials (nor the Referer that goes with them) to another origin or where the
+// request's credentialsMayFollow turns them down, nor a body to another origin. Requests still
+// under way when the client is destroyed end with a cancellation.
 class HttpClient : public QObject {
     Q_OBJECT
 public:

@@ -104,6 +104,10 @@ struct HttpRequest {
     // error answers are still read into memory, under the client's own bound. Kept open by the
     // caller until the request ends; a failed write fails the request.
     QPointer<QIODevice> bodySink;
+    // Where a redirect may take the request's credentials within its own origin; none:
+    // anywhere there. A hop it turns down, like a hop to another origin, goes without them,
+    // and so does every hop after it.
+    std::function<bool(const QUrl&)> credentialsMayFollow;
 
     // Header names compare case-insensitively; set replaces every earlier value.
     QByteArray header(const QByteArray& name) const;

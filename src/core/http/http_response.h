@@ -13,6 +13,9 @@ struct HttpResponse {
     QByteArray body;
     // The address that answered (after any redirects).
     QUrl url;
+    // A redirect on the way left the request's credentials behind: the address that answered
+    // never saw them, so its refusal says nothing about them.
+    bool credentialsLeftBehind = false;
     HttpRequest request;
 
     QByteArray header(const QByteArray& name) const {

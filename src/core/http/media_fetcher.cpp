@@ -59,6 +59,13 @@ QUrl resolveMediaUrl(const QString& address, const QString& baseUrl) {
 MediaFetcher::MediaFetcher(const HttpClient& mainClient)
     : m_authorized(std::make_unique<HttpClient>(mainClient.options()))
     , m_plain(std::make_unique<HttpClient>(mainClient.options())) {
+    // Hosts that anyone's message may name learn nothing of the program.
+    auto& plainHeaders = m_plain->options().headers;
+    plainHeaders.removeIf([](const auto& header) {
+        return header.first.compare("User-Agent", Qt::CaseInsensitive) == 0;
+    });
+    plainHeaders.append({QByteArray("User-Agent"), QByteArray(kGenericUserAgent)});
+    m_authorized->options().foreignUserAgent = kGenericUserAgent;
     for (const auto& interceptor : mainClient.interceptors()) {
         Interceptor* element = interceptor.get();
         if (dynamic_cast<TokenInterceptor*>(element) ||
@@ -86,7 +93,14 @@ QCoro::Task<QByteArray> MediaFetcher::fetch(QUrl url, std::shared_ptr<CancelToke
     // Decided now, against the organization selected now: the credential interceptors read
     // the same address when they add what they add.
     const bool credentials = uploadCredentialsAllowed(url, AppConstants::baseUrl);
-    if (credentials) request.extra.insert(QLatin1String(kSkipBaseUrlInterceptor), true);
+    if (credentials) {
+        request.extra.insert(QLatin1String(kSkipBaseUrlInterceptor), true);
+        // Anywhere else on the server they would reach what this link was never meant to,
+        // and a refusal there would sign the user out.
+        request.credentialsMayFollow = [server = AppConstants::baseUrl](const QUrl& next) {
+            return uploadCredentialsAllowed(next, server);
+        };
+    }
     HttpClient& client = credentials ? *m_authorized : *m_plain;
     auto sending = client.send(std::move(request));
     HttpResponse response = co_await sending;

@@ -21,8 +21,9 @@ QUrl resolveMediaUrl(const QString& address, const QString& baseUrl);
 // Fetches pictures by the addresses that message content names. The server's own uploads go
 // with the selected organization's credentials, through the credential interceptors of the main
 // client (the same objects: a rejected credential signs out as it does for any request); every
-// other address goes through a plain client that adds nothing. Redirects are followed, and a hop
-// to another origin leaves the credentials behind.
+// other address goes through a plain client that adds nothing and names no program. Redirects
+// are followed; the credentials (and their Referer) follow only within the organization's
+// uploads, and a hop to another origin gets a User-Agent that names no program.
 class MediaFetcher {
 public:
     explicit MediaFetcher(const HttpClient& mainClient);

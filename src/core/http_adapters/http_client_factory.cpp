@@ -21,6 +21,8 @@ std::shared_ptr<HttpClient> HttpClientFactory::build(const QString& baseUrl,
     options.baseUrl = baseUrl.isEmpty() ? QString::fromLatin1(kPlaceholderBaseUrl)
                                         : baseUrl + QStringLiteral("/api/v1");
     options.headers.append({"User-Agent", ("Corvalund/Qt/" + AppConstants::appVersion).toUtf8()});
+    // The program and its exact version are the organization's business, not a file host's.
+    options.foreignUserAgent = kGenericUserAgent;
     options.receiveTimeout = 10s;
 
     auto client = std::make_shared<HttpClient>(options);

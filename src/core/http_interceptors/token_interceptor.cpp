@@ -40,7 +40,9 @@ QCoro::Task<> TokenInterceptor::onError(HttpError& error) {
     if (isSignInPath(request.url().path())) co_return;
     // Only the server that owns the credential can reject it; a 401 from elsewhere (after a
     // redirect, say) says nothing about it.
-    if (!error.response() || !credentialsAllowed(error.response()->url, server)) co_return;
+    if (!error.response() || error.response()->credentialsLeftBehind ||
+        !credentialsAllowed(error.response()->url, server))
+        co_return;
     // A rejection of a credential that has since been deleted or replaced (by an earlier
     // logout, or a new sign-in while the request was under way) signs nobody out.
     serversBeingSignedOut().insert(key);

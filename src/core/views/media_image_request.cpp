@@ -18,18 +18,18 @@ namespace {
 // Runs one load; its outcome reaches the request only while the request still wants it.
 QCoro::Task<> runLoad(QPointer<MediaImageRequest> request, std::shared_ptr<MediaImages> images,
                       QString address, QSize size, std::shared_ptr<CancelToken> cancel,
-                      std::function<void(bool ok, QSize imageSize)> done) {
-    QSize imageSize;
+                      std::function<void(bool ok, QImage image)> done) {
+    QImage image;
     bool ok = false;
     try {
         auto loading = images->load(address, size, cancel);
-        imageSize = (co_await loading).size();
+        image = co_await loading;
         ok = true;
     } catch (const std::exception& error) {
         qCInfo(lcMediaImages) << "image not shown:" << error.what();
     }
     if (!request || cancel->isCancelled()) co_return;
-    done(ok, imageSize);
+    done(ok, std::move(image));
 }
 }  // namespace
 
@@ -73,6 +73,7 @@ void MediaImageRequest::restart() {
     if (!m_complete) return;
     if (m_cancel) m_cancel->cancel();
     m_cancel = std::make_shared<CancelToken>();
+    m_held.reset();
     setOutcome(Status::Loading, QString(), QSize());
     MediaImageProvider* provider = MediaImageProvider::of(qmlEngine(this));
     if (!provider) {
@@ -82,11 +83,15 @@ void MediaImageRequest::restart() {
     }
     const QString address = m_address;
     const QSize size = m_size.isValid() ? m_size : QSize(0, 0);
-    runLoad(this, provider->images(), address, size, m_cancel,
-            [this, address, size](bool ok, QSize imageSize) {
-                if (ok)
-                    setOutcome(Status::Ready, mediaImageSource(address, size), imageSize);
-                else
+    const std::shared_ptr<MediaImages> images = provider->images();
+    runLoad(this, images, address, size, m_cancel,
+            [this, images, address, size](bool ok, QImage image) {
+                if (!ok) {
                     setOutcome(Status::Failed, QString(), QSize());
+                    return;
+                }
+                // Kept for the view's Image, which asks the provider for it next.
+                m_held = images->hold(address, size, image);
+                setOutcome(Status::Ready, mediaImageSource(address, size), image.size());
             });
 }

@@ -11,7 +11,8 @@ class CancelToken;
 
 // A view's request for a picture of a message: it loads the picture at `address`, decoded to
 // cover `size` pixels (empty: the whole picture), through the media provider of the view's
-// engine, and then offers `source` for an Image, which the provider serves from its cache. A
+// engine, and then offers `source` for an Image, which the provider serves from its cache or,
+// for a picture the cache has no room for, from the request's own hold on it. A
 // failure shows as the status, not as a failed Image (which logs a warning for every picture a
 // server refuses). A new address or size starts over; the request going away cancels its load.
 class MediaImageRequest : public QObject, public QQmlParserStatus {
@@ -59,4 +60,6 @@ private:
     QSize m_imageSize;
     bool m_complete = false;
     std::shared_ptr<CancelToken> m_cancel;
+    // The loaded picture, held for the view's Image while the request offers it.
+    std::shared_ptr<void> m_held;
 };

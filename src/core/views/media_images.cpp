@@ -79,9 +79,42 @@ QString MediaImages::keyOf(const QString& url, const QSize& requestedSize) {
            url;
 }
 
-bool MediaImages::isCached(const QString& address, const QSize& requestedSize) const {
+QString MediaImages::addressKey(const QString& address, const QSize& requestedSize) {
     const QUrl url = resolveMediaUrl(address, AppConstants::baseUrl);
-    return m_index.contains(keyOf(url.toString(QUrl::FullyEncoded), requestedSize));
+    return keyOf(url.toString(QUrl::FullyEncoded), requestedSize);
+}
+
+bool MediaImages::isCached(const QString& address, const QSize& requestedSize) const {
+    return m_index.contains(addressKey(address, requestedSize));
+}
+
+std::shared_ptr<void> MediaImages::hold(const QString& address, const QSize& requestedSize,
+                                        const QImage& image) {
+    const QString key = addressKey(address, requestedSize);
+    Held& held = (*m_held)[key];
+    held.image = image;
+    ++held.holders;
+    return std::shared_ptr<void>(nullptr,
+                                 [all = std::weak_ptr<QHash<QString, Held>>(m_held), key](void*) {
+                                     const auto held = all.lock();
+                                     if (!held) return;
+                                     const auto entry = held->find(key);
+                                     if (entry != held->end() && --entry->holders <= 0)
+                                         held->erase(entry);
+                                 });
+}
+
+void MediaImages::setCacheBytes(qint64 bytes) {
+    m_cacheBytes = bytes;
+    trimTo(bytes);
+}
+
+void MediaImages::trimTo(qint64 bytes) {
+    while (!m_order.empty() && m_cachedBytes > bytes) {
+        m_cachedBytes -= m_order.back().image.sizeInBytes();
+        m_index.remove(m_order.back().key);
+        m_order.pop_back();
+    }
 }
 
 void MediaImages::put(const QString& key, const QImage& image) {
@@ -93,11 +126,7 @@ void MediaImages::put(const QString& key, const QImage& image) {
     const qint64 cost = image.sizeInBytes();
     // A picture larger than the whole cache would only push everything else out.
     if (cost > m_cacheBytes) return;
-    while (!m_order.empty() && m_cachedBytes + cost > m_cacheBytes) {
-        m_cachedBytes -= m_order.back().image.sizeInBytes();
-        m_index.remove(m_order.back().key);
-        m_order.pop_back();
-    }
+    trimTo(m_cacheBytes - cost);
     m_order.push_front({key, image});
     m_index.insert(key, m_order.begin());
     m_cachedBytes += cost;
@@ -114,6 +143,8 @@ QCoro::Task<QImage> MediaImages::load(QString address, QSize requestedSize,
         // cache holding a null picture for the next view.
         co_return QImage(m_order.front().image);
     }
+    if (const auto held = m_held->constFind(key); held != m_held->cend())
+        co_return QImage(held->image);
 
     ++m_running;
     const auto done = qScopeGuard([this] { --m_running; });

@@ -41,7 +41,16 @@ public:
     QCoro::Task<QImage> load(QString address, QSize requestedSize,
                              std::shared_ptr<CancelToken> cancel = {});
 
+    // Keeps `image`, loaded for `address` at `requestedSize`, at hand for as long as the
+    // handle lives, whether the cache has room for it or not: the view that shows it asks for it
+    // again through the provider, and a picture larger than the whole cache would otherwise be
+    // fetched and decoded a second time. It shares the view's pixels; nothing is copied.
+    std::shared_ptr<void> hold(const QString& address, const QSize& requestedSize,
+                               const QImage& image);
+
     qint64 cacheBytes() const { return m_cacheBytes; }
+    // A new bound; what no longer fits goes at once, the least recently used first.
+    void setCacheBytes(qint64 bytes);
     qint64 cachedBytes() const { return m_cachedBytes; }
     int cachedCount() const { return static_cast<int>(m_order.size()); }
     bool isCached(const QString& address, const QSize& requestedSize) const;
@@ -54,8 +63,16 @@ private:
         QImage image;
     };
 
+    struct Held {
+        QImage image;
+        int holders = 0;
+    };
+
     static QString keyOf(const QString& url, const QSize& requestedSize);
+    // The key of an address as views give it (resolved against the selected organization).
+    static QString addressKey(const QString& address, const QSize& requestedSize);
     void put(const QString& key, const QImage& image);
+    void trimTo(qint64 bytes);
 
     std::shared_ptr<MediaFetcher> m_fetcher;
     qint64 m_cacheBytes;
@@ -64,4 +81,6 @@ private:
     // Most recently used first.
     std::list<Entry> m_order;
     QHash<QString, std::list<Entry>::iterator> m_index;
+    // Pictures views hold, by key; shared with the handles, which may outlive this object.
+    std::shared_ptr<QHash<QString, Held>> m_held = std::make_shared<QHash<QString, Held>>();
 };

@@ -1,21 +1,44 @@
 #include "core/views/round_image.h"
 
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+#include <QCoroTask>
+
+#include <cmath>
+
+#include "core/http/cancel_token.h"
+#include "core/views/media_image_provider.h"
+#include "core/views/media_images.h"
+
+Q_LOGGING_CATEGORY(lcRoundImage, "corvalund.media.round", QtWarningMsg)
 
 namespace {
-QNetworkAccessManager& network() {
-    static QNetworkAccessManager* manager = [] {
-        auto* created = new QNetworkAccessManager;
-        // Nothing is stored from or sent with these answers.
-        created->setCookieJar(nullptr);
-        created->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-        return created;
-    }();
-    return *manager;
+bool isLocal(const QUrl& url) {
+    return url.scheme() == QLatin1String("qrc") || url.isLocalFile();
+}
+
+bool isWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme();
+    return (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
+           !url.host().isEmpty();
+}
+
+QCoro::Task<> loadInto(QPointer<RoundImage> item, std::shared_ptr<MediaImages> images,
+                       QString address, QSize size, std::shared_ptr<CancelToken> cancel,
+                       std::function<void(QImage)> done) {
+    try {
+        auto loading = images->load(address, size, cancel);
+        QImage image = co_await loading;
+        if (item && !cancel->isCancelled()) done(std::move(image));
+    } catch (const std::exception& error) {
+        qCInfo(lcRoundImage) << "picture not shown:" << error.what();
+    }
 }
 }  // namespace
 
@@ -24,45 +47,72 @@ RoundImage::RoundImage(QQuickItem* parent) : QQuickPaintedItem(parent) {
 }
 
 RoundImage::~RoundImage() {
-    dropReply();
+    cancelLoad();
 }
 
-void RoundImage::dropReply() {
-    if (!m_reply) return;
-    // Deleting a running reply ends its transfer. Aborting instead makes Qt 6.4 warn when the
-    // reply has failed already and its error is still queued.
-    m_reply->disconnect(this);
-    m_reply->deleteLater();
-    m_reply.clear();
+void RoundImage::cancelLoad() {
+    if (m_cancel) m_cancel->cancel();
+    m_cancel.reset();
 }
 
 void RoundImage::setSource(const QUrl& source) {
     if (source == m_source) return;
     m_source = source;
     Q_EMIT sourceChanged();
-    dropReply();
+    cancelLoad();
+    m_loadedSource.clear();
+    m_loadedSize = QSize();
     setImage({});
-    if (source.isEmpty()) return;
-    if (source.scheme() == QLatin1String("qrc") || source.isLocalFile()) {
-        const QString path = source.isLocalFile() ? source.toLocalFile() : ":" + source.path();
-        setImage(QImage(path));
+    // A file at hand shows with the item's first frame when its size is known already.
+    if (isLocal(source) && !pixelSize().isEmpty())
+        updatePolish();
+    else
+        polish();
+}
+
+void RoundImage::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) polish();
+}
+
+void RoundImage::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) polish();
+}
+
+QSize RoundImage::pixelSize() const {
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    return QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+}
+
+void RoundImage::updatePolish() {
+    const QSize size = pixelSize();
+    if (m_source.isEmpty() || size.isEmpty()) return;
+    if (m_source == m_loadedSource && size == m_loadedSize) return;
+    cancelLoad();
+    m_loadedSource = m_source;
+    m_loadedSize = size;
+    if (isLocal(m_source)) {
+        QFile file(m_source.isLocalFile() ? m_source.toLocalFile() : ":" + m_source.path());
+        try {
+            if (file.open(QIODevice::ReadOnly)) setImage(decodeMediaImage(file.readAll(), size));
+        } catch (const std::exception& error) {
+            qCInfo(lcRoundImage) << "picture not shown:" << error.what();
+        }
         return;
     }
     // Only absolute web addresses go to the network: anything else (a path the server gave
     // without its host) has no origin to load from, and stays the plain circle.
-    const QString scheme = source.scheme();
-    if ((scheme != QLatin1String("https") && scheme != QLatin1String("http")) ||
-        source.host().isEmpty())
+    if (!isWebAddress(m_source)) return;
+    MediaImageProvider* provider = MediaImageProvider::of(qmlEngine(this));
+    if (!provider) {
+        qCWarning(lcRoundImage) << "no media image provider on this engine";
         return;
-    QNetworkRequest request(source);
-    QNetworkReply* reply = network().get(request);
-    m_reply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        m_reply.clear();
-        if (reply->error() != QNetworkReply::NoError) return;
-        setImage(QImage::fromData(reply->readAll()));
-    });
+    }
+    m_cancel = std::make_shared<CancelToken>();
+    // A new size keeps the picture shown until its successor has arrived.
+    loadInto(this, provider->images(), m_source.toString(QUrl::FullyEncoded), size, m_cancel,
+             [this](QImage image) { setImage(std::move(image)); });
 }
 
 void RoundImage::setFillColor(const QColor& color) {

@@ -2,16 +2,21 @@
 
 #include <QColor>
 #include <QImage>
-#include <QPointer>
 #include <QQuickPaintedItem>
+#include <QSize>
 #include <QUrl>
 
-class QNetworkReply;
+#include <memory>
+
+class CancelToken;
 
 // A picture cut to the circle that fills the item (or, with a corner radius of 0 or more, to the
 // rounded rectangle), scaled to cover it, over a fill colour until it has arrived.
-// It loads web addresses without credentials (avatars are public on the server) and qrc:/file:
-// addresses directly; a failed load keeps the fill.
+// Web addresses come through the pictures' own path (the media provider of the item's engine):
+// the media fetcher's bounded client, with no credentials but on the organization's own uploads
+// (avatars are public on the server), decoded on a worker at the size drawn in device pixels,
+// and kept in its cache. qrc: and file: addresses are decoded at that size directly. A failed
+// load keeps the fill.
 class RoundImage : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
@@ -40,13 +45,24 @@ Q_SIGNALS:
     void cornerRadiusChanged();
     void loadedChanged();
 
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    // Loads the picture once the item knows its size and window.
+    void updatePolish() override;
+
 private:
     void setImage(QImage image);
-    void dropReply();
+    void cancelLoad();
+    // The size drawn, in device pixels; empty before the item has a size.
+    QSize pixelSize() const;
 
     QUrl m_source;
     QColor m_fill;
     qreal m_cornerRadius = -1;
     QImage m_image;
-    QPointer<QNetworkReply> m_reply;
+    // What the picture shown or loading was asked for.
+    QUrl m_loadedSource;
+    QSize m_loadedSize;
+    std::shared_ptr<CancelToken> m_cancel;
 };

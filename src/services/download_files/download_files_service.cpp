@@ -28,6 +28,11 @@ QCoro::Task<HttpResponse> DownloadFilesService::download(QString href, Progress 
     if (!uploadCredentialsAllowed(request.url(), base))
         throw DownloadError("Refused: the link is not an upload of the organization's server.");
     request.extra.insert(QLatin1String(kSkipBaseUrlInterceptor), true);
+    // Redirected elsewhere on the server, they would reach what the link was never meant to,
+    // and a refusal there would sign the user out.
+    request.credentialsMayFollow = [base](const QUrl& next) {
+        return uploadCredentialsAllowed(next, base);
+    };
     request.onReceiveProgress = std::move(progress);
     request.bodySink = destination;
     request.maxAnswerBytes = kMaxFileBytes;

@@ -16,6 +16,8 @@
 
 #include <array>
 
+#include "core/utils/run_folder.h"
+
 Q_LOGGING_CATEGORY(lcPaste, "corvalund.paste")
 
 namespace {
@@ -166,7 +168,12 @@ PasteCaptureService::SpoolResult PasteCaptureService::spoolToTempFile(const QByt
     const QString temporary = QDir::tempPath();
     if (temporary.isEmpty() || !QFileInfo(temporary).isDir())
         throw PasteCaptureError("no temporary directory for the pasted content");
-    QTemporaryDir folder(QDir(temporary).filePath(QStringLiteral("pasted_XXXXXX")));
+    // In this run's own folder, which the next start removes should the program end before
+    // the paste is uploaded and removed.
+    const QString run =
+        RunFolder::ofThisProcess(temporary, QLatin1String(PasteCaptureService::kRunPrefix));
+    if (run.isEmpty()) throw PasteCaptureError("no folder of this run for the pasted content");
+    QTemporaryDir folder(QDir(run).filePath(QStringLiteral("pasted_XXXXXX")));
     if (!folder.isValid())
         throw PasteCaptureError("no folder for the pasted content: " +
                                 folder.errorString().toStdString());
@@ -189,6 +196,12 @@ PasteCaptureService::SpoolResult PasteCaptureService::spoolToTempFile(const QByt
     result.fileName = fileName;
     result.size = bytes.size();
     return result;
+}
+
+void PasteCaptureService::sweepEndedRuns() {
+    const QString temporary = QDir::tempPath();
+    if (!temporary.isEmpty())
+        RunFolder::sweep(temporary, QLatin1String(PasteCaptureService::kRunPrefix));
 }
 
 QCoro::Task<PasteCapture> PasteCaptureService::captureNow() {

@@ -16,8 +16,8 @@ class QMimeData;
 
 // What the clipboard held for a paste: nothing, text to insert (possibly empty), or files to
 // upload. Files are local: copied files keep their own paths; a picture or a document held
-// only on the clipboard is first written to a folder of its own in the temporary directory,
-// named in the record's temporaryFolder.
+// only on the clipboard is first written to a folder of its own, inside this run's folder of
+// the temporary directory, named in the record's temporaryFolder.
 using PasteCapture = std::variant<std::monostate, QString, QList<PickedFile>>;
 
 // Reading the clipboard or writing its content out failed; nothing is left behind.
@@ -32,6 +32,9 @@ public:
 class PasteCaptureService {
 public:
     enum class ImageFormat { png, jpeg, gif, webp };
+
+    // The runs' folders of pasted contents in the temporary directory begin with this.
+    static constexpr auto kRunPrefix = "corvalund_pastes_";
 
     // The written-out clipboard content: its path, the file name used, the bytes written.
     struct SpoolResult {
@@ -48,10 +51,15 @@ public:
     // The name with the format's extension appended unless it already ends with it (in any
     // case); what is appended keeps the name's own case.
     static QString ensureImageExtension(const QString& name, ImageFormat format);
-    // Writes the bytes, in chunks, to a new folder "pasted_<unique>" of the temporary
-    // directory under the last path component of the name ("pasted_file" when none is left).
-    // On failure the folder is removed and PasteCaptureError thrown.
+    // Writes the bytes, in chunks, to a new folder "pasted_<unique>" in this run's folder of
+    // the temporary directory (see RunFolder) under the last path component of the name
+    // ("pasted_file" when none is left). On failure the folder is removed and
+    // PasteCaptureError thrown.
     static SpoolResult spoolToTempFile(const QByteArray& bytes, const QString& name);
+
+    // Removes what the pastes of runs that have ended left in the temporary directory; the
+    // folders of runs still going, this one's among them, stay.
+    static void sweepEndedRuns();
 
 private:
     QClipboard* m_clipboard;

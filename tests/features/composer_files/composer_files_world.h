@@ -39,9 +39,18 @@ struct OwnTemporaryDirectory {
         else
             qputenv("TMPDIR", previous);
     }
-    // The folders made for pasted contents that are still there.
+    // The folders made for pasted contents that are still there, in the runs' folders, by
+    // their paths under the temporary directory.
     QStringList pastedFolders() const {
-        return QDir(root.path()).entryList({QStringLiteral("pasted_*")}, QDir::Dirs);
+        QStringList found;
+        const QDir temporary(root.path());
+        for (const QString& run : temporary.entryList(
+                 {QLatin1String(PasteCaptureService::kRunPrefix) + QLatin1Char('*')}, QDir::Dirs)) {
+            const QDir folder(temporary.filePath(run));
+            for (const QString& pasted : folder.entryList({QStringLiteral("pasted_*")}, QDir::Dirs))
+                found.append(run + QLatin1Char('/') + pasted);
+        }
+        return found;
     }
 };
 

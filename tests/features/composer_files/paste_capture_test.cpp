@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "composer_files_world.h"
+#include "core/utils/run_folder.h"
 #include "test_registry.h"
 
 using test_support::await;
@@ -141,6 +142,32 @@ private Q_SLOTS:
         const QImage read(*files[0].path, "PNG");
         QCOMPARE(read.size(), image.size());
         QCOMPARE(read.pixelColor(3, 2), QColor(Qt::red));
+    }
+
+    // The pasted contents of a run that ended before uploading them are removed at the next
+    // start; this run's pastes, and folders that are not the program's, stay.
+    void pastesOfEndedRunsAreSwept() {
+        OwnTemporaryDirectory temporary;
+        const QDir root(temporary.root.path());
+        {
+            RunFolder ended(root.path(), QLatin1String(PasteCaptureService::kRunPrefix));
+            QVERIFY2(!ended.path().isEmpty(), qPrintable(ended.error()));
+            QVERIFY(QDir(ended.path()).mkpath("pasted_abc"));
+            QFile left(ended.path() + "/pasted_abc/report.pdf");
+            QVERIFY(left.open(QIODevice::WriteOnly) && left.write(kPdf) == kPdf.size());
+        }
+        QVERIFY(root.mkpath("pasted_mine"));
+        QVERIFY(root.mkpath("corvalund_notes"));
+        putOnClipboard(mimeOf({{"application/pdf", kPdf}}));
+        PasteCaptureService service(QGuiApplication::clipboard());
+        const auto files = std::get<QList<PickedFile>>(await(service.captureNow()));
+        QCOMPARE(temporary.pastedFolders().size(), 2);
+
+        PasteCaptureService::sweepEndedRuns();
+        QCOMPARE(temporary.pastedFolders().size(), 1);
+        QCOMPARE(root.filePath(temporary.pastedFolders()[0]), *files[0].temporaryFolder);
+        QVERIFY(QFileInfo::exists(*files[0].path));
+        QCOMPARE(root.entryList({"pasted_*", "corvalund_*"}, QDir::Dirs).size(), 3);
     }
 
     // Nothing can be written: the capture fails and leaves no folder.

@@ -9,10 +9,12 @@
 
 #include "await_task.h"
 #include "core/http/http_client.h"
+#include "core/utils/run_folder.h"
 #include "core/views/desktop_opener.h"
 #include "fake_chat_server.h"
 #include "features/download_files/download_file_names.h"
 #include "features/download_files/download_files_cubit.h"
+#include "features/download_files/partial_download.h"
 #include "recording_opener.h"
 #include "services/preferences/preferences_store.h"
 #include "test_environment.h"
@@ -43,6 +45,15 @@ FakeResponse stalled(const QByteArray& body, qint64 kept) {
     response.stallAfterCut = true;
     return response;
 }
+
+// Puts a credential on every request, as the main client's interceptors do.
+class AddsCredential : public Interceptor {
+public:
+    QCoro::Task<> onRequest(HttpRequest& request) override {
+        request.setHeader("Authorization", "Basic c2VjcmV0");
+        co_return;
+    }
+};
 
 // The selected server on loopback, a downloads folder of its own, and the holder over a client
 // without credentials.
@@ -446,6 +457,75 @@ private Q_SLOTS:
         world.server.releaseHeld();
         QTest::qWait(100);
         QCOMPARE(world.saved(), QStringList());
+    }
+
+    // The credentials follow a redirect to another upload of the server, and no further.
+    void credentialsFollowOnlyWithinTheUploads_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("credentials");
+        QTest::newRow("another upload") << "/user_uploads/2/cd/a.bin" << true;
+        QTest::newRow("out of the uploads") << "/static/a.bin" << false;
+    }
+
+    void credentialsFollowOnlyWithinTheUploads() {
+        QFETCH(QString, target);
+        QFETCH(bool, credentials);
+        DownloadWorld world;
+        world.http->addInterceptor(std::make_shared<AddsCredential>());
+        world.server.on("GET", "/user_uploads/2/ab/a.bin",
+                        FakeResponse::redirect(world.server.baseUrl() + target));
+        world.server.on("GET", target, file(bytes(100)));
+        await(world.cubit->download("/user_uploads/2/ab/a.bin"));
+        QCOMPARE(world.status(0), DownloadStatus::finished);
+        QCOMPARE(world.server.requests().first().header("authorization"),
+                 QByteArray("Basic c2VjcmV0"));
+        QCOMPARE(world.server.lastRequest().path, target);
+        QCOMPARE(world.server.lastRequest().hasHeader("authorization"), credentials);
+    }
+
+    // What a run that ended mid-download left is removed at the next start, and nothing else:
+    // not a ".part" of the user's own, not a file that took a recorded name since, not the part
+    // of a download running in this process.
+    void partsOfEndedRunsAreSwept() {
+        DownloadWorld world;
+        world.server.on("GET", "/user_uploads/2/ab/running.bin", stalled(bytes(3000), 1000));
+        QTemporaryDir records;
+        {
+            RunFolder ended(records.path(), QLatin1String(kRecordsRunPrefix));
+            QVERIFY2(!ended.path().isEmpty(), qPrintable(ended.error()));
+            // Never finished nor destroyed, as a run that ends mid-way leaves them.
+            auto* interrupted = std::make_unique<PartialDownload>(world.downloads.path(),
+                                                                  "interrupted.bin", ended.path())
+                                    .release();
+            QVERIFY(interrupted->file().write("abc") == 3 && interrupted->file().flush());
+            auto* replaced = std::make_unique<PartialDownload>(world.downloads.path(),
+                                                               "replaced.bin", ended.path())
+                                 .release();
+            const QString name = replaced->file().fileName();
+            QVERIFY(QFile::remove(name));
+            QFile newcomer(name);
+            QVERIFY(newcomer.open(QIODevice::WriteOnly) && newcomer.write("theirs") == 6);
+        }
+        QFile own(QDir(world.downloads.path()).filePath("mine.iso.part"));
+        QVERIFY(own.open(QIODevice::WriteOnly) && own.write("mine") == 4);
+        own.close();
+        world.cubit->startDownload("/user_uploads/2/ab/running.bin");
+        QTRY_COMPARE_WITH_TIMEOUT(world.role(0, DownloadFilesModel::ReceivedRole).toLongLong(),
+                                  1000, kWait);
+        QCOMPARE(world.saved(), (QStringList{"interrupted.bin.part", "mine.iso.part",
+                                             "replaced.bin.part", "running.bin.part"}));
+
+        PartialDownload::sweepEndedRuns(records.path());
+        PartialDownload::sweepEndedRuns();
+        QCOMPARE(world.saved(),
+                 (QStringList{"mine.iso.part", "replaced.bin.part", "running.bin.part"}));
+        QCOMPARE(world.contentOf("replaced.bin.part"), QByteArray("theirs"));
+        QCOMPARE(QDir(records.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+
+        world.server.releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(world.status(0), DownloadStatus::finished, kWait);
+        QCOMPARE(world.contentOf("running.bin"), bytes(3000));
     }
 
     void openFileGoesToTheDesktop() {

@@ -28,7 +28,9 @@ QCoro::Task<> OrgTokenInterceptor::onError(HttpError& error) {
     const QString key = normalizeServerAddress(server);
     if (serversBeingSignedOut().contains(key)) co_return;
     // Only the organization's own server can reject its credential.
-    if (!error.response() || !credentialsAllowed(error.response()->url, server)) co_return;
+    if (!error.response() || error.response()->credentialsLeftBehind ||
+        !credentialsAllowed(error.response()->url, server))
+        co_return;
     serversBeingSignedOut().insert(key);
     const auto storage = m_storage;
     const auto lookup = m_onRejected;

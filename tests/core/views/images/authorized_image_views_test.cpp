@@ -7,6 +7,7 @@
 #include <QtMath>
 
 #include "app/app_scope.h"
+#include "core/views/media_images.h"
 #include "navigation/router.h"
 #include "test_registry.h"
 #include "view_harness.h"
@@ -245,6 +246,23 @@ private Q_SLOTS:
         QCOMPARE(picture->width(), 800.0);
         QCOMPARE(picture->x(), 0.0);
         QCOMPARE(picture->y(), 100.0);
+    }
+
+    // A picture larger than the whole cache of decoded pictures is fetched and decoded once
+    // when it opens full screen, though the cache cannot keep it for the page's picture.
+    void aPictureLargerThanTheCacheOpensWithOneFetch() {
+        World world;
+        world.server->on("GET", kUpload, photo());
+        world.harness.app().mediaImages()->setCacheBytes(1024);
+        QQuickItem* page =
+            world.harness.loadView(kFullScreen, {{"imageUrl", kUpload}}, QSize(800, 600));
+        QVERIFY(page);
+        QQuickItem* picture = nullptr;
+        QTRY_VERIFY((picture = world.item("imageFullScreenPicture")) && picture->isVisible());
+        QTRY_VERIFY(!world.item("imageFullScreenProgress")->isVisible());
+        QCOMPARE(picture->width(), 800.0);
+        QCOMPARE(world.harness.app().mediaImages()->cachedCount(), 0);
+        QCOMPARE(world.server->requestCount(), 1);
     }
 
     // A picture that cannot be had leaves the page black, with no spinner left turning.

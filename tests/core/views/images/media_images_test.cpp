@@ -1,6 +1,4 @@
-#include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 #include <QQmlComponent>
 #include <QQuickImageResponse>
 #include <QQuickItem>
@@ -18,6 +16,7 @@
 #include "core/views/icon_image_provider.h"
 #include "core/views/media_image_provider.h"
 #include "core/views/media_images.h"
+#include "images_world.h"
 #include "services/token_storage/token_storage.h"
 #include "test_registry.h"
 #include "view_harness.h"
@@ -25,33 +24,7 @@
 using test_support::await;
 
 namespace {
-QByteArray encoded(const QImage& image, const char* format, int quality = -1) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    if (!writer.write(image))
-        qFatal("cannot write a %s image: %s", format, qPrintable(writer.errorString()));
-    return bytes;
-}
-
-QImage filled(QSize size, QColor color) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    return image;
-}
-
-FakeResponse picture(const QByteArray& bytes, const QByteArray& type = "image/png") {
-    FakeResponse response;
-    response.body = bytes;
-    response.contentType = type;
-    return response;
-}
-
-FakeResponse png(QSize size = QSize(40, 20)) {
-    return picture(encoded(filled(size, QColor(0x3f, 0x6e, 0xb5)), "PNG"));
-}
+using namespace images_world;
 
 // What one response of the provider ended with.
 struct Outcome {
@@ -78,19 +51,6 @@ Outcome requestThrough(MediaImageProvider& provider, const QString& address, QSi
     (void)QTest::qWaitFor([&] { return outcome->finished; }, 10000);
     return *outcome;
 }
-
-// An organization with stored credentials, current as after its sign-in.
-struct SignedIn {
-    ViewHarness harness;
-    OrganizationEntity organization;
-    FakeChatServer* server = nullptr;
-
-    SignedIn() {
-        organization = harness.addSignedInOrganization(QStringLiteral("Acme"));
-        server = &harness.serverOf(organization);
-    }
-    std::shared_ptr<MediaImages> images() { return harness.app().mediaImages(); }
-};
 }  // namespace
 
 // The media provider: which fetches carry the organization's credentials, how pictures decode,
