@@ -103,9 +103,9 @@ private Q_SLOTS:
         server.on("GET", "/user_avatars/7.png", png);
         const QString previousBase = AppConstants::baseUrl;
         const auto restore = qScopeGuard([&] { AppConstants::baseUrl = previousBase; });
-        // An absolute address must not get the current organization's address in front.
-        AppConstants::baseUrl =
-            relative ? server.baseUrl() : QStringLiteral("http://elsewhere.test");
+        // An absolute address must not get the organization's address in front again (a
+        // loopback address of another origin is never fetched, so both rows use the server's).
+        AppConstants::baseUrl = server.baseUrl();
         const QString given = url.isEmpty() || relative ? url : server.baseUrl() + url;
 
         QQuickItem* avatar =
