@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 
+#include "core/views/message/html_budget.h"
 #include "core/views/message/message_rendering.h"
 
 #include <algorithm>
@@ -44,8 +45,14 @@ QVariant ConversationMessagesModel::data(const QModelIndex& index, int role) con
             return m.senderFullName;
         case AvatarUrlRole:
             return m.avatarUrl.value_or(QString());
-        case ContentRole:
+        case ContentRole: {
+            // A body over what can be shown is shown by its first part alone (its text, bounded,
+            // and a notice): the rows get no more of it than that, however large it is.
+            const QByteArray& bytes = m.content.utf8();
+            if (bytes.size() > HtmlBudget::kMaxBytes)
+                return QString::fromUtf8(bytes.first(HtmlBudget::kMaxBytes + 1));
             return m.content.toString();
+        }
         case TimestampRole:
             return double(m.timestamp);
         case IsMeMessageRole:

@@ -2,12 +2,17 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/views/kept_by_cpp.h"
+#include "core/views/message/html_budget.h"
 #include "core/views/view_helpers.h"
 
 namespace {
+
+// The most of a first line kept: a row shows far less.
+constexpr qsizetype kMaxCharacters = 300;
 
 QString attribute(const GumboElement& element, const char* name) {
     const GumboAttribute* found = gumbo_get_attribute(&element.attributes, name);
@@ -95,6 +100,14 @@ public:
 
 private:
     void visitElement(const GumboElement& element) {
+        // Deeper than any message is written: the walk stays within a small stack.
+        if (m_depth >= HtmlBudget::kMaxWalkDepth) return;
+        ++m_depth;
+        visitElementWithin(element);
+        --m_depth;
+    }
+
+    void visitElementWithin(const GumboElement& element) {
         const GumboTag tag = element.tag;
         if (tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE || isAnnotation(element) ||
             attribute(element, "aria-hidden") == QLatin1String("true"))
@@ -184,6 +197,13 @@ private:
         }
         if (text.isEmpty()) return;
         if (text.trimmed().isEmpty() && !m_hasContent) return;  // leading blanks
+        // One line shows far less than this.
+        if (m_length + text.size() > kMaxCharacters) {
+            text.truncate(std::max<qsizetype>(kMaxCharacters - m_length, 0));
+            m_done = true;
+            if (text.isEmpty()) return;
+        }
+        m_length += text.size();
         const PreviewSegment::Kind kind =
             m_href.isEmpty() ? PreviewSegment::Kind::text : PreviewSegment::Kind::link;
         if (!m_segments.isEmpty() && m_segments.last().kind == kind &&
@@ -209,6 +229,8 @@ private:
     QList<PreviewSegment> m_segments;
     QString m_href;
     int m_pre = 0;
+    int m_depth = 0;
+    qsizetype m_length = 0;
     bool m_hasContent = false;
     bool m_lastWasSpace = true;
     bool m_done = false;
@@ -221,13 +243,24 @@ QString escaped(const QString& text) {
 }  // namespace
 
 QList<PreviewSegment> messagePreviewSegments(const QString& html) {
-    const QByteArray utf8 = html.toUtf8();
-    GumboOutput* output =
-        gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), size_t(utf8.size()));
+    // Every character takes at least one byte: a body longer than the budget is over it by its
+    // first part alone.
+    const QByteArray utf8 = html.size() > HtmlBudget::kMaxBytes
+                                ? QStringView(html).first(HtmlBudget::kMaxBytes + 1).toUtf8()
+                                : html.toUtf8();
+    if (!HtmlBudget::fits(utf8)) {
+        // Too large or deep to parse: the first line of its text.
+        QString text = HtmlBudget::boundedText(utf8, kMaxCharacters);
+        if (const qsizetype lineEnd = text.indexOf(QLatin1Char('\n')); lineEnd >= 0)
+            text.truncate(lineEnd);
+        if (text.isEmpty()) return {};
+        return {{PreviewSegment::Kind::text, text, {}}};
+    }
+    GumboOutput* output = HtmlBudget::parse(utf8);
     FirstLine line;
     line.visit(output->root);
     QList<PreviewSegment> segments = line.take();
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    gumbo_destroy_output(&HtmlBudget::parseOptions(), output);
     return segments;
 }
 

@@ -10,7 +10,9 @@
 
 #include <gumbo.h>
 
+#include "core/views/message/html_budget.h"
 #include "core/views/message/message_html_renderer.h"
+#include "hostile_bodies.h"
 #include "test_registry.h"
 
 namespace {
@@ -42,6 +44,8 @@ QString describe(const QVariantList& blocks) {
         } else if (kind == "file") {
             parts << QStringLiteral("file(%1|%2)")
                          .arg(block.value("href").toString(), block.value("label").toString());
+        } else if (kind == "notice") {
+            parts << QStringLiteral("notice");
         } else {
             parts << QStringLiteral("unknown kind %1").arg(kind);
         }
@@ -124,6 +128,28 @@ QList<QPair<QString, QString>> timesIn(const QString& html) {
 RenderedMessage render(const QString& html, const QString& base = kBase) {
     return renderMessageHtml(html, MessageHtmlPalette(), base);
 }
+
+// Rendered on a worker whose stack is as small as a thread pool's: a walk without bound
+// overflows it.
+RenderedMessage renderOnSmallStack(const QString& html) {
+    QThread worker;
+    worker.setStackSize(1024 * 1024);
+    RenderedMessage rendered;
+    QObject::connect(&worker, &QThread::started, [&] {
+        rendered = render(html);
+        worker.quit();
+    });
+    worker.start();
+    if (!worker.wait(60000)) qFatal("the rendering did not end");
+    return rendered;
+}
+
+int blockDepth(const QVariantList& blocks) {
+    int deepest = 0;
+    for (const QVariant& item : blocks)
+        deepest = std::max(deepest, 1 + blockDepth(item.toMap().value("blocks").toList()));
+    return deepest;
+}
 }  // namespace
 
 class MessageHtmlRendererTest : public QObject {
@@ -141,6 +167,9 @@ private Q_SLOTS:
             const RenderedMessage rendered = render(testCase.value("expected_output").toString());
             if (!rendered.unhandledElements.isEmpty())
                 QFAIL(qPrintable(name + ": no rule for " + rendered.unhandledElements.join(", ")));
+            // The server's own rendering is always within the budget, shown whole.
+            if (describe(rendered.blocks).contains("notice"))
+                QFAIL(qPrintable(name + ": not shown in full"));
             checkTextBlocksReadBack(rendered.blocks, name);
             if (QTest::currentTestFailed()) return;
         }
@@ -522,22 +551,134 @@ private Q_SLOTS:
         QCOMPARE(rendered.plainText, QStringLiteral("ab\nc"));
     }
 
-    // A body nested far deeper than anyone writes renders within a small stack, its innermost
-    // text kept.
+    // A body nested far deeper than anyone writes renders within a small stack, as its text
+    // with the notice that it is not shown in full.
     void deepNesting() {
         QString html;
         for (int i = 0; i < 600; ++i) html += "<blockquote><div><span>";
         html += "deep";
-        QThread worker;
-        worker.setStackSize(1024 * 1024);
-        QString plain;
-        QObject::connect(&worker, &QThread::started, [&] {
-            plain = render(html).plainText;
-            worker.quit();
-        });
-        worker.start();
-        QVERIFY(worker.wait(60000));
-        QVERIFY2(plain.endsWith("> deep"), qPrintable(plain.right(40)));
+        const RenderedMessage rendered = renderOnSmallStack(html);
+        QCOMPARE(describe(rendered.blocks), "text(deep) notice");
+        QCOMPARE(rendered.plainText, "deep");
+    }
+
+    // Bodies sent to crash or exhaust a client: each renders on a small stack, lays out no more
+    // than the budget's characters, rows and cells, and ends with the notice that it is not
+    // shown in full.
+    void hostileBodies_data() {
+        QTest::addColumn<QString>("html");
+        for (const HostileBody& body : ::hostileBodies()) QTest::newRow(body.name) << body.html;
+    }
+
+    void hostileBodies() {
+        QFETCH(QString, html);
+        const RenderedMessage rendered = renderOnSmallStack(html);
+        QVERIFY(!rendered.blocks.isEmpty());
+        QCOMPARE(rendered.blocks.last().toMap().value("kind").toString(), "notice");
+        const QString markup = textHtml(rendered.blocks);
+        QVERIFY2(rendered.plainText.size() <= HtmlBudget::kMaxCharacters + 100,
+                 qPrintable(QString::number(rendered.plainText.size())));
+        QVERIFY2(markup.size() <= 1024 * 1024, qPrintable(QString::number(markup.size())));
+        QVERIFY(markup.count("<tr>") <= HtmlBudget::kMaxTableRows);
+        QVERIFY(markup.count("<td") + markup.count("<th") <= HtmlBudget::kMaxTableCellsInAll);
+        QVERIFY(blockDepth(rendered.blocks) <= HtmlBudget::kMaxDepth);
+        checkTextBlocksReadBack(rendered.blocks, QTest::currentDataTag());
+    }
+
+    // What is cut at the budget keeps what came before it, whole and in order.
+    void budgetKeepsTheStart_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("start");  // the plain text begins with it
+        QTest::addColumn<bool>("parsed");    // within the size and depth budget
+        QTest::newRow("over the size: text of the markup")
+            << "<p>Hello &amp; <b>bye</b></p><p>" + repeated("word ", 120000) + "</p>"
+            << "Hello & bye\nword word" << false;
+        QTest::newRow("over the depth: text of the markup")
+            << "<p>Top</p>" + repeated("<div>", 500) + "deep"
+            << "Top\ndeep" << false;
+        QTest::newRow("long text: its start") << "<p>Start " + repeated("x ", 30000) + "</p>"
+                                              << "Start x x" << true;
+        QTest::newRow("long code: its start, spans closed")
+            << "<div class=\"codehilite\"><pre><code><span class=\"k\">int</span> " +
+                   repeated("<span class=\"n\">abc</span>\n", 4000) + "</code></pre></div>"
+            << "int abc\nabc" << true;
+        QTest::newRow("long table: its first rows")
+            << "<table><tbody>" + repeated("<tr><td>a</td><td>b</td></tr>", 300) +
+                   "</tbody></table><p>after</p>"
+            << "a\tb\na\tb" << true;
+    }
+
+    void budgetKeepsTheStart() {
+        QFETCH(QString, html);
+        QFETCH(QString, start);
+        QFETCH(bool, parsed);
+        QCOMPARE(HtmlBudget::fits(html.toUtf8()), parsed);
+        const RenderedMessage rendered = render(html);
+        QVERIFY2(rendered.plainText.startsWith(start), qPrintable(rendered.plainText.left(80)));
+        QCOMPARE(rendered.blocks.last().toMap().value("kind").toString(), "notice");
+        checkTextBlocksReadBack(rendered.blocks, QTest::currentDataTag());
+        const QString markup = textHtml(rendered.blocks);
+        QCOMPARE(markup.count("<span"), markup.count("</span>"));
+    }
+
+    // The scan before parsing counts nesting as the parser will build it, never less: markup
+    // that looks closed but is not, in the parser's eyes, counts as open.
+    void budgetScan_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("100 nested") << repeated("<div>", 100) << true;
+        QTest::newRow("101 nested") << repeated("<div>", 101) << false;
+        QTest::newRow("closed siblings") << repeated("<p>x</p>", 10000) << true;
+        QTest::newRow("void elements") << repeated("<br><img src=x><hr>", 5000) << true;
+        QTest::newRow("self-closed in SVG") << repeated("<svg><path d=\"M0\"/></svg>", 500) << true;
+        QTest::newRow("self-closed in HTML opens") << repeated("<div/>", 101) << false;
+        QTest::newRow("stray end tag closes nothing")
+            << repeated("<span><div></span>", 60) << false;
+        QTest::newRow("end of a void element") << repeated("<div></br>", 101) << false;
+        QTest::newRow("bogus end tag") << repeated("<div></ >", 101) << false;
+        QTest::newRow("quote that opens no value") << "<a =\"" + repeated("<div>", 101) << false;
+        QTest::newRow("quoted value hides tags")
+            << "<a title=\"" + repeated("<div>", 200) + "\">x</a>" << true;
+        QTest::newRow("comment hides tags") << "<!--" + repeated("<div>", 200) + "-->" << true;
+        QTest::newRow("empty comment hides nothing")
+            << "<!-->" + repeated("<div>", 101) + "-->" << false;
+        QTest::newRow("comment closed by --!>")
+            << "<!-- a --!>" + repeated("<div>", 101) + "-->" << false;
+        QTest::newRow("one byte over the size")
+            << "<p>" + QString(HtmlBudget::kMaxBytes - 6, QLatin1Char('a')) + "</p>" << false;
+        QTest::newRow("at the size")
+            << "<p>" + QString(HtmlBudget::kMaxBytes - 7, QLatin1Char('a')) + "</p>" << true;
+    }
+
+    void budgetScan() {
+        QFETCH(QString, html);
+        QFETCH(bool, fits);
+        QCOMPARE(HtmlBudget::fits(html.toUtf8()), fits);
+    }
+
+    // The text of a body too large to parse.
+    void boundedText_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("blocks and breaks")
+            << "<p>a  b</p>\n\n<p>c<br>d</p><ul><li>e</li><li>f</li></ul>" << 100
+            << "a b\nc\nd\ne\nf";
+        QTest::newRow("references") << "<p>&lt;b&gt; &amp;amp; &#x1F600; &#9731; &bogus; &</p>"
+                                    << 100 << QString::fromUtf8("<b> &amp; 😀 ☃ &bogus; &");
+        QTest::newRow("no script, no comment")
+            << "<script>x<y</script><style>p{}</style><!-- c -->t" << 100 << "t";
+        QTest::newRow("cut at the limit")
+            << "<p>" + repeated("abc ", 1000) + "</p>" << 10 << "abc abc ab";
+        QTest::newRow("tags in attribute values")
+            << "<a title=\"<b>x</b>\">link</a>" << 100 << "link";
+    }
+
+    void boundedText() {
+        QFETCH(QString, html);
+        QFETCH(int, limit);
+        QFETCH(QString, text);
+        QCOMPARE(HtmlBudget::boundedText(html.toUtf8(), limit), text);
     }
 
     void codeColours() {

@@ -168,12 +168,23 @@ private Q_SLOTS:
         QVERIFY(!rendering.isCached(0, bodyOf(0)));
         QVERIFY(rendering.isCached(199, bodyOf(199)));
 
-        // A body larger than the whole cache is still answered.
-        QString huge;
-        for (int i = 0; i < 2000; ++i) huge += bodyOf(i);
+        // A body larger than the whole cache is still answered, and rendered once for as long
+        // as it is among the last few such bodies looked at.
+        const auto hugeOf = [](int first) {
+            QString huge;
+            for (int i = first; i < first + 200; ++i) huge += bodyOf(i);
+            return huge;
+        };
+        const QString huge = hugeOf(0);
+        const int before = rendering.renders();
         const QVariantMap body = rendering.body(1000, huge);
-        QVERIFY(body.value("plainText").toString().contains("Message 1999"));
+        QVERIFY(body.value("plainText").toString().contains("Message 199"));
         QCOMPARE(rendering.body(1000, huge), body);
+        rendering.body(1001, hugeOf(1));
+        QCOMPARE(rendering.body(1000, huge), body);
+        QVERIFY(rendering.isCached(1000, huge));
+        QCOMPARE(rendering.renders(), before + 2);
+        QVERIFY(rendering.cachedBytes() <= rendering.cacheBytes());
     }
 
     // Destroyed while the worker renders a long catch-up, with the results of its first piece

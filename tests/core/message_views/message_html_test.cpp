@@ -11,8 +11,10 @@
 #include "app/app_scope.h"
 #include "core/views/desktop_opener.h"
 #include "core/views/link_launcher.h"
+#include "core/views/message/message_html_renderer.h"
 #include "features/download_files/download_files_cubit.h"
 #include "features/theme/theme.h"
+#include "hostile_bodies.h"
 #include "recording_opener.h"
 #include "test_registry.h"
 #include "view_harness.h"
@@ -402,6 +404,41 @@ private Q_SLOTS:
     // its blocks past its line in the softer text colour; the spoiler shows its header at once
     // and its blocks (a picture, a quote) only once tapped. A kind not known takes no room.
     // Colours follow a change of theme at every depth.
+    // A body not shown in full says so under what is shown, in the user's language, and is only
+    // as tall as what is shown.
+    void tooLargeBodySaysSo_data() {
+        QTest::addColumn<AppLocale>("locale");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("en") << AppLocale::en
+                            << QStringLiteral("This message is too large to show in full");
+        QTest::newRow("ru") << AppLocale::ru
+                            << QStringLiteral(
+                                   "Это сообщение слишком большое, чтобы показать его полностью");
+    }
+
+    void tooLargeBodySaysSo() {
+        QFETCH(AppLocale, locale);
+        QFETCH(QString, notice);
+        World world;
+        world.harness.setLanguage(locale);
+        QString body;
+        for (const HostileBody& hostile : hostileBodies())
+            if (QLatin1String(hostile.name) == QLatin1String("5 MB of text")) body = hostile.html;
+        const RenderedMessage rendered =
+            renderMessageHtml(body, MessageHtmlPalette(), world.base());
+        QVERIFY(world.show(rendered.blocks, QSize(600, 800)));
+        QQuickItem* shown = world.item("messageNoticeBlock");
+        QVERIFY(shown);
+        QCOMPARE(shown->property("text").toString(), notice);
+        QVERIFY(shown->isVisible() && shown->height() > 0);
+        const QQuickItem* text = world.all("messageTextBlock").value(0);
+        QVERIFY(text);
+        QVERIFY(shown->mapToItem(world.view, QPointF()).y() >= text->height());
+        // Its start at 600 px: a few dozen lines, not a million pixels.
+        QVERIFY2(world.view->implicitHeight() < 2000,
+                 qPrintable(QString::number(world.view->implicitHeight())));
+    }
+
     void nestedBlocks_data() {
         QTest::addColumn<AppLocale>("locale");
         QTest::addColumn<QString>("header");

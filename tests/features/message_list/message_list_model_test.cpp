@@ -4,6 +4,8 @@
 
 #include <QCoroTask>
 
+#include "core/views/message/html_budget.h"
+#include "core/views/message/message_html_renderer.h"
 #include "features/chat/conversation_messages_model.h"
 #include "features/message_list/message_list_model.h"
 #include "i18n/locale_settings.h"
@@ -229,6 +231,28 @@ private Q_SLOTS:
         f.rows.setMyUserId(-1);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(f.at(1, MessageListModel::IsMyMessageRole).toBool(), false);
+    }
+
+    // A body larger than can be shown reaches the rows as its first part alone, which shows as
+    // the whole body does: its text, bounded, and the notice. Smaller bodies come whole.
+    void oversizedContentReachesTheRowsBounded() {
+        const QString large = "<p>" + QString(HtmlBudget::kMaxBytes, QChar(0x00e9)) + "</p>";
+        const QString small = QStringLiteral("<p>small \u00e9</p>");
+        QList<MessageEntity> messages = messagesOf(QStringLiteral("ab"));
+        messages[0].content = Utf8Text(large);
+        messages[1].content = Utf8Text(small);
+        ConversationMessagesModel model(messages);
+        const auto content = [&](int row) {
+            return model.data(model.index(row), ConversationMessagesModel::ContentRole).toString();
+        };
+        // Newest first.
+        QCOMPARE(content(0), small);
+        const QString shown = content(1);
+        QVERIFY(shown.toUtf8().size() > HtmlBudget::kMaxBytes);
+        QVERIFY(shown.toUtf8().size() <= HtmlBudget::kMaxBytes + 4);
+        const MessageHtmlPalette palette;
+        QCOMPARE(renderMessageHtml(shown, palette, QString()).toVariantMap(),
+                 renderMessageHtml(large, palette, QString()).toVariantMap());
     }
 };
 

@@ -1,6 +1,8 @@
 #include <QTest>
+#include <QThread>
 
 #include "features/chat_list/message_preview.h"
+#include "hostile_bodies.h"
 #include "test_registry.h"
 
 namespace {
@@ -118,6 +120,37 @@ private Q_SLOTS:
         QFETCH(QString, html);
         QFETCH(QString, expected);
         QCOMPARE(describe(messagePreviewSegments(html)), expected);
+    }
+
+    // Bodies sent to crash or stall the chat list: each previews on a small stack, as its first
+    // words, never longer than a row can use.
+    void hostileBodies_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("start");
+        const QStringList starts{
+            "x",           "x",         "deep", "x", "", "lorem ipsum", "cell", "head", "cell",
+            "lorem ipsum", "bold bold", "x",    "",  "", "x",           "q"};
+        const QList<HostileBody> bodies = ::hostileBodies();
+        QCOMPARE(bodies.size(), starts.size());
+        for (qsizetype i = 0; i < bodies.size(); ++i)
+            QTest::newRow(bodies.at(i).name) << bodies.at(i).html << starts.at(i);
+    }
+
+    void hostileBodies() {
+        QFETCH(QString, html);
+        QFETCH(QString, start);
+        QThread worker;
+        worker.setStackSize(1024 * 1024);
+        QString line;
+        QObject::connect(&worker, &QThread::started, [&] {
+            line = describe(messagePreviewSegments(html));
+            worker.quit();
+        });
+        worker.start();
+        QVERIFY(worker.wait(60000));
+        QVERIFY2(start.isEmpty() ? line.isEmpty() : line.startsWith(start),
+                 qPrintable(line.left(80)));
+        QVERIFY2(line.size() <= 300, qPrintable(QString::number(line.size())));
     }
 
     // What the view draws: markup of the message never reaches the text engine as markup.

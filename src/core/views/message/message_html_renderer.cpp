@@ -13,6 +13,7 @@
 #include "core/http/unasked_fetch.h"
 #include "core/utils/helpers.h"
 #include "core/views/media_image_provider.h"
+#include "core/views/message/html_budget.h"
 #include "core/views/view_helpers.h"
 
 namespace {
@@ -396,19 +397,58 @@ public:
     }
 
     RenderedMessage render(const QString& html) {
+        // Every character takes at least one byte: a body longer than the budget is over it by
+        // its first part alone.
+        if (html.size() > HtmlBudget::kMaxBytes)
+            return overBudget(QStringView(html).first(HtmlBudget::kMaxBytes + 1).toUtf8());
         const QByteArray utf8 = html.toUtf8();
-        GumboOutput* output =
-            gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), size_t(utf8.size()));
+        if (!HtmlBudget::fits(utf8)) return overBudget(utf8);
+        GumboOutput* output = HtmlBudget::parse(utf8);
         m_containers.append(Container{});
         visit(output->root);
         Container body = finish();
-        gumbo_destroy_output(&kGumboDefaultOptions, output);
+        gumbo_destroy_output(&HtmlBudget::parseOptions(), output);
         m_result.blocks = std::move(body.blocks);
         m_result.plainText = std::move(body.plain);
+        if (m_cut) m_result.blocks.append(noticeBlock());
         return std::move(m_result);
     }
 
 private:
+    // A body too large or too deep to parse: its text, bounded, in one block, and the notice.
+    RenderedMessage overBudget(const QByteArray& utf8) {
+        const QString text = HtmlBudget::boundedText(utf8, HtmlBudget::kMaxOverBudgetCharacters);
+        if (!text.isEmpty()) {
+            QString html = QStringLiteral("<p style=\"white-space:pre-wrap\">");
+            appendEscaped(html, text);
+            html += QLatin1String("</p>");
+            m_result.blocks.append(QVariantMap{{QStringLiteral("kind"), QStringLiteral("text")},
+                                               {QStringLiteral("html"), html},
+                                               {QStringLiteral("plain"), text}});
+        }
+        m_result.blocks.append(noticeBlock());
+        m_result.plainText = text;
+        return std::move(m_result);
+    }
+
+    static QVariantMap noticeBlock() {
+        return {{QStringLiteral("kind"), QStringLiteral("notice")}};
+    }
+
+    // The part of `text` that fits in what is left of the body's characters; once they are
+    // spent the walk stops and the notice is shown.
+    QString withinBudget(const QString& text) {
+        const qsizetype left = HtmlBudget::kMaxCharacters - m_characters;
+        if (text.size() <= left) {
+            m_characters += text.size();
+            return text;
+        }
+        m_characters = HtmlBudget::kMaxCharacters;
+        m_cut = true;
+        m_spent = true;
+        return text.left(std::max<qsizetype>(left, 0));
+    }
+
     Container& top() { return m_containers.last(); }
 
     Container finish() {
@@ -424,11 +464,12 @@ private:
     // --- walking -----------------------------------------------------------------------------
 
     void visit(const GumboNode* node) {
+        if (m_spent) return;
         switch (node->type) {
             case GUMBO_NODE_TEXT:
             case GUMBO_NODE_WHITESPACE:
             case GUMBO_NODE_CDATA:
-                addFlowText(QString::fromUtf8(node->v.text.text));
+                addFlowText(withinBudget(QString::fromUtf8(node->v.text.text)));
                 return;
             case GUMBO_NODE_ELEMENT:
             case GUMBO_NODE_TEMPLATE:
@@ -447,8 +488,13 @@ private:
     void visitElement(const GumboNode* node) {
         // Deeper than any message is written, the rest is its text: the walk stays within the
         // stack of a worker thread.
-        if (m_depth >= kMaxDepth) {
-            addFlowText(textContent(node));
+        if (m_depth >= HtmlBudget::kMaxWalkDepth) {
+            addFlowText(withinBudget(textContent(node)));
+            return;
+        }
+        if (++m_elements > HtmlBudget::kMaxElements) {
+            m_cut = true;
+            m_spent = true;
             return;
         }
         ++m_depth;
@@ -809,7 +855,7 @@ private:
             top().preWrap = true;
             QString text = textContent(node);
             if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-            addFlowText(text);
+            addFlowText(withinBudget(text));
         } else {
             visitChildren(node);
         }
@@ -872,7 +918,13 @@ private:
                     drawableAddress(backgroundImageOf(*part), m_baseUrl);
                 if (url) addImage(*url, attributeText(*part, "href"), QString());
             } else if (classes.has("data-container")) {
-                embedParts(child);
+                if (m_depth >= HtmlBudget::kMaxWalkDepth) {
+                    addFlowText(withinBudget(textContent(child)));
+                } else {
+                    ++m_depth;
+                    embedParts(child);
+                    --m_depth;
+                }
             } else if (classes.has("message_embed_title")) {
                 boundary();
                 styled(child, QStringLiteral("<b>"), QLatin1String("</b>"));
@@ -959,48 +1011,61 @@ private:
                      plain});
     }
 
-    void codeText(const GumboNode* node, QString& html, QString& plain) {
-        switch (node->type) {
-            case GUMBO_NODE_TEXT:
-            case GUMBO_NODE_WHITESPACE:
-            case GUMBO_NODE_CDATA: {
-                const QString text = QString::fromUtf8(node->v.text.text);
-                appendEscaped(html, text);
-                plain += text;
-                return;
+    // The highlighted text of a code block, walked without recursion: a block may nest deeply.
+    void codeText(const GumboNode* root, QString& html, QString& plain) {
+        // A null node closes a coloured span.
+        QList<const GumboNode*> stack{root};
+        while (!stack.isEmpty() && !m_spent) {
+            const GumboNode* node = stack.takeLast();
+            if (!node) {
+                html += QLatin1String("</span>");
+                continue;
             }
-            case GUMBO_NODE_ELEMENT: {
-                const GumboElement& element = node->v.element;
-                if (element.tag == GUMBO_TAG_BR) {
-                    html += QLatin1Char('\n');
-                    plain += QLatin1Char('\n');
-                    return;
+            switch (node->type) {
+                case GUMBO_NODE_TEXT:
+                case GUMBO_NODE_WHITESPACE:
+                case GUMBO_NODE_CDATA: {
+                    const QString text = withinBudget(QString::fromUtf8(node->v.text.text));
+                    appendEscaped(html, text);
+                    plain += text;
+                    break;
                 }
-                const QString* colour = nullptr;
-                bool italic = false;
-                if (element.tag == GUMBO_TAG_SPAN) {
-                    const Classes classes(element);
-                    for (const std::string_view name : classes) {
-                        if ((colour = codeColour(name, m_palette))) {
-                            italic = name[0] == 'c';
-                            break;
+                case GUMBO_NODE_ELEMENT: {
+                    const GumboElement& element = node->v.element;
+                    if (element.tag == GUMBO_TAG_BR) {
+                        html += QLatin1Char('\n');
+                        plain += QLatin1Char('\n');
+                        break;
+                    }
+                    const QString* colour = nullptr;
+                    bool italic = false;
+                    if (element.tag == GUMBO_TAG_SPAN) {
+                        const Classes classes(element);
+                        for (const std::string_view name : classes) {
+                            if ((colour = codeColour(name, m_palette))) {
+                                italic = name[0] == 'c';
+                                break;
+                            }
                         }
                     }
+                    if (colour) {
+                        html += QLatin1String("<span style=\"color:");
+                        html += *colour;
+                        if (italic) html += QLatin1String(";font-style:italic");
+                        html += QLatin1String("\">");
+                        stack.append(nullptr);
+                    }
+                    for (unsigned int i = element.children.length; i > 0; --i)
+                        stack.append(childAt(element, i - 1));
+                    break;
                 }
-                if (colour) {
-                    html += QLatin1String("<span style=\"color:");
-                    html += *colour;
-                    if (italic) html += QLatin1String(";font-style:italic");
-                    html += QLatin1String("\">");
-                }
-                for (unsigned int i = 0; i < element.children.length; ++i)
-                    codeText(childAt(element, i), html, plain);
-                if (colour) html += QLatin1String("</span>");
-                return;
+                default:
+                    break;
             }
-            default:
-                return;
         }
+        // What was cut short still closes its spans.
+        for (const GumboNode* node : std::as_const(stack))
+            if (!node) html += QLatin1String("</span>");
     }
 
     void table(const GumboNode* node) {
@@ -1033,6 +1098,10 @@ private:
         }
         closeParagraph();
         TableState& state = c.tables.last();
+        if (state.rows >= HtmlBudget::kMaxTableRows) {
+            m_cut = true;
+            return;
+        }
         if (state.rows++ > 0) separate(u'\n');
         state.cells = 0;
         c.runHtml += QLatin1String("<tr>");
@@ -1050,6 +1119,11 @@ private:
         }
         closeParagraph();
         TableState& state = c.tables.last();
+        if (state.cells >= HtmlBudget::kMaxTableCells ||
+            ++m_tableCells > HtmlBudget::kMaxTableCellsInAll) {
+            m_cut = true;
+            return;
+        }
         if (state.cells++ > 0) separate(u'\t');
         state.cellParagraphs = 0;
         state.inCell = true;
@@ -1241,6 +1315,7 @@ private:
     }
 
     void addInline(const QString& html, const QString& plain) {
+        if (withinBudget(plain).size() < plain.size()) return;
         beginContent();
         top().runHtml += html;
         writePlain(plain);
@@ -1405,11 +1480,16 @@ private:
         }
     }
 
-    static constexpr int kMaxDepth = 200;
-
     const MessageHtmlPalette& m_palette;
     const QString& m_baseUrl;
     int m_depth = 0;
+    int m_elements = 0;
+    int m_tableCells = 0;
+    qsizetype m_characters = 0;
+    // Something was left out: the notice follows the body.
+    bool m_cut = false;
+    // The body's budget is spent: nothing more is walked.
+    bool m_spent = false;
     QString m_linkOpen;
     QString m_codeOpen;
     QList<Container> m_containers;

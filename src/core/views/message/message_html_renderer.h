@@ -42,6 +42,7 @@ struct MessageHtmlPalette {
 //   image   url, link, width, height (0 when unknown)
 //   video   href
 //   file    href, label
+//   notice  (nothing): the body was too large to show in full; it comes last
 // A video or a file is always one of the organization's own uploads, its href the path on the
 // server; an image is always one the program may fetch by itself (isUnaskedFetchAllowed). Links
 // to anything else stay links in the text.
@@ -60,7 +61,8 @@ struct RenderedMessage {
 };
 
 // Renders a message's HTML as the server sends it. Pure and thread-safe: everything it reads
-// comes in through its arguments. `baseUrl` is the organization's address.
+// comes in through its arguments. `baseUrl` is the organization's address. A body over the
+// budget of HtmlBudget is not parsed: its text, bounded, is one text block.
 RenderedMessage renderMessageHtml(const QString& html, const MessageHtmlPalette& palette,
                                   const QString& baseUrl);
 

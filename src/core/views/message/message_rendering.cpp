@@ -68,6 +68,7 @@ void MessageRendering::checkBaseUrl() {
 
 void MessageRendering::inputsChanged() {
     m_cache.clear();
+    m_oversized.clear();
     m_inFlight.clear();
     ++m_generation;
 }
@@ -81,7 +82,8 @@ void MessageRendering::setPalette(const QVariantMap& colours) {
 }
 
 bool MessageRendering::isCached(qint64 messageId, const QString& html) const {
-    return m_cache.contains(Key{messageId, html});
+    const Key key{messageId, html};
+    return m_cache.contains(key) || oversized(key);
 }
 
 MessageRendering::Entry* MessageRendering::prepare(const Key& key, RenderedMessage message) {
@@ -93,19 +95,28 @@ MessageRendering::Entry* MessageRendering::prepare(const Key& key, RenderedMessa
 }
 
 MessageRendering::Entry* MessageRendering::store(const Key& key, Entry* entry) {
-    // One larger than the whole cache is kept until the next one like it, outside the cache.
+    // Ones larger than the whole cache are kept outside it, the last few of them, so that a
+    // body on screen is not rendered again at every look.
     if (entry->cost > m_cache.maxCost()) {
-        m_oversized.reset(entry);
+        m_oversized.emplace_back(key, std::unique_ptr<Entry>(entry));
+        if (m_oversized.size() > kOversizedKept) m_oversized.erase(m_oversized.begin());
         return entry;
     }
     m_cache.insert(key, entry, entry->cost);
     return entry;
 }
 
+MessageRendering::Entry* MessageRendering::oversized(const Key& key) const {
+    for (const auto& [kept, entry] : m_oversized)
+        if (kept == key) return entry.get();
+    return nullptr;
+}
+
 MessageRendering::Entry* MessageRendering::entry(qint64 messageId, const QString& html) {
     checkBaseUrl();
     const Key key{messageId, html};
     if (Entry* found = m_cache.object(key)) return found;
+    if (Entry* found = oversized(key)) return found;
     m_shared->renders.fetch_add(1);
     return store(key, prepare(key, renderMessageHtml(html, m_palette, m_baseUrl)));
 }
@@ -138,7 +149,7 @@ void MessageRendering::prefetch(const QList<QPair<qint64, QString>>& messages) {
     QList<Key> work;
     for (const auto& [id, html] : messages) {
         Key key{id, html};
-        if (m_cache.contains(key) || m_inFlight.contains(key)) continue;
+        if (m_cache.contains(key) || oversized(key) || m_inFlight.contains(key)) continue;
         m_inFlight.insert(key);
         work.append(std::move(key));
     }
@@ -171,7 +182,8 @@ void MessageRendering::land(const QList<Key>& work, std::vector<std::unique_ptr<
     if (generation == m_generation) {
         for (qsizetype i = 0; i < work.size(); ++i) {
             m_inFlight.remove(work.at(i));
-            if (!m_cache.contains(work.at(i))) store(work.at(i), results.at(size_t(i)).release());
+            if (!m_cache.contains(work.at(i)) && !oversized(work.at(i)))
+                store(work.at(i), results.at(size_t(i)).release());
         }
     }
     Q_EMIT prefetched();

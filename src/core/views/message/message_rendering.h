@@ -57,6 +57,7 @@ public:
     qint64 cacheBytes() const { return m_cache.maxCost(); }
     qint64 cachedBytes() const { return m_cache.totalCost(); }
     int cachedCount() const { return int(m_cache.count()); }
+    // In the cache, or kept beside it as one of the last renderings larger than the cache.
     bool isCached(qint64 messageId, const QString& html) const;
     // Renderings done so far, on either thread.
     int renders() const { return m_shared->renders.load(); }
@@ -94,6 +95,7 @@ private:
     // A rendering with what the cache keeps of it; made on either thread.
     static Entry* prepare(const Key& key, RenderedMessage message);
     Entry* store(const Key& key, Entry* entry);
+    Entry* oversized(const Key& key) const;
     Entry* entry(qint64 messageId, const QString& html);
     void land(const QList<Key>& work, std::vector<std::unique_ptr<Entry>>& results, int generation);
 
@@ -101,7 +103,9 @@ private:
     QString m_baseUrl;
     int m_generation = 0;
     QCache<Key, Entry> m_cache;
-    std::unique_ptr<Entry> m_oversized;
+    // Renderings larger than the whole cache, the most recent last.
+    static constexpr size_t kOversizedKept = 4;
+    std::vector<std::pair<Key, std::unique_ptr<Entry>>> m_oversized;
     // Sent to the worker and not yet back: not sent again.
     QSet<Key> m_inFlight;
     int m_pendingJobs = 0;

@@ -54,6 +54,8 @@ Column {
             return ["AuthorizedMedia.qml", {
                     "href": block.href ?? ""
                 }];
+        case "notice":
+            return ["MessageNoticeBlock.qml", {}];
         case "file":
             return ["MessageFileChip.qml", {
                     "href": block.href ?? "",
