@@ -1,6 +1,7 @@
 // A chat server for trying the program without one of one's own: one demo organization on
 // loopback, with commands on standard input to push live messages and to play an outage, an
-// expired event queue, a rejected credential, refused sends and a late drafts list.
+// expired event queue, a rejected credential, refused sends, a late drafts list and names that
+// hold markup.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -102,6 +103,7 @@ public:
         m_organization = std::make_unique<DemoOrganization>(*m_server, organization);
         for (int n = 0; n < m_rejections; ++n) m_organization->rejectCredential();
         m_organization->holdDrafts(m_holdDrafts);
+        if (m_markupNames) m_organization->addMarkupNames();
         say(QStringLiteral("ready ") + m_server->baseUrl());
     }
 
@@ -150,6 +152,10 @@ public:
         } else if (verb == QLatin1String("clear-drafts")) {
             if (!running()) return say(QStringLiteral("error the server is down"));
             say(QStringLiteral("cleared %1 drafts").arg(m_organization->clearDrafts()));
+        } else if (verb == QLatin1String("markup-names")) {
+            m_markupNames = true;
+            if (running()) m_organization->addMarkupNames();
+            say(QStringLiteral("markup names added"));
         } else if (verb == QLatin1String("registrations")) {
             say(QStringLiteral("registrations %1").arg(registrations()));
         } else if (verb == QLatin1String("quit")) {
@@ -194,6 +200,7 @@ private:
     int m_registrationsBefore = 0;
     int m_rejections = 0;
     bool m_holdDrafts = false;
+    bool m_markupNames = false;
 };
 
 // Lines of standard input, handed to the event loop; its end quits.
@@ -220,6 +227,7 @@ int main(int argc, char* argv[]) {
         "Commands on standard input: message TEXT, outage SECONDS|on|off, expire, reject,\n"
         "refuse-sends N (the next N messages sent are refused), hold-drafts and\n"
         "release-drafts (the drafts list is answered only on release), clear-drafts,\n"
+        "markup-names (a colleague and a topic whose names hold a picture tag of this server),\n"
         "registrations, quit.\n"
         "Each request answered is printed as: request METHOD PATH STATUS [credential]; a write\n"
         "to /api/v1/messages... or /api/v1/drafts... is followed by\n"

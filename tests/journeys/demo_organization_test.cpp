@@ -220,6 +220,96 @@ private Q_SLOTS:
             QStringLiteral("error"));
     }
 
+    // The names that hold picture tags: Eve among the users and the members one may write to,
+    // her topic first in its channel, her messages and the user's in the history in id order
+    // (after a message posted earlier too), and she read the user's message. Added once.
+    void markupNames() {
+        const QByteArray key = basic(DemoOrganization::apiKey);
+        const QString base = m_server->baseUrl();
+        const QString eve = DemoOrganization::markupUserName(base);
+        const QString topic = DemoOrganization::markupTopicName(base);
+        QCOMPARE(eve, "Eve <img src=\"" + base + "/hostile-avatar.png\">");
+        QCOMPARE(topic, "Plans <img src=\"" + base + "/hostile-topic.png\">");
+        const QString eveId = QString::number(DemoOrganization::markupUserId);
+        const QString topicsPath =
+            QStringLiteral("/api/v1/users/me/%1/topics")
+                .arg(ChatListFixture::channelId(DemoOrganization::markupChannel));
+        QCOMPARE(get("/api/v1/users/" + eveId, key, true).status, 400);
+        const qsizetype topicsBefore =
+            json(get(topicsPath, key, true)).value("topics").toArray().size();
+        QCOMPARE(m_organization->postMessage(QStringLiteral("Posted first")), 0);
+
+        m_organization->addMarkupNames();
+        m_organization->addMarkupNames();
+
+        QCOMPARE(json(get("/api/v1/users/" + eveId, key, true))
+                     .value("user")
+                     .toObject()
+                     .value("full_name")
+                     .toString(),
+                 eve);
+        const QJsonArray asked = json(get("/api/v1/users?user_ids=%5B" + eveId + "%5D", key, true))
+                                     .value("members")
+                                     .toArray();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0)["full_name"].toString(), eve);
+        QCOMPARE(get("/api/v1/users/" + eveId + "/presence", key, true).status, 200);
+
+        const QJsonArray topics = json(get(topicsPath, key, true)).value("topics").toArray();
+        QCOMPARE(topics.size(), topicsBefore + 1);
+        QCOMPARE(topics.at(0)["name"].toString(), topic);
+        QCOMPARE(topics.at(0)["max_id"].toInteger(), DemoOrganization::markupTopicMessageId);
+
+        const QJsonArray newest =
+            json(get("/api/v1/messages?anchor=newest&num_before=4&num_after=0", key, true))
+                .value("messages")
+                .toArray();
+        QList<qint64> ids;
+        for (const QJsonValue& message : newest) ids.append(message["id"].toInteger());
+        QCOMPARE(ids.size(), 4);
+        QCOMPARE(ids.mid(0, 3), (QList<qint64>{DemoOrganization::markupOwnMessageId,
+                                               DemoOrganization::markupTopicMessageId,
+                                               DemoOrganization::markupDirectMessageId}));
+        QVERIFY(ids.at(3) > DemoOrganization::markupDirectMessageId);
+        const QJsonObject own = newest.at(0).toObject();
+        const QJsonObject answer = newest.at(1).toObject();
+        const QJsonObject direct = newest.at(2).toObject();
+        QCOMPARE(own["sender_id"].toInteger(), DemoOrganization::selfId);
+        QCOMPARE(own["subject"].toString(), topic);
+        QCOMPARE(answer["sender_full_name"].toString(), eve);
+        QCOMPARE(answer["subject"].toString(), topic);
+        QCOMPARE(answer["stream_id"].toInteger(),
+                 ChatListFixture::channelId(DemoOrganization::markupChannel));
+        QCOMPARE(direct["type"].toString(), QStringLiteral("private"));
+        QCOMPARE(direct["sender_full_name"].toString(), eve);
+        QCOMPARE(direct["recipient_id"].toInteger(), DemoOrganization::markupConversationId);
+
+        const auto readers = [&](qint64 id) {
+            return json(get(QStringLiteral("/api/v1/messages/%1/read_receipts").arg(id), key, true))
+                .value("user_ids")
+                .toArray();
+        };
+        QCOMPARE(readers(DemoOrganization::markupOwnMessageId),
+                 QJsonArray{DemoOrganization::markupUserId});
+        // The fixture's messages keep theirs.
+        QJsonArray fixtureReaders;
+        for (qint64 id : ChatListFixture::readerIds(1004)) fixtureReaders.append(id);
+        QVERIFY(!fixtureReaders.isEmpty());
+        QCOMPARE(readers(1004), fixtureReaders);
+
+        // Writing to her joins her conversation.
+        const QJsonObject sent =
+            post("/api/v1/messages",
+                 {{"type", "direct"}, {"to", "[" + eveId + "]"}, {"content", "On it"}});
+        QCOMPARE(sent.value("result").toString(), QStringLiteral("success"));
+        const QJsonObject reply =
+            json(
+                get("/api/v1/messages/" + QString::number(sent.value("id").toInteger()), key, true))
+                .value("message")
+                .toObject();
+        QCOMPARE(reply["recipient_id"].toInteger(), DemoOrganization::markupConversationId);
+    }
+
 private:
     static QJsonObject json(const Answer& answer) {
         return QJsonDocument::fromJson(answer.body).object();

@@ -713,6 +713,23 @@ QJsonObject ChatListFixture::channelMessage(qint64 id, int channel, int person,
                    read ? QStringList{QStringLiteral("read")} : QStringList{}, html);
 }
 
+QJsonObject ChatListFixture::channelMessageFrom(qint64 id, qint64 senderId,
+                                                const QString& senderName, int channel,
+                                                const QString& topic, const QString& html,
+                                                bool read) {
+    return message(id, senderId, senderName, channelChatId(channel),
+                   kChannels.at(channel % kChannels.size()), channelId(channel), topic,
+                   read ? QStringList{QStringLiteral("read")} : QStringList{}, html);
+}
+
+QJsonObject ChatListFixture::directMessageFrom(qint64 id, qint64 senderId,
+                                               const QString& senderName, qint64 recipientId,
+                                               const QString& html, bool read) {
+    const QJsonArray members{person(selfId, nameOf(selfId)), person(senderId, senderName)};
+    return message(id, senderId, senderName, recipientId, members, std::nullopt, {},
+                   read ? QStringList{QStringLiteral("read")} : QStringList{}, html);
+}
+
 QJsonObject ChatListFixture::ownChannelMessage(qint64 id, int channel, const QString& topic,
                                                const QString& html) {
     return message(id, selfId, QStringLiteral("Mira Olsen"), channelChatId(channel),
@@ -772,10 +789,20 @@ ChatListFixture::MessageSink ChatListFixture::serve(FakeChatServer& server,
             [state](const RecordedRequest& request) { return vendor(*state, request); });
     }
     return {[state](const QJsonObject& added, const QString& markdown) {
-        std::lock_guard lock(state->mutex);
-        state->messages.append(added);
-        if (!markdown.isEmpty()) state->sources.insert(added["id"].toInteger(), markdown);
-    }};
+                std::lock_guard lock(state->mutex);
+                // In id order, as the history is kept: a message older than one posted earlier
+                // goes before it.
+                const qint64 id = added["id"].toInteger();
+                qsizetype at = state->messages.size();
+                while (at > 0 && state->messages[at - 1]["id"].toInteger() > id) --at;
+                state->messages.insert(at, added);
+                if (!markdown.isEmpty()) state->sources.insert(added["id"].toInteger(), markdown);
+            },
+            [state](qint64 channelId, const QString& topic, qint64 maxId) {
+                std::lock_guard lock(state->mutex);
+                QJsonArray& topics = state->topics[channelId];
+                topics.prepend(QJsonObject{{"name", topic}, {"max_id", maxId}});
+            }};
 }
 
 QJsonObject ChatListFixture::ownDirectMessage(qint64 id, QList<qint64> members, qint64 recipientId,

@@ -41,11 +41,14 @@ struct ChatListFixture {
 
     static constexpr qint64 selfId = 42;
 
-    // Adds a message (as the server lists it) after the others: later pages include it. With
+    // Adds a message (as the server lists it) in its place by id: later pages include it. With
     // the Markdown it was written in, that is its source from then on (GET /messages/{id}, and
     // lists asked for without rendering); otherwise the source is guessed from the HTML.
     struct MessageSink {
         std::function<void(const QJsonObject& message, const QString& markdown)> add;
+        // Lists a topic of the channel (by its id) that the history does not hold, whose newest
+        // message is `maxId`: first, as the server lists the newest topic.
+        std::function<void(qint64 channelId, const QString& topic, qint64 maxId)> addTopic;
         void operator()(const QJsonObject& message, const QString& markdown = {}) const {
             add(message, markdown);
         }
@@ -58,6 +61,14 @@ struct ChatListFixture {
     // A message of the n-th channel from the n-th of the fixture's people, as the server lists it.
     static QJsonObject channelMessage(qint64 id, int channel, int person, const QString& topic,
                                       const QString& html, bool read);
+
+    // A message of someone beside the fixture's people (their id and full name) in the n-th
+    // channel, and one of theirs to the user alone in their direct conversation `recipientId`.
+    static QJsonObject channelMessageFrom(qint64 id, qint64 senderId, const QString& senderName,
+                                          int channel, const QString& topic, const QString& html,
+                                          bool read);
+    static QJsonObject directMessageFrom(qint64 id, qint64 senderId, const QString& senderName,
+                                         qint64 recipientId, const QString& html, bool read);
 
     // A message of the signed-in user in the n-th channel.
     static QJsonObject ownChannelMessage(qint64 id, int channel, const QString& topic,

@@ -32,6 +32,9 @@ constexpr qint64 kFirstLiveId = 1000000;
 constexpr qint64 kFirstNewConversationId = 4000000;
 constexpr qint64 kFirstRichId = 900000;
 static_assert(DemoOrganization::ownIdeaId < kFirstRichId);
+// Eve's messages come after the rich ones (far fewer than 50000) and before the live ones.
+static_assert(DemoOrganization::markupOwnMessageId >= kFirstRichId + 50000 &&
+              DemoOrganization::markupDirectMessageId < kFirstLiveId);
 
 // The first key is `apiKey`; a rejected key is followed by "demo-key-2", and so on.
 QString keyNumbered(int n) {
@@ -90,15 +93,18 @@ QByteArray realmIcon() {
     return png;
 }
 
-bool isMember(qint64 id) {
-    return id == DemoOrganization::selfId || (id >= 100 && id < 100 + kPeople.size());
+// The user, the fixture's people and the colleagues added to them (as the server lists users).
+bool isMember(qint64 id, const QJsonArray& colleagues) {
+    if (id == DemoOrganization::selfId || (id >= 100 && id < 100 + kPeople.size())) return true;
+    return std::any_of(colleagues.begin(), colleagues.end(),
+                       [id](const QJsonValue& user) { return user["user_id"].toInteger() == id; });
 }
 
 // The members a direct message goes to, the own user among them, from its `to`: a JSON list of
 // user ids or addresses, or ids separated by commas. None when one is not a member.
-std::optional<QSet<qint64>> directMembers(const QString& to) {
+std::optional<QSet<qint64>> directMembers(const QString& to, const QJsonArray& colleagues) {
     QSet<qint64> ids{DemoOrganization::selfId};
-    const auto add = [&ids](const QString& part) {
+    const auto add = [&ids, &colleagues](const QString& part) {
         bool number = false;
         qint64 id = part.trimmed().toLongLong(&number);
         if (!number) {
@@ -110,7 +116,7 @@ std::optional<QSet<qint64>> directMembers(const QString& to) {
                 id = address.mid(1, address.indexOf(QLatin1Char('@')) - 1).toLongLong();
             }
         }
-        if (!isMember(id)) return false;
+        if (!isMember(id, colleagues)) return false;
         ids.insert(id);
         return true;
     };
@@ -127,12 +133,13 @@ std::optional<QSet<qint64>> directMembers(const QString& to) {
     return ids;
 }
 
-QJsonArray members() {
+QJsonArray members(const QJsonArray& colleagues) {
     QJsonArray list{serverUser(DemoOrganization::selfId, QStringLiteral("Mira Olsen"),
                                QString::fromLatin1(DemoOrganization::email))};
     for (int n = 0; n < kPeople.size(); ++n)
         list.append(
             serverUser(100 + n, kPeople.at(n), QStringLiteral("u%1@corvalund.test").arg(100 + n)));
+    for (const QJsonValue& colleague : colleagues) list.append(colleague);
     return list;
 }
 
@@ -160,6 +167,17 @@ struct DemoOrganization::State {
     std::condition_variable draftsReleased;
     // The direct conversations that began while the server runs, by their members.
     QHash<QList<qint64>, qint64> newConversations;
+    // Colleagues beside the fixture's people, as the server lists users.
+    QJsonArray colleagues;
+    // The readers of messages the fixture does not give, by message id.
+    QHash<qint64, QJsonArray> readers;
+    bool markupNames = false;
+    QString baseUrl;
+
+    QJsonArray colleaguesNow() const {
+        std::lock_guard lock(mutex);
+        return colleagues;
+    }
 
     // The recipient id of the direct conversation of these members.
     qint64 conversationOf(const QSet<qint64>& members) {
@@ -187,6 +205,7 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
         if (const auto state = weak.lock(); state && state->queues) state->queues->push(event);
     };
     d->addMessage = ChatListFixture::serve(server, list);
+    d->baseUrl = server.baseUrl();
     d->drafts = {draft(1, "stream", ChatListFixture::channelId(1), QStringLiteral("roadmap"),
                        QStringLiteral("Let's keep the **second** milestone as it is")),
                  draft(2, "private", 101, QString(), QStringLiteral("See you at the review"))};
@@ -257,12 +276,12 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
 
     server.on("GET", "/api/v1/users/me",
               ownUserAnswer(selfId, QStringLiteral("Europe/Oslo"), QString::fromLatin1(email)));
-    server.on("GET", "/api/v1/users", [](const RecordedRequest& request) {
-        return ChatListFixture::usersAnswer(request, members());
+    server.on("GET", "/api/v1/users", [state](const RecordedRequest& request) {
+        return ChatListFixture::usersAnswer(request, members(state->colleaguesNow()));
     });
-    server.onPattern("GET", "/api/v1/users/[0-9]+", [](const RecordedRequest& request) {
+    server.onPattern("GET", "/api/v1/users/[0-9]+", [state](const RecordedRequest& request) {
         const qint64 id = request.path.section('/', 4, 4).toLongLong();
-        for (const QJsonValue& user : members()) {
+        for (const QJsonValue& user : members(state->colleaguesNow())) {
             if (user["user_id"].toInteger() == id) return FakeResponse::success({{"user", user}});
         }
         // The readers of the message read by thousands.
@@ -282,16 +301,32 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
     server.on("POST", "/api/v1/users/me/presence", presence);
     server.on("POST", "/api/v1/users/me/status", FakeResponse::success());
 
-    server.onPattern("GET", "/api/v1/users/[0-9]+/presence", [](const RecordedRequest& request) {
-        const qint64 id = request.path.section('/', 4, 4).toLongLong();
-        if (!isMember(id)) return FakeResponse::error(400, QStringLiteral("No such user"));
-        // Every other colleague is away for a while.
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
-        const QJsonObject seen{{"status", id % 2 ? "idle" : "active"},
-                               {"timestamp", id % 2 ? now - 3600 : now}};
-        return FakeResponse::success(
-            {{"presence", QJsonObject{{"aggregated", seen}, {"website", seen}}}});
-    });
+    server.onPattern("GET", "/api/v1/users/[0-9]+/presence",
+                     [state](const RecordedRequest& request) {
+                         const qint64 id = request.path.section('/', 4, 4).toLongLong();
+                         if (!isMember(id, state->colleaguesNow()))
+                             return FakeResponse::error(400, QStringLiteral("No such user"));
+                         // Every other colleague is away for a while.
+                         const qint64 now = QDateTime::currentSecsSinceEpoch();
+                         const QJsonObject seen{{"status", id % 2 ? "idle" : "active"},
+                                                {"timestamp", id % 2 ? now - 3600 : now}};
+                         return FakeResponse::success(
+                             {{"presence", QJsonObject{{"aggregated", seen}, {"website", seen}}}});
+                     });
+
+    // The readers the organization adds to those of the fixture's messages.
+    server.onPattern(
+        "GET", "/api/v1/messages/[0-9]+/read_receipts", [state](const RecordedRequest& request) {
+            const qint64 id = request.path.section('/', 4, 4).toLongLong();
+            {
+                std::lock_guard lock(state->mutex);
+                if (const auto added = state->readers.constFind(id); added != state->readers.cend())
+                    return FakeResponse::success({{"user_ids", *added}});
+            }
+            QJsonArray ids;
+            for (qint64 reader : ChatListFixture::readerIds(id)) ids.append(reader);
+            return FakeResponse::success({{"user_ids", ids}});
+        });
 
     server.onStop([weak = std::weak_ptr<State>(d)] {
         if (const auto state = weak.lock()) {
@@ -383,7 +418,8 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
                       return FakeResponse::error(400, QStringLiteral("Message must not be empty"));
                   QJsonObject message;
                   if (type == QLatin1String("direct") || type == QLatin1String("private")) {
-                      const std::optional<QSet<qint64>> members = directMembers(to);
+                      const std::optional<QSet<qint64>> members =
+                          directMembers(to, state->colleaguesNow());
                       if (!members)
                           return FakeResponse::error(400, QStringLiteral("Invalid user ID"));
                       std::lock_guard lock(state->mutex);
@@ -438,6 +474,40 @@ int DemoOrganization::postMessage(const QString& text) {
     d->addMessage(message);
     const QJsonArray flags = mentions ? QJsonArray{QStringLiteral("mentioned")} : QJsonArray{};
     return d->queues->push({{"type", "message"}, {"message", message}, {"flags", flags}});
+}
+
+QString DemoOrganization::markupUserName(const QString& baseUrl) {
+    return QStringLiteral("Eve <img src=\"%1/hostile-avatar.png\">").arg(baseUrl);
+}
+
+QString DemoOrganization::markupTopicName(const QString& baseUrl) {
+    return QStringLiteral("Plans <img src=\"%1/hostile-topic.png\">").arg(baseUrl);
+}
+
+void DemoOrganization::addMarkupNames() {
+    QString eve;
+    QString topic;
+    {
+        std::lock_guard lock(d->mutex);
+        if (d->markupNames) return;
+        d->markupNames = true;
+        eve = markupUserName(d->baseUrl);
+        topic = markupTopicName(d->baseUrl);
+        d->colleagues.append(
+            serverUser(markupUserId, eve, QStringLiteral("u%1@corvalund.test").arg(markupUserId)));
+        d->readers.insert(markupOwnMessageId, QJsonArray{markupUserId});
+        d->newConversations.insert({selfId, markupUserId}, markupConversationId);
+    }
+    d->addMessage(ChatListFixture::ownChannelMessage(
+        markupOwnMessageId, markupChannel, topic,
+        QStringLiteral("<p>Where do we meet for the offsite?</p>")));
+    d->addMessage(ChatListFixture::channelMessageFrom(
+        markupTopicMessageId, markupUserId, eve, markupChannel, topic,
+        QStringLiteral("<p>At the harbour, I booked the room.</p>"), true));
+    d->addMessage.addTopic(ChatListFixture::channelId(markupChannel), topic, markupTopicMessageId);
+    d->addMessage(ChatListFixture::directMessageFrom(
+        markupDirectMessageId, markupUserId, eve, markupConversationId,
+        QStringLiteral("<p>Could you look at the plans before Friday?</p>"), false));
 }
 
 void DemoOrganization::refuseSends(int count) {

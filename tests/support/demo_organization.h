@@ -26,6 +26,20 @@ public:
     // The user's own message in the topic "ideas" of "releases", just before its rich messages.
     static constexpr qint64 ownIdeaId = 899999;
 
+    // What addMarkupNames() adds: Eve, a colleague whose full name holds a picture tag, and a
+    // topic of "design" (the fixture's channel 1) whose name holds one, each tag pointing at a
+    // picture of the server at `baseUrl`. The user wrote the first message of the topic, which
+    // Eve read; she answered there and wrote to the user directly.
+    static constexpr qint64 markupUserId = 150;
+    static constexpr int markupChannel = 1;
+    static constexpr qint64 markupOwnMessageId = 950000;
+    static constexpr qint64 markupTopicMessageId = 950001;
+    static constexpr qint64 markupDirectMessageId = 950002;
+    // The recipient id (chat id) of the direct conversation with her.
+    static constexpr qint64 markupConversationId = 2500000;
+    static QString markupUserName(const QString& baseUrl);
+    static QString markupTopicName(const QString& baseUrl);
+
     struct Options {
         std::chrono::milliseconds heartbeat{std::chrono::seconds(20)};
         // Messages beyond four per chat.
@@ -54,6 +68,8 @@ public:
     int clearDrafts();
     // Every live queue expires: its polls get BAD_EVENT_QUEUE_ID. The number expired.
     int expireQueues();
+    // Adds Eve, her topic and their messages (above). Once only: a second call adds nothing.
+    void addMarkupNames();
     // The issued credential is no longer accepted (401 UNAUTHORIZED everywhere it was needed);
     // the next sign-in issues a new key.
     void rejectCredential();
