@@ -127,6 +127,11 @@ public:
             const int queues =
                 m_organization->postMessage(rest.isEmpty() ? QStringLiteral("Hello!") : rest);
             say(QStringLiteral("message sent to %1 queues").arg(queues));
+        } else if (verb == QLatin1String("message-html")) {
+            if (!running()) return say(QStringLiteral("error the server is down"));
+            if (rest.isEmpty()) return say(QStringLiteral("error message-html needs its HTML"));
+            const int queues = m_organization->postRenderedMessage(rest);
+            say(QStringLiteral("message sent to %1 queues").arg(queues));
         } else if (verb == QLatin1String("outage")) {
             outage(rest);
         } else if (verb == QLatin1String("expire")) {
@@ -224,7 +229,8 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription(QStringLiteral(
         "A chat server with one demo organization, for trying Corvalund.\n"
         "Sign in as mira@corvalund.test with the password corvalund.\n"
-        "Commands on standard input: message TEXT, outage SECONDS|on|off, expire, reject,\n"
+        "Commands on standard input: message TEXT, message-html HTML (sent as the server's\n"
+        "rendering, unchecked), outage SECONDS|on|off, expire, reject,\n"
         "refuse-sends N (the next N messages sent are refused), hold-drafts and\n"
         "release-drafts (the drafts list is answered only on release), clear-drafts,\n"
         "markup-names (a colleague and a topic whose names hold a picture tag of this server),\n"

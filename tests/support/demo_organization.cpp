@@ -462,13 +462,16 @@ int DemoOrganization::postMessage(const QString& text) {
         mention.toHtmlEscaped(),
         QStringLiteral("<span class=\"user-mention\" data-user-id=\"%1\">@Mira Olsen</span>")
             .arg(ChatListFixture::selfId));
+    return postRenderedMessage(QStringLiteral("<p>%1</p>").arg(html), mentions);
+}
+
+int DemoOrganization::postRenderedMessage(const QString& html, bool mentions) {
     QJsonObject message;
     {
         std::lock_guard lock(d->mutex);
         const qint64 id = d->nextMessageId++;
         message = ChatListFixture::channelMessage(id, 0, int(id % kPeople.size()),
-                                                  QStringLiteral("weekly sync"),
-                                                  QStringLiteral("<p>%1</p>").arg(html), false);
+                                                  QStringLiteral("weekly sync"), html, false);
         if (mentions) message["flags"] = QJsonArray{QStringLiteral("mentioned")};
     }
     d->addMessage(message);

@@ -59,6 +59,9 @@ public:
     // A new message from a colleague in the "general" channel, served with the history from now
     // on and sent to every live queue as a message event; the number of queues it went to.
     int postMessage(const QString& text);
+    // The same with its rendered HTML as given, unchecked: what another client could make the
+    // server send.
+    int postRenderedMessage(const QString& html, bool mentions = false);
     // The next `count` messages sent are refused with 400 "Sending is refused".
     void refuseSends(int count);
     // While held, a request for the drafts list (GET /drafts) waits, unanswered, until the hold

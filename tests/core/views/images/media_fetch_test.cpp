@@ -6,6 +6,7 @@
 #include "await_task.h"
 #include "core/config/app_constants.h"
 #include "core/http/http_client.h"
+#include "core/http/http_error.h"
 #include "core/http/media_fetcher.h"
 #include "images_world.h"
 #include "services/token_storage/token_storage.h"
@@ -88,7 +89,7 @@ private Q_SLOTS:
 
     // "credentials": every credential, the Referer and the program's User-Agent; "bare": none
     // of them, with the program's User-Agent; "generic": none, and a User-Agent that names no
-    // program.
+    // program; "refused": nothing is sent.
     void eachHopGetsOnlyWhatBelongsThere_data() {
         QTest::addColumn<QStringList>("hops");
         QTest::addColumn<QStringList>("expected");
@@ -107,9 +108,12 @@ private Q_SLOTS:
         QTest::newRow("to another origin and back")
             << QStringList{upload, "other:/hop.png", "org:/user_uploads/1/cd/b.png"}
             << QStringList{"credentials", "generic", "bare"};
-        QTest::newRow("another origin") << QStringList{"other:/a.png"} << QStringList{"generic"};
-        QTest::newRow("another origin sent to an own upload")
-            << QStringList{"other:/a.png", upload} << QStringList{"generic", "generic"};
+        // The other origin here is on loopback: a message may not make the program fetch
+        // from there at all.
+        QTest::newRow("another origin on loopback")
+            << QStringList{"other:/a.png"} << QStringList{"refused"};
+        QTest::newRow("another origin on loopback sent to an own upload")
+            << QStringList{"other:/a.png", upload} << QStringList{"refused", "refused"};
     }
 
     void eachHopGetsOnlyWhatBelongsThere() {
@@ -121,6 +125,12 @@ private Q_SLOTS:
                                   ? chain.first().path
                                   : origins.addressOf(chain.first());
         const QUrl url = resolveMediaUrl(first, AppConstants::baseUrl);
+        if (expected.first() == QLatin1String("refused")) {
+            QVERIFY_THROWS_EXCEPTION(HttpError, await(origins.fetcher.fetch(url)));
+            for (const Hop& hop : chain)
+                QVERIFY2(TwoOrigins::received(hop).method.isEmpty(), qPrintable(hop.path));
+            return;
+        }
         QVERIFY(!await(origins.fetcher.fetch(url)).isEmpty());
 
         const QByteArray ownAgent = origins.mainUserAgent();
