@@ -99,6 +99,44 @@ private Q_SLOTS:
         QTRY_COMPARE(topic.count(), 1);
     }
 
+    // A long name and a long topic share the content's width, each elided, the name keeping
+    // the larger part; short ones are drawn whole.
+    void headerStaysWithinTheContent_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<bool>("whole");
+        const QString longName = "Eve " + QString(60, QLatin1Char('n'));
+        const QString longTopic = "Plans " + QString(60, QLatin1Char('t'));
+        QTest::newRow("short") << "Ann Berg"
+                               << "roadmap" << true;
+        QTest::newRow("long name") << longName << "roadmap" << false;
+        QTest::newRow("long topic") << "Ann Berg" << longTopic << false;
+        QTest::newRow("both long") << longName << longTopic << false;
+    }
+
+    void headerStaysWithinTheContent() {
+        QFETCH(QString, name);
+        QFETCH(QString, subject);
+        QFETCH(bool, whole);
+        ViewHarness harness;
+        QQuickItem* body = harness.loadView(kBody,
+                                            {{"messageId", 4},
+                                             {"senderName", name},
+                                             {"subject", subject},
+                                             {"showTopic", true},
+                                             {"maxWidth", 300},
+                                             {"content", "<p>Hello</p>"}},
+                                            QSize(600, 300));
+        QVERIFY(body);
+        auto* header = qobject_cast<QQuickItem*>(harness.find("messageHeader"));
+        auto* sender = qobject_cast<QQuickItem*>(harness.find("senderName"));
+        QVERIFY(header && sender);
+        QVERIFY2(header->implicitWidth() <= 300.5,
+                 qPrintable(QString::number(header->implicitWidth())));
+        QCOMPARE(sender->width() == sender->implicitWidth(), whole || name.size() < 10);
+        QVERIFY(sender->width() >= std::min(sender->implicitWidth(), 180.0));
+    }
+
     // A placeholder draws bars and renders nothing.
     void skeletonRendersNothing() {
         ViewHarness harness;

@@ -56,7 +56,11 @@ Column {
             color: Theme.colorScheme.surfaceContainerHighest
         }
 
+        // Within the content's width together: a long name keeps at least the larger part of
+        // it, the topic what is left (both elided).
         Label {
+            id: senderName
+
             objectName: "senderName"
             visible: !body.isSkeleton
             text: body.senderName
@@ -64,10 +68,12 @@ Column {
             font: Theme.textTheme.titleSmall
             color: Theme.readableOn(Theme.colorScheme.primary, body.bubbleColor)
             elide: Text.ElideRight
-            width: Math.min(implicitWidth, body.maxWidth)
+            width: Math.min(implicitWidth, topicChip.visible ? Math.max(body.maxWidth * 0.6, body.maxWidth - 15 - topicLabel.implicitWidth) : body.maxWidth)
         }
 
         Row {
+            id: topicChip
+
             objectName: "topicChip"
             visible: body.showTopic && body.subject !== ""
             spacing: 4
@@ -82,8 +88,12 @@ Column {
             }
 
             Label {
+                id: topicLabel
+
                 text: "# " + body.subject
                 textFormat: Text.PlainText
+                elide: Text.ElideRight
+                width: Math.max(0, Math.min(implicitWidth, body.maxWidth - (senderName.visible ? senderName.width + 8 : 0) - 7))
                 font: Theme.textTheme.bodyMedium
                 color: Theme.readableOn(Theme.textColors.muted, body.bubbleColor)
 
