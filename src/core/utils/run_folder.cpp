@@ -20,17 +20,6 @@
 Q_LOGGING_CATEGORY(lcRunFolder, "corvalund.files", QtInfoMsg)
 
 namespace {
-// The folder's lock, or -1 when someone holds it already or it cannot be opened as a folder.
-int holdFolder(const QString& path) {
-    const int fd =
-        open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 QString describe(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -50,7 +39,7 @@ RunFolder::RunFolder(const QString& parent, const QString& prefix) {
         return;
     }
     const QString made = QFile::decodeName(hidden);
-    m_lock = holdFolder(made);
+    m_lock = RunFolder::hold(made);
     const QString path = parent + QLatin1Char('/') + prefix + made.right(6);
     if (m_lock < 0 || renameat2(AT_FDCWD, hidden.constData(), AT_FDCWD,
                                 QFile::encodeName(path).constData(), RENAME_NOREPLACE) != 0) {
@@ -93,11 +82,22 @@ void RunFolder::sweep(const QString& parent, const QString& prefix,
         if (lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
             info.st_uid != geteuid())
             continue;
-        const int lock = holdFolder(path);
+        const int lock = RunFolder::hold(path);
         if (lock < 0) continue;  // its run is still going
         if (beforeRemoval) beforeRemoval(path);
         qCInfo(lcRunFolder) << "Removing what an ended run left" << path;
         if (!QDir(path).removeRecursively()) qCWarning(lcRunFolder) << "Failed to remove" << path;
         close(lock);
     }
+}
+
+int RunFolder::hold(const QString& path) {
+    const int fd =
+        open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }

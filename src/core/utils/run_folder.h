@@ -30,6 +30,10 @@ public:
     static void sweep(const QString& parent, const QString& prefix,
                       const std::function<void(const QString& folder)>& beforeRemoval = {});
 
+    // An exclusive hold (flock) of the folder at `path`, as a descriptor to close when done;
+    // -1 when another process holds it or it is not a folder (a link is not followed).
+    static int hold(const QString& path);
+
 private:
     QString m_path;
     QString m_error;

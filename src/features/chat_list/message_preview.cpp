@@ -243,11 +243,7 @@ QString escaped(const QString& text) {
 }  // namespace
 
 QList<PreviewSegment> messagePreviewSegments(const QString& html) {
-    // Every character takes at least one byte: a body longer than the budget is over it by its
-    // first part alone.
-    const QByteArray utf8 = html.size() > HtmlBudget::kMaxBytes
-                                ? QStringView(html).first(HtmlBudget::kMaxBytes + 1).toUtf8()
-                                : html.toUtf8();
+    const QByteArray utf8 = HtmlBudget::utf8Of(html);
     if (!HtmlBudget::fits(utf8)) {
         // Too large or deep to parse: the first line of its text.
         QString text = HtmlBudget::boundedText(utf8, kMaxCharacters);

@@ -169,6 +169,11 @@ void appendDecoded(QString& out, std::string_view text) {
 
 }  // namespace
 
+QByteArray utf8Of(const QString& html) {
+    if (html.size() > kMaxBytes) return QStringView(html).first(kMaxBytes + 1).toUtf8();
+    return html.toUtf8();
+}
+
 bool fits(QByteArrayView utf8) {
     if (utf8.size() > kMaxBytes) return false;
     const char* p = utf8.data();

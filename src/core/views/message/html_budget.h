@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -27,6 +28,10 @@ inline constexpr int kMaxTableCellsInAll = 100;
 inline constexpr qsizetype kMaxOverBudgetCharacters = 2000;
 // How deep a walk over a parsed tree goes; deeper content is taken as its text.
 inline constexpr int kMaxWalkDepth = 200;
+
+// The body as UTF-8, or of a body longer than the budget only its first part: every character
+// takes at least one byte, so that part is over the budget as well and shows as the whole would.
+QByteArray utf8Of(const QString& html);
 
 // Whether the body's size and the nesting of its tags, as written, are within the budget.
 // Void elements and self-closed tags do not nest; comments and declarations are skipped.

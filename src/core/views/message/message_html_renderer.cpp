@@ -397,11 +397,7 @@ public:
     }
 
     RenderedMessage render(const QString& html) {
-        // Every character takes at least one byte: a body longer than the budget is over it by
-        // its first part alone.
-        if (html.size() > HtmlBudget::kMaxBytes)
-            return overBudget(QStringView(html).first(HtmlBudget::kMaxBytes + 1).toUtf8());
-        const QByteArray utf8 = html.toUtf8();
+        const QByteArray utf8 = HtmlBudget::utf8Of(html);
         if (!HtmlBudget::fits(utf8)) return overBudget(utf8);
         GumboOutput* output = HtmlBudget::parse(utf8);
         m_containers.append(Container{});

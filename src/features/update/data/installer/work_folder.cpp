@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/utils/run_folder.h"
 #include "features/update/data/installer/installation_swap.h"
 
 Q_LOGGING_CATEGORY(lcWorkFolder, "corvalund.update.work", QtInfoMsg)
@@ -20,16 +21,6 @@ Q_LOGGING_CATEGORY(lcWorkFolder, "corvalund.update.work", QtInfoMsg)
 namespace {
 const QString kPrefix = QStringLiteral("velmora_update_");
 
-int lockFolder(const QString& path) {
-    const int fd =
-        open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 }  // namespace
 
 UpdateWorkFolder::UpdateWorkFolder(const QString& tempDirectory) {
@@ -39,7 +30,7 @@ UpdateWorkFolder::UpdateWorkFolder(const QString& tempDirectory) {
         return;
     }
     const QString path = QFile::decodeName(pattern);
-    m_lock = lockFolder(path);
+    m_lock = RunFolder::hold(path);
     if (m_lock < 0) {
         m_error = QString::fromLocal8Bit(strerror(errno));
         QDir(path).removeRecursively();
@@ -69,7 +60,7 @@ void sweepStaleWorkFolders(const QString& tempDirectory) {
         if (lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
             info.st_uid != geteuid())
             continue;
-        const int lock = lockFolder(path);
+        const int lock = RunFolder::hold(path);
         if (lock < 0) continue;  // a running installation holds it
         qCInfo(lcWorkFolder) << "Removing the working folder of an interrupted update" << path;
         if (!QDir(path).removeRecursively())
