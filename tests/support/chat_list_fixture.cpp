@@ -237,6 +237,21 @@ QSet<qint64> dmOperandIds(const QJsonValue& operand) {
     return ids;
 }
 
+// Lists the topic with `maxId` as its newest message unless it has a newer one already; the
+// topic with the newest message first.
+void raiseTopic(QJsonArray& topics, const QString& name, qint64 maxId) {
+    for (qsizetype i = 0; i < topics.size(); ++i) {
+        const QJsonObject topic = topics.at(i).toObject();
+        if (topic["name"].toString().compare(name, Qt::CaseInsensitive) != 0) continue;
+        if (topic["max_id"].toInteger() >= maxId) return;
+        topics.removeAt(i);
+        break;
+    }
+    qsizetype at = 0;
+    while (at < topics.size() && topics.at(at).toObject()["max_id"].toInteger() > maxId) ++at;
+    topics.insert(at, QJsonObject{{"name", name}, {"max_id", maxId}});
+}
+
 // Whether the message matches one term of a narrow, as the server reads them: the channel by id
 // or name, the topic without regard to case, a direct conversation by its other members, and the
 // flags and kinds of "is". Terms this fixture does not know match every message.
@@ -797,11 +812,15 @@ ChatListFixture::MessageSink ChatListFixture::serve(FakeChatServer& server,
                 while (at > 0 && state->messages[at - 1]["id"].toInteger() > id) --at;
                 state->messages.insert(at, added);
                 if (!markdown.isEmpty()) state->sources.insert(added["id"].toInteger(), markdown);
+                // The server's topic list follows the history: a topic's newest message is its
+                // max_id, and the topic with the newest message comes first.
+                if (added["type"].toString() == QLatin1String("stream"))
+                    raiseTopic(state->topics[added["stream_id"].toInteger()],
+                               added["subject"].toString(), id);
             },
             [state](qint64 channelId, const QString& topic, qint64 maxId) {
                 std::lock_guard lock(state->mutex);
-                QJsonArray& topics = state->topics[channelId];
-                topics.prepend(QJsonObject{{"name", topic}, {"max_id", maxId}});
+                raiseTopic(state->topics[channelId], topic, maxId);
             }};
 }
 
