@@ -1,7 +1,7 @@
 // A chat server for trying the program without one of one's own: one demo organization on
 // loopback, with commands on standard input to push live messages and to play an outage, an
-// expired event queue, a rejected credential, refused sends, a late drafts list and names that
-// hold markup.
+// expired event queue, a rejected credential, refused sends, a late drafts list, a channel
+// record held or refused and names that hold markup.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -103,6 +103,7 @@ public:
         m_organization = std::make_unique<DemoOrganization>(*m_server, organization);
         for (int n = 0; n < m_rejections; ++n) m_organization->rejectCredential();
         m_organization->holdDrafts(m_holdDrafts);
+        m_organization->setChannelAnswers(m_channelAnswers);
         if (m_markupNames) m_organization->addMarkupNames();
         say(QStringLiteral("ready ") + m_server->baseUrl());
     }
@@ -154,6 +155,17 @@ public:
             if (running()) m_organization->holdDrafts(m_holdDrafts);
             say(m_holdDrafts ? QStringLiteral("holding drafts")
                              : QStringLiteral("drafts released"));
+        } else if (verb == QLatin1String("hold-channels") ||
+                   verb == QLatin1String("refuse-channels") ||
+                   verb == QLatin1String("release-channels")) {
+            using Answers = DemoOrganization::ChannelAnswers;
+            m_channelAnswers = verb == QLatin1String("hold-channels")     ? Answers::held
+                               : verb == QLatin1String("refuse-channels") ? Answers::refused
+                                                                          : Answers::normal;
+            if (running()) m_organization->setChannelAnswers(m_channelAnswers);
+            say(m_channelAnswers == Answers::held      ? QStringLiteral("holding channels")
+                : m_channelAnswers == Answers::refused ? QStringLiteral("refusing channels")
+                                                       : QStringLiteral("channels released"));
         } else if (verb == QLatin1String("clear-drafts")) {
             if (!running()) return say(QStringLiteral("error the server is down"));
             say(QStringLiteral("cleared %1 drafts").arg(m_organization->clearDrafts()));
@@ -205,6 +217,7 @@ private:
     int m_registrationsBefore = 0;
     int m_rejections = 0;
     bool m_holdDrafts = false;
+    DemoOrganization::ChannelAnswers m_channelAnswers = DemoOrganization::ChannelAnswers::normal;
     bool m_markupNames = false;
 };
 
@@ -233,6 +246,8 @@ int main(int argc, char* argv[]) {
         "rendering, unchecked), outage SECONDS|on|off, expire, reject,\n"
         "refuse-sends N (the next N messages sent are refused), hold-drafts and\n"
         "release-drafts (the drafts list is answered only on release), clear-drafts,\n"
+        "hold-channels, refuse-channels and release-channels (a channel's record,\n"
+        "GET /api/v1/streams/ID, waits unanswered, is refused with 500, or is answered),\n"
         "markup-names (a colleague and a topic whose names hold a picture tag of this server),\n"
         "registrations, quit.\n"
         "Each request answered is printed as: request METHOD PATH STATUS [credential]; a write\n"

@@ -54,6 +54,12 @@ QString parameter(const RecordedRequest& request, const QString& key) {
     return request.formValue(key);
 }
 
+// A channel's record, not its members.
+bool isChannelRecord(const RecordedRequest& request) {
+    static const QRegularExpression record(QStringLiteral("^/api/v1/streams/[0-9]+$"));
+    return request.method == QLatin1String("GET") && record.match(request.path).hasMatch();
+}
+
 bool needsCredential(const QString& path) {
     if (path == QLatin1String("/api/v1/server_settings") ||
         path == QLatin1String("/api/v1/fetch_api_key") ||
@@ -165,6 +171,8 @@ struct DemoOrganization::State {
     bool holdDrafts = false;
     bool stopping = false;
     std::condition_variable draftsReleased;
+    ChannelAnswers channelAnswers = ChannelAnswers::normal;
+    std::condition_variable channelAnswersChanged;
     // The direct conversations that began while the server runs, by their members.
     QHash<QList<qint64>, qint64> newConversations;
     // Colleagues beside the fixture's people, as the server lists users.
@@ -235,11 +243,16 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
     const auto state = d;
     server.setGate([state](const RecordedRequest& request) -> std::optional<FakeResponse> {
         if (!needsCredential(request.path)) return std::nullopt;
-        std::lock_guard lock(state->mutex);
-        if (request.header("authorization") == basicCredential(keyNumbered(state->keyNumber)))
-            return std::nullopt;
-        return FakeResponse::error(401, QStringLiteral("Invalid API key"),
-                                   QStringLiteral("UNAUTHORIZED"));
+        std::unique_lock lock(state->mutex);
+        if (request.header("authorization") != basicCredential(keyNumbered(state->keyNumber)))
+            return FakeResponse::error(401, QStringLiteral("Invalid API key"),
+                                       QStringLiteral("UNAUTHORIZED"));
+        if (!isChannelRecord(request)) return std::nullopt;
+        state->channelAnswersChanged.wait(
+            lock, [&] { return state->channelAnswers != ChannelAnswers::held || state->stopping; });
+        if (state->channelAnswers == ChannelAnswers::refused)
+            return FakeResponse::error(500, QStringLiteral("Channel unavailable"));
+        return std::nullopt;
     });
 
     const QString baseUrl = server.baseUrl();
@@ -333,6 +346,7 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
             std::lock_guard lock(state->mutex);
             state->stopping = true;
             state->draftsReleased.notify_all();
+            state->channelAnswersChanged.notify_all();
         }
     });
     server.on("GET", "/api/v1/drafts", [state](const RecordedRequest&) {
@@ -522,6 +536,12 @@ void DemoOrganization::holdDrafts(bool hold) {
     std::lock_guard lock(d->mutex);
     d->holdDrafts = hold;
     d->draftsReleased.notify_all();
+}
+
+void DemoOrganization::setChannelAnswers(ChannelAnswers mode) {
+    std::lock_guard lock(d->mutex);
+    d->channelAnswers = mode;
+    d->channelAnswersChanged.notify_all();
 }
 
 int DemoOrganization::clearDrafts() {

@@ -67,6 +67,11 @@ public:
     // While held, a request for the drafts list (GET /drafts) waits, unanswered, until the hold
     // ends: an answer that comes late.
     void holdDrafts(bool hold);
+    // How a channel's record (GET /streams/<id>, what a channel's conversation loads first) is
+    // answered: as usual; held unanswered until the mode changes; or refused with 500
+    // "Channel unavailable". Requests held when the mode changes are answered in the new mode.
+    enum class ChannelAnswers { normal, held, refused };
+    void setChannelAnswers(ChannelAnswers mode);
     // The user's drafts are gone (without an event); the number removed.
     int clearDrafts();
     // Every live queue expires: its polls get BAD_EVENT_QUEUE_ID. The number expired.

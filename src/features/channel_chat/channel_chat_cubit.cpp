@@ -5,6 +5,7 @@
 #include "core/config/app_constants.h"
 #include "core/http/http_error.h"
 #include "core/utils/async_guard.h"
+#include "features/chat/message_not_sent.h"
 
 namespace {
 // Topics compare as the server compares them.
@@ -141,6 +142,7 @@ void ChannelChatCubit::open(double channelId, const QString& topicName, double f
 QCoro::Task<> ChannelChatCubit::getChannel(qint64 channelId) {
     const QPointer<ChannelChatCubit> self(this);
     const int opened = generation();
+    m_channelId = channelId;
     const auto getChannelById = m_dependencies.getChannelById;
     const auto getMembers = m_dependencies.getChannelMembers;
     StreamEntity channel;
@@ -214,17 +216,25 @@ QCoro::Task<> ChannelChatCubit::sendMessage(QString text, qint64 channelId,
                             "ChannelChatCubit::sendMessage", withUploads);
 }
 
+QCoro::Task<> ChannelChatCubit::reload() {
+    const QPointer<ChannelChatCubit> self(this);
+    const int opened = generation();
+    if (!m_state.channel && m_channelId >= 0) {
+        QCoro::Task<> loading = getChannel(m_channelId);
+        co_await loading;
+        if (!self || !self->isCurrent(opened)) co_return;
+    }
+    QCoro::Task<> page = self->getChannelMessages(self->firstPageAnchor());
+    co_await page;
+}
+
 QCoro::Task<> ChannelChatCubit::sendToConversation(QString text, bool withUploads) {
-    if (!m_state.channel) co_return;
+    if (!m_state.channel) throw MessageNotSent(MessageNotSent::Reason::notLoaded);
     const std::optional<QString> topic =
         m_state.topic ? std::optional<QString>(m_state.topic->topicName) : std::nullopt;
     co_await sendMessage(std::move(text), m_state.channel->streamId, topic, withUploads);
 }
 
 void ChannelChatCubit::send(const QString& text) {
-    if (!m_state.channel) return;
-    const std::optional<QString> topic =
-        m_state.topic ? std::optional<QString>(m_state.topic->topicName) : std::nullopt;
-    fireAndForget(sendMessage(text, m_state.channel->streamId, topic),
-                  "ChannelChatCubit::sendMessage");
+    fireAndForget(sendToConversation(text), "ChannelChatCubit::sendMessage");
 }

@@ -102,6 +102,7 @@ public:
     QCoro::Task<> sendMessage(QString text, qint64 channelId, std::optional<QString> topicName,
                               bool withUploads = true);
     Q_INVOKABLE void send(const QString& text);
+    // Into the open topic; before the channel has loaded the message cannot go (MessageNotSent).
     QCoro::Task<> sendToConversation(QString text, bool withUploads = true) override;
 
     QList<qint64> getChannelMembers() const override { return m_state.channelMembers.values(); }
@@ -114,6 +115,8 @@ protected:
     std::optional<QList<MessageNarrowEntity>> narrow() const override;
     bool belongsHere(const MessageEntity& message) const override;
     void onMessagesMoved(const UpdateMessageEventEntity& event) override;
+    // The channel's record when it is missing, then the first page.
+    QCoro::Task<> reload() override;
 
 private:
     void notifyChannel();
@@ -121,4 +124,6 @@ private:
 
     Dependencies m_dependencies;
     ChannelChatState m_state;
+    // The channel asked for last, loaded or not.
+    qint64 m_channelId = -1;
 };

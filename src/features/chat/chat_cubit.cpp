@@ -6,6 +6,7 @@
 
 #include "core/http/http_error.h"
 #include "core/utils/async_guard.h"
+#include "features/chat/message_not_sent.h"
 #include "i18n/locale_settings.h"
 
 ChatCubit::ChatCubit(Dependencies dependencies, QObject* parent)
@@ -170,11 +171,25 @@ QCoro::Task<> ChatCubit::getMessages(qint64 myUserId, std::optional<qint64> firs
     }
 }
 
+QCoro::Task<> ChatCubit::reload() {
+    const QPointer<ChatCubit> self(this);
+    const int opened = generation();
+    if (!m_state.userEntity && !m_state.groupUsers && m_state.userIds) {
+        QCoro::Task<> members = loadMembers(opened);
+        co_await members;
+        if (!self || !self->isCurrent(opened)) co_return;
+    }
+    QCoro::Task<> page =
+        self->getMessages(self->m_state.myUserId.value_or(-1), self->firstPageAnchor());
+    co_await page;
+}
+
 void ChatCubit::showNewestMessages() {
     fireAndForget(getMessages(m_state.myUserId.value_or(-1)), "ChatCubit::getMessages");
 }
 
 QCoro::Task<> ChatCubit::sendMessage(QString text, bool withUploads) {
+    if (!m_state.userIds) throw MessageNotSent(MessageNotSent::Reason::notLoaded);
     SendMessageRequestEntity request;
     request.type = SendMessageType::direct;
     request.to = getChannelMembers();

@@ -69,7 +69,8 @@ public:
     QCoro::Task<> getMessages(qint64 myUserId, std::optional<qint64> firstMessageId = {});
     Q_INVOKABLE void showNewestMessages();
     // Sends the text after the finished uploads' links; the message shows when its event comes.
-    // The HTTP client's error reaches the caller.
+    // The HTTP client's error reaches the caller; with no conversation open the message cannot
+    // go (MessageNotSent).
     QCoro::Task<> sendMessage(QString text, bool withUploads = true);
     Q_INVOKABLE void send(const QString& text);
     QCoro::Task<> sendToConversation(QString text, bool withUploads = true) override {
@@ -89,6 +90,8 @@ protected:
     std::optional<QList<MessageNarrowEntity>> narrow() const override;
     bool belongsHere(const MessageEntity& message) const override;
     void onTypingEvents(const TypingEventEntity& event) override;
+    // The members when they are missing, then the first page.
+    QCoro::Task<> reload() override;
 
 private:
     // The benchmark fills a conversation without a server.

@@ -13,6 +13,7 @@
 #include "core/utils/async_guard.h"
 #include "core/views/view_helpers.h"
 #include "domain/messages/entities/file_extension.h"
+#include "features/chat/message_not_sent.h"
 #include "services/file_picker/file_picker_service.h"
 #include "services/real_time/multi_polling_service.h"
 
@@ -63,6 +64,9 @@ ChatCubitMixin::~ChatCubitMixin() {
 void ChatCubitMixin::start(bool typing) {
     m_model = new ConversationMessagesModel(common().messages, this);
     if (!m_common.multiPollingService) return;
+    m_subscriptions << connect(m_common.multiPollingService.get(),
+                               &MultiPollingService::connectionStatusStream, this,
+                               &ChatCubitMixin::followConnection);
     RealTimeService* events = m_common.multiPollingService->events().get();
     if (!events) return;
     if (typing)
@@ -89,6 +93,7 @@ void ChatCubitMixin::close() {
 
 void ChatCubitMixin::beginOpening() {
     ++m_generation;
+    ++m_opening;
     ++m_mentionQuery;
     m_organizationId = AppConstants::selectedOrganizationId;
     ConversationState& s = common();
@@ -168,6 +173,7 @@ QCoro::Task<std::optional<QList<MessageEntity>>> ChatCubitMixin::loadFirstPage(
     const QPointer<ChatCubitMixin> self(this);
     // A first page replaces the list: pages of the list it replaces are dropped.
     const int generation = ++m_generation;
+    m_firstPageAnchor = firstMessageId;
     // Without its channel a conversation has nothing to load.
     if (!narrow()) {
         setFirstPage(FirstPage::failed);
@@ -287,6 +293,26 @@ QCoro::Task<> ChatCubitMixin::getUnreadMessages() {
 
 void ChatCubitMixin::requestUnreadMessages() {
     fireAndForget(getUnreadMessages(), "ChatCubitMixin::getUnreadMessages");
+}
+
+void ChatCubitMixin::retry() {
+    if (m_firstPage != FirstPage::failed || !m_organizationId ||
+        AppConstants::selectedOrganizationId != m_organizationId)
+        return;
+    // The first page decides between the list and the failure again.
+    setFirstPage(FirstPage::loading);
+    fireAndForget(reload(), "ChatCubitMixin::reload");
+}
+
+void ChatCubitMixin::followConnection(const ConnectionEntity& status) {
+    if (status.status == ConnectionStatus::inactive) {
+        m_organizationsDown.insert(status.organizationId);
+        return;
+    }
+    if (status.status != ConnectionStatus::active ||
+        !m_organizationsDown.remove(status.organizationId))
+        return;
+    if (m_organizationId == status.organizationId) retry();
 }
 
 void ChatCubitMixin::setIsMessagePending(bool pending) {
@@ -857,12 +883,9 @@ QString ChatCubitMixin::editableText(const QString& markdown) {
 QCoro::Task<> ChatCubitMixin::sendNewMessage(std::shared_ptr<SendMessageUseCase> send,
                                              SendMessageRequestEntity request, QString text,
                                              const char* where, bool withUploads) {
-    if (m_sending) {
-        qCInfo(lcConversation) << "a message is still being sent; the second send is dropped";
-        co_return;
-    }
+    if (m_sending) throw MessageNotSent(MessageNotSent::Reason::anotherSending);
     const QPointer<ChatCubitMixin> self(this);
-    const int opened = m_generation;
+    const int opened = m_opening;
     m_sending = true;
     setIsMessagePending(true);
     QStringList order;
@@ -872,24 +895,22 @@ QCoro::Task<> ChatCubitMixin::sendNewMessage(std::shared_ptr<SendMessageUseCase>
         withUploads ? takeFinishedUploads() : QList<UploadedFileEntity>();
     request.content = newMessageContent(carried, text);
     std::exception_ptr failure;
-    bool refused = false;
     try {
         QCoro::Task<> sending = send->call(std::move(request));
         co_await sending;
-    } catch (const HttpError&) {
-        failure = std::current_exception();
-        refused = true;
     } catch (...) {
         failure = std::current_exception();
     }
     if (self) {
         self->m_sending = false;
         // Back for the next try, unless another conversation is open by now.
-        if (failure && self->m_generation == opened) self->restoreUploads(order, carried);
+        if (failure && self->m_opening == opened) self->restoreUploads(order, carried);
         self->setIsMessagePending(false);
     }
-    if (refused) std::rethrow_exception(failure);
-    if (failure) inspectError(failure, where);
+    if (failure) {
+        qCInfo(lcConversation) << where << "did not send the message";
+        std::rethrow_exception(failure);
+    }
 }
 
 void ChatCubitMixin::sendCallLink(const QString& link) {
@@ -900,6 +921,8 @@ void ChatCubitMixin::sendCallLink(const QString& link) {
             co_await sending;
         } catch (const HttpError&) {
             ViewHelpers::instance()->showErrorSnackBar(std::current_exception());
+        } catch (const MessageNotSent& notSent) {
+            ViewHelpers::instance()->showErrorText(notSentText(notSent));
         }
     };
     fireAndForget(sendAlone(QPointer<ChatCubitMixin>(this), link), "ChatCubitMixin::sendCallLink");

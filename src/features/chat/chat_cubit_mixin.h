@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantList>
@@ -16,6 +17,7 @@
 #include "domain/messages/entities/message_narrow_entity.h"
 #include "domain/messages/entities/picked_file.h"
 #include "domain/messages/use_cases/messages_use_cases.h"
+#include "domain/real_time_events/entities/connection_entity.h"
 #include "domain/real_time_events/entities/event_entity.h"
 #include "domain/users/use_cases/users_use_cases.h"
 #include "features/chat/conversation_messages_model.h"
@@ -92,6 +94,9 @@ public:
     QString uploadFileErrorName() const { return common().uploadFileErrorName.value_or(QString()); }
     bool isEdited() const { return common().isEdited; }
     FirstPage firstPage() const { return m_firstPage; }
+    // The conversation can take a message: it knows where a message goes (the channel has
+    // loaded; the members of a direct conversation are known).
+    bool canSendMessages() const { return narrow().has_value(); }
     bool showMentionPopup() const { return common().showMentionPopup; }
     bool isSuggestionsPending() const { return common().isSuggestionsPending; }
     int suggestedMentionsCount() const { return int(common().suggestedMentions.size()); }
@@ -107,6 +112,11 @@ public:
     // connection was down, paged forward from the newest loaded message.
     QCoro::Task<> getUnreadMessages();
     Q_INVOKABLE void requestUnreadMessages();
+    // A conversation whose first page failed loads again, from what is missing (a channel's
+    // record, a conversation's members) to the first page at the same message. Nothing happens
+    // unless the first page failed; placeholders show meanwhile. The organization's connection
+    // becoming active again after it was down retries too.
+    Q_INVOKABLE void retry();
 
     Q_INVOKABLE void setIsMessagePending(bool pending);
     Q_INVOKABLE void clearUploadFileError();
@@ -159,7 +169,8 @@ public:
     Q_INVOKABLE void setShowMentionPopup(bool show);
 
     // Sends the text, with the finished uploads unless told otherwise, into the open
-    // conversation. A refusal or a failure of the connection is rethrown.
+    // conversation. A message that cannot leave (MessageNotSent), a refusal or a failure of the
+    // connection is rethrown.
     virtual QCoro::Task<> sendToConversation(QString text, bool withUploads = true) = 0;
     // A call's meeting link: sent alone, the composer's uploads stay for the next message. A
     // refusal shows in the page's snackbar.
@@ -194,6 +205,10 @@ protected:
     virtual std::optional<QList<MessageNarrowEntity>> narrow() const = 0;
     // The priority list of mention suggestions.
     virtual QList<qint64> getChannelMembers() const = 0;
+    // What retry() loads again; the first page at firstPageAnchor() last.
+    virtual QCoro::Task<> reload() = 0;
+    // The message the last first page was asked at; none: the newest.
+    std::optional<qint64> firstPageAnchor() const { return m_firstPageAnchor; }
     // A new message of the open conversation's organization: whether it belongs here.
     virtual bool belongsHere(const MessageEntity& message) const = 0;
     // Loaded messages moved to another topic or channel (already applied to them).
@@ -231,8 +246,9 @@ protected:
     // Sends a new message with the finished uploads' links before the text, marking the send
     // pending meanwhile. The finished uploads leave the list when the send starts, so uploads
     // finishing meanwhile stay for the next message, and come back to their places when the
-    // send fails. A send while another runs does nothing. A server's refusal is rethrown to
-    // the caller; other failures are logged under `where`.
+    // send fails. A send while another runs throws MessageNotSent at once. Every failure
+    // reaches the caller, so that nothing the message held is dropped as if it had left;
+    // `where` names the sender in the log.
     QCoro::Task<> sendNewMessage(std::shared_ptr<SendMessageUseCase> send,
                                  SendMessageRequestEntity request, QString text, const char* where,
                                  bool withUploads = true);
@@ -257,6 +273,9 @@ private:
     void replaceUpload(const QString& localId, const ConversationUpload& upload);
     void cancelAllUploads();
     void setFirstPage(FirstPage page);
+    // The open conversation's organization: down, then active again, retries a failed first
+    // page.
+    void followConnection(const ConnectionEntity& status);
     // Puts back the uploads that waited while a message was edited.
     void endEdit();
     // The edited message: its kept attachments, the edit's uploads, then the text.
@@ -272,7 +291,12 @@ private:
     std::optional<qint64> m_pendingReadOrganizationId;
     int m_markAsReadFailures = 0;
     int m_generation = 0;
+    // Counts the conversations opened: a send's uploads go back unless another one opened.
+    int m_opening = 0;
     std::optional<qint64> m_organizationId;
+    // Organizations whose connection reported inactive and has not been active since.
+    QSet<qint64> m_organizationsDown;
+    std::optional<qint64> m_firstPageAnchor;
     // All users per organization, for mentions; only the latest query's answer is shown.
     QHash<qint64, QList<UserEntity>> m_mentionUsers;
     int m_mentionQuery = 0;

@@ -7,6 +7,7 @@
 #include "core/views/view_helpers.h"
 #include "features/chat/chat_cubit_mixin.h"
 #include "features/chat/conversation_messages_model.h"
+#include "features/chat/message_not_sent.h"
 #include "features/messages/messages_cubit.h"
 #include "features/messages/messages_select_cubit.h"
 
@@ -139,11 +140,29 @@ QString ChatWidgetMixin::editingText() const {
     return m_editingMessage ? m_editingMessage->content.toString() : QString();
 }
 
+bool ChatWidgetMixin::readyToSend() {
+    if (!m_conversation) return false;
+    std::optional<MessageNotSent> notSent;
+    if (!m_conversation->canSendMessages())
+        notSent.emplace(MessageNotSent::Reason::notLoaded);
+    else if (m_conversation->isMessagePending())
+        notSent.emplace(MessageNotSent::Reason::anotherSending);
+    if (!notSent) return true;
+    ViewHelpers::instance()->showErrorText(notSentText(*notSent));
+    return false;
+}
+
 QCoro::Task<> ChatWidgetMixin::submitMessage(QString text) {
     const QPointer<ChatWidgetMixin> self(this);
     const QPointer<ChatCubitMixin> conversation = m_conversation;
     const auto select = m_select;
-    if (!conversation || conversation->isMessagePending()) co_return;
+    if (!conversation) co_return;
+    if (conversation->isMessagePending()) {
+        ViewHelpers::instance()->showErrorText(
+            notSentText(MessageNotSent(MessageNotSent::Reason::anotherSending)));
+        Q_EMIT sendFailed(text, QString());
+        co_return;
+    }
     QStringList forwarded;
     if (!select->isSelectMode())
         for (const MessageEntity& message : select->selectedMessages())
@@ -151,15 +170,30 @@ QCoro::Task<> ChatWidgetMixin::submitMessage(QString text) {
     const bool forwarding = !forwarded.isEmpty();
     const QString content =
         forwarding ? forwarded.join(QLatin1Char('\n')) + QLatin1Char('\n') + text : text;
+    std::exception_ptr failure;
+    QString reason;
     try {
         QCoro::Task<> sending = conversation->sendToConversation(content);
         co_await sending;
-        if (forwarding) select->clearForwardMessages();
     } catch (const HttpError& error) {
-        // The text comes back to the composer and the page's snackbar says why.
-        ViewHelpers::instance()->showErrorSnackBar(std::current_exception());
-        if (self) Q_EMIT self->sendFailed(text, error.message());
+        failure = std::current_exception();
+        reason = error.message();
+        ViewHelpers::instance()->showErrorSnackBar(failure);
+    } catch (const MessageNotSent& notSent) {
+        failure = std::current_exception();
+        reason = notSentText(notSent);
+        ViewHelpers::instance()->showErrorText(reason);
+    } catch (...) {
+        failure = std::current_exception();
+        ViewHelpers::instance()->showErrorSnackBar(failure);
+        inspectError(failure, "ChatWidgetMixin::submitMessage");
     }
+    if (!failure) {
+        if (forwarding) select->clearForwardMessages();
+        co_return;
+    }
+    // Nothing left: the text comes back to the composer, the forward list stays.
+    if (self) Q_EMIT self->sendFailed(text, reason);
 }
 
 void ChatWidgetMixin::submit(const QString& text) {

@@ -62,9 +62,14 @@ public:
     // A tap on a message in selection mode: it joins the selection or leaves it.
     Q_INVOKABLE void toggleSelection(double messageId);
 
+    // Whether the conversation can take a message now: it has loaded and no other message is
+    // on its way. When it cannot, the page's snackbar says why, and the composer keeps what it
+    // holds: it asks before it empties.
+    Q_INVOKABLE bool readyToSend();
     // The composer's send: the forward list's quotes, then the text, with the finished uploads.
-    // The forward list empties once the message is sent; on a failure the text comes back
-    // through sendFailed.
+    // The forward list empties once the message is sent. A message that did not leave, for
+    // whatever reason, keeps the forward list and gives the text back through sendFailed; the
+    // page's snackbar says why.
     QCoro::Task<> submitMessage(QString text);
     Q_INVOKABLE void submit(const QString& text);
     // Saves the edited message; edit mode ends once the server has it.

@@ -187,14 +187,27 @@ FocusScope {
         anchors.bottom: bottomArea.top
         width: parent.width
 
-        Label {
-            objectName: "conversationError"
+        // The first page failed: the word of it, and a way to load the conversation again.
+        Column {
             anchors.centerIn: parent
             visible: messageArea.firstPage === ChatCubitMixin.FirstPage.failed && !screen.pagePending
-            text: screen.errorText
-            textFormat: Text.PlainText
-            color: Theme.textColors.muted
-            font: Theme.textTheme.bodyLarge
+            spacing: 16
+
+            Label {
+                objectName: "conversationError"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: screen.errorText
+                textFormat: Text.PlainText
+                color: Theme.textColors.muted
+                font: Theme.textTheme.bodyLarge
+            }
+
+            AppElevatedButton {
+                objectName: "conversationRetry"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: Texts.tryAgain
+                onClicked: screen.conversation.retry()
+            }
         }
 
         Label {

@@ -8,7 +8,9 @@ import Corvalund.Messages
 // The composer as a conversation wires it: the holder's uploads, edit and mentions, the
 // message actions' quotes and edits, the forward list, paste through the clipboard capture and
 // the mention popup over the messages above it. Sending is allowed with text or a finished
-// upload while nothing uploads, or with a forward list; never while a send is under way.
+// upload while nothing uploads, or with a forward list; never while a send is under way. The
+// text leaves the composer only for a conversation that can take it: before the conversation
+// has loaded it stays, and the snackbar says why.
 Item {
     id: composer
 
@@ -75,6 +77,8 @@ Item {
         emojiKeyboard: App.emojiKeyboardCubit
         mentionPopup: mentions
         onSubmit: {
+            if (!composer.chatWidget.readyToSend())
+                return;
             const text = input.field.text;
             input.setText("");
             composer.chatWidget.submit(text);
