@@ -1,7 +1,8 @@
 // A chat server for trying the program without one of one's own: one demo organization on
 // loopback, with commands on standard input to push live messages and to play an outage, an
 // expired event queue, a rejected credential, refused sends, a late drafts list, a channel
-// record held or refused and names that hold markup.
+// record held or refused, names that hold markup, a server of an older feature level and an
+// icon that does not load.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -55,12 +57,20 @@ struct Settings {
     QString tlsFolder;
     int heartbeatSeconds = 20;
     bool quiet = false;
+    DemoOrganization::Level level = DemoOrganization::Level::newest;
 };
+
+std::optional<DemoOrganization::Level> levelNamed(const QString& name) {
+    if (name == QLatin1String("newest")) return DemoOrganization::Level::newest;
+    if (name == QLatin1String("description")) return DemoOrganization::Level::description;
+    return std::nullopt;
+}
 
 // The server and its organization, which an outage takes down and brings back on the same port.
 class DemoServer {
 public:
-    explicit DemoServer(Settings settings) : m_settings(std::move(settings)) {
+    explicit DemoServer(Settings settings)
+        : m_settings(std::move(settings)), m_level(m_settings.level) {
         if (!m_settings.http) m_certificate = TestCertificate::inFolder(m_settings.tlsFolder);
     }
 
@@ -105,6 +115,8 @@ public:
         m_organization->holdDrafts(m_holdDrafts);
         m_organization->setChannelAnswers(m_channelAnswers);
         if (m_markupNames) m_organization->addMarkupNames();
+        m_organization->answerAs(m_level);
+        m_organization->refuseIcon(m_refuseIcon);
         say(QStringLiteral("ready ") + m_server->baseUrl());
     }
 
@@ -173,6 +185,17 @@ public:
             m_markupNames = true;
             if (running()) m_organization->addMarkupNames();
             say(QStringLiteral("markup names added"));
+        } else if (verb == QLatin1String("level")) {
+            const std::optional<DemoOrganization::Level> level = levelNamed(rest);
+            if (!level) return say(QStringLiteral("error level takes description or newest"));
+            m_level = *level;
+            if (running()) m_organization->answerAs(m_level);
+            say(QStringLiteral("level ") + rest);
+        } else if (verb == QLatin1String("refuse-icon") || verb == QLatin1String("serve-icon")) {
+            m_refuseIcon = verb == QLatin1String("refuse-icon");
+            if (running()) m_organization->refuseIcon(m_refuseIcon);
+            say(m_refuseIcon ? QStringLiteral("refusing the icon")
+                             : QStringLiteral("serving the icon"));
         } else if (verb == QLatin1String("registrations")) {
             say(QStringLiteral("registrations %1").arg(registrations()));
         } else if (verb == QLatin1String("quit")) {
@@ -219,6 +242,8 @@ private:
     bool m_holdDrafts = false;
     DemoOrganization::ChannelAnswers m_channelAnswers = DemoOrganization::ChannelAnswers::normal;
     bool m_markupNames = false;
+    DemoOrganization::Level m_level;
+    bool m_refuseIcon = false;
 };
 
 // Lines of standard input, handed to the event loop; its end quits.
@@ -249,7 +274,10 @@ int main(int argc, char* argv[]) {
         "hold-channels, refuse-channels and release-channels (a channel's record,\n"
         "GET /api/v1/streams/ID, waits unanswered, is refused with 500, or is answered),\n"
         "markup-names (a colleague and a topic whose names hold a picture tag of this server),\n"
-        "registrations, quit.\n"
+        "level description|newest (answer as a server of the API description's feature level,\n"
+        "without the fields that came later, or as the newest server), refuse-icon and\n"
+        "serve-icon (the organization's icon is answered with 401, or served), registrations,\n"
+        "quit.\n"
         "Each request answered is printed as: request METHOD PATH STATUS [credential]; a write\n"
         "to /api/v1/messages... or /api/v1/drafts... is followed by\n"
         "form METHOD PATH {its query and form fields as compact JSON}."));
@@ -269,7 +297,12 @@ int main(int argc, char* argv[]) {
         QStringLiteral("S"), QStringLiteral("20"));
     const QCommandLineOption quiet(QStringLiteral("quiet"),
                                    QStringLiteral("Do not print each request."));
-    parser.addOptions({port, http, tlsFolder, heartbeat, quiet});
+    const QCommandLineOption level(
+        QStringLiteral("level"),
+        QStringLiteral("The server it answers as: newest (default), or description (the API\n"
+                       "description's feature level, without the fields that came later)."),
+        QStringLiteral("LEVEL"), QStringLiteral("newest"));
+    parser.addOptions({port, http, tlsFolder, heartbeat, quiet, level});
     parser.process(app);
 
     Settings settings;
@@ -283,6 +316,9 @@ int main(int argc, char* argv[]) {
     settings.http = parser.isSet(http);
     settings.tlsFolder = parser.value(tlsFolder);
     settings.quiet = parser.isSet(quiet);
+    const std::optional<DemoOrganization::Level> levelValue = levelNamed(parser.value(level));
+    if (!levelValue) parser.showHelp(2);
+    settings.level = *levelValue;
 
     try {
         DemoServer server(settings);

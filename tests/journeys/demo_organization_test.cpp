@@ -2,6 +2,7 @@
 // as the server's API description says, or the journeys prove nothing.
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -223,6 +224,81 @@ private Q_SLOTS:
     // The names that hold picture tags: Eve among the users and the members one may write to,
     // her topic first in its channel, her messages and the user's in the history in id order
     // (after a message posted earlier too), and she read the user's message. Added once.
+    // At the API description's level a channel comes without its subscriber count, the
+    // presences without the update id and a message event's message without its flags (they
+    // come beside it), and nothing else changes; the newest level, the default, gives them
+    // again.
+    void answersAtEachLevel() {
+        const QByteArray key = basic(DemoOrganization::apiKey);
+        const qint64 channel = ChatListFixture::channelId(1);
+        const QString streamPath = QStringLiteral("/api/v1/streams/%1").arg(channel);
+        const QStringList unchanged = {
+            streamPath + QStringLiteral("/members"), QStringLiteral("/api/v1/users/me"),
+            QStringLiteral("/api/v1/users/me/subscriptions"),
+            QStringLiteral("/api/v1/users/me/%1/topics").arg(channel),
+            QStringLiteral("/api/v1/messages?anchor=newest&num_before=3&num_after=0")};
+        QHash<QString, QByteArray> newest;
+        for (const QString& path : unchanged) newest.insert(path, get(path, key, true).body);
+        const QJsonObject counted = json(get(streamPath, key, true)).value("stream").toObject();
+        const qsizetype members = json(get(streamPath + QStringLiteral("/members"), key, true))
+                                      .value("subscribers")
+                                      .toArray()
+                                      .size();
+        QVERIFY(members > 0);
+        QCOMPARE(counted.value("subscriber_count").toInteger(-1), members);
+
+        m_organization->answerAs(DemoOrganization::Level::description);
+        QCOMPARE(DemoOrganization::fieldsBeyondDescription(),
+                 (QStringList{"GET /api/v1/streams/[0-9]+ stream.subscriber_count",
+                              "GET /api/v1/realm/presence presence_last_update_id",
+                              "GET /api/v1/events events.[].message.flags"}));
+        const Answer described = get(streamPath, key, true);
+        QCOMPARE(described.status, 200);
+        QJsonObject expected = counted;
+        expected.remove(QStringLiteral("subscriber_count"));
+        QCOMPARE(json(described).value("stream").toObject(), expected);
+        QCOMPARE(json(described).value("result").toString(), QStringLiteral("success"));
+        for (const QString& path : unchanged)
+            QVERIFY2(get(path, key, true).body == newest.value(path), qPrintable(path));
+        // Errors stay as they are.
+        QCOMPARE(get(QStringLiteral("/api/v1/streams/999"), key, true).status, 400);
+        const QJsonObject presences =
+            json(get(QStringLiteral("/api/v1/realm/presence"), key, true));
+        QVERIFY(presences.contains("presences") && presences.contains("server_timestamp"));
+        QVERIFY(!presences.contains("presence_last_update_id"));
+        const QString queue = registerQueue();
+        QCOMPARE(m_organization->postMessage(QStringLiteral("Described")), 1);
+        const QJsonArray events = eventsOf(queue);
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.at(0)["flags"].toArray(), QJsonArray{});
+        const QJsonObject message = events.at(0)["message"].toObject();
+        QCOMPARE(message["content"].toString(), QStringLiteral("<p>Described</p>"));
+        QVERIFY(!message.contains("flags"));
+
+        m_organization->answerAs(DemoOrganization::Level::newest);
+        QCOMPARE(json(get(streamPath, key, true)).value("stream").toObject(), counted);
+        QVERIFY(json(get(QStringLiteral("/api/v1/realm/presence"), key, true))
+                    .contains("presence_last_update_id"));
+        QCOMPARE(m_organization->postMessage(QStringLiteral("Newest")), 1);
+        const QJsonArray later = eventsOf(queue, events.at(0)["id"].toInteger());
+        QCOMPARE(later.size(), 1);
+        QVERIFY(later.at(0)["message"].toObject().contains("flags"));
+    }
+
+    // The icon is served without a credential, or refused with 401 while the server is told to.
+    void refusedIcon() {
+        const QString icon = QStringLiteral("/static/images/realm-icon.png");
+        QCOMPARE(get(icon, {}, true).status, 200);
+        m_organization->refuseIcon(true);
+        const Answer refused = get(icon, {}, true);
+        QCOMPARE(refused.status, 401);
+        QVERIFY(refused.body.contains("\"UNAUTHORIZED\""));
+        m_organization->refuseIcon(false);
+        const Answer served = get(icon, {}, true);
+        QCOMPARE(served.status, 200);
+        QVERIFY(served.body.startsWith("\x89PNG"));
+    }
+
     void markupNames() {
         const QByteArray key = basic(DemoOrganization::apiKey);
         const QString base = m_server->baseUrl();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 #include "chat_list_fixture.h"
 #include "fake_chat_server.h"
@@ -35,6 +36,66 @@ static_assert(DemoOrganization::ownIdeaId < kFirstRichId);
 // Eve's messages come after the rich ones (far fewer than 50000) and before the live ones.
 static_assert(DemoOrganization::markupOwnMessageId >= kFirstRichId + 50000 &&
               DemoOrganization::markupDirectMessageId < kFirstLiveId);
+
+// What the newest server sends that a server of the API description's feature level does not:
+// a regular expression of the path, and the keys down to the field ("[]": every element).
+struct NewerField {
+    const char* method;
+    const char* path;
+    QStringList keys;
+};
+const QList<NewerField>& newerFields() {
+    static const QList<NewerField> fields{
+        {"GET", "/api/v1/streams/[0-9]+", {"stream", "subscriber_count"}},
+        // Given by the presence update only.
+        {"GET", "/api/v1/realm/presence", {"presence_last_update_id"}},
+        // The flags of a new message come beside it, not in it.
+        {"GET", "/api/v1/events", {"events", "[]", "message", "flags"}},
+    };
+    return fields;
+}
+
+QJsonValue withoutField(const QJsonValue& value, const QStringList& keys, qsizetype at = 0) {
+    if (at >= keys.size()) return value;
+    const QString& key = keys.at(at);
+    if (key == QLatin1String("[]")) {
+        if (!value.isArray()) return value;
+        QJsonArray out;
+        for (const QJsonValue& element : value.toArray())
+            out.append(withoutField(element, keys, at + 1));
+        return out;
+    }
+    if (!value.isObject()) return value;
+    QJsonObject object = value.toObject();
+    if (at + 1 == keys.size())
+        object.remove(key);
+    else if (object.contains(key))
+        object.insert(key, withoutField(object.value(key), keys, at + 1));
+    return object;
+}
+
+// The answer as a server of the description's level gives it.
+void answerAtDescriptionLevel(const RecordedRequest& request, FakeResponse& answer) {
+    if (answer.status != 200 || !answer.contentType.startsWith("application/json")) return;
+    std::optional<QJsonValue> body;
+    for (const NewerField& field : newerFields()) {
+        if (request.method != QLatin1String(field.method)) continue;
+        const QRegularExpression pattern(
+            QRegularExpression::anchoredPattern(QString::fromLatin1(field.path)));
+        if (!pattern.match(request.path).hasMatch()) continue;
+        if (!body) {
+            const QJsonDocument document = QJsonDocument::fromJson(answer.body);
+            if (document.isNull()) return;
+            body =
+                document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+        }
+        body = withoutField(*body, field.keys);
+    }
+    if (!body) return;
+    answer.body =
+        (body->isObject() ? QJsonDocument(body->toObject()) : QJsonDocument(body->toArray()))
+            .toJson(QJsonDocument::Compact);
+}
 
 // The first key is `apiKey`; a rejected key is followed by "demo-key-2", and so on.
 QString keyNumbered(int n) {
@@ -180,6 +241,8 @@ struct DemoOrganization::State {
     // The readers of messages the fixture does not give, by message id.
     QHash<qint64, QJsonArray> readers;
     bool markupNames = false;
+    bool descriptionLevel = false;
+    bool refuseIcon = false;
     QString baseUrl;
 
     QJsonArray colleaguesNow() const {
@@ -285,7 +348,22 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
     FakeResponse icon;
     icon.body = realmIcon();
     icon.contentType = "image/png";
-    server.on("GET", kIconPath, icon);
+    server.on("GET", kIconPath, [state, icon](const RecordedRequest&) {
+        std::lock_guard lock(state->mutex);
+        if (state->refuseIcon)
+            return FakeResponse::error(401,
+                                       QStringLiteral("Not logged in: API authentication or "
+                                                      "user session required"),
+                                       QStringLiteral("UNAUTHORIZED"));
+        return icon;
+    });
+    server.setAnswerFilter([state](const RecordedRequest& request, FakeResponse& answer) {
+        {
+            std::lock_guard lock(state->mutex);
+            if (!state->descriptionLevel) return;
+        }
+        answerAtDescriptionLevel(request, answer);
+    });
 
     server.on("GET", "/api/v1/users/me",
               ownUserAnswer(selfId, QStringLiteral("Europe/Oslo"), QString::fromLatin1(email)));
@@ -561,6 +639,25 @@ void DemoOrganization::rejectCredential() {
     std::lock_guard lock(d->mutex);
     ++d->keyNumber;
     d->queues->acceptBasic(QString::fromLatin1(email), keyNumbered(d->keyNumber));
+}
+
+void DemoOrganization::answerAs(Level level) {
+    std::lock_guard lock(d->mutex);
+    d->descriptionLevel = level == Level::description;
+}
+
+QStringList DemoOrganization::fieldsBeyondDescription() {
+    QStringList out;
+    for (const NewerField& field : newerFields())
+        out.append(QStringLiteral("%1 %2 %3")
+                       .arg(QLatin1String(field.method), QLatin1String(field.path),
+                            field.keys.join(QLatin1Char('.'))));
+    return out;
+}
+
+void DemoOrganization::refuseIcon(bool refuse) {
+    std::lock_guard lock(d->mutex);
+    d->refuseIcon = refuse;
 }
 
 int DemoOrganization::registrationCount() const {

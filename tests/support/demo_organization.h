@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -81,6 +82,18 @@ public:
     // The issued credential is no longer accepted (401 UNAUTHORIZED everywhere it was needed);
     // the next sign-in issues a new key.
     void rejectCredential();
+
+    // The server it answers as: the newest, which the program is made for (the default), or
+    // one of the feature level of the server's API description (378), which leaves out every
+    // field that came later (fieldsBeyondDescription()).
+    enum class Level { newest, description };
+    void answerAs(Level level);
+    // The fields left out at the description's level, each as "METHOD PATH-PATTERN key.key"
+    // ("[]" stands for every element of a list).
+    static QStringList fieldsBeyondDescription();
+    // While refused, the organization's icon is answered with 401, as a server that wants a
+    // credential for it does.
+    void refuseIcon(bool refuse);
 
     int registrationCount() const;
     FakeEventQueues& queues();

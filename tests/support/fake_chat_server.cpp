@@ -113,6 +113,7 @@ struct FakeChatServer::Impl {
     QList<Route> routes;
     FakeGate gate;
     FakeAnswered answered;
+    FakeAnswerFilter answerFilter;
     QList<RecordedRequest> requests;
     QList<std::function<void()>> stopHooks;
     std::condition_variable holdEnded;
@@ -211,11 +212,13 @@ struct FakeChatServer::Impl {
         FakeHandler handler;
         FakeGate gateNow;
         FakeAnswered answeredNow;
+        FakeAnswerFilter filterNow;
         {
             std::lock_guard lock(mutex);
             requests.append(recorded);
             gateNow = gate;
             answeredNow = answered;
+            filterNow = answerFilter;
             // HEAD is answered by the GET handler unless one of its own exists.
             for (const QString& method :
                  {recorded.method,
@@ -231,11 +234,11 @@ struct FakeChatServer::Impl {
             }
         }
         std::optional<FakeResponse> gated = gateNow ? gateNow(recorded) : std::nullopt;
-        const FakeResponse answer = gated ? *gated
-                                    : handler
-                                        ? handler(recorded)
+        FakeResponse answer = gated     ? *gated
+                              : handler ? handler(recorded)
                                         : FakeResponse::error(404, QStringLiteral("Not Found"),
                                                               QStringLiteral("BAD_REQUEST"));
+        if (filterNow) filterNow(recorded, answer);
         if (answeredNow) answeredNow(recorded, answer.status);
         if (answer.held) hold();
         if (answer.delayMs > 0)
@@ -345,6 +348,11 @@ void FakeChatServer::setGate(FakeGate gate) {
 void FakeChatServer::onAnswered(FakeAnswered hook) {
     std::lock_guard lock(d->mutex);
     d->answered = std::move(hook);
+}
+
+void FakeChatServer::setAnswerFilter(FakeAnswerFilter filter) {
+    std::lock_guard lock(d->mutex);
+    d->answerFilter = std::move(filter);
 }
 
 void FakeChatServer::on(const QString& method, const QString& path, FakeHandler handler) {

@@ -76,6 +76,8 @@ using FakeHandler = std::function<FakeResponse(const RecordedRequest&)>;
 using FakeGate = std::function<std::optional<FakeResponse>(const RecordedRequest&)>;
 // Told of every request once its answer is decided, with the answer's status.
 using FakeAnswered = std::function<void(const RecordedRequest&, int status)>;
+// Sees every answer (the gate's or a handler's) before it goes out, and may change it.
+using FakeAnswerFilter = std::function<void(const RecordedRequest&, FakeResponse&)>;
 
 // The chat server of the tests: an HTTP server on 127.0.0.1 at a free port, inside the test
 // process. It records every request and answers from the handlers the tests add; a request no
@@ -104,6 +106,7 @@ public:
 
     void setGate(FakeGate gate);
     void onAnswered(FakeAnswered hook);
+    void setAnswerFilter(FakeAnswerFilter filter);
 
     // Answers `method` requests whose path (without the query, percent-decoded) equals `path`.
     // A later handler for the same method and path replaces the earlier one.

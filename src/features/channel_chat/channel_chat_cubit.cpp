@@ -160,6 +160,8 @@ QCoro::Task<> ChannelChatCubit::getChannel(qint64 channelId) {
             getMembers->call(ChannelMembersRequestEntity{channel.streamId});
         const ChannelMembersResponseEntity answer = co_await fetching;
         members = OrderedIdSet::fromRange(answer.subscribers);
+        // A server that does not count the subscribers: the list counts them.
+        if (!channel.subscriberCount) channel.subscriberCount = qint64(answer.subscribers.size());
     } catch (...) {
         // The channel's messages still show; mentions go without priority.
         inspectError(std::current_exception(), "ChannelChatCubit::getChannelMembers");

@@ -20,6 +20,7 @@ class MultiPollingService;
 
 // The open channel or topic.
 struct ChannelChatState : ConversationState {
+    // Its subscriber count is the server's, else the subscribers listed, else none.
     std::optional<StreamEntity> channel;
     // None: the whole channel.
     std::optional<TopicEntity> topic;
@@ -43,7 +44,8 @@ class ChannelChatCubit : public ChatCubitMixin {
     Q_PROPERTY(QString title READ title NOTIFY channelChanged)
     Q_PROPERTY(double channelId READ channelId NOTIFY channelChanged)
     Q_PROPERTY(QString topicName READ topicName NOTIFY channelChanged)
-    // The header's channel: its name ("" until loaded) and its subscriber count.
+    // The header's channel: its name ("" until loaded) and its subscriber count (-1 while
+    // unknown: not loaded, or neither the server nor the subscriber list gave it).
     Q_PROPERTY(bool channelLoaded READ channelLoaded NOTIFY channelChanged)
     Q_PROPERTY(QString channelName READ channelName NOTIFY channelChanged)
     Q_PROPERTY(double subscriberCount READ subscriberCount NOTIFY channelChanged)
@@ -76,7 +78,9 @@ public:
     bool channelLoaded() const { return m_state.channel.has_value(); }
     QString channelName() const { return m_state.channel ? m_state.channel->name : QString(); }
     double subscriberCount() const {
-        return m_state.channel ? double(m_state.channel->subscriberCount) : 0;
+        return m_state.channel && m_state.channel->subscriberCount
+                   ? double(*m_state.channel->subscriberCount)
+                   : -1;
     }
     bool isMessagesPending() const { return m_state.isMessagesPending; }
 

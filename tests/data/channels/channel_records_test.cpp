@@ -1,4 +1,5 @@
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 #include <QTest>
@@ -37,6 +38,18 @@ const QByteArray kSubscriptions =
 const QByteArray kStream =
     R"({"result": "success", "msg": "", "stream": {"stream_id": 7, "name": "Denmark",)"
     R"( "subscriber_count": 12}})";
+
+// The API description's example answer, which has no subscriber count.
+const QByteArray kDocumentedStream =
+    R"({"msg": "", "result": "success", "stream": {"description": "A Scandinavian country",)"
+    R"( "first_message_id": 1, "is_recently_active": true,)"
+    R"( "history_public_to_subscribers": true, "date_created": 1691057093, "creator_id": null,)"
+    R"( "invite_only": false, "is_announcement_only": false, "is_archived": false,)"
+    R"( "is_web_public": false, "message_retention_days": null, "name": "Denmark",)"
+    R"( "rendered_description": "<p>A Scandinavian country</p>", "stream_id": 7,)"
+    R"( "stream_post_policy": 1, "can_add_subscribers_group": 2,)"
+    R"( "can_remove_subscribers_group": 2, "can_subscribe_group": 2,)"
+    R"( "stream_weekly_traffic": null}})";
 
 QByteArray replaced(QByteArray json, const QByteArray& before, const QByteArray& after) {
     return json.replace(before, after);
@@ -173,7 +186,33 @@ private Q_SLOTS:
         QVERIFY(topic.lastMessagePreview.isEmpty() && topic.lastMessageSenderName.isEmpty());
 
         const auto channel = readJson<ChannelByIdResponseDto>(kStream).toEntity();
-        QCOMPARE(channel.stream.subscriberCount, 12);
+        QCOMPARE(channel.stream.subscriberCount.value_or(-1), 12);
+    }
+
+    // A channel reads with its subscriber count or without one (servers that predate it leave
+    // it out); written and read back, it stays as read.
+    void streamSubscriberCount_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<qint64>("count");  // -1: none
+        QTest::newRow("given") << kStream << qint64(12);
+        QTest::newRow("zero") << replaced(kStream, "12}", "0}") << qint64(0);
+        QTest::newRow("left out") << replaced(kStream, R"(, "subscriber_count": 12)", "")
+                                  << qint64(-1);
+        QTest::newRow("null") << replaced(kStream, "12}", "null}") << qint64(-1);
+        QTest::newRow("the API description's example") << kDocumentedStream << qint64(-1);
+    }
+
+    void streamSubscriberCount() {
+        QFETCH(QByteArray, json);
+        QFETCH(qint64, count);
+        const auto dto = readJson<ChannelByIdResponseDto>(json);
+        const StreamEntity stream = dto.toEntity().stream;
+        QCOMPARE(stream.streamId, 7);
+        QCOMPARE(stream.name, QStringLiteral("Denmark"));
+        QCOMPARE(stream.subscriberCount.value_or(-1), count);
+        const QByteArray written = QJsonDocument(dto.toJson()).toJson(QJsonDocument::Compact);
+        QCOMPARE(readJson<ChannelByIdResponseDto>(written), dto);
+        QCOMPARE(written.contains("subscriber_count"), count >= 0);
     }
 
     void userTopicPolicies() {

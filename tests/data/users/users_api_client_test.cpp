@@ -140,7 +140,8 @@ QString channelById(UsersApiClient& client) {
     return QStringLiteral("%1 %2 subscribers=%3")
         .arg(stream.streamId)
         .arg(stream.name)
-        .arg(stream.subscriberCount);
+        .arg(stream.subscriberCount ? QString::number(*stream.subscriberCount)
+                                    : QStringLiteral("none"));
 }
 
 QString muteChannel(UsersApiClient& client) {
@@ -319,11 +320,12 @@ private Q_SLOTS:
             << Call(channelById) << 200 << userFixture("stream.json") << "GET"
             << "/api/v1/streams/7" << none << none << "7 Denmark subscribers=12"
             << "";
-        // The API description's stream object has no subscriber count, which the record needs.
-        QTest::newRow("getChannelById without subscriber_count fails")
+        // The API description's stream object has no subscriber count: the channel reads
+        // without one.
+        QTest::newRow("getChannelById without subscriber_count")
             << Call(channelById) << 200 << userFixture("stream_documented.json") << "GET"
-            << "/api/v1/streams/7" << none << none << ""
-            << "JsonFormatError at stream.subscriber_count";
+            << "/api/v1/streams/7" << none << none << "7 Denmark subscribers=none"
+            << "";
 
         QTest::newRow("getChannelMembers") << Call([](auto& c) {
             return joinIds(await(c.getChannelMembers(7)).toEntity().subscribers);

@@ -152,7 +152,7 @@ Operation getChannelById() {
         return QStringLiteral("%1 %2 %3")
             .arg(stream.streamId)
             .arg(stream.name)
-            .arg(stream.subscriberCount);
+            .arg(stream.subscriberCount.value_or(-1));
     };
 }
 

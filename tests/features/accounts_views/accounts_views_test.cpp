@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -166,6 +167,87 @@ private Q_SLOTS:
 
     // The dialog only hands back an address: a valid link typed (trimmed), the public server,
     // or nothing when it is closed or the link fails the check.
+    // An organization's icon in the bar's square and the drawer's row: the picture once it
+    // loads; otherwise its initial on the tile (the product logo without a name), whatever
+    // keeps the picture away.
+    void iconOrInitial_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("path");  // on the organization's server; "": no icon
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");  // "picture", "logo" or the initial
+        for (const char* view : {"OrganizationItem", "OrganizationHorizontalItem"}) {
+            const QString v = QString::fromLatin1(view);
+            QTest::addRow("%s, served", view) << v << "/icon.png"
+                                              << "Acme"
+                                              << "picture";
+            QTest::addRow("%s, refused", view) << v << "/refused.png"
+                                               << "birch"
+                                               << "B";
+            QTest::addRow("%s, not a picture", view) << v << "/page.html"
+                                                     << "Cedar"
+                                                     << "C";
+            QTest::addRow("%s, not found", view) << v << "/gone.png"
+                                                 << "Dune"
+                                                 << "D";
+            QTest::addRow("%s, no icon", view) << v << ""
+                                               << " \u00e9tude"
+                                               << "\u00c9";
+            QTest::addRow("%s, emoji first", view) << v << "/refused.png"
+                                                   << "\U0001F332 Pine"
+                                                   << "\U0001F332";
+            QTest::addRow("%s, no name", view) << v << "/refused.png"
+                                               << " "
+                                               << "logo";
+        }
+    }
+
+    void iconOrInitial() {
+        QFETCH(QString, view);
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        FakeChatServer server;
+        FakeResponse icon;
+        icon.body = iconPng();
+        icon.contentType = "image/png";
+        server.on("GET", "/icon.png", icon);
+        server.on("GET", "/refused.png",
+                  FakeResponse::error(401, QStringLiteral("Not logged in"),
+                                      QStringLiteral("UNAUTHORIZED")));
+        FakeResponse page;
+        page.body = "<html><body>Sign in</body></html>";
+        page.contentType = "text/html";
+        server.on("GET", "/page.html", page);
+        // The picture that does not load is reported once, as the image views do.
+        if (shown != QLatin1String("picture") && !path.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("QQuickImage: |QML Image: ")));
+        ViewHarness harness;
+        QQuickItem* item =
+            harness.loadView(kViews + "Organizations/views/" + view + ".qml",
+                             {{"imageUrl", path.isEmpty() ? QString() : server.baseUrl() + path},
+                              {"name", name},
+                              {"badge", QString()},
+                              {"selected", false}},
+                             QSize(300, 80));
+        QVERIFY(item);
+        const auto visibleItem = [&](const char* objectName) {
+            auto* found = item->findChild<QQuickItem*>(QLatin1String(objectName));
+            return found && found->isVisible() ? found : nullptr;
+        };
+        const auto showing = [&]() -> QString {
+            if (visibleItem("organizationIconPicture")) return QStringLiteral("picture");
+            if (visibleItem("organizationIconLogo")) return QStringLiteral("logo");
+            if (QQuickItem* initial = visibleItem("organizationIconInitial"))
+                return initial->property("text").toString();
+            return QStringLiteral("an empty tile");
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(showing(), shown, kWait);
+        // It stays: nothing else comes to replace it.
+        QTest::qWait(100);
+        QCOMPARE(showing(), shown);
+    }
+
     void addOrganizationDialog_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("action");

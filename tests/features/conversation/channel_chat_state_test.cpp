@@ -93,6 +93,41 @@ private Q_SLOTS:
         QCOMPARE(channel->channelMembers(), QVariantList{1.0});
     }
 
+    // The header's member count: the server's, else the subscribers listed, else none; the
+    // channel opens with its messages whichever the server gives.
+    void memberCountFromServerOrSubscribers_data() {
+        QTest::addColumn<qint64>("given");  // the answer's subscriber_count; -1: left out
+        QTest::addColumn<bool>("listed");   // the subscribers load
+        QTest::addColumn<double>("shown");  // -1: no count
+        QTest::newRow("counted by the server") << qint64(12) << true << 12.0;
+        QTest::newRow("counted by the server, no subscribers") << qint64(12) << false << 12.0;
+        QTest::newRow("no count: the subscribers") << qint64(-1) << true << 4.0;
+        QTest::newRow("neither") << qint64(-1) << false << -1.0;
+    }
+
+    void memberCountFromServerOrSubscribers() {
+        QFETCH(qint64, given);
+        QFETCH(bool, listed);
+        QFETCH(double, shown);
+        ConversationWorld world;
+        world.addChannel(5, QStringLiteral("general"), {9, 4, 7, 11});
+        {
+            std::lock_guard lock(world.mutex);
+            world.subscriberCounts.insert(5,
+                                          given >= 0 ? std::optional<qint64>(given) : std::nullopt);
+            if (!listed) world.subscribers.remove(5);
+        }
+        world.add(ServerMessage::channel(1, 5, "lunch"));
+        auto channel = world.channel();
+        QCOMPARE(channel->subscriberCount(), -1.0);
+
+        await(channel->getInitialData(std::nullopt, 5, QStringLiteral("lunch"), kMe));
+        QVERIFY(channel->channelLoaded());
+        QCOMPARE(channel->channelName(), QStringLiteral("general"));
+        QCOMPARE(loadedIds(channel->state()), QList<qint64>{1});
+        QCOMPARE(channel->subscriberCount(), shown);
+    }
+
     // The answers for a channel left before they came do not replace the one open now.
     void aLateChannelAnswerIsDropped() {
         ConversationWorld world;

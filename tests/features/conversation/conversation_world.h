@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "await_task.h"
 #include "core/config/app_constants.h"
@@ -143,6 +144,9 @@ struct ConversationWorld {
     QJsonArray serverUsers;
     QHash<qint64, QString> channelNames;
     QHash<qint64, QJsonArray> subscribers;
+    // The subscriber count a channel's answer gives, by channel id: without an entry the number
+    // of its subscribers; an entry of none leaves the count out, as older servers do.
+    QHash<qint64, std::optional<qint64>> subscriberCounts;
     // How long a page request waits, by its narrow's text.
     std::function<int(const QString& narrow)> pageDelay;
     int failFlagRequests = 0;  // so many mark-read requests fail first
@@ -363,10 +367,12 @@ private:
             const qint64 id = request.path.section('/', 4, 4).toLongLong();
             if (!channelNames.contains(id))
                 return FakeResponse::error(400, QStringLiteral("Invalid channel ID"));
-            return FakeResponse::success(
-                {{"stream", QJsonObject{{"stream_id", id},
-                                        {"name", channelNames.value(id)},
-                                        {"subscriber_count", subscribers.value(id).size()}}}});
+            QJsonObject stream{{"stream_id", id}, {"name", channelNames.value(id)}};
+            const std::optional<qint64> count =
+                subscriberCounts.contains(id) ? subscriberCounts.value(id)
+                                              : std::optional<qint64>(subscribers.value(id).size());
+            if (count) stream.insert(QStringLiteral("subscriber_count"), *count);
+            return FakeResponse::success({{"stream", stream}});
         });
         server.onPattern("GET", "/api/v1/streams/[0-9]+/members",
                          [this](const RecordedRequest& request) {

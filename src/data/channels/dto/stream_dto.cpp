@@ -3,13 +3,13 @@
 StreamDto StreamDto::fromJson(const JsonValue& value) {
     const JsonReader r(value);
     return {r.required<qint64>("stream_id"), r.required<QString>("name"),
-            r.required<qint64>("subscriber_count")};
+            r.optional<qint64>("subscriber_count")};
 }
 
 QJsonObject StreamDto::toJson() const {
-    return {{QStringLiteral("stream_id"), streamId},
-            {QStringLiteral("name"), name},
-            {QStringLiteral("subscriber_count"), subscriberCount}};
+    QJsonObject json{{QStringLiteral("stream_id"), streamId}, {QStringLiteral("name"), name}};
+    if (subscriberCount) json.insert(QStringLiteral("subscriber_count"), *subscriberCount);
+    return json;
 }
 
 ChannelByIdResponseDto ChannelByIdResponseDto::fromJson(const JsonValue& value) {

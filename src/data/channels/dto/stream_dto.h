@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 #include "core/utils/json_reader.h"
 #include "data/common/dto/response_dto.h"
 #include "domain/channels/entities/channel_response_entities.h"
@@ -12,7 +14,8 @@
 struct StreamDto {
     qint64 streamId = 0;
     QString name;
-    qint64 subscriberCount = 0;
+    // Servers that predate the count leave it out.
+    std::optional<qint64> subscriberCount;
 
     static StreamDto fromJson(const JsonValue& value);
     QJsonObject toJson() const;

@@ -3,15 +3,16 @@ import QtQuick.Controls
 import Corvalund
 import Corvalund.ChatList
 
-// The title of a channel's header: its name, the open topic and its member count; in a row on
-// wide windows, in a column on narrow ones.
+// The title of a channel's header: its name, the open topic and its member count (none while
+// the count is unknown); in a row on wide windows, in a column on narrow ones.
 Item {
     id: title
 
     required property string channelName
     // "" for the whole channel.
     property string topicName: ""
-    property double membersCount: 0
+    // -1: unknown, no count shown.
+    property double membersCount: -1
     property bool wide: true
 
     objectName: "channelAppBarTitle"
@@ -65,6 +66,7 @@ Item {
 
         Label {
             objectName: "channelTitleMembers"
+            visible: title.membersCount >= 0
             text: Texts.group.membersCount(title.membersCount)
             textFormat: Text.PlainText
             color: Theme.textColors.muted

@@ -4,8 +4,9 @@ import Corvalund
 import Corvalund.Organizations
 import Corvalund.Theme
 
-// An organization's row in the drawer: its icon with the unread badge, then its name, cut with
-// an ellipsis; a border in the primary colour when selected. Pointer and menu as on the icon.
+// An organization's row in the drawer: its icon with the unread badge (its initial when the
+// icon does not load), then its name, cut with an ellipsis; a border in the primary colour when
+// selected. Pointer and menu as on the icon.
 Rectangle {
     id: row
 
@@ -31,7 +32,7 @@ Rectangle {
         opacity: pointer.pressed ? 0.16 : pointer.containsMouse ? 0.08 : 0
     }
 
-    Rectangle {
+    OrganizationIcon {
         id: icon
 
         x: 8
@@ -39,16 +40,9 @@ Rectangle {
         width: 36
         height: 36
         radius: 8
-        clip: true
-        color: Theme.colorScheme.surfaceContainerHighest
-
-        Image {
-            anchors.fill: parent
-            source: row.imageUrl
-            sourceSize: Qt.size(36, 36)
-            fillMode: Image.Stretch
-            asynchronous: true
-        }
+        imageUrl: row.imageUrl
+        name: row.name
+        pictureSize: 36
     }
 
     OrganizationBadge {

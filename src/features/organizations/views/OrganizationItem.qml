@@ -4,12 +4,14 @@ import Corvalund
 import Corvalund.Organizations
 import Corvalund.Theme
 
-// An organization's square icon with its unread badge; a right click (or a long press on narrow
-// windows) opens the menu with "Delete organization".
+// An organization's square icon with its unread badge (its initial when the icon does not
+// load); a right click (or a long press on narrow windows) opens the menu with "Delete
+// organization".
 Item {
     id: item
 
     required property string imageUrl
+    required property string name
     required property string badge
     required property bool selected
     property bool narrow: false
@@ -21,24 +23,16 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    Rectangle {
+    OrganizationIcon {
         id: square
 
         anchors.fill: parent
         radius: 12
-        clip: true
-        color: Theme.colorScheme.surfaceContainerHighest
+        imageUrl: item.imageUrl
+        name: item.name
+        pictureSize: item.size
         border.width: item.selected ? 2 : 0
         border.color: Theme.colorScheme.primary
-
-        Image {
-            anchors.fill: parent
-            anchors.margins: square.border.width
-            source: item.imageUrl
-            sourceSize: Qt.size(item.size, item.size)
-            fillMode: Image.Stretch
-            asynchronous: true
-        }
 
         Rectangle {
             anchors.fill: parent
