@@ -9,7 +9,10 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include "app/app_scope.h"
+#include "app/corvalund_app.h"
 #include "chat_list_fixture.h"
+#include "features/messages/messages_select_cubit.h"
 #include "i18n/locale_settings.h"
 #include "i18n/translations.h"
 #include "journey_support.h"
@@ -113,6 +116,45 @@ void openTopic(ViewHarness& harness, bool wide) {
     QTRY_VERIFY_WITH_TIMEOUT(shown(harness, QStringLiteral("composerField")), kStepWait);
 }
 
+MessagesSelectCubit& selection(ViewHarness& harness) {
+    return *harness.app().scope()->messagesSelectCubit();
+}
+
+// A reply to the newest message of the chat with Lena Koch, chosen as a user does (the message's
+// menu, Reply): the message becomes the forward list, which the next message sent quotes. Back
+// at the chat list afterwards.
+void chooseForwardList(ViewHarness& harness, bool wide) {
+    const qint64 chatId = ChatListFixture::directChatId(2);
+    showChatRow(harness, chatId);
+    if (QTest::currentTestFailed()) return;
+    harness.click(item(harness, QStringLiteral("chatItem_%1").arg(chatId)));
+    QQuickItem* list = nullptr;
+    QAbstractItemModel* messages = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (list = shown(harness, QStringLiteral("messagesListView"))) != nullptr &&
+            (messages = list->property("model").value<QAbstractItemModel*>()) != nullptr &&
+            messages->rowCount() > 0 && shown(harness, QStringLiteral("chatView")),
+        kLongWait);
+    const qint64 newest =
+        messages->index(0, 0).data(messages->roleNames().key("messageId", -1)).toLongLong();
+    QQuickItem* bubble = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (bubble = shownItem(list, QStringLiteral("messageBubble_%1").arg(newest))) != nullptr,
+        kStepWait);
+    harness.click(bubble, Qt::RightButton, QPointF(8, 8));
+    QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("messageMenuPanel")), kStepWait);
+    // Grown to full size: while it opens, a click meant for an entry closes it.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        harness.find(QStringLiteral("messageContextMenu"))->property("progress").toReal(), 1.0,
+        kStepWait);
+    clickWhenShown(harness, QStringLiteral("menuReply"));
+    QTRY_COMPARE_WITH_TIMEOUT(selection(harness).selectedCount(), 1, kStepWait);
+    if (!wide) {
+        clickWhenShown(harness, QStringLiteral("conversationBack"));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(harness, QStringLiteral("chatView")), kStepWait);
+    }
+}
+
 // Types into the composer as a user does, then presses Enter.
 void typeAndSend(ViewHarness& harness, const QString& text) {
     QQuickItem* field = shown(harness, QStringLiteral("composerField"));
@@ -130,10 +172,11 @@ void expectKept(ViewHarness& harness, const QString& text) {
     QCOMPARE(composerText(harness), text);
 }
 
-// The topic is open and shown; Enter sends the text waiting in the composer: one message to the
-// topic, shown once, and the composer empties.
+// The topic is open and shown; Enter sends the text waiting in the composer, after the forward
+// list's quote when there is one: one message to the topic, shown once, and the composer and
+// the forward list empty.
 void expectSentOnce(ServerProcess& server, ViewHarness& harness, const QString& text,
-                    qsizetype since) {
+                    qsizetype since, bool forwarding = false) {
     QTRY_VERIFY_WITH_TIMEOUT(topicShown(harness), kLongWait);
     QCOMPARE(composerText(harness), text);
     // Nothing was sent while the channel was missing.
@@ -143,7 +186,15 @@ void expectSentOnce(ServerProcess& server, ViewHarness& harness, const QString& 
     QTRY_COMPARE_WITH_TIMEOUT(rowsWith(harness, text), 1, kLongWait);
     const QList<QVariantMap> sent = server.forms("POST", "/api/v1/messages", sending);
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent.first().value("content").toString(), text);
+    const QString content = sent.first().value("content").toString();
+    if (forwarding) {
+        QVERIFY2(content.contains(QStringLiteral("```quote\n")) &&
+                     content.endsWith(QStringLiteral("\n") + text),
+                 qPrintable(content));
+    } else {
+        QCOMPARE(content, text);
+    }
+    QCOMPARE(selection(harness).selectedCount(), 0);
     QCOMPARE(sent.first().value("topic").toString(), kTopic);
     QCOMPARE(QJsonDocument::fromJson(sent.first().value("to").toString().toUtf8()).array(),
              QJsonArray{ChatListFixture::channelId(kChannel)});
@@ -169,8 +220,9 @@ private Q_SLOTS:
 
     void heldChannelKeepsTheText_data() { sizes(); }
 
-    // The channel's record comes late: a message typed and sent meanwhile stays in the
-    // composer, and goes once when Enter is pressed after the channel has come.
+    // The channel's record comes late: a message typed and sent meanwhile stays in the composer
+    // with the forward list, and goes once, quoting it, when Enter is pressed after the channel
+    // has come.
     void heldChannelKeepsTheText() {
         QFETCH(QSize, size);
         ServerProcess server(m_tls);
@@ -178,6 +230,8 @@ private Q_SLOTS:
         QVERIFY2(!url.isEmpty(), "the fake server did not start");
         ViewHarness harness;
         startSignedIn(harness, url, size);
+        if (QTest::currentTestFailed()) return;
+        chooseForwardList(harness, isWide(size));
         if (QTest::currentTestFailed()) return;
         command(server, QStringLiteral("hold-channels"), QStringLiteral("holding channels"));
         const qsizetype since = server.lineCount();
@@ -188,11 +242,13 @@ private Q_SLOTS:
         typeAndSend(harness, text);
         expectKept(harness, text);
         if (QTest::currentTestFailed()) return;
+        QCOMPARE(selection(harness).selectedCount(), 1);
+        QVERIFY(visible(harness, QStringLiteral("forwardBanner")));
         QVERIFY(!visible(harness, QStringLiteral("conversationError")));
         QVERIFY(channelAnswers(server, since).isEmpty());
 
         command(server, QStringLiteral("release-channels"), QStringLiteral("channels released"));
-        expectSentOnce(server, harness, text, since);
+        expectSentOnce(server, harness, text, since, true);
         if (QTest::currentTestFailed()) return;
         QVERIFY(!channelAnswers(server, since).contains(500));
         QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));

@@ -6,6 +6,7 @@
 #include "composer_files_world.h"
 #include "core/utils/async_guard.h"
 #include "features/chat/chat_widget_mixin.h"
+#include "features/chat/message_not_sent.h"
 #include "picked_files.h"
 #include "test_registry.h"
 
@@ -247,8 +248,14 @@ private Q_SLOTS:
         QVERIFY(chat->isMessagePending());
         QCOMPARE(uploadRows(*chat), QStringList());
         await(chat->uploadFilesCommon(QList<PickedFile>{fileOf("c.txt", "c")}));
-        // A second send while the first runs does nothing.
-        await(chat->sendMessage(QStringLiteral("second")));
+        // A second send while the first runs does not leave, and says so.
+        bool refused = false;
+        try {
+            await(chat->sendMessage(QStringLiteral("second")));
+        } catch (const MessageNotSent& notSent) {
+            refused = notSent.reason() == MessageNotSent::Reason::anotherSending;
+        }
+        QVERIFY(refused);
         world.server.releaseHeld();
         QTRY_VERIFY(!chat->isMessagePending());
 
