@@ -299,7 +299,7 @@ int main(int argc, char* argv[]) {
                                    QStringLiteral("Do not print each request."));
     const QCommandLineOption level(
         QStringLiteral("level"),
-        QStringLiteral("The server it answers as: newest (default), or description (the API\n"
+        QStringLiteral("The server it answers as: newest (default), or description (the API "
                        "description's feature level, without the fields that came later)."),
         QStringLiteral("LEVEL"), QStringLiteral("newest"));
     parser.addOptions({port, http, tlsFolder, heartbeat, quiet, level});
