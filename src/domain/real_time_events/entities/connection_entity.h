@@ -6,4 +6,9 @@
 struct ConnectionEntity {
     qint64 organizationId = 0;
     ConnectionStatus status = ConnectionStatus::inactive;
+    // An `active` report made just after a queue was registered: its events begin at the
+    // registration, so what happened before it reaches the program only through what it loads.
+    // A state holder whose load was asked for before this report may have missed messages in
+    // between and fetches them; one asked for later is complete.
+    bool newQueue = false;
 };
