@@ -16,6 +16,7 @@
 #include "domain/messages/entities/message_narrow_entity.h"
 #include "domain/messages/entities/picked_file.h"
 #include "domain/messages/use_cases/messages_use_cases.h"
+#include "domain/real_time_events/entities/connection_entity.h"
 #include "domain/real_time_events/entities/event_entity.h"
 #include "domain/users/use_cases/users_use_cases.h"
 #include "features/chat/conversation_messages_model.h"
@@ -104,9 +105,16 @@ public:
     Q_INVOKABLE void requestPrevMessages();
     Q_INVOKABLE void requestNextMessages();
     // After the window resumed: what the conversation missed while the selected organization's
-    // connection was down, paged forward from the newest loaded message.
+    // connection was down (nothing while it runs); see catchUp.
     QCoro::Task<> getUnreadMessages();
     Q_INVOKABLE void requestUnreadMessages();
+    // What reached the server after the newest loaded message: one page forward from it, merged
+    // by id (a loaded copy stays, the events keep it current), marking nothing read. When the
+    // page does not reach the newest message the list pages on as it does when scrolled. Only
+    // for a conversation whose newest messages are loaded; a call while one runs makes it run
+    // once more. It runs by itself when a new queue of the conversation's organization becomes
+    // active after its first page was asked for.
+    QCoro::Task<> catchUp();
 
     Q_INVOKABLE void setIsMessagePending(bool pending);
     Q_INVOKABLE void clearUploadFileError();
@@ -244,6 +252,8 @@ protected:
 
 private:
     QCoro::Task<> sendMarkAsReadCommon();
+    void onConnectionStatus(const ConnectionEntity& status);
+    void onApplicationState(Qt::ApplicationState state);
     QCoro::Task<> uploadSingleFileCommon(QString localId, PickedFile file, UploadFileType type);
     QString enqueueUpload(const PickedFile& file, UploadFileType type);
     // Takes the finished uploads out of the list, in order.
@@ -277,6 +287,13 @@ private:
     QHash<qint64, QList<UserEntity>> m_mentionUsers;
     int m_mentionQuery = 0;
     FirstPage m_firstPage = FirstPage::loading;
+    // A first page is on its way; a new queue that becomes active meanwhile sets
+    // m_catchUpAfterFirstPage, and the page, once merged, is followed by a catch-up.
+    bool m_firstPageInFlight = false;
+    bool m_catchUpAfterFirstPage = false;
+    bool m_catchingUp = false;
+    bool m_catchUpAgain = false;
+    Qt::ApplicationState m_applicationState = Qt::ApplicationActive;
     // The composer's uploads from before an edit started; they come back when it ends.
     std::optional<QList<ConversationUpload>> m_uploadsBeforeEdit;
     // The Markdown of the message being edited, as the server gave it.
