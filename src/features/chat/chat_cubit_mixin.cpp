@@ -189,9 +189,15 @@ QCoro::Task<std::optional<QList<MessageEntity>>> ChatCubitMixin::loadFirstPage(
         firstMessageId
             ? pageRequest(MessageAnchor::customId(*firstMessageId), pageSize, pageSize, true)
             : pageRequest(MessageAnchor::newest(), pageSize, 0, true);
-    // A queue that becomes active from now on starts after this page was asked for.
+    // This page holds what came before the queue active now, if any; a queue that becomes
+    // active later may begin after the page was taken.
     m_firstPageInFlight = true;
     m_catchUpAfterFirstPage = false;
+    m_firstPageQueue.reset();
+    if (m_organizationId && m_common.multiPollingService) {
+        const auto connection = m_common.multiPollingService->connection(*m_organizationId);
+        if (connection && connection->isActive()) m_firstPageQueue = connection->queueId();
+    }
     MessagesResponseEntity page;
     try {
         QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
@@ -327,7 +333,8 @@ QCoro::Task<> ChatCubitMixin::catchUp() {
 void ChatCubitMixin::onConnectionStatus(const ConnectionEntity& status) {
     if (status.status != ConnectionStatus::active || !status.newQueue || !m_organizationId ||
         status.organizationId != *m_organizationId ||
-        AppConstants::selectedOrganizationId != m_organizationId)
+        AppConstants::selectedOrganizationId != m_organizationId ||
+        status.queueId == m_firstPageQueue)
         return;
     // The queue's events begin now: what reached the server since the first page was taken
     // reaches the conversation only by asking. A first page asked for later holds it itself.

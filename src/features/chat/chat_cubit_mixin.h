@@ -291,6 +291,8 @@ private:
     // m_catchUpAfterFirstPage, and the page, once merged, is followed by a catch-up.
     bool m_firstPageInFlight = false;
     bool m_catchUpAfterFirstPage = false;
+    // The queue that was active when the first page was asked for: its report asks for nothing.
+    std::optional<QString> m_firstPageQueue;
     bool m_catchingUp = false;
     bool m_catchUpAgain = false;
     Qt::ApplicationState m_applicationState = Qt::ApplicationActive;

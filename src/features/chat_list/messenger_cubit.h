@@ -152,6 +152,8 @@ private:
     void onUserTopicEvents(const UserTopicEventEntity& event);
     bool isSelectedOrganizationEvent(const EventEntity& event) const;
     void onConnectionStatus(const ConnectionEntity& status);
+    // The queue of the held organization's connection while it is active.
+    std::optional<QString> activeQueueId() const;
     // A page of a catch-up, applied; false when it held nothing new.
     bool applyCaughtUp(const QList<MessageEntity>& messages);
 
@@ -232,6 +234,8 @@ private:
     // sets m_catchUpAfterFirstPage: what came between that page and the queue is fetched after it.
     bool m_firstPageInFlight = false;
     bool m_firstPageAnswered = false;
+    // The queue that was active when the first page was asked for: its report asks for nothing.
+    std::optional<QString> m_firstPageQueue;
     bool m_catchUpAfterFirstPage = false;
     bool m_catchingUp = false;
     bool m_catchUpAgain = false;

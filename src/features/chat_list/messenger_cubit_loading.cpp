@@ -33,9 +33,11 @@ QCoro::Task<> MessengerCubit::getInitialMessages() {
     request.numBefore = firstPageSize;
     request.numAfter = 0;
     request.includeAnchor = true;
-    // A queue that becomes active from now on starts after this page was asked for.
+    // This page holds what came before the queue active now, if any; a queue that becomes
+    // active later may begin after the page was taken.
     m_firstPageInFlight = true;
     m_catchUpAfterFirstPage = false;
+    m_firstPageQueue = activeQueueId();
     const qint64 organization = m_selectedOrganizationId;
     const auto settled = [self, organization] {
         if (self && self->m_selectedOrganizationId == organization)
@@ -149,9 +151,16 @@ QCoro::Task<> MessengerCubit::getMessagesAfterLoseConnection() {
     co_await catchUpMissedMessages(m_newestMessageId);
 }
 
+std::optional<QString> MessengerCubit::activeQueueId() const {
+    if (!m_dependencies.multiPollingService) return std::nullopt;
+    const auto connection = m_dependencies.multiPollingService->connection(m_selectedOrganizationId);
+    if (!connection || !connection->isActive()) return std::nullopt;
+    return connection->queueId();
+}
+
 void MessengerCubit::onConnectionStatus(const ConnectionEntity& status) {
     if (status.status != ConnectionStatus::active || !status.newQueue ||
-        status.organizationId != m_selectedOrganizationId)
+        status.organizationId != m_selectedOrganizationId || status.queueId == m_firstPageQueue)
         return;
     // The queue's events begin now: messages sent since the first page was taken, and before
     // this, reach the list only by asking. A first page asked for later holds them itself.
@@ -463,6 +472,7 @@ void MessengerCubit::resetState(qint64 organizationId) {
     m_firstPageInFlight = false;
     m_firstPageAnswered = false;
     m_catchUpAfterFirstPage = false;
+    m_firstPageQueue.reset();
     ++m_resets;
     m_catchingUp = false;
     m_catchUpAgain = false;

@@ -398,5 +398,7 @@ QCoro::Task<> RealTimeConnection::stop() {
 }
 
 void RealTimeConnection::emitStatus(ConnectionStatus status, bool newQueue) {
-    Q_EMIT connectionStatusStream(ConnectionEntity{m_organizationId, status, newQueue});
+    Q_EMIT connectionStatusStream(ConnectionEntity{
+        m_organizationId, status, newQueue,
+        status == ConnectionStatus::active ? m_queueId.value_or(QString()) : QString()});
 }

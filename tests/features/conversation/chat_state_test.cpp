@@ -197,16 +197,16 @@ private Q_SLOTS:
         world.server.clearRequests();
         const qint64 org = world.organizationId;
         Q_EMIT world.hub->connectionStatusStream(
-            ConnectionEntity{world.otherOrganizationId, ConnectionStatus::active, true});
+            ConnectionEntity{world.otherOrganizationId, ConnectionStatus::active, true, {}});
         Q_EMIT world.hub->connectionStatusStream(
-            ConnectionEntity{org, ConnectionStatus::active, false});
+            ConnectionEntity{org, ConnectionStatus::active, false, {}});
         Q_EMIT world.hub->connectionStatusStream(
-            ConnectionEntity{org, ConnectionStatus::inactive, false});
+            ConnectionEntity{org, ConnectionStatus::inactive, false, {}});
         QTest::qWait(50);
         QVERIFY(world.pageRequests().isEmpty());
 
         Q_EMIT world.hub->connectionStatusStream(
-            ConnectionEntity{org, ConnectionStatus::active, true});
+            ConnectionEntity{org, ConnectionStatus::active, true, {}});
         ServerMessage live = ServerMessage::direct(33, 7, {kMe, 7});
         live.flags.clear();
         live.content = QStringLiteral("<p>live copy</p>");
@@ -232,7 +232,7 @@ private Q_SLOTS:
         auto opening = chat->getInitialData(std::nullopt, kMe, {kMe, 7});
         QTRY_COMPARE(world.pageRequests().size(), 1);
         Q_EMIT world.hub->connectionStatusStream(
-            ConnectionEntity{world.organizationId, ConnectionStatus::active, true});
+            ConnectionEntity{world.organizationId, ConnectionStatus::active, true, {}});
         world.add(ServerMessage::direct(11, 7, {kMe, 7}));
         await(std::move(opening));
         QTRY_COMPARE(loadedIds(chat->state()).constLast(), 11);

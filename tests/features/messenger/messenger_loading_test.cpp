@@ -214,7 +214,7 @@ private Q_SLOTS:
         world.server.clearRequests();
         Q_EMIT world.hub->connectionStatusStream(ConnectionEntity{
             otherOrganization ? world.otherOrganizationId : world.organizationId,
-            ConnectionStatus(status), newQueue});
+            ConnectionStatus(status), newQueue, {}});
         QTRY_COMPARE(world.cubit->state().messages.contains(3), !requests.isEmpty());
         QTest::qWait(50);
         QTEST(world.pageRequests(), "requests");
@@ -228,13 +228,13 @@ private Q_SLOTS:
         world.add(channelMessage(1, 5));
         world.add(channelMessage(2, 5));
         Q_EMIT world.hub->connectionStatusStream(
-            ConnectionEntity{world.organizationId, ConnectionStatus::active, true});
+            ConnectionEntity{world.organizationId, ConnectionStatus::active, true, {}});
         QTest::qWait(50);
         QVERIFY(world.pageRequests().isEmpty());
 
         auto loading = world.cubit->getInitialMessages();
         Q_EMIT world.hub->connectionStatusStream(
-            ConnectionEntity{world.organizationId, ConnectionStatus::active, true});
+            ConnectionEntity{world.organizationId, ConnectionStatus::active, true, {}});
         await(std::move(loading));
         QTRY_COMPARE(world.pageRequests(),
                      (QStringList{"newest/1000/0/true/", "2/0/5000/false/"}));
@@ -245,7 +245,7 @@ private Q_SLOTS:
         world.server.clearRequests();
         loading = world.cubit->getInitialMessages();
         Q_EMIT world.hub->connectionStatusStream(
-            ConnectionEntity{world.organizationId, ConnectionStatus::active, true});
+            ConnectionEntity{world.organizationId, ConnectionStatus::active, true, {}});
         await(std::move(loading));
         QTRY_COMPARE(world.pageRequests(),
                      (QStringList{"newest/1000/0/true/", "oldest/0/5000/true/"}));

@@ -48,7 +48,7 @@ struct Setup {
         if (hub->connection(organizationId)) await(hub->closeConnection(organizationId));
     }
     void report(qint64 organization, ConnectionStatus status) {
-        Q_EMIT hub->connectionStatusStream(ConnectionEntity{organization, status});
+        Q_EMIT hub->connectionStatusStream(ConnectionEntity{organization, status, false, {}});
     }
 };
 }  // namespace

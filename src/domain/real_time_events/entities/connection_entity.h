@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "core/enums/connection_status.h"
 
 // One status report of one organization's event connection. No value equality.
@@ -11,4 +13,7 @@ struct ConnectionEntity {
     // A state holder whose load was asked for before this report may have missed messages in
     // between and fetches them; one asked for later is complete.
     bool newQueue = false;
+    // The queue an `active` report is about ("" in the others): a load asked for while this
+    // queue was already active is complete whatever this report says.
+    QString queueId;
 };
