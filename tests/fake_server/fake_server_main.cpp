@@ -21,6 +21,7 @@
 
 #include "demo_organization.h"
 #include "fake_chat_server.h"
+#include "fake_event_queues.h"
 #include "test_certificate.h"
 
 namespace {
@@ -57,22 +58,24 @@ struct Settings {
     bool quiet = false;
 };
 
-// The server and its organization, which an outage takes down and brings back on the same port.
+// The server, which an outage takes down and brings back on the same port, and its organization,
+// which lives through it.
 class DemoServer {
 public:
     explicit DemoServer(Settings settings) : m_settings(std::move(settings)) {
         if (!m_settings.http) m_certificate = TestCertificate::inFolder(m_settings.tlsFolder);
+        m_outageEnd.setSingleShot(true);
+        m_outageEnd.callOnTimeout([this] { resume(); });
     }
 
     void start() {
         FakeChatServer::Options options;
-        options.port = m_port ? m_port : m_settings.port;
+        options.port = m_settings.port;
         if (!m_settings.http) {
             options.certificateFile = m_certificate.certificateFile;
             options.privateKeyFile = m_certificate.privateKeyFile;
         }
         m_server = std::make_unique<FakeChatServer>(options);
-        m_port = m_server->port();
         if (!m_settings.quiet) {
             m_server->onAnswered([](const RecordedRequest& request, int status) {
                 // Whether it carried a credential, never the credential itself.
@@ -97,69 +100,78 @@ public:
         }
         DemoOrganization::Options organization;
         organization.heartbeat = std::chrono::seconds(m_settings.heartbeatSeconds);
-        organization.queuePrefix = QStringLiteral("queue-%1-").arg(++m_generation);
         QFile video(QStringLiteral(CORVALUND_DEMO_VIDEO));
         if (video.open(QIODevice::ReadOnly)) organization.video = video.readAll();
         m_organization = std::make_unique<DemoOrganization>(*m_server, organization);
-        for (int n = 0; n < m_rejections; ++n) m_organization->rejectCredential();
-        m_organization->holdDrafts(m_holdDrafts);
-        if (m_markupNames) m_organization->addMarkupNames();
         say(QStringLiteral("ready ") + m_server->baseUrl());
     }
 
-    // Stops listening; the event queues go with it.
+    // Stops listening; the event queues go with it, the organization and its messages stay.
     void stop() {
-        if (!m_server) return;
-        m_registrationsBefore += m_organization->registrationCount();
-        m_organization.reset();
-        m_server.reset();
+        if (!running()) return;
+        m_server->stopListening();
         say(QStringLiteral("down"));
     }
 
-    bool running() const { return m_server != nullptr; }
+    // Listens again on the same port.
+    void resume() {
+        if (running()) return;
+        m_server->listenAgain();
+        say(QStringLiteral("ready ") + m_server->baseUrl());
+    }
+
+    bool running() const { return m_server && m_server->listening(); }
     const QString& certificateFile() const { return m_certificate.certificateFile; }
 
     void command(const QString& line) {
         const QString verb = line.section(QLatin1Char(' '), 0, 0);
         const QString rest = line.section(QLatin1Char(' '), 1).trimmed();
+        // Messages reach the server while it is down too (sent there by another of its
+        // front ends): they go to no queue, and its history holds them once it is back.
         if (verb == QLatin1String("message")) {
-            if (!running()) return say(QStringLiteral("error the server is down"));
             const int queues =
                 m_organization->postMessage(rest.isEmpty() ? QStringLiteral("Hello!") : rest);
             say(QStringLiteral("message sent to %1 queues").arg(queues));
         } else if (verb == QLatin1String("message-html")) {
-            if (!running()) return say(QStringLiteral("error the server is down"));
             if (rest.isEmpty()) return say(QStringLiteral("error message-html needs its HTML"));
             const int queues = m_organization->postRenderedMessage(rest);
+            say(QStringLiteral("message sent to %1 queues").arg(queues));
+        } else if (verb == QLatin1String("message-direct")) {
+            bool number = false;
+            const int chat = line.section(QLatin1Char(' '), 1, 1).toInt(&number);
+            const QString text = line.section(QLatin1Char(' '), 2).trimmed();
+            if (!number || chat < 0 || text.isEmpty())
+                return say(QStringLiteral("error message-direct takes N TEXT"));
+            const int queues = m_organization->postDirectMessage(chat, text);
             say(QStringLiteral("message sent to %1 queues").arg(queues));
         } else if (verb == QLatin1String("outage")) {
             outage(rest);
         } else if (verb == QLatin1String("expire")) {
-            if (!running()) return say(QStringLiteral("error the server is down"));
             say(QStringLiteral("expired %1 queues").arg(m_organization->expireQueues()));
         } else if (verb == QLatin1String("reject")) {
-            ++m_rejections;
-            if (running()) m_organization->rejectCredential();
+            m_organization->rejectCredential();
             say(QStringLiteral("rejecting the credential"));
         } else if (verb == QLatin1String("refuse-sends")) {
             bool number = false;
             const int count = rest.toInt(&number);
             if (!number || count < 0) return say(QStringLiteral("error refuse-sends takes N"));
-            if (!running()) return say(QStringLiteral("error the server is down"));
             m_organization->refuseSends(count);
             say(QStringLiteral("refusing %1 sends").arg(count));
         } else if (verb == QLatin1String("hold-drafts") ||
                    verb == QLatin1String("release-drafts")) {
-            m_holdDrafts = verb == QLatin1String("hold-drafts");
-            if (running()) m_organization->holdDrafts(m_holdDrafts);
-            say(m_holdDrafts ? QStringLiteral("holding drafts")
+            const bool hold = verb == QLatin1String("hold-drafts");
+            m_organization->holdDrafts(hold);
+            say(hold ? QStringLiteral("holding drafts")
                              : QStringLiteral("drafts released"));
+        } else if (verb == QLatin1String("hold-polls") ||
+                   verb == QLatin1String("release-polls")) {
+            const bool hold = verb == QLatin1String("hold-polls");
+            m_organization->queues().holdPolls(hold);
+            say(hold ? QStringLiteral("holding polls") : QStringLiteral("polls released"));
         } else if (verb == QLatin1String("clear-drafts")) {
-            if (!running()) return say(QStringLiteral("error the server is down"));
             say(QStringLiteral("cleared %1 drafts").arg(m_organization->clearDrafts()));
         } else if (verb == QLatin1String("markup-names")) {
-            m_markupNames = true;
-            if (running()) m_organization->addMarkupNames();
+            m_organization->addMarkupNames();
             say(QStringLiteral("markup names added"));
         } else if (verb == QLatin1String("registrations")) {
             say(QStringLiteral("registrations %1").arg(registrations()));
@@ -171,25 +183,17 @@ public:
     }
 
 private:
-    int registrations() const {
-        return m_registrationsBefore + (m_organization ? m_organization->registrationCount() : 0);
-    }
+    int registrations() const { return m_organization->registrationCount(); }
 
     void outage(const QString& how) {
         bool seconds = false;
         const int length = how.toInt(&seconds);
         if (how == QLatin1String("off")) {
             m_outageEnd.stop();
-            if (!running()) start();
+            resume();
         } else if (how == QLatin1String("on") || (seconds && length > 0)) {
             stop();
-            if (seconds) {
-                m_outageEnd.setSingleShot(true);
-                m_outageEnd.callOnTimeout([this] {
-                    if (!running()) start();
-                });
-                m_outageEnd.start(std::chrono::seconds(length));
-            }
+            if (seconds) m_outageEnd.start(std::chrono::seconds(length));
         } else {
             say(QStringLiteral("error outage takes SECONDS, on or off"));
         }
@@ -200,12 +204,6 @@ private:
     std::unique_ptr<FakeChatServer> m_server;
     std::unique_ptr<DemoOrganization> m_organization;
     QTimer m_outageEnd;
-    quint16 m_port = 0;
-    int m_generation = 0;
-    int m_registrationsBefore = 0;
-    int m_rejections = 0;
-    bool m_holdDrafts = false;
-    bool m_markupNames = false;
 };
 
 // Lines of standard input, handed to the event loop; its end quits.
@@ -230,9 +228,12 @@ int main(int argc, char* argv[]) {
         "A chat server with one demo organization, for trying Corvalund.\n"
         "Sign in as mira@corvalund.test with the password corvalund.\n"
         "Commands on standard input: message TEXT, message-html HTML (sent as the server's\n"
-        "rendering, unchecked), outage SECONDS|on|off, expire, reject,\n"
+        "rendering, unchecked), message-direct N TEXT (from the colleague of the n-th direct\n"
+        "chat), outage SECONDS|on|off (the port closes and the event queues are lost; messages\n"
+        "sent meanwhile are kept and listed once it is back), expire, reject,\n"
         "refuse-sends N (the next N messages sent are refused), hold-drafts and\n"
-        "release-drafts (the drafts list is answered only on release), clear-drafts,\n"
+        "release-drafts (the drafts list is answered only on release), hold-polls and\n"
+        "release-polls (events wait in their queues until the release), clear-drafts,\n"
         "markup-names (a colleague and a topic whose names hold a picture tag of this server),\n"
         "registrations, quit.\n"
         "Each request answered is printed as: request METHOD PATH STATUS [credential]; a write\n"
