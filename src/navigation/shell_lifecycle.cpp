@@ -61,6 +61,13 @@ void ShellLifecycle::start() {
         m_connections.append(connect(gui, &QGuiApplication::applicationStateChanged, this,
                                      &ShellLifecycle::handleApplicationState));
     }
+    // Where the platform reports the network (none is no fault: the other asks remain).
+    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+        QNetworkInformation* network = QNetworkInformation::instance();
+        m_reachability = network->reachability();
+        m_connections.append(connect(network, &QNetworkInformation::reachabilityChanged, this,
+                                     &ShellLifecycle::handleReachability));
+    }
     m_authorized = m_deps.auth->state().isAuthorized;
     m_connections.append(
         connect(m_deps.auth, &AuthCubit::stateChanged, this, &ShellLifecycle::followAuth));
@@ -92,6 +99,29 @@ void ShellLifecycle::handleApplicationState(Qt::ApplicationState state) {
     } else if (state == Qt::ApplicationInactive) {
         fireAndForget(setIdleStatus(), "shell: inactive");
     }
+}
+
+void ShellLifecycle::handleReachability(QNetworkInformation::Reachability reachability) {
+    using Reachability = QNetworkInformation::Reachability;
+    // Ordered from nothing to the internet: more than the local network, and more than before.
+    const auto reach = [](Reachability r) {
+        switch (r) {
+            case Reachability::Online:
+                return 3;
+            case Reachability::Site:
+                return 2;
+            case Reachability::Local:
+                return 1;
+            case Reachability::Disconnected:
+            case Reachability::Unknown:
+                break;
+        }
+        return 0;
+    };
+    const bool back = reach(reachability) >= 2 && reach(reachability) > reach(m_reachability);
+    m_reachability = reachability;
+    if (!m_running || !back || !m_deps.realTime) return;
+    fireAndForget(m_deps.realTime->ensureConnection(), "shell: network back");
 }
 
 void ShellLifecycle::noteActivity() {

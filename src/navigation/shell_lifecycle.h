@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QNetworkInformation>
 #include <QObject>
 #include <QPointer>
 
@@ -26,7 +27,8 @@ struct UpdateState;
 // signed-in flag changes, reports presence while signed in (on resume, on inactivity and on
 // idleness: no pointer or key input for 120 s, counted on the injected sleeper), hands a
 // pending notification tap to the notification service on resume, and moves to the
-// forced-update page when asked.
+// forced-update page when asked. On resume, after idleness and when the network comes back it
+// asks the real-time state holder to ensure the connections, which try again at once.
 class ShellLifecycle : public QObject {
     Q_OBJECT
     // The newest initial-data load is running.
@@ -69,6 +71,9 @@ public:
     void handleApplicationState(Qt::ApplicationState state);
     // Pointer or key input, or a resume: ends idleness and restarts the 120 s wait.
     void noteActivity();
+    // The platform's report of the network: once it is reachable again after it was not, the
+    // connections are ensured at once.
+    void handleReachability(QNetworkInformation::Reachability reachability);
 
 Q_SIGNALS:
     void initialDataLoadingChanged();
@@ -98,5 +103,6 @@ private:
     int m_loadGeneration = 0;
     int m_idleGeneration = 0;
     std::shared_ptr<CancelToken> m_wake;
+    QNetworkInformation::Reachability m_reachability = QNetworkInformation::Reachability::Unknown;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -23,6 +23,7 @@
 
 #include "demo_organization.h"
 #include "fake_chat_server.h"
+#include "fake_event_queues.h"
 #include "test_certificate.h"
 
 namespace {
@@ -66,23 +67,24 @@ std::optional<DemoOrganization::Level> levelNamed(const QString& name) {
     return std::nullopt;
 }
 
-// The server and its organization, which an outage takes down and brings back on the same port.
+// The server, which an outage takes down and brings back on the same port, and its organization,
+// which lives through it.
 class DemoServer {
 public:
-    explicit DemoServer(Settings settings)
-        : m_settings(std::move(settings)), m_level(m_settings.level) {
+    explicit DemoServer(Settings settings) : m_settings(std::move(settings)) {
         if (!m_settings.http) m_certificate = TestCertificate::inFolder(m_settings.tlsFolder);
+        m_outageEnd.setSingleShot(true);
+        m_outageEnd.callOnTimeout([this] { resume(); });
     }
 
     void start() {
         FakeChatServer::Options options;
-        options.port = m_port ? m_port : m_settings.port;
+        options.port = m_settings.port;
         if (!m_settings.http) {
             options.certificateFile = m_certificate.certificateFile;
             options.privateKeyFile = m_certificate.privateKeyFile;
         }
         m_server = std::make_unique<FakeChatServer>(options);
-        m_port = m_server->port();
         if (!m_settings.quiet) {
             m_server->onAnswered([](const RecordedRequest& request, int status) {
                 // Whether it carried a credential, never the credential itself.
@@ -107,95 +109,98 @@ public:
         }
         DemoOrganization::Options organization;
         organization.heartbeat = std::chrono::seconds(m_settings.heartbeatSeconds);
-        organization.queuePrefix = QStringLiteral("queue-%1-").arg(++m_generation);
         QFile video(QStringLiteral(CORVALUND_DEMO_VIDEO));
         if (video.open(QIODevice::ReadOnly)) organization.video = video.readAll();
         m_organization = std::make_unique<DemoOrganization>(*m_server, organization);
-        for (int n = 0; n < m_rejections; ++n) m_organization->rejectCredential();
-        m_organization->holdDrafts(m_holdDrafts);
-        m_organization->setChannelAnswers(m_channelAnswers);
-        if (m_markupNames) m_organization->addMarkupNames();
-        m_organization->answerAs(m_level);
-        m_organization->refuseIcon(m_refuseIcon);
+        m_organization->answerAs(m_settings.level);
         say(QStringLiteral("ready ") + m_server->baseUrl());
     }
 
-    // Stops listening; the event queues go with it.
+    // Stops listening; the event queues go with it, the organization and its messages stay.
     void stop() {
-        if (!m_server) return;
-        m_registrationsBefore += m_organization->registrationCount();
-        m_organization.reset();
-        m_server.reset();
+        if (!running()) return;
+        m_server->stopListening();
         say(QStringLiteral("down"));
     }
 
-    bool running() const { return m_server != nullptr; }
+    // Listens again on the same port.
+    void resume() {
+        if (running()) return;
+        m_server->listenAgain();
+        say(QStringLiteral("ready ") + m_server->baseUrl());
+    }
+
+    bool running() const { return m_server && m_server->listening(); }
     const QString& certificateFile() const { return m_certificate.certificateFile; }
 
     void command(const QString& line) {
         const QString verb = line.section(QLatin1Char(' '), 0, 0);
         const QString rest = line.section(QLatin1Char(' '), 1).trimmed();
+        // Messages reach the server while it is down too (sent there by another of its
+        // front ends): they go to no queue, and its history holds them once it is back.
         if (verb == QLatin1String("message")) {
-            if (!running()) return say(QStringLiteral("error the server is down"));
             const int queues =
                 m_organization->postMessage(rest.isEmpty() ? QStringLiteral("Hello!") : rest);
             say(QStringLiteral("message sent to %1 queues").arg(queues));
         } else if (verb == QLatin1String("message-html")) {
-            if (!running()) return say(QStringLiteral("error the server is down"));
             if (rest.isEmpty()) return say(QStringLiteral("error message-html needs its HTML"));
             const int queues = m_organization->postRenderedMessage(rest);
+            say(QStringLiteral("message sent to %1 queues").arg(queues));
+        } else if (verb == QLatin1String("message-direct")) {
+            bool number = false;
+            const int chat = line.section(QLatin1Char(' '), 1, 1).toInt(&number);
+            const QString text = line.section(QLatin1Char(' '), 2).trimmed();
+            if (!number || chat < 0 || text.isEmpty())
+                return say(QStringLiteral("error message-direct takes N TEXT"));
+            const int queues = m_organization->postDirectMessage(chat, text);
             say(QStringLiteral("message sent to %1 queues").arg(queues));
         } else if (verb == QLatin1String("outage")) {
             outage(rest);
         } else if (verb == QLatin1String("expire")) {
-            if (!running()) return say(QStringLiteral("error the server is down"));
             say(QStringLiteral("expired %1 queues").arg(m_organization->expireQueues()));
         } else if (verb == QLatin1String("reject")) {
-            ++m_rejections;
-            if (running()) m_organization->rejectCredential();
+            m_organization->rejectCredential();
             say(QStringLiteral("rejecting the credential"));
         } else if (verb == QLatin1String("refuse-sends")) {
             bool number = false;
             const int count = rest.toInt(&number);
             if (!number || count < 0) return say(QStringLiteral("error refuse-sends takes N"));
-            if (!running()) return say(QStringLiteral("error the server is down"));
             m_organization->refuseSends(count);
             say(QStringLiteral("refusing %1 sends").arg(count));
         } else if (verb == QLatin1String("hold-drafts") ||
                    verb == QLatin1String("release-drafts")) {
-            m_holdDrafts = verb == QLatin1String("hold-drafts");
-            if (running()) m_organization->holdDrafts(m_holdDrafts);
-            say(m_holdDrafts ? QStringLiteral("holding drafts")
-                             : QStringLiteral("drafts released"));
+            const bool hold = verb == QLatin1String("hold-drafts");
+            m_organization->holdDrafts(hold);
+            say(hold ? QStringLiteral("holding drafts") : QStringLiteral("drafts released"));
         } else if (verb == QLatin1String("hold-channels") ||
                    verb == QLatin1String("refuse-channels") ||
                    verb == QLatin1String("release-channels")) {
             using Answers = DemoOrganization::ChannelAnswers;
-            m_channelAnswers = verb == QLatin1String("hold-channels")     ? Answers::held
-                               : verb == QLatin1String("refuse-channels") ? Answers::refused
-                                                                          : Answers::normal;
-            if (running()) m_organization->setChannelAnswers(m_channelAnswers);
-            say(m_channelAnswers == Answers::held      ? QStringLiteral("holding channels")
-                : m_channelAnswers == Answers::refused ? QStringLiteral("refusing channels")
-                                                       : QStringLiteral("channels released"));
+            const Answers answers = verb == QLatin1String("hold-channels")     ? Answers::held
+                                    : verb == QLatin1String("refuse-channels") ? Answers::refused
+                                                                               : Answers::normal;
+            m_organization->setChannelAnswers(answers);
+            say(answers == Answers::held      ? QStringLiteral("holding channels")
+                : answers == Answers::refused ? QStringLiteral("refusing channels")
+                                              : QStringLiteral("channels released"));
+        } else if (verb == QLatin1String("hold-polls") || verb == QLatin1String("release-polls")) {
+            const bool hold = verb == QLatin1String("hold-polls");
+            m_organization->queues().holdPolls(hold);
+            say(hold ? QStringLiteral("holding polls") : QStringLiteral("polls released"));
         } else if (verb == QLatin1String("clear-drafts")) {
-            if (!running()) return say(QStringLiteral("error the server is down"));
             say(QStringLiteral("cleared %1 drafts").arg(m_organization->clearDrafts()));
         } else if (verb == QLatin1String("markup-names")) {
-            m_markupNames = true;
-            if (running()) m_organization->addMarkupNames();
+            m_organization->addMarkupNames();
             say(QStringLiteral("markup names added"));
         } else if (verb == QLatin1String("level")) {
             const std::optional<DemoOrganization::Level> level = levelNamed(rest);
             if (!level) return say(QStringLiteral("error level takes description or newest"));
-            m_level = *level;
-            if (running()) m_organization->answerAs(m_level);
+            m_organization->answerAs(*level);
             say(QStringLiteral("level ") + rest);
         } else if (verb == QLatin1String("refuse-icon") || verb == QLatin1String("serve-icon")) {
-            m_refuseIcon = verb == QLatin1String("refuse-icon");
-            if (running()) m_organization->refuseIcon(m_refuseIcon);
-            say(m_refuseIcon ? QStringLiteral("refusing the icon")
-                             : QStringLiteral("serving the icon"));
+            const bool refuse = verb == QLatin1String("refuse-icon");
+            m_organization->refuseIcon(refuse);
+            say(refuse ? QStringLiteral("refusing the icon") : QStringLiteral("serving the icon"));
         } else if (verb == QLatin1String("registrations")) {
             say(QStringLiteral("registrations %1").arg(registrations()));
         } else if (verb == QLatin1String("quit")) {
@@ -206,25 +211,17 @@ public:
     }
 
 private:
-    int registrations() const {
-        return m_registrationsBefore + (m_organization ? m_organization->registrationCount() : 0);
-    }
+    int registrations() const { return m_organization->registrationCount(); }
 
     void outage(const QString& how) {
         bool seconds = false;
         const int length = how.toInt(&seconds);
         if (how == QLatin1String("off")) {
             m_outageEnd.stop();
-            if (!running()) start();
+            resume();
         } else if (how == QLatin1String("on") || (seconds && length > 0)) {
             stop();
-            if (seconds) {
-                m_outageEnd.setSingleShot(true);
-                m_outageEnd.callOnTimeout([this] {
-                    if (!running()) start();
-                });
-                m_outageEnd.start(std::chrono::seconds(length));
-            }
+            if (seconds) m_outageEnd.start(std::chrono::seconds(length));
         } else {
             say(QStringLiteral("error outage takes SECONDS, on or off"));
         }
@@ -235,15 +232,6 @@ private:
     std::unique_ptr<FakeChatServer> m_server;
     std::unique_ptr<DemoOrganization> m_organization;
     QTimer m_outageEnd;
-    quint16 m_port = 0;
-    int m_generation = 0;
-    int m_registrationsBefore = 0;
-    int m_rejections = 0;
-    bool m_holdDrafts = false;
-    DemoOrganization::ChannelAnswers m_channelAnswers = DemoOrganization::ChannelAnswers::normal;
-    bool m_markupNames = false;
-    DemoOrganization::Level m_level;
-    bool m_refuseIcon = false;
 };
 
 // Lines of standard input, handed to the event loop; its end quits.
@@ -268,9 +256,12 @@ int main(int argc, char* argv[]) {
         "A chat server with one demo organization, for trying Corvalund.\n"
         "Sign in as mira@corvalund.test with the password corvalund.\n"
         "Commands on standard input: message TEXT, message-html HTML (sent as the server's\n"
-        "rendering, unchecked), outage SECONDS|on|off, expire, reject,\n"
+        "rendering, unchecked), message-direct N TEXT (from the colleague of the n-th direct\n"
+        "chat), outage SECONDS|on|off (the port closes and the event queues are lost; messages\n"
+        "sent meanwhile are kept and listed once it is back), expire, reject,\n"
         "refuse-sends N (the next N messages sent are refused), hold-drafts and\n"
-        "release-drafts (the drafts list is answered only on release), clear-drafts,\n"
+        "release-drafts (the drafts list is answered only on release), hold-polls and\n"
+        "release-polls (events wait in their queues until the release), clear-drafts,\n"
         "hold-channels, refuse-channels and release-channels (a channel's record,\n"
         "GET /api/v1/streams/ID, waits unanswered, is refused with 500, or is answered),\n"
         "markup-names (a colleague and a topic whose names hold a picture tag of this server),\n"

@@ -123,6 +123,47 @@ private Q_SLOTS:
         QCOMPARE(m_organization->postMessage(QStringLiteral("Nobody hears")), 0);
     }
 
+    // An outage keeps the organization: the port is closed meanwhile, messages that reach the
+    // server then go to no queue and are listed once it is back, where the queues of before are
+    // unknown and a new one registers.
+    void anOutageKeepsTheHistoryAndLosesTheQueues() {
+        const QString before = registerQueue();
+        QVERIFY(!before.isEmpty());
+        const QByteArray key = basic(DemoOrganization::apiKey);
+        m_network.clearConnectionCache();
+        m_server->stopListening();
+        QVERIFY(!m_server->listening());
+        QCOMPARE(get("/api/v1/server_settings", {}, true).error,
+                 QNetworkReply::ConnectionRefusedError);
+        QCOMPARE(m_organization->postDirectMessage(2, QStringLiteral("While <away>")), 0);
+        QCOMPARE(m_organization->postMessage(QStringLiteral("Meanwhile in general")), 0);
+        m_server->listenAgain();
+        QVERIFY(m_server->listening());
+
+        const QJsonArray newest =
+            json(get("/api/v1/messages?anchor=newest&num_before=2&num_after=0", key, true))
+                .value("messages")
+                .toArray();
+        QCOMPARE(newest.size(), 2);
+        const QJsonObject direct = newest.at(0).toObject();
+        QCOMPARE(direct.value("recipient_id").toInteger(), ChatListFixture::directChatId(2));
+        QCOMPARE(direct.value("sender_id").toInteger(), ChatListFixture::personId(2));
+        QCOMPARE(direct.value("content").toString(), QStringLiteral("<p>While &lt;away&gt;</p>"));
+        QCOMPARE(direct.value("flags").toArray(), QJsonArray{});
+        QCOMPARE(newest.at(1)["recipient_id"].toInteger(), ChatListFixture::channelChatId(0));
+        QVERIFY(newest.at(1)["id"].toInteger() > direct.value("id").toInteger());
+
+        const Answer lost = get(
+            QStringLiteral("/api/v1/events?dont_block=true&queue_id=%1&last_event_id=-1").arg(before),
+            key, true);
+        QCOMPARE(lost.status, 400);
+        QVERIFY(lost.body.contains("BAD_EVENT_QUEUE_ID"));
+        const QString after = registerQueue();
+        QVERIFY(!after.isEmpty() && after != before);
+        QCOMPARE(m_organization->postDirectMessage(2, QStringLiteral("Back")), 1);
+        QCOMPARE(eventsOf(after).size(), 1);
+    }
+
     void directMessagesJoinTheirConversation_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("to");

@@ -18,6 +18,7 @@
 #include <QSslConfiguration>
 #include <QTest>
 
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -101,7 +102,7 @@ private Q_SLOTS:
         liveMessage(QStringLiteral("Welcome to the journey"), 1);
         if (QTest::currentTestFailed()) return;
 
-        // An outage of 30 s: the program retries within its back-off.
+        // An outage of 30 s: the program retries within its back-off (1, 2, 4, 8, 16 s).
         AppLogger& logger = *harness.locator().get<AppLogger>();
         const qsizetype beforeOutage = server.lineCount();
         RequestCounter registrations(
@@ -112,13 +113,20 @@ private Q_SLOTS:
         QVERIFY(down >= 0);
         const int registrationsAtDown = registrations.count();
         const int requestsAtDown = requests.count();
+        timespec cpuAtDown{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuAtDown);
         const qsizetype back = server.waitForLine(QStringLiteral("ready "), beforeOutage, 90000);
         QVERIFY2(back >= 0, "the fake server did not come back");
+        timespec cpuAtBack{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuAtBack);
         const int during = registrations.count() - registrationsAtDown;
+        const qint64 cpuMs = (cpuAtBack.tv_sec - cpuAtDown.tv_sec) * 1000 +
+                             (cpuAtBack.tv_nsec - cpuAtDown.tv_nsec) / 1000000;
         qInfo() << "during the 30 s outage the program tried" << during << "queue registrations and"
-                << requests.count() - requestsAtDown << "requests in all";
+                << requests.count() - requestsAtDown << "requests in all, using" << cpuMs
+                << "ms of processor time";
         QVERIFY2(during >= 1, "no reconnection was tried during the outage");
-        QVERIFY2(during <= 20, "more registrations than the back-off allows");
+        QVERIFY2(during <= 6, "more registrations than the back-off allows");
         // Back: a new queue, and live messages arrive again. The server takes requests while it
         // still builds its organization, before it says "ready": count from "down".
         QTRY_VERIFY_WITH_TIMEOUT(server.count("POST", "/api/v1/register", down) > 0, kLongWait);

@@ -427,6 +427,12 @@ DemoOrganization::DemoOrganization(FakeChatServer& server, const Options& option
             state->channelAnswersChanged.notify_all();
         }
     });
+    server.onListenAgain([weak = std::weak_ptr<State>(d)] {
+        if (const auto state = weak.lock()) {
+            std::lock_guard lock(state->mutex);
+            state->stopping = false;
+        }
+    });
     server.on("GET", "/api/v1/drafts", [state](const RecordedRequest&) {
         std::unique_lock lock(state->mutex);
         state->draftsReleased.wait(lock, [&] { return !state->holdDrafts || state->stopping; });
@@ -569,6 +575,20 @@ int DemoOrganization::postRenderedMessage(const QString& html, bool mentions) {
     d->addMessage(message);
     const QJsonArray flags = mentions ? QJsonArray{QStringLiteral("mentioned")} : QJsonArray{};
     return d->queues->push({{"type", "message"}, {"message", message}, {"flags", flags}});
+}
+
+int DemoOrganization::postDirectMessage(int chat, const QString& text) {
+    const int who = chat % int(kPeople.size());
+    QJsonObject message;
+    {
+        std::lock_guard lock(d->mutex);
+        message = ChatListFixture::directMessageFrom(
+            d->nextMessageId++, ChatListFixture::personId(who), kPeople.at(who),
+            ChatListFixture::directChatId(chat),
+            QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()), false);
+    }
+    d->addMessage(message);
+    return d->queues->push({{"type", "message"}, {"message", message}, {"flags", QJsonArray{}}});
 }
 
 QString DemoOrganization::markupUserName(const QString& baseUrl) {

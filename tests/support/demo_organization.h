@@ -63,6 +63,9 @@ public:
     // The same with its rendered HTML as given, unchecked: what another client could make the
     // server send.
     int postRenderedMessage(const QString& html, bool mentions = false);
+    // A message to the user, unread, from the colleague of the history's n-th direct chat (the
+    // chat ChatListFixture::directChatId(n)), served and sent as postMessage's.
+    int postDirectMessage(int chat, const QString& text);
     // The next `count` messages sent are refused with 400 "Sending is refused".
     void refuseSends(int count);
     // While held, a request for the drafts list (GET /drafts) waits, unanswered, until the hold

@@ -109,6 +109,9 @@ struct FakeChatServer::Impl {
     std::thread thread;
     int port = 0;
     bool tls = false;
+    QString certificateFile;
+    QString privateKeyFile;
+    QList<std::function<void()>> listenAgainHooks;
     mutable std::mutex mutex;
     QList<Route> routes;
     FakeGate gate;
@@ -280,9 +283,15 @@ FakeChatServer::FakeChatServer() : FakeChatServer(Options{}) {}
 
 FakeChatServer::FakeChatServer(const Options& options) : d(std::make_unique<Impl>()) {
     d->tls = !options.certificateFile.isEmpty() && !options.privateKeyFile.isEmpty();
+    d->certificateFile = options.certificateFile;
+    d->privateKeyFile = options.privateKeyFile;
+    listen(options.port);
+}
+
+void FakeChatServer::listen(quint16 port) {
     if (d->tls) {
-        const QByteArray certificate = options.certificateFile.toLocal8Bit();
-        const QByteArray key = options.privateKeyFile.toLocal8Bit();
+        const QByteArray certificate = d->certificateFile.toLocal8Bit();
+        const QByteArray key = d->privateKeyFile.toLocal8Bit();
         d->server = std::make_unique<httplib::SSLServer>(certificate.constData(), key.constData());
         if (!d->server->is_valid())
             throw std::runtime_error("the certificate or its key cannot be read");
@@ -303,18 +312,28 @@ FakeChatServer::FakeChatServer(const Options& options) : d(std::make_unique<Impl
     // Long polls hold a worker each, and the client keeps connections open: more workers than
     // the default so waiting requests never starve the others.
     d->server->new_task_queue = [] { return new httplib::ThreadPool(32); };
-    if (options.port == 0) {
-        d->port = d->server->bind_to_any_port("127.0.0.1");
-    } else if (d->server->bind_to_port("127.0.0.1", options.port)) {
-        d->port = options.port;
+    int bound = 0;
+    if (port == 0) {
+        bound = d->server->bind_to_any_port("127.0.0.1");
+    } else if (d->server->bind_to_port("127.0.0.1", port)) {
+        bound = port;
     }
-    if (d->port <= 0) throw std::runtime_error("the port cannot be bound");
+    if (bound <= 0) {
+        d->server.reset();
+        throw std::runtime_error("the port cannot be bound");
+    }
+    d->port = bound;
     d->thread = std::thread([this] { d->server->listen_after_bind(); });
     // stop() is ignored until the loop runs, so a server destroyed at once would never end.
     while (!d->server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FakeChatServer::~FakeChatServer() {
+    stopListening();
+}
+
+void FakeChatServer::stopListening() {
+    if (!d->server) return;
     QList<std::function<void()>> hooks;
     {
         std::lock_guard lock(d->mutex);
@@ -328,6 +347,28 @@ FakeChatServer::~FakeChatServer() {
     d->holdEnded.notify_all();
     d->server->stop();
     if (d->thread.joinable()) d->thread.join();
+    d->server.reset();
+}
+
+void FakeChatServer::listenAgain() {
+    if (d->server) return;
+    QList<std::function<void()>> hooks;
+    {
+        std::lock_guard lock(d->mutex);
+        d->stopping = false;
+        hooks = d->listenAgainHooks;
+    }
+    for (const auto& hook : hooks) hook();
+    listen(static_cast<quint16>(d->port));
+}
+
+bool FakeChatServer::listening() const {
+    return d->server != nullptr;
+}
+
+void FakeChatServer::onListenAgain(std::function<void()> hook) {
+    std::lock_guard lock(d->mutex);
+    d->listenAgainHooks.append(std::move(hook));
 }
 
 quint16 FakeChatServer::port() const {

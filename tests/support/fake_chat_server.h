@@ -122,9 +122,18 @@ public:
     // temporary path.
     QString serveUpload(const QString& path, const FakeResponse& file);
 
-    // Runs before the server stops (first thing in its destructor): handlers that wait must be
-    // woken there, or stopping would wait for them.
+    // Runs before the server stops (first thing in its destructor, and in stopListening):
+    // handlers that wait must be woken there, or stopping would wait for them.
     void onStop(std::function<void()> hook);
+
+    // A server that went down and comes back: stopListening closes the port and every open
+    // connection (after the stop hooks ran) and keeps the handlers, the gate and the recorded
+    // requests; listenAgain runs the hooks given to onListenAgain, then takes the same port
+    // again (std::runtime_error when it cannot). Either does nothing when already so.
+    void stopListening();
+    void listenAgain();
+    bool listening() const;
+    void onListenAgain(std::function<void()> hook);
 
     // Lets the answers held now go out; later ones are held again.
     void releaseHeld();
@@ -137,6 +146,9 @@ public:
     void clearRequests();
 
 private:
+    // Binds the port (0: any free one) and starts answering on it.
+    void listen(quint16 port);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -209,10 +209,17 @@ FakeEventQueues::FakeEventQueues(FakeChatServer& server) : d(std::make_shared<St
         server.on("DELETE", base + "/events",
                   [state](const RecordedRequest& r) { return state->deleteQueue(r); });
     }
+    // A server that goes down loses its queues: a client's polls after it came back get
+    // BAD_EVENT_QUEUE_ID, its registrations new queues.
     server.onStop([state] {
         std::lock_guard lock(state->mutex);
         state->closing = true;
+        for (const auto& queue : std::as_const(state->queues)) queue->alive = false;
         state->changed.notify_all();
+    });
+    server.onListenAgain([state] {
+        std::lock_guard lock(state->mutex);
+        state->closing = false;
     });
 }
 

@@ -23,7 +23,8 @@ class FakeChatServer;
 //                    expired or deleted queue.
 //   DELETE /events   removes the queue.
 // Under "/api/v1" requests need an accepted Basic credential, under "/json" an accepted session
-// cookie; anything else gets 401. Event ids of a queue count from 0.
+// cookie; anything else gets 401. Event ids of a queue count from 0. A server that stops
+// listening loses its queues (FakeChatServer::stopListening).
 class FakeEventQueues {
 public:
     // The organization state the register answer carries for the fetched types; an absent value

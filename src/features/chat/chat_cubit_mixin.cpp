@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
@@ -63,6 +64,11 @@ ChatCubitMixin::~ChatCubitMixin() {
 
 void ChatCubitMixin::start(bool typing) {
     m_model = new ConversationMessagesModel(common().messages, this);
+    if (auto* gui = qobject_cast<QGuiApplication*>(qApp)) {
+        m_applicationState = gui->applicationState();
+        m_subscriptions << connect(gui, &QGuiApplication::applicationStateChanged, this,
+                                   &ChatCubitMixin::onApplicationState);
+    }
     if (!m_common.multiPollingService) return;
     m_subscriptions << connect(m_common.multiPollingService.get(),
                                &MultiPollingService::connectionStatusStream, this,
@@ -103,6 +109,8 @@ void ChatCubitMixin::beginOpening() {
     s.isFoundNewestMessage = false;
     s.firstMessageId.reset();
     s.lastMessageId.reset();
+    m_firstPageInFlight = false;
+    m_catchUpAfterFirstPage = false;
     // Nothing of the conversation left reaches the next one.
     cancelAllUploads();
     releaseAllTemporaryFolders();
@@ -184,21 +192,36 @@ QCoro::Task<std::optional<QList<MessageEntity>>> ChatCubitMixin::loadFirstPage(
         firstMessageId
             ? pageRequest(MessageAnchor::customId(*firstMessageId), pageSize, pageSize, true)
             : pageRequest(MessageAnchor::newest(), pageSize, 0, true);
+    // This page holds what came before the queue active now, if any; a queue that becomes
+    // active later may begin after the page was taken.
+    m_firstPageInFlight = true;
+    m_catchUpAfterFirstPage = false;
+    m_firstPageQueue.reset();
+    if (m_organizationId && m_common.multiPollingService) {
+        const auto connection = m_common.multiPollingService->connection(*m_organizationId);
+        if (connection && connection->isActive()) m_firstPageQueue = connection->queueId();
+    }
     MessagesResponseEntity page;
     try {
         QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
         page = co_await fetching;
     } catch (...) {
-        if (self && self->isCurrent(generation)) self->setFirstPage(FirstPage::failed);
+        if (self && self->isCurrent(generation)) {
+            self->m_firstPageInFlight = false;
+            self->setFirstPage(FirstPage::failed);
+        }
         throw;
     }
     if (!self || !self->isCurrent(generation)) co_return std::nullopt;
+    self->m_firstPageInFlight = false;
     self->setFirstPage(FirstPage::loaded);
     self->m_model->clear();
     self->m_model->merge(page.messages, true);
     self->updateBounds();
     self->setPaging(false, conversation_terms::foundOldest(page),
                     conversation_terms::foundNewest(page));
+    if (std::exchange(self->m_catchUpAfterFirstPage, false))
+        fireAndForget(self->catchUp(), "ChatCubitMixin::catchUp");
     co_return page.messages;
 }
 
@@ -268,9 +291,21 @@ QCoro::Task<> ChatCubitMixin::getUnreadMessages() {
         const auto connection = m_common.multiPollingService->connection(*organization);
         if (connection && connection->isActive()) co_return;
     }
+    if (m_firstPageInFlight) {
+        m_catchUpAfterFirstPage = true;
+        co_return;
+    }
+    co_await catchUp();
+}
+
+QCoro::Task<> ChatCubitMixin::catchUp() {
     // While the newest messages are not loaded, paging forward brings what was missed.
     const ConversationState& s = common();
-    if (!narrow() || !s.isFoundNewestMessage) co_return;
+    if (!narrow() || m_firstPage != FirstPage::loaded || !s.isFoundNewestMessage) co_return;
+    if (m_catchingUp) {
+        m_catchUpAgain = true;
+        co_return;
+    }
     const QPointer<ChatCubitMixin> self(this);
     const int generation = m_generation;
     const auto getMessages = m_common.getMessages;
@@ -278,17 +313,31 @@ QCoro::Task<> ChatCubitMixin::getUnreadMessages() {
     MessagesRequestEntity request =
         anchored ? pageRequest(MessageAnchor::customId(*s.lastMessageId), 0, catchUpSize, false)
                  : pageRequest(MessageAnchor::newest(), catchUpSize, 0, true);
+    m_catchingUp = true;
     try {
         QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
         const MessagesResponseEntity page = co_await fetching;
-        if (!self || !self->isCurrent(generation)) co_return;
-        self->m_model->merge(page.messages, false);
-        self->updateBounds();
-        if (anchored) self->setPaging({}, {}, conversation_terms::foundNewest(page));
-        Q_EMIT self->stateChanged();
+        if (self && self->isCurrent(generation)) {
+            // Loaded copies are kept current by events.
+            self->m_model->merge(page.messages, false);
+            self->updateBounds();
+            if (anchored) self->setPaging({}, {}, conversation_terms::foundNewest(page));
+            Q_EMIT self->stateChanged();
+        }
     } catch (...) {
-        // The next resume tries again.
+        // The next resume or new queue tries again.
+        inspectError(std::current_exception(), "ChatCubitMixin::catchUp");
     }
+    if (!self) co_return;
+    self->m_catchingUp = false;
+    if (std::exchange(self->m_catchUpAgain, false)) co_await self->catchUp();
+}
+
+void ChatCubitMixin::onApplicationState(Qt::ApplicationState state) {
+    const bool resumed =
+        state == Qt::ApplicationActive && m_applicationState != Qt::ApplicationActive;
+    m_applicationState = state;
+    if (resumed) requestUnreadMessages();
 }
 
 void ChatCubitMixin::requestUnreadMessages() {
@@ -309,10 +358,23 @@ void ChatCubitMixin::followConnection(const ConnectionEntity& status) {
         m_organizationsDown.insert(status.organizationId);
         return;
     }
-    if (status.status != ConnectionStatus::active ||
-        !m_organizationsDown.remove(status.organizationId))
+    if (status.status != ConnectionStatus::active) return;
+    const bool wasDown = m_organizationsDown.remove(status.organizationId);
+    if (!m_organizationId || status.organizationId != *m_organizationId) return;
+    if (m_firstPage == FirstPage::failed) {
+        if (wasDown) retry();
         return;
-    if (m_organizationId == status.organizationId) retry();
+    }
+    if (!status.newQueue || AppConstants::selectedOrganizationId != m_organizationId ||
+        status.queueId == m_firstPageQueue)
+        return;
+    // The queue's events begin now: what reached the server since the first page was taken
+    // reaches the conversation only by asking. A first page asked for later holds it itself.
+    if (m_firstPageInFlight) {
+        m_catchUpAfterFirstPage = true;
+        return;
+    }
+    fireAndForget(catchUp(), "ChatCubitMixin::catchUp");
 }
 
 void ChatCubitMixin::setIsMessagePending(bool pending) {

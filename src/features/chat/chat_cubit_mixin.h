@@ -109,7 +109,7 @@ public:
     Q_INVOKABLE void requestPrevMessages();
     Q_INVOKABLE void requestNextMessages();
     // After the window resumed: what the conversation missed while the selected organization's
-    // connection was down, paged forward from the newest loaded message.
+    // connection was down (nothing while it runs); see catchUp.
     QCoro::Task<> getUnreadMessages();
     Q_INVOKABLE void requestUnreadMessages();
     // A conversation whose first page failed loads again, from what is missing (a channel's
@@ -117,6 +117,13 @@ public:
     // unless the first page failed; placeholders show meanwhile. The organization's connection
     // becoming active again after it was down retries too.
     Q_INVOKABLE void retry();
+    // What reached the server after the newest loaded message: one page forward from it, merged
+    // by id (a loaded copy stays, the events keep it current), marking nothing read. When the
+    // page does not reach the newest message the list pages on as it does when scrolled. Only
+    // for a conversation whose newest messages are loaded; a call while one runs makes it run
+    // once more. It runs by itself when a new queue of the conversation's organization becomes
+    // active after its first page was asked for.
+    QCoro::Task<> catchUp();
 
     Q_INVOKABLE void setIsMessagePending(bool pending);
     Q_INVOKABLE void clearUploadFileError();
@@ -260,6 +267,7 @@ protected:
 
 private:
     QCoro::Task<> sendMarkAsReadCommon();
+    void onApplicationState(Qt::ApplicationState state);
     QCoro::Task<> uploadSingleFileCommon(QString localId, PickedFile file, UploadFileType type);
     QString enqueueUpload(const PickedFile& file, UploadFileType type);
     // Takes the finished uploads out of the list, in order.
@@ -274,7 +282,7 @@ private:
     void cancelAllUploads();
     void setFirstPage(FirstPage page);
     // The open conversation's organization: down, then active again, retries a failed first
-    // page.
+    // page; a new queue catches a loaded conversation up.
     void followConnection(const ConnectionEntity& status);
     // Puts back the uploads that waited while a message was edited.
     void endEdit();
@@ -301,6 +309,15 @@ private:
     QHash<qint64, QList<UserEntity>> m_mentionUsers;
     int m_mentionQuery = 0;
     FirstPage m_firstPage = FirstPage::loading;
+    // A first page is on its way; a new queue that becomes active meanwhile sets
+    // m_catchUpAfterFirstPage, and the page, once merged, is followed by a catch-up.
+    bool m_firstPageInFlight = false;
+    bool m_catchUpAfterFirstPage = false;
+    // The queue that was active when the first page was asked for: its report asks for nothing.
+    std::optional<QString> m_firstPageQueue;
+    bool m_catchingUp = false;
+    bool m_catchUpAgain = false;
+    Qt::ApplicationState m_applicationState = Qt::ApplicationActive;
     // The composer's uploads from before an edit started; they come back when it ends.
     std::optional<QList<ConversationUpload>> m_uploadsBeforeEdit;
     // The Markdown of the message being edited, as the server gave it.

@@ -37,6 +37,10 @@ MessengerCubit::MessengerCubit(Dependencies dependencies, QObject* parent)
         m_subscriptions << connect(events, &RealTimeService::userTopicEventsStream, this,
                                    &MessengerCubit::onUserTopicEvents);
     }
+    if (MultiPollingService* hub = m_dependencies.multiPollingService.get()) {
+        m_subscriptions << connect(hub, &MultiPollingService::connectionStatusStream, this,
+                                   &MessengerCubit::onConnectionStatus);
+    }
 }
 
 MessengerCubit::~MessengerCubit() {

@@ -14,6 +14,7 @@
 #include "domain/all_chats/use_cases/all_chats_use_cases.h"
 #include "domain/messages/use_cases/messages_use_cases.h"
 #include "domain/messenger/entities/pinned_chat_order_update.h"
+#include "domain/real_time_events/entities/connection_entity.h"
 #include "domain/real_time_events/entities/event_entity.h"
 #include "domain/users/use_cases/users_use_cases.h"
 #include "features/chat_list/chat_sorting.h"
@@ -63,6 +64,8 @@ public:
     static constexpr int olderPageSize = 5000;
     static constexpr int maxOlderPages = 5;
     static constexpr int folderReloadMs = 60'000;
+    // Pages of olderPageSize a catch-up fetches at most; one that stops there says so in the log.
+    static constexpr int maxCatchUpPages = 10;
 
     explicit MessengerCubit(Dependencies dependencies, QObject* parent = nullptr);
     ~MessengerCubit() override;
@@ -75,7 +78,15 @@ public:
     QCoro::Task<> getInitialMessages();
     QCoro::Task<> lazyLoadAllMessages();
     QCoro::Task<> getUnreadMessages();
+    // After the window resumed: what was missed while the selected organization's connection
+    // was not running (nothing while it runs). See catchUpMissedMessages.
     QCoro::Task<> getMessagesAfterLoseConnection();
+    // The messages newer than `after` (-1: from the oldest), page after page up to the newest,
+    // merged by id: a message held already keeps its copy, which the events keep current; the
+    // others join the chats (and their unread counts) in order. Nothing is marked read. A call
+    // while one runs makes it run once more from where it ends. It runs by itself when a new
+    // queue of the selected organization becomes active after the first page was asked for.
+    QCoro::Task<> catchUpMissedMessages(qint64 after);
     Q_INVOKABLE void searchChats(const QString& text);
     Q_INVOKABLE void applyChatSortingPreferences(bool prioritizePersonalUnread,
                                                  bool prioritizeUnmutedUnreadChannels);
@@ -140,6 +151,11 @@ private:
     void onUpdateMessageEvents(const UpdateMessageEventEntity& event);
     void onUserTopicEvents(const UserTopicEventEntity& event);
     bool isSelectedOrganizationEvent(const EventEntity& event) const;
+    void onConnectionStatus(const ConnectionEntity& status);
+    // The queue of the held organization's connection while it is active.
+    std::optional<QString> activeQueueId() const;
+    // A page of a catch-up, applied; false when it held nothing new.
+    bool applyCaughtUp(const QList<MessageEntity>& messages);
 
     // The parts of the page loads that run without waiting; neither sorts.
     void applyFirstPage(const MessagesResponseEntity& page,
@@ -213,6 +229,18 @@ private:
     // read mark drops them.
     bool m_unreadMayHoldUnloaded = false;
     qint64 m_selectedOrganizationId = -1;
+    // The first page of the held organization: asked for and not answered yet; answered (and
+    // applied when it held messages). A new queue that becomes active while it is on its way
+    // sets m_catchUpAfterFirstPage: what came between that page and the queue is fetched after it.
+    bool m_firstPageInFlight = false;
+    bool m_firstPageAnswered = false;
+    // The queue that was active when the first page was asked for: its report asks for nothing.
+    std::optional<QString> m_firstPageQueue;
+    bool m_catchUpAfterFirstPage = false;
+    bool m_catchingUp = false;
+    bool m_catchUpAgain = false;
+    // Counts resetState calls: a catch-up begun before the last one lets go of the state.
+    int m_resets = 0;
 
     // Each channel's first subscription in m_state.subscribedChannels, whose order and ids
     // change only through setSubscriptions and resetState.

@@ -50,6 +50,7 @@ void MessengerCubit::onMessageEvents(const MessageEventEntity& event) {
         ChatEntity chat = ChatEntity::createChatFromMessage(message, mine);
         chat.lastMessageDate = instantOf(message);
         if (mine) chat.avatarUrl.reset();
+        if (message.isUnread() && !mine) m_state.unreadMessages.append(message);
         for (qint64 id : chat.unreadMessages) addUnreadToFolders(chat.chatId, id);
         row = m_state.chats.size();
         m_chatRows.insert(chat.chatId, row);

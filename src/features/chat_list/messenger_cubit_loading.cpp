@@ -1,3 +1,4 @@
+#include <QLoggingCategory>
 #include <QPointer>
 
 #include "core/config/app_constants.h"
@@ -5,6 +6,8 @@
 #include "features/chat_list/messenger_cubit.h"
 #include "features/profile/profile_cubit.h"
 #include "services/real_time/multi_polling_service.h"
+
+Q_LOGGING_CATEGORY(lcChatList, "corvalund.messenger.chats")
 
 namespace {
 bool isOneToOne(const MessageEntity& message) {
@@ -30,18 +33,38 @@ QCoro::Task<> MessengerCubit::getInitialMessages() {
     request.numBefore = firstPageSize;
     request.numAfter = 0;
     request.includeAnchor = true;
+    // This page holds what came before the queue active now, if any; a queue that becomes
+    // active later may begin after the page was taken.
+    m_firstPageInFlight = true;
+    m_catchUpAfterFirstPage = false;
+    m_firstPageQueue = activeQueueId();
+    const qint64 organization = m_selectedOrganizationId;
+    const auto settled = [self, organization] {
+        if (self && self->m_selectedOrganizationId == organization)
+            self->m_firstPageInFlight = false;
+    };
     try {
         QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
         MessagesResponseEntity page = co_await fetching;
         if (!self || !self->isCurrent(page.organizationId)) co_return;
         QCoro::Task<QList<SubscriptionEntity>> subscribing = getSubscriptions->call();
         QList<SubscriptionEntity> subscriptions = co_await subscribing;
-        if (!self || !self->isCurrent(page.organizationId) || page.messages.isEmpty()) co_return;
-        self->applyFirstPage(page, std::move(subscriptions));
-        co_await self->fetchPinnedChats();
         if (!self || !self->isCurrent(page.organizationId)) co_return;
-        self->sortChats();
+        settled();
+        self->m_firstPageAnswered = true;
+        if (!page.messages.isEmpty()) {
+            self->applyFirstPage(page, std::move(subscriptions));
+            co_await self->fetchPinnedChats();
+            if (!self || !self->isCurrent(page.organizationId)) co_return;
+            self->sortChats();
+        }
+        if (std::exchange(self->m_catchUpAfterFirstPage, false)) {
+            const qint64 after = page.messages.isEmpty() ? -1 : page.messages.last().id;
+            fireAndForget(self->catchUpMissedMessages(after),
+                          "MessengerCubit::catchUpMissedMessages");
+        }
     } catch (...) {
+        settled();
         inspectError(std::current_exception(), "MessengerCubit::getInitialMessages");
     }
 }
@@ -115,33 +138,99 @@ QCoro::Task<> MessengerCubit::getUnreadMessages() {
 }
 
 QCoro::Task<> MessengerCubit::getMessagesAfterLoseConnection() {
-    QPointer<MessengerCubit> self(this);
-    const auto getMessages = m_dependencies.getMessages;
     if (m_dependencies.multiPollingService && AppConstants::selectedOrganizationId) {
         const auto connection =
             m_dependencies.multiPollingService->connection(*AppConstants::selectedOrganizationId);
         if (connection && connection->isActive()) co_return;
     }
-    MessagesRequestEntity request = pageRequest();
-    request.anchor = MessageAnchor::customId(m_newestMessageId);
-    request.numBefore = 0;
-    request.numAfter = olderPageSize;
-    request.includeAnchor = false;
-    try {
-        QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
-        MessagesResponseEntity page = co_await fetching;
-        if (!self || !self->isCurrent(page.organizationId) || page.messages.isEmpty()) co_return;
-        // Merged by id: a message that changed while the connection was down replaces its
-        // older copy instead of standing beside it.
-        for (const MessageEntity& message : std::as_const(page.messages))
-            self->m_state.messages.append(message);
-        self->m_newestMessageId = page.messages.last().id;
-        self->publish();
-        self->createChatsFromMessages(page.messages);
-        self->sortChats();
-    } catch (...) {
-        inspectError(std::current_exception(), "MessengerCubit::getMessagesAfterLoseConnection");
+    if (m_firstPageInFlight) {
+        m_catchUpAfterFirstPage = true;
+        co_return;
     }
+    if (!m_firstPageAnswered) co_return;
+    co_await catchUpMissedMessages(m_newestMessageId);
+}
+
+std::optional<QString> MessengerCubit::activeQueueId() const {
+    if (!m_dependencies.multiPollingService) return std::nullopt;
+    const auto connection = m_dependencies.multiPollingService->connection(m_selectedOrganizationId);
+    if (!connection || !connection->isActive()) return std::nullopt;
+    return connection->queueId();
+}
+
+void MessengerCubit::onConnectionStatus(const ConnectionEntity& status) {
+    if (status.status != ConnectionStatus::active || !status.newQueue ||
+        status.organizationId != m_selectedOrganizationId || status.queueId == m_firstPageQueue)
+        return;
+    // The queue's events begin now: messages sent since the first page was taken, and before
+    // this, reach the list only by asking. A first page asked for later holds them itself.
+    if (m_firstPageInFlight) {
+        m_catchUpAfterFirstPage = true;
+        return;
+    }
+    if (!m_firstPageAnswered) return;
+    // No event of the new queue has arrived yet (its report comes first): the newest held
+    // message is where the gap begins.
+    fireAndForget(catchUpMissedMessages(m_newestMessageId), "MessengerCubit::catchUpMissedMessages");
+}
+
+QCoro::Task<> MessengerCubit::catchUpMissedMessages(qint64 after) {
+    if (m_catchingUp) {
+        m_catchUpAgain = true;
+        co_return;
+    }
+    QPointer<MessengerCubit> self(this);
+    const auto getMessages = m_dependencies.getMessages;
+    const int resets = m_resets;
+    m_catchingUp = true;
+    qint64 anchor = after;
+    try {
+        for (int pages = 0;; ++pages) {
+            if (pages == maxCatchUpPages) {
+                qCWarning(lcChatList) << "the catch-up stopped after" << pages * olderPageSize
+                                      << "messages; newer ones than" << anchor
+                                      << "show as they come";
+                break;
+            }
+            MessagesRequestEntity request = pageRequest();
+            request.anchor = anchor < 0 ? MessageAnchor::oldest() : MessageAnchor::customId(anchor);
+            request.numBefore = 0;
+            request.numAfter = olderPageSize;
+            request.includeAnchor = anchor < 0;
+            QCoro::Task<MessagesResponseEntity> fetching = getMessages->call(std::move(request));
+            MessagesResponseEntity page = co_await fetching;
+            // A reset meanwhile: the state this ran for is gone, and so is its claim.
+            if (!self || self->m_resets != resets) co_return;
+            if (!self->isCurrent(page.organizationId) || page.messages.isEmpty()) break;
+            self->applyCaughtUp(page.messages);
+            anchor = page.messages.last().id;
+            if (page.reachedNewest) break;
+        }
+    } catch (...) {
+        inspectError(std::current_exception(), "MessengerCubit::catchUpMissedMessages");
+    }
+    if (!self || self->m_resets != resets) co_return;
+    self->m_catchingUp = false;
+    // Asked again while this ran: everything up to where this one ended was there when it was
+    // fetched, so the next run starts there.
+    if (std::exchange(self->m_catchUpAgain, false)) co_await self->catchUpMissedMessages(anchor);
+}
+
+bool MessengerCubit::applyCaughtUp(const QList<MessageEntity>& messages) {
+    QList<MessageEntity> fresh;
+    for (const MessageEntity& message : messages) {
+        // A message held already came with an event of the new queue, or before the queue was
+        // lost; the events keep that copy current, so it stays.
+        if (m_state.messages.contains(message.id)) continue;
+        m_state.messages.append(message);
+        fresh.append(message);
+    }
+    if (messages.last().id > m_newestMessageId) m_newestMessageId = messages.last().id;
+    if (fresh.isEmpty()) return false;
+    publish();
+    createChatsFromMessages(fresh);
+    sortChats();
+    return true;
 }
 
 void MessengerCubit::applyFirstPage(const MessagesResponseEntity& page,
@@ -379,6 +468,14 @@ void MessengerCubit::resetState(qint64 organizationId) {
     m_state = MessengerState::initial();
     m_subscriptionRows.clear();
     m_unreadMayHoldUnloaded = false;
+    m_newestMessageId = -1;
+    m_firstPageInFlight = false;
+    m_firstPageAnswered = false;
+    m_catchUpAfterFirstPage = false;
+    m_firstPageQueue.reset();
+    ++m_resets;
+    m_catchingUp = false;
+    m_catchUpAgain = false;
     chatsReordered();
     m_chatsInOrder = m_preferences == ChatSortingPreferences();
     publish();

@@ -34,6 +34,11 @@ QCoro::Task<> RealTimeCubit::init() {
 }
 
 QCoro::Task<> RealTimeCubit::ensureConnection() {
+    m_hub->retryAllNow();
+    co_await check();
+}
+
+QCoro::Task<> RealTimeCubit::check() {
     const QPointer<RealTimeCubit> self(this);
     if (m_state.isCheckingConnection) {
         m_pendingCheck = true;
@@ -64,7 +69,7 @@ QCoro::Task<> RealTimeCubit::recheckLater() {
     auto pause = sleeper->sleep(std::chrono::milliseconds(kRecheckDelayMs), m_closing);
     co_await pause;
     if (!self || m_closed) co_return;
-    co_await ensureConnection();
+    co_await check();
 }
 
 QCoro::Task<> RealTimeCubit::registerFcmToken() {
@@ -86,7 +91,7 @@ void RealTimeCubit::onConnectionStatusChanged(const ConnectionEntity& status) {
     if (m_state.isCheckingConnection) {
         m_pendingCheck = true;
     } else {
-        fireAndForget(ensureConnection(), "RealTimeCubit.onConnectionStatusChanged");
+        fireAndForget(check(), "RealTimeCubit.onConnectionStatusChanged");
     }
 }
 

@@ -17,7 +17,9 @@ class Sleeper;
 // The app-wide state holder of the live connections, and the one place that repairs them:
 // whenever a connection reports inactive, and whenever the shell or the chat list asks, it
 // checks every signed-in organization's connection through the hub, one check at a time. Asks
-// made while a check runs fold into one more check, 2 s after the running one ends.
+// made while a check runs fold into one more check, 2 s after the running one ends. A connection
+// whose registration failed retries by itself with a growing pause, which a check leaves alone;
+// an ask of the shell or the chat list (the user is back) ends those pauses first.
 class RealTimeCubit : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -39,7 +41,8 @@ public:
 
     // Opens the connections of all signed-in organizations; errors are dropped.
     QCoro::Task<> init();
-    // Runs a check; completes when it ended, or at once when one is already running.
+    // Connections pausing after failures try again at once; then a check runs. Completes when
+    // the check ended, or at once when one is already running.
     QCoro::Task<> ensureConnection();
     // Push messaging does not exist on this platform: completes at once.
     QCoro::Task<> registerFcmToken();
@@ -54,6 +57,8 @@ protected:
 
 private:
     void onConnectionStatusChanged(const ConnectionEntity& status);
+    // The check itself, without hurrying any connection.
+    QCoro::Task<> check();
     QCoro::Task<> recheckLater();
 
     std::shared_ptr<MultiPollingService> m_hub;

@@ -143,6 +143,10 @@ QCoro::Task<> MultiPollingService::deleteConnection(qint64 organizationId) {
     if (existing) co_await existing->stop();
 }
 
+void MultiPollingService::retryAllNow() {
+    for (const auto& connection : std::as_const(m_connections)) connection->retryNow();
+}
+
 QCoro::Task<QList<OrganizationEntity>> MultiPollingService::fetchAuthorizedOrganizations() {
     const QPointer<MultiPollingService> self(this);
     const auto getAll = m_getAllOrganizations;

@@ -59,7 +59,7 @@ public:
     // two connections never emit events for one organization.
     QCoro::Task<> addConnection(qint64 organizationId, QString baseUrl);
     // Checks the organization's connection and replaces it when it is absent or failing; a
-    // connection still registering is left to finish.
+    // connection still registering, or pausing before it registers again, is left to go on.
     QCoro::Task<> ensureConnection(qint64 organizationId, QString baseUrl);
     // ensureConnection for every signed-in organization, in the store's order; closes first the
     // connections of organizations that are signed out or gone.
@@ -68,6 +68,8 @@ public:
     QCoro::Task<> closeConnection(qint64 organizationId);
     // Stops the organization's connection, which stays listed (not active).
     QCoro::Task<> deleteConnection(qint64 organizationId);
+    // Every connection pausing after failures tries again at once (RealTimeConnection::retryNow).
+    void retryAllNow();
 
 Q_SIGNALS:
     void connectionStatusStream(const ConnectionEntity& status);

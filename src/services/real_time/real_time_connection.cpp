@@ -69,6 +69,7 @@ RealTimeConnection::~RealTimeConnection() {
     // Pending requests and pauses end with the next turn of the event loop; their coroutines
     // find the connection gone and leave.
     m_stopping->cancel();
+    if (m_pauseWake) m_pauseWake->cancel();
 }
 
 QList<EventTypes> RealTimeConnection::registeredEventTypes() {
@@ -138,6 +139,16 @@ QCoro::Task<> RealTimeConnection::registerQueue() {
     if (failure) std::rethrow_exception(failure);
 }
 
+QCoro::Task<bool> RealTimeConnection::tryRegisterQueue(const char* where) {
+    try {
+        co_await registerQueue();
+    } catch (...) {
+        inspectError(std::current_exception(), where);
+        co_return false;
+    }
+    co_return true;
+}
+
 QCoro::Task<> RealTimeConnection::start() {
     const QPointer<RealTimeConnection> self(this);
     if (m_isActive) {
@@ -147,31 +158,63 @@ QCoro::Task<> RealTimeConnection::start() {
     if (m_stopped || m_starting) co_return;
     m_starting = true;
     emitStatus(ConnectionStatus::connecting);
-    std::exception_ptr failure;
-    try {
-        co_await registerQueue();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const bool registered = co_await tryRegisterQueue("RealTimeConnection.start");
     if (!self) co_return;
-    m_starting = false;
     // Stopped while registering: stop has reported and deleted what there was to delete.
-    if (m_stopped) co_return;
-    if (failure) {
-        emitStatus(ConnectionStatus::inactive);
-        inspectError(failure, "RealTimeConnection.start");
+    if (m_stopped) {
+        m_starting = false;
         co_return;
     }
-    m_isActive = true;
-    emitStatus(ConnectionStatus::active);
+    if (!registered) {
+        emitStatus(ConnectionStatus::inactive);
+        m_loop.emplace(retryStart());
+        co_return;
+    }
+    becomeActive();
     m_loop.emplace(pollLoop());
+}
+
+QCoro::Task<> RealTimeConnection::retryStart() {
+    const QPointer<RealTimeConnection> self(this);
+    std::chrono::milliseconds delay = kFirstDelay;
+    while (true) {
+        co_await pauseBeforeRetry(delay);
+        if (!self || m_stopped) co_return;
+        delay = nextDelay(delay);
+        emitStatus(ConnectionStatus::connecting);
+        const bool registered = co_await tryRegisterQueue("RealTimeConnection.retryStart");
+        if (!self || m_stopped) co_return;
+        if (registered) break;
+        emitStatus(ConnectionStatus::inactive);
+    }
+    becomeActive();
+    co_await pollLoop();
+}
+
+void RealTimeConnection::becomeActive() {
+    m_starting = false;
+    m_isActive = true;
+    emitStatus(ConnectionStatus::active, true);
+}
+
+QCoro::Task<> RealTimeConnection::pauseBeforeRetry(std::chrono::milliseconds base) {
+    const QPointer<RealTimeConnection> self(this);
+    const auto sleeper = m_sleeper;
+    const auto wake = std::make_shared<CancelToken>();
+    m_pauseWake = wake;
+    if (m_stopping->isCancelled()) wake->cancel();
+    const auto pause = base + std::chrono::milliseconds(m_random->bounded(kJitterBoundMs));
+    auto sleep = sleeper->sleep(pause, wake);
+    co_await sleep;
+    if (self && m_pauseWake == wake) m_pauseWake.reset();
+}
+
+void RealTimeConnection::retryNow() {
+    if (m_pauseWake) m_pauseWake->cancel();
 }
 
 QCoro::Task<> RealTimeConnection::pollLoop() {
     const QPointer<RealTimeConnection> self(this);
-    const auto sleeper = m_sleeper;
-    const auto random = m_random;
-    const auto stopping = m_stopping;
     std::chrono::milliseconds delay = kFirstDelay;
     bool hadError = false;
     while (self && m_isActive) {
@@ -195,34 +238,32 @@ QCoro::Task<> RealTimeConnection::pollLoop() {
         // Stopped while the pass ran: its failure is the abandoned request, nothing to repair.
         if (!m_isActive) co_return;
         inspectError(failure, "RealTimeConnection.poll");
-        // The connection counts as starting while it registers a queue in place of the lost
-        // one: a check set off by this `inactive` leaves it to finish.
-        m_replacingQueue = badQueue;
-        if (!hadError) emitStatus(ConnectionStatus::inactive);
         if (badQueue) {
-            bool registered = false;
-            try {
-                co_await registerQueue();
-                registered = true;
-            } catch (...) {
-                inspectError(std::current_exception(), "RealTimeConnection.reregister");
+            // The connection counts as starting while it registers a queue in place of the lost
+            // one: at once, then after each failure with the growing pause. A check set off by
+            // this `inactive` leaves it to finish.
+            m_replacingQueue = true;
+            if (!hadError) emitStatus(ConnectionStatus::inactive);
+            std::chrono::milliseconds registerDelay = kFirstDelay;
+            while (!co_await tryRegisterQueue("RealTimeConnection.reregister")) {
+                if (!self || !m_isActive) co_return;
+                // Each failure is reported, as a failed start's: the check that follows closes
+                // the connection of an organization signed out meanwhile.
+                emitStatus(ConnectionStatus::inactive);
+                co_await pauseBeforeRetry(registerDelay);
+                if (!self || !m_isActive) co_return;
+                registerDelay = nextDelay(registerDelay);
             }
             if (!self) co_return;
             m_replacingQueue = false;
             if (!m_isActive) co_return;
-            // The check that the first report set off left this connection alone: report
-            // again, so the next check replaces it.
-            if (!registered) emitStatus(ConnectionStatus::inactive);
-            if (registered) {
-                emitStatus(ConnectionStatus::active);
-                delay = kFirstDelay;
-                hadError = false;
-                continue;
-            }
+            emitStatus(ConnectionStatus::active, true);
+            delay = kFirstDelay;
+            hadError = false;
+            continue;
         }
-        const auto pause = delay + std::chrono::milliseconds(random->bounded(kJitterBoundMs));
-        auto sleep = sleeper->sleep(pause, stopping);
-        co_await sleep;
+        if (!hadError) emitStatus(ConnectionStatus::inactive);
+        co_await pauseBeforeRetry(delay);
         if (!self) co_return;
         delay = nextDelay(delay);
         hadError = true;
@@ -334,6 +375,7 @@ QCoro::Task<> RealTimeConnection::stop() {
     m_stopped = true;
     emitStatus(ConnectionStatus::inactive);
     m_stopping->cancel();
+    if (m_pauseWake) m_pauseWake->cancel();
     if (m_queueId) {
         const auto useCase = m_deleteQueue;
         RequestControl control;
@@ -355,6 +397,8 @@ QCoro::Task<> RealTimeConnection::stop() {
     m_streamsClosed = true;
 }
 
-void RealTimeConnection::emitStatus(ConnectionStatus status) {
-    Q_EMIT connectionStatusStream(ConnectionEntity{m_organizationId, status});
+void RealTimeConnection::emitStatus(ConnectionStatus status, bool newQueue) {
+    Q_EMIT connectionStatusStream(ConnectionEntity{
+        m_organizationId, status, newQueue,
+        status == ConnectionStatus::active ? m_queueId.value_or(QString()) : QString()});
 }

@@ -25,9 +25,11 @@ class UpdateStreamSettingsUseCase;
 
 // Keeps the event queue of one signed-in organization alive: registers a queue, long-polls it,
 // stamps every event with the organization's id and emits it on the signal of its kind of the
-// RealTimeService it was given; reports its own state on connectionStatusStream. Network
-// failures are ridden out with a growing pause (1, 2, 4, ... 20 s plus up to 299 ms), an expired
-// queue by registering a new one.
+// RealTimeService it was given; reports its own state on connectionStatusStream. Failed polls and
+// failed registrations alike are ridden out with a growing pause (1, 2, 4, ... 20 s plus up to
+// 299 ms) that a success resets and retryNow cuts short; an expired queue is replaced by
+// registering a new one. A connection whose registration failed keeps trying by itself and counts
+// as starting meanwhile, so the hub's checks leave it to do so.
 //
 // Events reach the RealTimeService on a later turn of the event loop than the poll that brought
 // them, in order, and none once stop has ended or the connection is destroyed; statuses are
@@ -59,17 +61,24 @@ public:
     const std::optional<QString>& queueId() const { return m_queueId; }
     qint64 lastEventId() const { return m_lastEventId; }
     bool isActive() const { return m_isActive; }
-    // A start is under way: registering, not yet active or failed; or the poll loop is
-    // registering a new queue in place of one the server forgot. Either is left to finish.
-    bool isStarting() const { return m_starting || m_replacingQueue; }
+    // A start is under way: registering, or pausing between failed registrations; or the poll
+    // loop is registering a new queue in place of one the server forgot. Either is left to
+    // finish; a stopped connection is neither.
+    bool isStarting() const { return !m_stopped && (m_starting || m_replacingQueue); }
     qint64 maxStreamNameLength() const { return m_maxStreamNameLength; }
     qint64 maxStreamDescriptionLength() const { return m_maxStreamDescriptionLength; }
     // The user's topic policies as of the last registration.
     const QList<UserTopicEntity>& userTopics() const { return m_userTopics; }
 
-    // Registers and starts polling; completes when the registration has succeeded or failed,
-    // never with an error. Does nothing once the connection has been stopped.
+    // Registers and starts polling; completes when the first registration has succeeded or
+    // failed, never with an error. After a failure the connection registers again by itself,
+    // after the growing pause, until it succeeds or is stopped. Does nothing once the connection
+    // has been stopped.
     QCoro::Task<> start();
+    // Ends the pause before the next registration or poll at once: the user is back, or the
+    // network changed, and waiting out the back-off would only keep them waiting. Does nothing
+    // when no pause runs.
+    void retryNow();
     // Ends the connection: the pending poll is abandoned, the queue deleted (best effort), the
     // loop waited for. It emits no event afterwards, not even one received before.
     QCoro::Task<> stop();
@@ -90,11 +99,19 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> registerQueue();
+    // One registration; false when it failed (logged).
+    QCoro::Task<bool> tryRegisterQueue(const char* where);
+    // The registrations after a failed start, each after a pause, then the poll loop.
+    QCoro::Task<> retryStart();
     QCoro::Task<> pollLoop();
+    // The pause before the next attempt: `base` plus up to 299 ms; ends early on stop and on
+    // retryNow.
+    QCoro::Task<> pauseBeforeRetry(std::chrono::milliseconds base);
+    void becomeActive();
     QCoro::Task<> fetchAndDispatch();
     void flushOutbox();
     void dispatch(const AnyEventEntity& event);
-    void emitStatus(ConnectionStatus status);
+    void emitStatus(ConnectionStatus status, bool newQueue = false);
 
     const qint64 m_organizationId;
     const QString m_baseUrl;
@@ -110,6 +127,8 @@ private:
     std::shared_ptr<ServerEmojiNames> m_emojiNames;
     // Cancelled by stop and by the destructor: ends the pending requests and pauses.
     std::shared_ptr<CancelToken> m_stopping;
+    // Ends the running pause before a retry (see retryNow); a new one for each pause.
+    std::shared_ptr<CancelToken> m_pauseWake;
 
     std::optional<QString> m_queueId;
     qint64 m_lastEventId = -1;

@@ -178,6 +178,69 @@ private Q_SLOTS:
         QCOMPARE(chat->state().lastMessageId, std::optional<qint64>(40));
     }
 
+    // A new queue of the conversation's organization: what reached the server after the newest
+    // loaded message joins the list in id order and once (a live copy that came first stays),
+    // and nothing is marked read. Other reports ask for nothing.
+    void aNewQueueCatchesUpTheConversation() {
+        ConversationWorld world;
+        for (qint64 id = 1; id <= 30; ++id) world.add(ServerMessage::direct(id, 7, {kMe, 7}));
+        auto chat = world.chat();
+        await(chat->getInitialData(std::nullopt, kMe, {kMe, 7}));
+        const QList<qint64> loaded = loadedIds(chat->state());
+        QCOMPARE(loaded.last(), 30);
+        for (qint64 id = 31; id <= 33; ++id) {
+            ServerMessage missed = ServerMessage::direct(id, 7, {kMe, 7});
+            missed.flags.clear();
+            world.add(missed);
+        }
+        world.add(ServerMessage::direct(34, 8, {kMe, 8}));
+        world.server.clearRequests();
+        const qint64 org = world.organizationId;
+        Q_EMIT world.hub->connectionStatusStream(
+            ConnectionEntity{world.otherOrganizationId, ConnectionStatus::active, true, {}});
+        Q_EMIT world.hub->connectionStatusStream(
+            ConnectionEntity{org, ConnectionStatus::active, false, {}});
+        Q_EMIT world.hub->connectionStatusStream(
+            ConnectionEntity{org, ConnectionStatus::inactive, false, {}});
+        QTest::qWait(50);
+        QVERIFY(world.pageRequests().isEmpty());
+
+        Q_EMIT world.hub->connectionStatusStream(
+            ConnectionEntity{org, ConnectionStatus::active, true, {}});
+        ServerMessage live = ServerMessage::direct(33, 7, {kMe, 7});
+        live.flags.clear();
+        live.content = QStringLiteral("<p>live copy</p>");
+        Q_EMIT world.events()->messageEventsStream(live.event(org));
+        const QList<qint64> expected = loaded + QList<qint64>{31, 32, 33};
+        QTRY_COMPARE(loadedIds(chat->state()), expected);
+        QCOMPARE(rowIds(*chat->messagesModel()), reversed(expected));
+        QCOMPARE(chat->state().messages.constLast().content, QStringLiteral("<p>live copy</p>"));
+        QCOMPARE(world.pageRequests().size(), 1);
+        QVERIFY(world.pageRequests().constFirst().startsWith(QStringLiteral("30/0/5000/false/")));
+        QVERIFY(chat->isFoundNewestMessage());
+        QTest::qWait(ChatCubitMixin::markAsReadDelayMs + 200);
+        QVERIFY(world.requestsTo("POST", "/api/v1/messages/flags").isEmpty());
+    }
+
+    // A new queue while the first page is on its way: the catch-up follows the page, from its
+    // newest message.
+    void aNewQueueDuringTheFirstPage() {
+        ConversationWorld world;
+        for (qint64 id = 1; id <= 10; ++id) world.add(ServerMessage::direct(id, 7, {kMe, 7}));
+        world.pageDelay = [](const QString&) { return 300; };
+        auto chat = world.chat();
+        auto opening = chat->getInitialData(std::nullopt, kMe, {kMe, 7});
+        QTRY_COMPARE(world.pageRequests().size(), 1);
+        Q_EMIT world.hub->connectionStatusStream(
+            ConnectionEntity{world.organizationId, ConnectionStatus::active, true, {}});
+        world.add(ServerMessage::direct(11, 7, {kMe, 7}));
+        await(std::move(opening));
+        QTRY_COMPARE(loadedIds(chat->state()).constLast(), 11);
+        QCOMPARE(world.pageRequests().size(), 2);
+        QVERIFY(world.pageRequests().at(1).startsWith(QStringLiteral("10/0/5000/false/")) ||
+                world.pageRequests().at(1).startsWith(QStringLiteral("11/0/5000/false/")));
+    }
+
     // Typing shows only when it is typed in this conversation.
     void typingOfThisConversationOnly() {
         ConversationWorld world;

@@ -132,7 +132,8 @@ private Q_SLOTS:
             world.messages[1].content = QStringLiteral("<p>edited twice</p>");
             world.messages.append(channelMessage(4, 6));
         }
-        // A page that repeats a held message with other content replaces it.
+        // A page that repeats a held message keeps the held copy: the events keep that one
+        // current, and the page may have been taken before the last of them.
         world.server.clearRequests();
         world.server.on("GET", "/api/v1/messages", [&world](const RecordedRequest&) {
             std::lock_guard lock(world.mutex);
@@ -145,8 +146,131 @@ private Q_SLOTS:
         QCOMPARE(world.pageRequests(), QStringList{"3/0/5000/false/"});
         const MessengerState& state = world.cubit->state();
         QCOMPARE(state.messages.ids(), (QList<qint64>{1, 2, 3, 4}));
-        QCOMPARE(state.messages.find(2)->content, QStringLiteral("<p>edited twice</p>"));
+        QCOMPARE(state.messages.find(2)->content, QStringLiteral("<p>edited</p>"));
         QCOMPARE(world.chat(1006)->lastMessageId, 4);
+    }
+
+    // Everything missed, page after page from the newest held message to the newest the
+    // server has, each message joining its chat's unread count once; nothing is marked read.
+    void catchUpPagesToTheNewest() {
+        ChatListWorld world;
+        world.setSelf(7);
+        for (qint64 id = 1; id <= 10; ++id) world.add(channelMessage(id, 5));
+        await(world.cubit->getInitialMessages());
+        for (qint64 id = 11; id <= 12010; ++id)
+            world.messages.append(id % 2 ? channelMessage(id, 6, true)
+                                         : directMessage(id, 8, {7, 8}, true));
+        world.server.clearRequests();
+        // No connection of the organization runs.
+        await(world.cubit->getMessagesAfterLoseConnection());
+        QCOMPARE(world.pageRequests(), (QStringList{"10/0/5000/false/", "5010/0/5000/false/",
+                                                    "10010/0/5000/false/"}));
+        const MessengerState& state = world.cubit->state();
+        QCOMPARE(state.messages.size(), 12010);
+        QCOMPARE(world.chat(1006)->unreadMessages.size(), 6000);
+        const qint64 direct = directMessage(12, 8, {7, 8}).recipientKey();
+        QCOMPARE(world.chat(direct)->unreadMessages.size(), 6000);
+        QCOMPARE(world.chat(direct)->lastMessageId, 12010);
+        QCOMPARE(world.chat(1006)->lastMessageId, 12009);
+        QCOMPARE(state.unreadMessages.size(), 12000);
+        // Newest chat first.
+        QCOMPARE(world.chatIds().mid(0, 3), (QList<qint64>{direct, 1006, 1005}));
+        QVERIFY(world.requestsTo("/api/v1/messages/flags").isEmpty());
+        QVERIFY(world.requestsTo("/api/v1/messages/flags/narrow").isEmpty());
+
+        // Nothing newer: one request, nothing published.
+        world.server.clearRequests();
+        QSignalSpy published(world.cubit.get(), &MessengerCubit::stateChanged);
+        await(world.cubit->getMessagesAfterLoseConnection());
+        QCOMPARE(world.pageRequests(), QStringList{"12010/0/5000/false/"});
+        QCOMPARE(published.count(), 0);
+    }
+
+    // A new queue of the selected organization starts a catch-up from the newest held message;
+    // other reports do not.
+    void aNewQueueCatchesUp_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("newQueue");
+        QTest::addColumn<bool>("otherOrganization");
+        QTest::addColumn<QStringList>("requests");
+        const int active = int(ConnectionStatus::active);
+        QTest::newRow("a new queue") << active << true << false << QStringList{"2/0/5000/false/"};
+        QTest::newRow("polls that work again") << active << false << false << QStringList{};
+        QTest::newRow("connecting") << int(ConnectionStatus::connecting) << false << false
+                                    << QStringList{};
+        QTest::newRow("another organization's new queue")
+            << active << true << true << QStringList{};
+    }
+    void aNewQueueCatchesUp() {
+        QFETCH(int, status);
+        QFETCH(bool, newQueue);
+        QFETCH(bool, otherOrganization);
+        QFETCH(QStringList, requests);
+        ChatListWorld world;
+        world.add(channelMessage(1, 5));
+        world.add(channelMessage(2, 5));
+        await(world.cubit->getInitialMessages());
+        world.add(channelMessage(3, 6, true));
+        world.server.clearRequests();
+        Q_EMIT world.hub->connectionStatusStream(ConnectionEntity{
+            otherOrganization ? world.otherOrganizationId : world.organizationId,
+            ConnectionStatus(status), newQueue, {}});
+        QTRY_COMPARE(world.cubit->state().messages.contains(3), !requests.isEmpty());
+        QTest::qWait(50);
+        QTEST(world.pageRequests(), "requests");
+        QCOMPARE(world.chat(1006) != nullptr, !requests.isEmpty());
+    }
+
+    // A new queue while the first page is on its way: the catch-up follows the page, from its
+    // newest message. Without a first page asked for, a new queue asks for nothing.
+    void aNewQueueDuringTheFirstPage() {
+        ChatListWorld world;
+        world.add(channelMessage(1, 5));
+        world.add(channelMessage(2, 5));
+        Q_EMIT world.hub->connectionStatusStream(
+            ConnectionEntity{world.organizationId, ConnectionStatus::active, true, {}});
+        QTest::qWait(50);
+        QVERIFY(world.pageRequests().isEmpty());
+
+        auto loading = world.cubit->getInitialMessages();
+        Q_EMIT world.hub->connectionStatusStream(
+            ConnectionEntity{world.organizationId, ConnectionStatus::active, true, {}});
+        await(std::move(loading));
+        QTRY_COMPARE(world.pageRequests(),
+                     (QStringList{"newest/1000/0/true/", "2/0/5000/false/"}));
+        // An organization without messages catches up from its oldest (the reset lets go of
+        // the catch-up still running).
+        world.messages.clear();
+        world.cubit->resetState(world.organizationId);
+        world.server.clearRequests();
+        loading = world.cubit->getInitialMessages();
+        Q_EMIT world.hub->connectionStatusStream(
+            ConnectionEntity{world.organizationId, ConnectionStatus::active, true, {}});
+        await(std::move(loading));
+        QTRY_COMPARE(world.pageRequests(),
+                     (QStringList{"newest/1000/0/true/", "oldest/0/5000/true/"}));
+    }
+
+    // A message that arrives live while the catch-up that also brings it runs: held once,
+    // counted once, with the live copy.
+    void liveAndCaughtUpMessagesCountOnce() {
+        ChatListWorld world;
+        world.setSelf(7);
+        world.add(channelMessage(1, 5));
+        await(world.cubit->getInitialMessages());
+        world.add(channelMessage(2, 6, true));
+        ServerMessage both = channelMessage(3, 6, true);
+        world.add(both);
+        auto catching = world.cubit->catchUpMissedMessages(1);
+        both.content = QStringLiteral("<p>live copy</p>");
+        Q_EMIT world.hub->events()->messageEventsStream(messageEvent(both, world.organizationId));
+        await(std::move(catching));
+        const MessengerState& state = world.cubit->state();
+        QCOMPARE(state.messages.size(), 3);
+        QCOMPARE(state.messages.find(3)->content, QStringLiteral("<p>live copy</p>"));
+        QCOMPARE(world.chat(1006)->unreadMessages, OrderedIdSet({3, 2}));
+        QCOMPARE(state.unreadMessages.size(), 2);
+        QCOMPARE(world.chat(1006)->lastMessageId, 3);
     }
 
     void chatsFromMessages() {

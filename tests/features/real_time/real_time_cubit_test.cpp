@@ -48,7 +48,7 @@ struct Setup {
         if (hub->connection(organizationId)) await(hub->closeConnection(organizationId));
     }
     void report(qint64 organization, ConnectionStatus status) {
-        Q_EMIT hub->connectionStatusStream(ConnectionEntity{organization, status});
+        Q_EMIT hub->connectionStatusStream(ConnectionEntity{organization, status, false, {}});
     }
 };
 }  // namespace
@@ -126,57 +126,68 @@ private Q_SLOTS:
         QVERIFY(!checking);
     }
 
-    // A connection that reports inactive is repaired by the check it sets off.
+    // A connection that reports inactive is repaired by the check it sets off: its polls fail,
+    // the check finds its queue not answering and puts a new connection in its place.
     void inactiveReportRepairsTheConnection() {
         Setup s;
         await(s.cubit.init());
         const auto first = s.hub->connection(s.organizationId);
         QTRY_COMPARE_WITH_TIMEOUT(s.queues.waitingPolls(), 1, kWait);
-        // The queue is gone and the server refuses to register a new one for now: the
-        // connection fails, and the check replaces it once registering works again.
         s.world.sleeper->setHolding(true);
-        s.queues.failRegistrations(500);
-        s.queues.expireQueue(*first->queueId());
+        s.queues.failPolls(500);
+        s.queues.push(messageEvent(1));
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 const auto current = s.hub->connection(s.organizationId);
                 return current && current != first;
             }(),
             kWait);
-        s.queues.failRegistrations(0);
-        // The next check comes after a pause the fake clock holds until released.
+        QVERIFY(!first->isActive());
+        s.queues.failPolls(0);
+        // The pauses the fake clock holds end when released.
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 s.world.sleeper->releaseAll();
                 const auto current = s.hub->connection(s.organizationId);
-                return current && current != first && current->isActive();
+                return current && current != first && current->isActive() &&
+                       s.queues.waitingPolls() == 1;
             }(),
             kWait);
     }
 
-    // A server that refuses every registration: each failed start folds into the next check,
-    // 2 s later, instead of setting off a new one at once (the statuses travel through the
-    // event loop and used to arrive after the check had ended).
-    void failedStartsWaitForTheNextCheck() {
+    // A server that refuses every registration: the connection registers again by itself after
+    // the growing pause (1, 2, 4, 8, 16 s), and the checks its reports set off leave it to do so:
+    // five registrations in 30 s, no check of a queue, no 2 s recheck. An ask of the shell (the
+    // user is back) registers at once.
+    void failedRegistrationsBackOff() {
         Setup s;
         s.world.sleeper->setHolding(true);
         s.queues.failRegistrations(500);
         await(s.cubit.init());
-        QTRY_COMPARE_WITH_TIMEOUT(s.world.sleeper->heldCount(), 1, kWait);
-        QTest::qWait(300);
-        // The start's own attempt and the one check's replacement; then the held pause.
-        QCOMPARE(registerAttempts(s.server), 2);
-        QCOMPARE(s.world.sleeper->pauses(), QList<std::chrono::milliseconds>{2000ms});
+        std::chrono::milliseconds waited{0};
+        while (true) {
+            QTRY_COMPARE_WITH_TIMEOUT(s.world.sleeper->heldCount(), 1, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(!s.cubit.state().isCheckingConnection, kWait);
+            QTest::qWait(50);
+            QCOMPARE(s.world.sleeper->heldCount(), 1);
+            QVERIFY(!s.cubit.pendingCheck());
+            waited += s.world.sleeper->pauses().last();
+            if (waited > 30s) break;
+            s.world.sleeper->releaseOne();
+        }
+        QCOMPARE(s.world.sleeper->pauses(),
+                 (QList<std::chrono::milliseconds>{1000ms, 2000ms, 4000ms, 8000ms, 16000ms}));
+        QCOMPARE(registerAttempts(s.server), 5);
+        QCOMPARE(checksSeenBy(s.server), 0);
+        QCOMPARE(s.hub->connections().size(), 1);
 
-        s.world.sleeper->releaseOne();
-        QTRY_COMPARE_WITH_TIMEOUT(s.world.sleeper->heldCount(), 1, kWait);
-        QTest::qWait(300);
-        QCOMPARE(registerAttempts(s.server), 3);
         s.queues.failRegistrations(0);
-        s.world.sleeper->releaseAll();
         AppConstants::selectedOrganizationId = s.organizationId;
+        await(s.cubit.ensureConnection());
         QTRY_COMPARE_WITH_TIMEOUT(s.cubit.state().connectionStatus(), ConnectionStatus::active,
                                   kWait);
+        QCOMPARE(registerAttempts(s.server), 6);
+        QVERIFY(s.cubit.state().connections[s.organizationId].newQueue);
     }
 
     // The server forgot the queue: the connection registers one new queue by itself, and the

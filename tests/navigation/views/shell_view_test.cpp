@@ -312,6 +312,33 @@ private Q_SLOTS:
                      (QStringList{"active", "idle", "active", "idle", "active"}));
     }
 
+    // The network comes back: a connection pausing after failed registrations (this server
+    // registers no queue) tries again at once. Losing the network, or a report that changes
+    // nothing, asks for nothing.
+    void networkBackRetriesAtOnce() {
+        SignedInShell shell({1280, 800});
+        QTRY_VERIFY(shell.lifecycle());
+        ShellLifecycle* lifecycle = shell.lifecycle();
+        const auto registrations = [&] {
+            int count = 0;
+            for (const RecordedRequest& request : shell.harness.serverOf(shell.organization).requests())
+                count += request.method == QLatin1String("POST") &&
+                         request.path == QLatin1String("/api/v1/register");
+            return count;
+        };
+        QTRY_VERIFY(registrations() >= 1);
+        QTest::qWait(300);
+        const int before = registrations();
+        lifecycle->handleReachability(QNetworkInformation::Reachability::Disconnected);
+        QTest::qWait(300);
+        QCOMPARE(registrations(), before);
+        lifecycle->handleReachability(QNetworkInformation::Reachability::Online);
+        QTRY_COMPARE(registrations(), before + 1);
+        lifecycle->handleReachability(QNetworkInformation::Reachability::Online);
+        QTest::qWait(300);
+        QCOMPARE(registrations(), before + 1);
+    }
+
     // The page is given the shell that shows it: its menu button opens that shell's drawer.
     void myActivityMenuButtonOpensTheDrawer() {
         SignedInShell shell({400, 800});

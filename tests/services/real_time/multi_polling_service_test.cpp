@@ -218,6 +218,33 @@ private Q_SLOTS:
         await(hub->closeConnection(org.id));
     }
 
+    // A connection whose registration failed retries by itself: a check leaves it alone (no
+    // replacement, no registration of its own), and retryAllNow ends its pause.
+    void aRetryingConnectionIsLeftAlone() {
+        Remote org;
+        RealTimeWorld world;
+        org.id = world.addOrganization(org.baseUrl());
+        world.signIn(org.baseUrl(), org.queues, "me@example.com", "K3y");
+        world.sleeper->setHolding(true);
+        org.queues.failRegistrations(500);
+        const auto hub = world.hub();
+        await(hub->ensureConnection(org.id, org.baseUrl()));
+        const auto connection = hub->connection(org.id);
+        QVERIFY(connection && connection->isStarting());
+        QTRY_COMPARE_WITH_TIMEOUT(world.sleeper->heldCount(), 1, kWait);
+        for (int i = 0; i < 3; ++i) await(hub->ensureAllConnections());
+        QCOMPARE(hub->connection(org.id), connection);
+        QCOMPARE(requestsTo(org.server, "POST", "/api/v1/register").size(), 1);
+        QCOMPARE(org.server.requestCount(), 1);
+
+        org.queues.failRegistrations(0);
+        hub->retryAllNow();
+        QTRY_VERIFY_WITH_TIMEOUT(connection->isActive(), kWait);
+        QCOMPARE(requestsTo(org.server, "POST", "/api/v1/register").size(), 2);
+        QCOMPARE(world.sleeper->pauses().size(), 1);
+        await(hub->closeConnection(org.id));
+    }
+
     void ensureAllClosesSignedOutOrganizations() {
         // Servers first: they outlive the clients, which close their connections on the way out.
         Remote a;

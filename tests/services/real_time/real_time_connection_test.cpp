@@ -263,6 +263,140 @@ private Q_SLOTS:
         await(connection->stop());
     }
 
+    // A failed registration is tried again by the connection itself, after the poll loop's
+    // growing pause; meanwhile it counts as starting. A success resets the pause.
+    void failedRegistrationsBackOffAndASuccessResets() {
+        Setup s;
+        *s.world.random = FakeRandom({0, 299, 17, 150, 5, 42, 299, 88});
+        s.world.sleeper->setHolding(true);
+        s.queues.failRegistrations(500);
+        const auto connection = s.connection();
+        Spies spies(connection.get(), s.world.events.get());
+        await(connection->start());
+        QVERIFY(!connection->isActive());
+        QVERIFY(connection->isStarting());
+        QCOMPARE(statuses(spies.status),
+                 (QList{ConnectionStatus::connecting, ConnectionStatus::inactive}));
+
+        const QList<std::chrono::milliseconds> expected{1000ms,  2299ms,  4017ms, 8150ms,
+                                                        16005ms, 20042ms, 20299ms};
+        for (int i = 0; i < expected.size(); ++i) {
+            QTRY_COMPARE_WITH_TIMEOUT(s.world.sleeper->heldCount(), 1, kWait);
+            QCOMPARE(s.world.sleeper->pauses().size(), i + 1);
+            QCOMPARE(s.world.sleeper->pauses()[i], expected[i]);
+            QCOMPARE(requestsTo(s.server, "POST", "/api/v1/register").size(), i + 1);
+            QVERIFY(connection->isStarting());
+            if (i + 1 == expected.size()) s.queues.failRegistrations(0);
+            s.world.sleeper->releaseOne();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(connection->isActive(), kWait);
+        QVERIFY(!connection->isStarting());
+        QCOMPARE(requestsTo(s.server, "POST", "/api/v1/register").size(), expected.size() + 1);
+        // Each retry is an attempt of its own; the first report after a registration says the
+        // queue is new.
+        QList<ConnectionStatus> attempts{ConnectionStatus::connecting, ConnectionStatus::inactive};
+        for (int i = 0; i < expected.size() - 1; ++i)
+            attempts << ConnectionStatus::connecting << ConnectionStatus::inactive;
+        attempts << ConnectionStatus::connecting << ConnectionStatus::active;
+        QCOMPARE(statuses(spies.status), attempts);
+        QVERIFY(spies.status.last()[0].value<ConnectionEntity>().newQueue);
+
+        // Polling; a failed poll later pauses from 1 s again, and its recovery is no new queue.
+        QTRY_COMPARE_WITH_TIMEOUT(s.queues.waitingPolls(), 1, kWait);
+        s.queues.failPolls(500);
+        s.queues.push(messageEvent(1));
+        QTRY_COMPARE_WITH_TIMEOUT(s.world.sleeper->heldCount(), 1, kWait);
+        QCOMPARE(s.world.sleeper->pauses().last(), 1088ms);
+        s.queues.failPolls(0);
+        s.world.sleeper->releaseOne();
+        QTRY_COMPARE_WITH_TIMEOUT(s.queues.waitingPolls(), 1, kWait);
+        s.queues.push(messageEvent(2));
+        QTRY_COMPARE_WITH_TIMEOUT(spies.message.size(), 2, kWait);
+        QCOMPARE(statuses(spies.status).last(), ConnectionStatus::active);
+        QVERIFY(!spies.status.last()[0].value<ConnectionEntity>().newQueue);
+        await(connection->stop());
+    }
+
+    // retryNow ends the pause before the next registration or poll at once; the pause after it
+    // keeps growing. A stop during the pause ends the retries.
+    void retryNowAndStopEndThePause() {
+        Setup s;
+        s.world.sleeper->setHolding(true);
+        s.queues.failRegistrations(500);
+        const auto connection = s.connection();
+        await(connection->start());
+        QTRY_COMPARE_WITH_TIMEOUT(s.world.sleeper->heldCount(), 1, kWait);
+        QCOMPARE(requestsTo(s.server, "POST", "/api/v1/register").size(), 1);
+        connection->retryNow();
+        QTRY_COMPARE_WITH_TIMEOUT(requestsTo(s.server, "POST", "/api/v1/register").size(), 2,
+                                  kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(s.world.sleeper->heldCount(), 1, kWait);
+        QCOMPARE(s.world.sleeper->pauses(), (QList<std::chrono::milliseconds>{1000ms, 2000ms}));
+        // Without a pause it does nothing.
+        s.queues.failRegistrations(0);
+        connection->retryNow();
+        QTRY_VERIFY_WITH_TIMEOUT(connection->isActive(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(s.queues.waitingPolls(), 1, kWait);
+        connection->retryNow();
+        QTest::qWait(100);
+        QCOMPARE(requestsTo(s.server, "GET", "/api/v1/events").size(), 1);
+
+        // A poll that waits out its pause after a failure goes out at once too.
+        s.queues.failPolls(500);
+        s.queues.push(messageEvent(1));
+        QTRY_COMPARE_WITH_TIMEOUT(s.world.sleeper->heldCount(), 1, kWait);
+        s.queues.failPolls(0);
+        connection->retryNow();
+        QTRY_COMPARE_WITH_TIMEOUT(s.queues.waitingPolls(), 1, kWait);
+        QCOMPARE(s.world.sleeper->heldCount(), 0);
+
+        // Stopped while pausing before a registration: no registration follows.
+        const auto second = s.connection();
+        s.queues.failRegistrations(500);
+        await(second->start());
+        QTRY_COMPARE_WITH_TIMEOUT(s.world.sleeper->heldCount(), 1, kWait);
+        const qsizetype registrations = requestsTo(s.server, "POST", "/api/v1/register").size();
+        await(second->stop());
+        QVERIFY(!second->isStarting());
+        QCOMPARE(s.world.sleeper->heldCount(), 0);
+        QTest::qWait(100);
+        QCOMPARE(requestsTo(s.server, "POST", "/api/v1/register").size(), registrations);
+        await(connection->stop());
+    }
+
+    // A queue the server forgot while it refuses registrations: the connection registers again
+    // by itself with the growing pause, counting as starting all the while, and reports the new
+    // queue once it has one.
+    void expiredQueueWhileRegistrationsFail() {
+        Setup s;
+        s.world.sleeper->setHolding(true);
+        const auto connection = s.connection();
+        Spies spies(connection.get(), s.world.events.get());
+        await(connection->start());
+        QTRY_COMPARE_WITH_TIMEOUT(s.queues.waitingPolls(), 1, kWait);
+        s.queues.failRegistrations(500);
+        s.queues.expireQueue(*connection->queueId());
+        for (int i = 0; i < 3; ++i) {
+            QTRY_COMPARE_WITH_TIMEOUT(s.world.sleeper->heldCount(), 1, kWait);
+            QVERIFY(connection->isStarting());
+            QCOMPARE(requestsTo(s.server, "POST", "/api/v1/register").size(), i + 2);
+            if (i == 2) s.queues.failRegistrations(0);
+            s.world.sleeper->releaseOne();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(s.queues.waitingPolls(), 1, kWait);
+        QCOMPARE(s.world.sleeper->pauses(),
+                 (QList<std::chrono::milliseconds>{1000ms, 2000ms, 4000ms}));
+        QVERIFY(!connection->isStarting());
+        // Inactive when the queue was found lost and after each failed registration.
+        QCOMPARE(statuses(spies.status),
+                 (QList{ConnectionStatus::connecting, ConnectionStatus::active,
+                        ConnectionStatus::inactive, ConnectionStatus::inactive,
+                        ConnectionStatus::inactive, ConnectionStatus::inactive,
+                        ConnectionStatus::active}));
+        QVERIFY(spies.status.last()[0].value<ConnectionEntity>().newQueue);
+        await(connection->stop());
+    }
+
     void expiredQueueIsReplacedAtOnce() {
         Setup s;
         s.world.sleeper->setHolding(true);
@@ -280,6 +414,7 @@ private Q_SLOTS:
         QCOMPARE(statuses(spies.status),
                  (QList{ConnectionStatus::connecting, ConnectionStatus::active,
                         ConnectionStatus::inactive, ConnectionStatus::active}));
+        QVERIFY(spies.status.last()[0].value<ConnectionEntity>().newQueue);
         s.queues.push(messageEvent(7));
         QTRY_COMPARE_WITH_TIMEOUT(spies.message.size(), 1, kWait);
         await(connection->stop());
@@ -475,6 +610,7 @@ private Q_SLOTS:
 
     void failedStartLeavesNothingToDelete() {
         Setup s;
+        s.world.sleeper->setHolding(true);
         // A registration answer without queue_id cannot be used.
         s.server.on("POST", "/api/v1/register", FakeResponse::success({{"last_event_id", -1}}));
         const auto connection = s.connection();
