@@ -1,7 +1,7 @@
 // A chat server for trying the program without one of one's own: one demo organization on
 // loopback, with commands on standard input to push live messages and to play an outage, an
-// expired event queue, a rejected credential, refused sends, a late drafts list and names that
-// hold markup.
+// expired event queue, a rejected credential, refused sends, a late drafts list, names that
+// hold markup, a run of unread messages and a burst of live events.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "chat_list_fixture.h"
 #include "demo_organization.h"
 #include "fake_chat_server.h"
 #include "test_certificate.h"
@@ -33,11 +34,12 @@ void say(const QString& line) {
     std::fflush(stdout);
 }
 
-// Writes to messages and drafts, whose fields the journeys check.
+// Writes to messages and drafts, and pages of messages, whose fields the journeys check.
 bool showsForm(const RecordedRequest& request) {
-    return request.method != QLatin1String("GET") &&
-           (request.path.startsWith(QLatin1String("/api/v1/messages")) ||
-            request.path.startsWith(QLatin1String("/api/v1/drafts")));
+    if (request.method == QLatin1String("GET"))
+        return request.path == QLatin1String("/api/v1/messages");
+    return request.path.startsWith(QLatin1String("/api/v1/messages")) ||
+           request.path.startsWith(QLatin1String("/api/v1/drafts"));
 }
 
 // The decoded fields of the query and the form body, as one compact JSON object.
@@ -62,6 +64,8 @@ class DemoServer {
 public:
     explicit DemoServer(Settings settings) : m_settings(std::move(settings)) {
         if (!m_settings.http) m_certificate = TestCertificate::inFolder(m_settings.tlsFolder);
+        m_burstWatch.setInterval(5);
+        m_burstWatch.callOnTimeout([this] { watchForBurst(); });
     }
 
     void start() {
@@ -157,6 +161,29 @@ public:
         } else if (verb == QLatin1String("clear-drafts")) {
             if (!running()) return say(QStringLiteral("error the server is down"));
             say(QStringLiteral("cleared %1 drafts").arg(m_organization->clearDrafts()));
+        } else if (verb == QLatin1String("unread")) {
+            bool number = false;
+            const int count = rest.toInt(&number);
+            if (!number || count < 1) return say(QStringLiteral("error unread takes N"));
+            if (!running()) return say(QStringLiteral("error the server is down"));
+            const qint64 first = m_organization->postUnreadDirectMessages(count);
+            say(QStringLiteral("unread %1 in chat %2 from %3 to %4")
+                    .arg(count)
+                    .arg(ChatListFixture::directChatId(DemoOrganization::unreadChat))
+                    .arg(first)
+                    .arg(first + count - 1));
+        } else if (verb == QLatin1String("burst")) {
+            if (!running()) return say(QStringLiteral("error the server is down"));
+            say(QStringLiteral("burst of %1 events").arg(m_organization->pushLiveEvents()));
+        } else if (verb == QLatin1String("burst-on-register")) {
+            bool number = false;
+            const int delay = rest.isEmpty() ? 500 : rest.toInt(&number);
+            if (!rest.isEmpty() && (!number || delay < 0))
+                return say(QStringLiteral("error burst-on-register takes MS"));
+            m_burstDelayMs = delay;
+            m_burstAfter = registrations();
+            m_burstWatch.start();
+            say(QStringLiteral("burst armed"));
         } else if (verb == QLatin1String("markup-names")) {
             m_markupNames = true;
             if (running()) m_organization->addMarkupNames();
@@ -171,6 +198,16 @@ public:
     }
 
 private:
+    // Once a queue registers after the burst was armed, the burst follows it by the delay.
+    void watchForBurst() {
+        if (!running() || registrations() <= m_burstAfter) return;
+        m_burstWatch.stop();
+        QTimer::singleShot(m_burstDelayMs, qApp, [this] {
+            if (running())
+                say(QStringLiteral("burst of %1 events").arg(m_organization->pushLiveEvents()));
+        });
+    }
+
     int registrations() const {
         return m_registrationsBefore + (m_organization ? m_organization->registrationCount() : 0);
     }
@@ -200,6 +237,9 @@ private:
     std::unique_ptr<FakeChatServer> m_server;
     std::unique_ptr<DemoOrganization> m_organization;
     QTimer m_outageEnd;
+    QTimer m_burstWatch;
+    int m_burstAfter = 0;
+    int m_burstDelayMs = 500;
     quint16 m_port = 0;
     int m_generation = 0;
     int m_registrationsBefore = 0;
@@ -234,9 +274,13 @@ int main(int argc, char* argv[]) {
         "refuse-sends N (the next N messages sent are refused), hold-drafts and\n"
         "release-drafts (the drafts list is answered only on release), clear-drafts,\n"
         "markup-names (a colleague and a topic whose names hold a picture tag of this server),\n"
+        "unread N (a colleague writes N unread messages to the user directly), burst (one live\n"
+        "event of each kind to every queue), burst-on-register [MS] (the burst MS, default 500,\n"
+        "after the next queue registers),\n"
         "registrations, quit.\n"
         "Each request answered is printed as: request METHOD PATH STATUS [credential]; a write\n"
-        "to /api/v1/messages... or /api/v1/drafts... is followed by\n"
+        "to /api/v1/messages... or /api/v1/drafts..., and a page of GET /api/v1/messages, is\n"
+        "followed by\n"
         "form METHOD PATH {its query and form fields as compact JSON}."));
     parser.addHelpOption();
     const QCommandLineOption port(QStringLiteral("port"),
