@@ -99,7 +99,7 @@ QCoro::Task<> ChannelChatCubit::getInitialData(std::optional<qint64> firstMessag
         QCoro::Task<> loading = getChannel(channelId);
         co_await loading;
         if (!self || !self->isCurrent(opened)) co_return;
-        QCoro::Task<> page = self->getChannelMessages(firstMessageId);
+        QCoro::Task<> page = self->getChannelMessages(firstMessageId, true);
         co_await page;
     } catch (...) {
         inspectError(std::current_exception(), "ChannelChatCubit::getInitialData");
@@ -123,7 +123,7 @@ void ChannelChatCubit::openChannel(double channelId, const QString& topicName,
         m_state.topic ? std::optional<QString>(m_state.topic->topicName) : std::nullopt;
     if (open == topic) return;
     getChannelTopics(id, topic);
-    fireAndForget(getChannelMessages(first), "ChannelChatCubit::getChannelMessages");
+    fireAndForget(getChannelMessages(first, true), "ChannelChatCubit::getChannelMessages");
 }
 
 void ChannelChatCubit::open(double channelId, const QString& topicName, double firstMessageId,
@@ -177,11 +177,13 @@ void ChannelChatCubit::getChannelTopics(qint64 channelId, std::optional<QString>
     notifyChannel();
 }
 
-QCoro::Task<> ChannelChatCubit::getChannelMessages(std::optional<qint64> firstMessageId) {
+QCoro::Task<> ChannelChatCubit::getChannelMessages(std::optional<qint64> firstMessageId,
+                                                   bool opening) {
     const QPointer<ChannelChatCubit> self(this);
     setMessagesPending(true);
     try {
-        QCoro::Task<std::optional<QList<MessageEntity>>> loading = loadFirstPage(firstMessageId);
+        QCoro::Task<std::optional<QList<MessageEntity>>> loading =
+            loadFirstPage(firstMessageId, opening);
         const std::optional<QList<MessageEntity>> page = co_await loading;
         if (self && page) {
             // Who wrote last comes first among the subscribers.

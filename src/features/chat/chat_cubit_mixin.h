@@ -58,6 +58,9 @@ class ChatCubitMixin : public QObject {
     // Where the conversation's first page is: the screen shows placeholders, an error, "no
     // messages" or the list from it.
     Q_PROPERTY(FirstPage firstPage READ firstPage NOTIFY firstPageChanged)
+    // The oldest unread message as the server found it for a conversation opened without
+    // knowing where its unread messages begin; -1 when it was known, or nothing is unread.
+    Q_PROPERTY(double unreadStartId READ unreadStartId NOTIFY unreadStartChanged)
 
 public:
     struct CommonDependencies {
@@ -92,6 +95,7 @@ public:
     QString uploadFileErrorName() const { return common().uploadFileErrorName.value_or(QString()); }
     bool isEdited() const { return common().isEdited; }
     FirstPage firstPage() const { return m_firstPage; }
+    double unreadStartId() const { return m_unreadStartId ? double(*m_unreadStartId) : -1; }
     bool showMentionPopup() const { return common().showMentionPopup; }
     bool isSuggestionsPending() const { return common().isSuggestionsPending; }
     int suggestedMentionsCount() const { return int(common().suggestedMentions.size()); }
@@ -183,6 +187,7 @@ Q_SIGNALS:
     void editChanged();
     void mentionsChanged();
     void firstPageChanged();
+    void unreadStartChanged();
 
 protected:
     ChatCubitMixin(CommonDependencies dependencies, QObject* parent);
@@ -214,10 +219,12 @@ protected:
     // Events apply only for the organization the conversation was opened in, while selected.
     bool isOwnEvent(const EventEntity& event) const;
 
-    // The first page: at the message given (25 before and after it) or the newest 25.
-    // Returns the page merged, or none when it was dropped or failed.
+    // The first page: at the message given (25 before and after it); without one, when
+    // opening, at the server's oldest unread message (the same; the newest when nothing is
+    // unread), else the newest 25. Returns the page merged, or none when it was dropped or
+    // failed.
     QCoro::Task<std::optional<QList<MessageEntity>>> loadFirstPage(
-        std::optional<qint64> firstMessageId);
+        std::optional<qint64> firstMessageId, bool opening = false);
 
     MessagesRequestEntity pageRequest(MessageAnchor anchor, int before, int after,
                                       bool includeAnchor) const;
@@ -257,6 +264,7 @@ private:
     void replaceUpload(const QString& localId, const ConversationUpload& upload);
     void cancelAllUploads();
     void setFirstPage(FirstPage page);
+    void setUnreadStart(std::optional<qint64> id);
     // Puts back the uploads that waited while a message was edited.
     void endEdit();
     // The edited message: its kept attachments, the edit's uploads, then the text.
@@ -277,6 +285,7 @@ private:
     QHash<qint64, QList<UserEntity>> m_mentionUsers;
     int m_mentionQuery = 0;
     FirstPage m_firstPage = FirstPage::loading;
+    std::optional<qint64> m_unreadStartId;
     // The composer's uploads from before an edit started; they come back when it ends.
     std::optional<QList<ConversationUpload>> m_uploadsBeforeEdit;
     // The Markdown of the message being edited, as the server gave it.

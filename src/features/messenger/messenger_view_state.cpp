@@ -25,16 +25,6 @@ constexpr qreal kMenuMargin = 8;
 // Below this much room under the tap the menu opens upward.
 constexpr qreal kMenuRoomBelow = 160;
 
-std::optional<qint64> firstUnread(const ChatEntity& chat) {
-    if (chat.unreadMessages.isEmpty()) return std::nullopt;
-    return *chat.unreadMessages.begin();
-}
-
-// Unread ids are kept in the order the chat list met them, newest first.
-qint64 oldestOf(const OrderedIdSet& ids) {
-    return ids.isEmpty() ? -1 : *std::min_element(ids.begin(), ids.end());
-}
-
 // The identity of a set's shared data: copies of one set share it, a new set has its own.
 quintptr identityOf(const QSet<qint64>& set) {
     return set.isEmpty() ? 0 : quintptr(&*set.constBegin());
@@ -280,7 +270,7 @@ void MessengerViewState::tapChat(int row) {
         setTopicPanelOpen(true);
     } else {
         const QList<qint64> members = chat.memberIds.value_or(QList<qint64>());
-        openChat(m_windowWidth, chat.chatId, members, firstUnread(chat));
+        openChat(m_windowWidth, chat.chatId, members, chat.oldestUnreadMessageId());
     }
     // An open information panel follows the tapped chat.
     if (m_deps.infoPanel && m_deps.infoPanel->state().status != InfoPanelStatus::closed) {
@@ -450,20 +440,16 @@ MessengerPane MessengerViewState::pane() const {
         pane.key = QStringLiteral("chat:%1").arg(chat.chatId);
         pane.chatId = chat.chatId;
         pane.title = chat.displayTitle;
-        std::optional<qint64> messageId = firstUnread(chat);
-        pane.unreadMarkerId = oldestOf(chat.unreadMessages);
+        // Reading begins at the oldest unread message, with the unread marker above it.
+        std::optional<qint64> messageId = chat.oldestUnreadMessageId();
         if (kind == RightPane::channel) {
             pane.channelId = *chat.channelId;
             pane.topicName = state.selectedTopic.value_or(QString());
-            if (state.selectedTopic) {
-                messageId = chat.topicFirstUnreadMessageId(*state.selectedTopic);
-                pane.unreadMarkerId = -1;
-                for (const TopicEntity& topic : chat.topics.value_or(QList<TopicEntity>()))
-                    if (topic.topicName == *state.selectedTopic)
-                        pane.unreadMarkerId = oldestOf(topic.unreadMessages);
-            }
+            if (state.selectedTopic)
+                messageId = chat.topicOldestUnreadMessageId(*state.selectedTopic);
         }
         pane.messageId = messageId.value_or(-1);
+        pane.unreadMarkerId = pane.messageId;
     } else {
         pane.key = QString::number(int(kind));
     }
