@@ -21,6 +21,18 @@ MessagesRequestEntity MessengerCubit::pageRequest() const {
 }
 
 QCoro::Task<> MessengerCubit::getInitialMessages() {
+    return m_firstPageRun.run(m_selectedOrganizationId, [this] { return loadFirstPage(); });
+}
+
+QCoro::Task<> MessengerCubit::lazyLoadAllMessages() {
+    return m_olderPagesRun.run(m_selectedOrganizationId, [this] { return loadOlderPages(); });
+}
+
+QCoro::Task<> MessengerCubit::getUnreadMessages() {
+    return m_unreadPageRun.run(m_selectedOrganizationId, [this] { return loadUnreadPage(); });
+}
+
+QCoro::Task<> MessengerCubit::loadFirstPage() {
     QPointer<MessengerCubit> self(this);
     const auto getMessages = m_dependencies.getMessages;
     const auto getSubscriptions = m_dependencies.getSubscribedChannels;
@@ -38,7 +50,7 @@ QCoro::Task<> MessengerCubit::getInitialMessages() {
         QList<SubscriptionEntity> subscriptions = co_await subscribing;
         if (!self || !self->isCurrent(page.organizationId) || page.messages.isEmpty()) co_return;
         self->applyFirstPage(page, std::move(subscriptions));
-        co_await self->fetchPinnedChats();
+        co_await self->loadPinnedChats();
         if (!self || !self->isCurrent(page.organizationId)) co_return;
         self->sortChats();
     } catch (...) {
@@ -46,7 +58,7 @@ QCoro::Task<> MessengerCubit::getInitialMessages() {
     }
 }
 
-QCoro::Task<> MessengerCubit::lazyLoadAllMessages() {
+QCoro::Task<> MessengerCubit::loadOlderPages() {
     QPointer<MessengerCubit> self(this);
     const auto getMessages = m_dependencies.getMessages;
     while (self) {
@@ -68,7 +80,7 @@ QCoro::Task<> MessengerCubit::lazyLoadAllMessages() {
             if (!self || !self->isCurrent(page.organizationId)) co_return;
             if (page.messages.isEmpty()) throw std::runtime_error("empty older page");
             self->applyOlderPage(page);
-            co_await self->fetchPinnedChats();
+            co_await self->loadPinnedChats();
             if (!self || !self->isCurrent(page.organizationId)) co_return;
             self->sortChats();
             ++self->m_lazyLoadPage;
@@ -83,7 +95,7 @@ QCoro::Task<> MessengerCubit::lazyLoadAllMessages() {
     }
 }
 
-QCoro::Task<> MessengerCubit::getUnreadMessages() {
+QCoro::Task<> MessengerCubit::loadUnreadPage() {
     QPointer<MessengerCubit> self(this);
     const auto getMessages = m_dependencies.getMessages;
     MessagesRequestEntity request = pageRequest();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/config/app_constants.h"
 #include "core/utils/async_guard.h"
 #include "features/call/call_cubit.h"
 #include "features/chat_list/chat_list_model.h"
@@ -52,7 +53,7 @@ void MessengerViewState::start() {
     if (m_started || !m_deps.messenger) return;
     m_started = true;
     if (m_deps.organizations) {
-        m_organizationId = m_deps.organizations->state().selectedOrganizationId;
+        m_organizationId = followed(m_deps.organizations->state());
         if (m_organizationId) m_deps.messenger->syncSelectedOrganization(*m_organizationId);
         connect(m_deps.organizations, &OrganizationsCubit::stateChanged, this,
                 &MessengerViewState::onOrganizations);
@@ -106,13 +107,16 @@ void MessengerViewState::getInitialData() {
        QPointer<DraftsCubit> drafts, int generation) -> QCoro::Task<> {
         bool failed = false;
         try {
-            // Started together, awaited together.
+            // Started together, awaited together. The unread page builds on the first page's
+            // chats, or they on it, whichever comes later.
             QCoro::Task<> folders = messenger->loadFolders();
             QCoro::Task<> messages = messenger->getInitialMessages();
+            QCoro::Task<> unread = messenger->getUnreadMessages();
             std::optional<QCoro::Task<>> draftsLoad;
-            if (drafts) draftsLoad.emplace(drafts->getDrafts());
+            if (drafts) draftsLoad.emplace(drafts->loadDrafts());
             co_await folders;
             co_await messages;
+            co_await unread;
             if (draftsLoad) co_await *draftsLoad;
         } catch (...) {
             failed = true;
@@ -194,9 +198,17 @@ void MessengerViewState::setInitialLoading(bool loading) {
     Q_EMIT initialLoadingChanged();
 }
 
+std::optional<qint64> MessengerViewState::followed(const OrganizationsState& state) {
+    // Before the organizations are read from storage the state selects none: the organization
+    // the program is on, whose server the loads go to, is the one.
+    return state.selectedOrganizationId ? state.selectedOrganizationId
+                                        : AppConstants::selectedOrganizationId;
+}
+
 void MessengerViewState::onOrganizations(const OrganizationsState& state) {
-    if (state.selectedOrganizationId == m_organizationId) return;
-    m_organizationId = state.selectedOrganizationId;
+    const std::optional<qint64> selected = followed(state);
+    if (selected == m_organizationId) return;
+    m_organizationId = selected;
     switchOrganization(m_organizationId);
 }
 
@@ -214,8 +226,6 @@ void MessengerViewState::switchOrganization(std::optional<qint64> organizationId
     getInitialData();
     if (m_deps.realTime)
         fireAndForget(m_deps.realTime->ensureConnection(), "RealTimeCubit::ensureConnection");
-    fireAndForget(messenger->getUnreadMessages(), "MessengerCubit::getUnreadMessages");
-    if (m_deps.drafts) fireAndForget(m_deps.drafts->getDrafts(), "DraftsCubit::getDrafts");
 }
 
 void MessengerViewState::onSettings(const SettingsState& state) {
