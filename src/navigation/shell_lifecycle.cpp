@@ -173,7 +173,7 @@ QCoro::Task<> ShellLifecycle::getInitialData(int generation) {
         const bool signedIn = self->m_authorized;
         auto checkUpdate = update->checkUpdateNeed();
         auto ownUser = signedIn ? profile->getOwnUser() : nothingToDo();
-        auto loadDrafts = signedIn ? drafts->getDrafts() : nothingToDo();
+        auto loadDrafts = signedIn ? drafts->loadDrafts() : nothingToDo();
         std::exception_ptr failure;
         try {
             co_await checkUpdate;

@@ -1,8 +1,8 @@
 // A chat server for trying the program without one of one's own: one demo organization on
 // loopback, with commands on standard input to push live messages and to play an outage, an
 // expired event queue, a rejected credential, refused sends, a late drafts list, a channel
-// record held or refused, names that hold markup, a server of an older feature level and an
-// icon that does not load.
+// record held or refused, names that hold markup, a server of an older feature level, an
+// icon that does not load, a run of unread messages and a burst of live events.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "chat_list_fixture.h"
 #include "demo_organization.h"
 #include "fake_chat_server.h"
 #include "fake_event_queues.h"
@@ -36,11 +37,12 @@ void say(const QString& line) {
     std::fflush(stdout);
 }
 
-// Writes to messages and drafts, whose fields the journeys check.
+// Writes to messages and drafts, and pages of messages, whose fields the journeys check.
 bool showsForm(const RecordedRequest& request) {
-    return request.method != QLatin1String("GET") &&
-           (request.path.startsWith(QLatin1String("/api/v1/messages")) ||
-            request.path.startsWith(QLatin1String("/api/v1/drafts")));
+    if (request.method == QLatin1String("GET"))
+        return request.path == QLatin1String("/api/v1/messages");
+    return request.path.startsWith(QLatin1String("/api/v1/messages")) ||
+           request.path.startsWith(QLatin1String("/api/v1/drafts"));
 }
 
 // The decoded fields of the query and the form body, as one compact JSON object.
@@ -75,6 +77,8 @@ public:
         if (!m_settings.http) m_certificate = TestCertificate::inFolder(m_settings.tlsFolder);
         m_outageEnd.setSingleShot(true);
         m_outageEnd.callOnTimeout([this] { resume(); });
+        m_burstWatch.setInterval(5);
+        m_burstWatch.callOnTimeout([this] { watchForBurst(); });
     }
 
     void start() {
@@ -189,6 +193,28 @@ public:
             say(hold ? QStringLiteral("holding polls") : QStringLiteral("polls released"));
         } else if (verb == QLatin1String("clear-drafts")) {
             say(QStringLiteral("cleared %1 drafts").arg(m_organization->clearDrafts()));
+        } else if (verb == QLatin1String("unread")) {
+            bool number = false;
+            const int count = rest.toInt(&number);
+            if (!number || count < 1) return say(QStringLiteral("error unread takes N"));
+            const qint64 first = m_organization->postUnreadDirectMessages(count);
+            say(QStringLiteral("unread %1 in chat %2 from %3 to %4")
+                    .arg(count)
+                    .arg(ChatListFixture::directChatId(DemoOrganization::unreadChat))
+                    .arg(first)
+                    .arg(first + count - 1));
+        } else if (verb == QLatin1String("burst")) {
+            if (!running()) return say(QStringLiteral("error the server is down"));
+            say(QStringLiteral("burst of %1 events").arg(m_organization->pushLiveEvents()));
+        } else if (verb == QLatin1String("burst-on-register")) {
+            bool number = false;
+            const int delay = rest.isEmpty() ? 500 : rest.toInt(&number);
+            if (!rest.isEmpty() && (!number || delay < 0))
+                return say(QStringLiteral("error burst-on-register takes MS"));
+            m_burstDelayMs = delay;
+            m_burstAfter = registrations();
+            m_burstWatch.start();
+            say(QStringLiteral("burst armed"));
         } else if (verb == QLatin1String("markup-names")) {
             m_organization->addMarkupNames();
             say(QStringLiteral("markup names added"));
@@ -211,6 +237,16 @@ public:
     }
 
 private:
+    // Once a queue registers after the burst was armed, the burst follows it by the delay.
+    void watchForBurst() {
+        if (!running() || registrations() <= m_burstAfter) return;
+        m_burstWatch.stop();
+        QTimer::singleShot(m_burstDelayMs, qApp, [this] {
+            if (running())
+                say(QStringLiteral("burst of %1 events").arg(m_organization->pushLiveEvents()));
+        });
+    }
+
     int registrations() const { return m_organization->registrationCount(); }
 
     void outage(const QString& how) {
@@ -232,6 +268,9 @@ private:
     std::unique_ptr<FakeChatServer> m_server;
     std::unique_ptr<DemoOrganization> m_organization;
     QTimer m_outageEnd;
+    QTimer m_burstWatch;
+    int m_burstAfter = 0;
+    int m_burstDelayMs = 500;
 };
 
 // Lines of standard input, handed to the event loop; its end quits.
@@ -267,10 +306,13 @@ int main(int argc, char* argv[]) {
         "markup-names (a colleague and a topic whose names hold a picture tag of this server),\n"
         "level description|newest (answer as a server of the API description's feature level,\n"
         "without the fields that came later, or as the newest server), refuse-icon and\n"
-        "serve-icon (the organization's icon is answered with 401, or served), registrations,\n"
-        "quit.\n"
+        "serve-icon (the organization's icon is answered with 401, or served),\n"
+        "unread N (a colleague writes N unread messages to the user directly), burst (one live\n"
+        "event of each kind to every queue), burst-on-register [MS] (the burst MS, default 500,\n"
+        "after the next queue registers), registrations, quit.\n"
         "Each request answered is printed as: request METHOD PATH STATUS [credential]; a write\n"
-        "to /api/v1/messages... or /api/v1/drafts... is followed by\n"
+        "to /api/v1/messages... or /api/v1/drafts..., and a page of GET /api/v1/messages, is\n"
+        "followed by\n"
         "form METHOD PATH {its query and form fields as compact JSON}."));
     parser.addHelpOption();
     const QCommandLineOption port(QStringLiteral("port"),

@@ -117,6 +117,7 @@ private Q_SLOTS:
         QTest::addColumn<Loss>("loss");
         QTest::addColumn<QSize>("size");
         QTest::newRow("a 20 s outage, wide") << Loss::outage << kWide;
+        QTest::newRow("a 20 s outage, narrow") << Loss::outage << kNarrow;
         QTest::newRow("an expired queue, wide") << Loss::expiredQueue << kWide;
         QTest::newRow("an expired queue, narrow") << Loss::expiredQueue << kNarrow;
         QTest::newRow("the window away during an outage, wide") << Loss::windowAway << kWide;
@@ -252,13 +253,16 @@ private Q_SLOTS:
     }
 
     // The program starts while the server is down for 30 s: it tries to register at most six
-    // times, at the growing pause, and registers once the server is back.
+    // times, at the growing pause, and registers once the server is back. The environment's
+    // CORVALUND_OUTAGE_SECONDS makes the outage longer, to measure one; past the first 30 s
+    // the pause is at most 20 s and a little jitter.
     void startDuringAnOutage() {
+        const int seconds = std::max(30, qEnvironmentVariableIntValue("CORVALUND_OUTAGE_SECONDS"));
         ServerProcess server(m_tls);
         const QString url = server.waitUntilReady();
         QVERIFY2(!url.isEmpty(), "the fake server did not start");
         const qsizetype before = server.lineCount();
-        server.send(QStringLiteral("outage 30"));
+        server.send(QStringLiteral("outage %1").arg(seconds));
         QVERIFY(server.waitForLine(QStringLiteral("down"), before, kStepWait) >= 0);
         const qint64 cpuAtDown = cpuMs();
 
@@ -279,15 +283,16 @@ private Q_SLOTS:
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(QStringLiteral("QQuickImage: Connection refused")));
         QVERIFY(harness.openWindow(kWide));
-        const qsizetype back = server.waitForLine(QStringLiteral("ready "), before, 60000);
+        const qsizetype back =
+            server.waitForLine(QStringLiteral("ready "), before, (seconds + 30) * 1000);
         QVERIFY2(back >= 0, "the fake server did not come back");
         const int during = attempts.count();
         const qint64 cpu = cpuMs() - cpuAtDown;
-        qInfo() << "during a 30 s outage at start the program tried" << during
+        qInfo() << "during a" << seconds << "s outage at start the program tried" << during
                 << "queue registrations and" << requests.count() << "requests in all, using"
                 << cpu << "ms of processor time";
         QVERIFY2(during >= 1, "no registration was tried during the outage");
-        QVERIFY2(during <= 6, "more registrations than the back-off allows");
+        QVERIFY2(during <= 6 + (seconds - 30) / 18, "more registrations than the back-off allows");
         // Back: registered at the next try, within the longest pause.
         QTRY_VERIFY_WITH_TIMEOUT(server.count("POST", "/api/v1/register", back) > 0, kLongWait);
         QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", "/api/v1/events", back) > 0, kLongWait);

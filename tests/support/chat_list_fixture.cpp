@@ -368,9 +368,21 @@ FakeResponse page(State& state, const RecordedRequest& request) {
     }
     const QJsonArray narrow =
         QJsonDocument::fromJson(request.queryValue("narrow").toUtf8()).array();
+    // "first_unread" is the oldest unread message of the narrow, or the newest without one.
     const QString anchorText = request.queryValue("anchor");
-    const qint64 anchor = anchorText == QLatin1String("newest") ? std::numeric_limits<qint64>::max()
-                                                                : anchorText.toLongLong();
+    qint64 anchor = anchorText == QLatin1String("newest")   ? std::numeric_limits<qint64>::max()
+                    : anchorText == QLatin1String("oldest") ? 0
+                                                            : anchorText.toLongLong();
+    if (anchorText == QLatin1String("first_unread")) {
+        anchor = std::numeric_limits<qint64>::max();
+        for (const QJsonObject& m : std::as_const(state.messages)) {
+            if (matchesNarrow(m, narrow) &&
+                !m["flags"].toArray().contains(QStringLiteral("read"))) {
+                anchor = m["id"].toInteger();
+                break;
+            }
+        }
+    }
     const bool include = request.queryValue("include_anchor") == QLatin1String("true");
     const qint64 before = request.queryValue("num_before").toLongLong();
     const qint64 after = request.queryValue("num_after").toLongLong();
@@ -399,7 +411,9 @@ FakeResponse page(State& state, const RecordedRequest& request) {
     response.body = R"({"result":"success","msg":"","found_oldest":)" +
                     QByteArray(foundOldest ? "true" : "false") + R"(,"found_newest":)" +
                     QByteArray(foundNewest ? "true" : "false") +
-                    R"(,"found_anchor":false,"messages":)" + list + '}';
+                    R"(,"found_anchor":false,"anchor":)" +
+                    QByteArray::number(std::min<qint64>(anchor, 10000000000000000)) +
+                    R"(,"messages":)" + list + '}';
     return response;
 }
 

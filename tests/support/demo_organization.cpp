@@ -625,6 +625,195 @@ void DemoOrganization::addMarkupNames() {
         QStringLiteral("<p>Could you look at the plans before Friday?</p>"), false));
 }
 
+qint64 DemoOrganization::postUnreadDirectMessages(int count) {
+    const qint64 sender = ChatListFixture::personId(unreadChat);
+    const QString name = kPeople.at(unreadChat);
+    const qint64 chatId = ChatListFixture::directChatId(unreadChat);
+    qint64 first = -1;
+    for (int n = 0; n < count; ++n) {
+        QJsonObject message;
+        {
+            std::lock_guard lock(d->mutex);
+            const qint64 id = d->nextMessageId++;
+            if (first < 0) first = id;
+            message = ChatListFixture::directMessageFrom(
+                id, sender, name, chatId,
+                QStringLiteral("<p>Unread note %1 of %2</p>").arg(n + 1).arg(count), false);
+        }
+        // In order, a second apart, ending now.
+        message.insert(QStringLiteral("timestamp"),
+                       QDateTime::currentSecsSinceEpoch() - (count - 1 - n));
+        d->addMessage(message);
+        d->queues->push({{"type", "message"}, {"message", message}, {"flags", QJsonArray{}}});
+    }
+    return first;
+}
+
+int DemoOrganization::pushLiveEvents() {
+    const qint64 newChannel = 50;
+    const qint64 newcomer = 160;
+    const qint64 colleague = ChatListFixture::personId(1);
+    const QJsonObject colleagueRef{{"user_id", colleague},
+                                   {"email", QStringLiteral("u%1@corvalund.test").arg(colleague)}};
+    const QJsonObject selfRef{{"user_id", selfId}, {"email", email}};
+    QJsonObject message;
+    qint64 messageId = 0;
+    {
+        std::lock_guard lock(d->mutex);
+        messageId = d->nextMessageId++;
+        message = ChatListFixture::channelMessage(messageId, 0, 1, QStringLiteral("weekly sync"),
+                                                  QStringLiteral("<p>Fresh news</p>"), false);
+    }
+    message.insert(QStringLiteral("timestamp"), QDateTime::currentSecsSinceEpoch());
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QJsonObject reaction{{"user_id", colleague},
+                               {"user", QJsonObject{{"user_id", colleague},
+                                                    {"email", colleagueRef["email"]},
+                                                    {"full_name", kPeople.at(1)}}},
+                               {"message_id", messageId},
+                               {"emoji_name", "tada"},
+                               {"emoji_code", "1f389"},
+                               {"reaction_type", "unicode_emoji"}};
+    QJsonObject added = reaction;
+    added.insert("type", "reaction");
+    added.insert("op", "add");
+    QJsonObject removed = added;
+    removed["op"] = "remove";
+    QJsonObject edited = message;
+    edited["content"] = QStringLiteral("<p>Fresh news, edited</p>");
+    // The history holds the message as the events leave it.
+    d->addMessage(edited);
+
+    const QList<QJsonObject> events = {
+        {{"type", "stream"},
+         {"op", "create"},
+         {"streams", QJsonArray{QJsonObject{{"name", "announcements"},
+                                            {"stream_id", newChannel},
+                                            {"description", ""},
+                                            {"invite_only", false}}}}},
+        {{"type", "subscription"},
+         {"op", "add"},
+         {"subscriptions", QJsonArray{QJsonObject{{"name", "announcements"},
+                                                  {"stream_id", newChannel},
+                                                  {"is_archived", false},
+                                                  {"creator_id", QJsonValue::Null},
+                                                  {"description", ""},
+                                                  {"rendered_description", ""},
+                                                  {"invite_only", false},
+                                                  {"is_web_public", false},
+                                                  {"stream_post_policy", 1},
+                                                  {"history_public_to_subscribers", true},
+                                                  {"first_message_id", QJsonValue::Null},
+                                                  {"is_recently_active", true},
+                                                  {"message_retention_days", QJsonValue::Null},
+                                                  {"is_announcement_only", false},
+                                                  {"color", "#76ce90"},
+                                                  {"is_muted", false},
+                                                  {"pin_to_top", false},
+                                                  {"audible_notifications", QJsonValue::Null},
+                                                  {"desktop_notifications", QJsonValue::Null},
+                                                  {"email_notifications", QJsonValue::Null},
+                                                  {"push_notifications", QJsonValue::Null},
+                                                  {"wildcard_mentions_notify", QJsonValue::Null},
+                                                  {"in_home_view", true},
+                                                  {"stream_weekly_traffic", QJsonValue::Null},
+                                                  {"can_add_subscribers_group", 2},
+                                                  {"can_remove_subscribers_group", 2},
+                                                  {"can_subscribe_group", 2},
+                                                  {"subscribers", QJsonArray{selfId}}}}}},
+        {{"type", "subscription"},
+         {"op", "peer_add"},
+         {"stream_ids", QJsonArray{newChannel}},
+         {"user_ids", QJsonArray{colleague}}},
+        {{"type", "subscription"},
+         {"op", "update"},
+         {"property", "pin_to_top"},
+         {"value", true},
+         {"stream_id", ChatListFixture::channelId(1)}},
+        {{"type", "subscription"},
+         {"op", "peer_remove"},
+         {"stream_ids", QJsonArray{newChannel}},
+         {"user_ids", QJsonArray{colleague}}},
+        {{"type", "subscription"},
+         {"op", "remove"},
+         {"subscriptions",
+          QJsonArray{QJsonObject{{"name", "announcements"}, {"stream_id", newChannel}}}}},
+        {{"type", "realm_user"},
+         {"op", "add"},
+         {"person", serverUser(newcomer, QStringLiteral("Noor Feld"),
+                               QStringLiteral("u%1@corvalund.test").arg(newcomer))}},
+        {{"type", "realm_user"},
+         {"op", "update"},
+         {"person", QJsonObject{{"avatar_source", "G"},
+                                {"avatar_url", QJsonValue::Null},
+                                {"avatar_version", 3},
+                                {"user_id", colleague}}}},
+        {{"type", "realm_user"},
+         {"op", "remove"},
+         {"person", QJsonObject{{"user_id", newcomer}, {"full_name", "Noor Feld"}}}},
+        {{"type", "presence"},
+         {"user_id", colleague},
+         {"email", colleagueRef["email"]},
+         {"server_timestamp", double(now)},
+         {"presence", QJsonObject{{"website", QJsonObject{{"client", "website"},
+                                                          {"status", "active"},
+                                                          {"timestamp", now},
+                                                          {"pushable", false}}}}}},
+        {{"type", "typing"},
+         {"op", "start"},
+         {"message_type", "direct"},
+         {"sender", colleagueRef},
+         {"recipients", QJsonArray{selfRef, colleagueRef}}},
+        {{"type", "typing"},
+         {"op", "stop"},
+         {"message_type", "direct"},
+         {"sender", colleagueRef},
+         {"recipients", QJsonArray{selfRef, colleagueRef}}},
+        {{"type", "message"}, {"message", message}, {"flags", QJsonArray{}}},
+        added,
+        {{"type", "update_message_flags"},
+         {"op", "add"},
+         {"operation", "add"},
+         {"flag", "starred"},
+         {"messages", QJsonArray{messageId}},
+         {"all", false}},
+        {{"type", "update_message_flags"},
+         {"op", "remove"},
+         {"operation", "remove"},
+         {"flag", "starred"},
+         {"messages", QJsonArray{messageId}},
+         {"message_details", QJsonObject{{QString::number(messageId),
+                                          QJsonObject{{"type", "stream"},
+                                                      {"stream_id", ChatListFixture::channelId(0)},
+                                                      {"topic", "weekly sync"}}}}},
+         {"all", false}},
+        removed,
+        {{"type", "update_message"},
+         {"user_id", colleague},
+         {"edit_timestamp", now},
+         {"message_id", messageId},
+         {"message_ids", QJsonArray{messageId}},
+         {"stream_id", ChatListFixture::channelId(0)},
+         {"stream_name", "general"},
+         {"orig_content", "Fresh news"},
+         {"orig_rendered_content", "<p>Fresh news</p>"},
+         {"content", "Fresh news, edited"},
+         {"rendered_content", edited["content"]},
+         {"is_me_message", false},
+         {"topic_links", QJsonArray{}},
+         {"flags", QJsonArray{}},
+         {"rendering_only", false}},
+        {{"type", "user_topic"},
+         {"stream_id", ChatListFixture::channelId(3)},
+         {"topic_name", "bugs"},
+         {"last_updated", now},
+         {"visibility_policy", 1}},
+        {{"type", "delete_message"}, {"message_type", "private"}, {"message_id", 999999}},
+    };
+    for (const QJsonObject& event : events) d->queues->push(event);
+    return int(events.size());
+}
+
 void DemoOrganization::refuseSends(int count) {
     std::lock_guard lock(d->mutex);
     d->refusedSends = std::max(0, count);

@@ -66,6 +66,18 @@ public:
     // A message to the user, unread, from the colleague of the history's n-th direct chat (the
     // chat ChatListFixture::directChatId(n)), served and sent as postMessage's.
     int postDirectMessage(int chat, const QString& text);
+    // Sara Lind (the fixture's person and direct chat `unreadChat`, whose history is read)
+    // writes `count` messages to the user, unread, each served with the history and sent to
+    // every live queue; the id of the first, the others following it one by one.
+    static constexpr int unreadChat = 4;
+    qint64 postUnreadDirectMessages(int count);
+    // One event of each kind the API description gives an example of, with this
+    // organization's ids, to every live queue registered for its kind: a new channel
+    // subscribed to and left again, its subscribers and settings changing, a colleague added,
+    // changed and removed, presence, typing, a message in "general" (served with the history)
+    // reacted to, starred, unstarred and edited, a topic's visibility and a deletion of a
+    // message nobody has. The number of events.
+    int pushLiveEvents();
     // The next `count` messages sent are refused with 400 "Sending is refused".
     void refuseSends(int count);
     // While held, a request for the drafts list (GET /drafts) waits, unanswered, until the hold

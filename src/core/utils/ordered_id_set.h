@@ -3,7 +3,9 @@
 #include <QList>
 #include <QSet>
 
+#include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 // A set of ids that remembers the order in which they were first added: unread ids are shown
 // and stored in arrival order, and "the first unread" means the first added, not the smallest.
@@ -36,6 +38,11 @@ public:
     qsizetype size() const { return m_order.size(); }
     bool isEmpty() const { return m_order.isEmpty(); }
     const QList<qint64>& values() const { return m_order; }
+    // The smallest id: of message ids, the oldest message, whatever order they came in.
+    std::optional<qint64> smallest() const {
+        if (m_order.isEmpty()) return std::nullopt;
+        return *std::min_element(m_order.cbegin(), m_order.cend());
+    }
     auto begin() const { return m_order.cbegin(); }
     auto end() const { return m_order.cend(); }
 

@@ -100,7 +100,7 @@ QCoro::Task<> ChannelChatCubit::getInitialData(std::optional<qint64> firstMessag
         QCoro::Task<> loading = getChannel(channelId);
         co_await loading;
         if (!self || !self->isCurrent(opened)) co_return;
-        QCoro::Task<> page = self->getChannelMessages(firstMessageId);
+        QCoro::Task<> page = self->getChannelMessages(firstMessageId, true);
         co_await page;
     } catch (...) {
         inspectError(std::current_exception(), "ChannelChatCubit::getInitialData");
@@ -124,7 +124,7 @@ void ChannelChatCubit::openChannel(double channelId, const QString& topicName,
         m_state.topic ? std::optional<QString>(m_state.topic->topicName) : std::nullopt;
     if (open == topic) return;
     getChannelTopics(id, topic);
-    fireAndForget(getChannelMessages(first), "ChannelChatCubit::getChannelMessages");
+    fireAndForget(getChannelMessages(first, true), "ChannelChatCubit::getChannelMessages");
 }
 
 void ChannelChatCubit::open(double channelId, const QString& topicName, double firstMessageId,
@@ -181,11 +181,13 @@ void ChannelChatCubit::getChannelTopics(qint64 channelId, std::optional<QString>
     notifyChannel();
 }
 
-QCoro::Task<> ChannelChatCubit::getChannelMessages(std::optional<qint64> firstMessageId) {
+QCoro::Task<> ChannelChatCubit::getChannelMessages(std::optional<qint64> firstMessageId,
+                                                   bool opening) {
     const QPointer<ChannelChatCubit> self(this);
     setMessagesPending(true);
     try {
-        QCoro::Task<std::optional<QList<MessageEntity>>> loading = loadFirstPage(firstMessageId);
+        QCoro::Task<std::optional<QList<MessageEntity>>> loading =
+            loadFirstPage(firstMessageId, opening);
         const std::optional<QList<MessageEntity>> page = co_await loading;
         if (self && page) {
             // Who wrote last comes first among the subscribers.
@@ -226,7 +228,8 @@ QCoro::Task<> ChannelChatCubit::reload() {
         co_await loading;
         if (!self || !self->isCurrent(opened)) co_return;
     }
-    QCoro::Task<> page = self->getChannelMessages(self->firstPageAnchor());
+    QCoro::Task<> page =
+        self->getChannelMessages(self->firstPageAnchor(), self->firstPageOpening());
     co_await page;
 }
 

@@ -85,7 +85,7 @@ public:
     bool isMessagesPending() const { return m_state.isMessagesPending; }
 
     // Opens a channel (no topic name: the whole channel): the channel and its subscribers, then
-    // the first page at the message given, else the newest.
+    // the first page at the message given, else at the oldest unread one, else the newest.
     QCoro::Task<> getInitialData(std::optional<qint64> firstMessageId, qint64 channelId,
                                  std::optional<QString> topicName,
                                  std::optional<qint64> myUserId = {});
@@ -100,7 +100,9 @@ public:
     // still opens; without the channel nothing loads.
     QCoro::Task<> getChannel(qint64 channelId);
     void getChannelTopics(qint64 channelId, std::optional<QString> topicName);
-    QCoro::Task<> getChannelMessages(std::optional<qint64> firstMessageId = {});
+    // The first page; `opening`: as a channel or topic opened asks for it (loadFirstPage).
+    QCoro::Task<> getChannelMessages(std::optional<qint64> firstMessageId = {},
+                                     bool opening = false);
     Q_INVOKABLE void showNewestMessages();
     // Sends under the topic ("" for none); the HTTP client's error reaches the caller.
     QCoro::Task<> sendMessage(QString text, qint64 channelId, std::optional<QString> topicName,

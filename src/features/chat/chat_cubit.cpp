@@ -102,7 +102,7 @@ QCoro::Task<> ChatCubit::getInitialData(std::optional<qint64> firstMessageId, qi
     QCoro::Task<> members = loadMembers(opened);
     co_await members;
     if (!self || !self->isCurrent(opened)) co_return;
-    QCoro::Task<> page = self->getMessages(myUserId, firstMessageId);
+    QCoro::Task<> page = self->getMessages(myUserId, firstMessageId, true);
     co_await page;
 }
 
@@ -161,10 +161,12 @@ QCoro::Task<> ChatCubit::loadMembers(int opened) {
     }
 }
 
-QCoro::Task<> ChatCubit::getMessages(qint64 myUserId, std::optional<qint64> firstMessageId) {
+QCoro::Task<> ChatCubit::getMessages(qint64 myUserId, std::optional<qint64> firstMessageId,
+                                     bool opening) {
     m_state.myUserId = myUserId;
     try {
-        QCoro::Task<std::optional<QList<MessageEntity>>> loading = loadFirstPage(firstMessageId);
+        QCoro::Task<std::optional<QList<MessageEntity>>> loading =
+            loadFirstPage(firstMessageId, opening);
         co_await loading;
     } catch (...) {
         inspectError(std::current_exception(), "ChatCubit::getMessages");
@@ -179,8 +181,8 @@ QCoro::Task<> ChatCubit::reload() {
         co_await members;
         if (!self || !self->isCurrent(opened)) co_return;
     }
-    QCoro::Task<> page =
-        self->getMessages(self->m_state.myUserId.value_or(-1), self->firstPageAnchor());
+    QCoro::Task<> page = self->getMessages(self->m_state.myUserId.value_or(-1),
+                                           self->firstPageAnchor(), self->firstPageOpening());
     co_await page;
 }
 

@@ -59,14 +59,16 @@ public:
     QVariantList userIdValues() const;
     ChatHeader header() const;
 
-    // Opens a conversation: its members, then the first page (at the message given, else the
-    // newest).
+    // Opens a conversation: its members, then the first page (at the message given, else at
+    // the oldest unread one, else the newest).
     QCoro::Task<> getInitialData(std::optional<qint64> firstMessageId, qint64 myUserId,
                                  QList<qint64> userIds);
     // The same for views; a negative first message id stands for none.
     Q_INVOKABLE void open(double firstMessageId, double myUserId, const QVariantList& userIds);
-    // The first page again (the jump to the newest messages without an id).
-    QCoro::Task<> getMessages(qint64 myUserId, std::optional<qint64> firstMessageId = {});
+    // The first page again (the jump to the newest messages without an id); `opening`: as
+    // getInitialData asks for it.
+    QCoro::Task<> getMessages(qint64 myUserId, std::optional<qint64> firstMessageId = {},
+                              bool opening = false);
     Q_INVOKABLE void showNewestMessages();
     // Sends the text after the finished uploads' links; the message shows when its event comes.
     // The HTTP client's error reaches the caller; with no conversation open the message cannot

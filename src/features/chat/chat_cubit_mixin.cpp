@@ -97,6 +97,12 @@ void ChatCubitMixin::close() {
 
 // --- Generations -------------------------------------------------------------------------
 
+void ChatCubitMixin::setUnreadStart(std::optional<qint64> id) {
+    if (m_unreadStartId == id) return;
+    m_unreadStartId = id;
+    Q_EMIT unreadStartChanged();
+}
+
 void ChatCubitMixin::beginOpening() {
     ++m_generation;
     ++m_opening;
@@ -177,21 +183,27 @@ void ChatCubitMixin::setPaging(std::optional<bool> loadingMore, std::optional<bo
 }
 
 QCoro::Task<std::optional<QList<MessageEntity>>> ChatCubitMixin::loadFirstPage(
-    std::optional<qint64> firstMessageId) {
+    std::optional<qint64> firstMessageId, bool opening) {
     const QPointer<ChatCubitMixin> self(this);
     // A first page replaces the list: pages of the list it replaces are dropped.
     const int generation = ++m_generation;
     m_firstPageAnchor = firstMessageId;
+    m_firstPageOpening = opening;
+    setUnreadStart(std::nullopt);
     // Without its channel a conversation has nothing to load.
     if (!narrow()) {
         setFirstPage(FirstPage::failed);
         co_return std::nullopt;
     }
     const auto getMessages = m_common.getMessages;
+    // Opened without knowing where the unread messages begin (a chat list that has not loaded
+    // them all, say): the server knows.
+    const bool atFirstUnread = opening && !firstMessageId;
     MessagesRequestEntity request =
         firstMessageId
             ? pageRequest(MessageAnchor::customId(*firstMessageId), pageSize, pageSize, true)
-            : pageRequest(MessageAnchor::newest(), pageSize, 0, true);
+        : atFirstUnread ? pageRequest(MessageAnchor::firstUnread(), pageSize, pageSize, true)
+                        : pageRequest(MessageAnchor::newest(), pageSize, 0, true);
     // This page holds what came before the queue active now, if any; a queue that becomes
     // active later may begin after the page was taken.
     m_firstPageInFlight = true;
@@ -220,6 +232,13 @@ QCoro::Task<std::optional<QList<MessageEntity>>> ChatCubitMixin::loadFirstPage(
     self->updateBounds();
     self->setPaging(false, conversation_terms::foundOldest(page),
                     conversation_terms::foundNewest(page));
+    // Where the server anchored: the oldest unread message, unless nothing was unread and it
+    // took the newest.
+    if (atFirstUnread && page.anchor) {
+        const MessageEntity* start = self->m_model->find(*page.anchor);
+        const bool own = start && self->common().myUserId == start->senderId;
+        if (start && start->isUnread() && !own) self->setUnreadStart(start->id);
+    }
     if (std::exchange(self->m_catchUpAfterFirstPage, false))
         fireAndForget(self->catchUp(), "ChatCubitMixin::catchUp");
     co_return page.messages;

@@ -60,6 +60,9 @@ class ChatCubitMixin : public QObject {
     // Where the conversation's first page is: the screen shows placeholders, an error, "no
     // messages" or the list from it.
     Q_PROPERTY(FirstPage firstPage READ firstPage NOTIFY firstPageChanged)
+    // The oldest unread message as the server found it for a conversation opened without
+    // knowing where its unread messages begin; -1 when it was known, or nothing is unread.
+    Q_PROPERTY(double unreadStartId READ unreadStartId NOTIFY unreadStartChanged)
 
 public:
     struct CommonDependencies {
@@ -97,6 +100,7 @@ public:
     // The conversation can take a message: it knows where a message goes (the channel has
     // loaded; the members of a direct conversation are known).
     bool canSendMessages() const { return narrow().has_value(); }
+    double unreadStartId() const { return m_unreadStartId ? double(*m_unreadStartId) : -1; }
     bool showMentionPopup() const { return common().showMentionPopup; }
     bool isSuggestionsPending() const { return common().isSuggestionsPending; }
     int suggestedMentionsCount() const { return int(common().suggestedMentions.size()); }
@@ -201,6 +205,7 @@ Q_SIGNALS:
     void editChanged();
     void mentionsChanged();
     void firstPageChanged();
+    void unreadStartChanged();
 
 protected:
     ChatCubitMixin(CommonDependencies dependencies, QObject* parent);
@@ -214,8 +219,10 @@ protected:
     virtual QList<qint64> getChannelMembers() const = 0;
     // What retry() loads again; the first page at firstPageAnchor() last.
     virtual QCoro::Task<> reload() = 0;
-    // The message the last first page was asked at; none: the newest.
+    // The message the last first page was asked at; none: the first unread one when it was
+    // opened (firstPageOpening()), else the newest.
     std::optional<qint64> firstPageAnchor() const { return m_firstPageAnchor; }
+    bool firstPageOpening() const { return m_firstPageOpening; }
     // A new message of the open conversation's organization: whether it belongs here.
     virtual bool belongsHere(const MessageEntity& message) const = 0;
     // Loaded messages moved to another topic or channel (already applied to them).
@@ -236,10 +243,12 @@ protected:
     // Events apply only for the organization the conversation was opened in, while selected.
     bool isOwnEvent(const EventEntity& event) const;
 
-    // The first page: at the message given (25 before and after it) or the newest 25.
-    // Returns the page merged, or none when it was dropped or failed.
+    // The first page: at the message given (25 before and after it); without one, when
+    // opening, at the server's oldest unread message (the same; the newest when nothing is
+    // unread), else the newest 25. Returns the page merged, or none when it was dropped or
+    // failed.
     QCoro::Task<std::optional<QList<MessageEntity>>> loadFirstPage(
-        std::optional<qint64> firstMessageId);
+        std::optional<qint64> firstMessageId, bool opening = false);
 
     MessagesRequestEntity pageRequest(MessageAnchor anchor, int before, int after,
                                       bool includeAnchor) const;
@@ -284,6 +293,7 @@ private:
     // The open conversation's organization: down, then active again, retries a failed first
     // page; a new queue catches a loaded conversation up.
     void followConnection(const ConnectionEntity& status);
+    void setUnreadStart(std::optional<qint64> id);
     // Puts back the uploads that waited while a message was edited.
     void endEdit();
     // The edited message: its kept attachments, the edit's uploads, then the text.
@@ -305,6 +315,7 @@ private:
     // Organizations whose connection reported inactive and has not been active since.
     QSet<qint64> m_organizationsDown;
     std::optional<qint64> m_firstPageAnchor;
+    bool m_firstPageOpening = false;
     // All users per organization, for mentions; only the latest query's answer is shown.
     QHash<qint64, QList<UserEntity>> m_mentionUsers;
     int m_mentionQuery = 0;
@@ -318,6 +329,7 @@ private:
     bool m_catchingUp = false;
     bool m_catchUpAgain = false;
     Qt::ApplicationState m_applicationState = Qt::ApplicationActive;
+    std::optional<qint64> m_unreadStartId;
     // The composer's uploads from before an edit started; they come back when it ends.
     std::optional<QList<ConversationUpload>> m_uploadsBeforeEdit;
     // The Markdown of the message being edited, as the server gave it.

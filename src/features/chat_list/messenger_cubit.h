@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
+#include "core/utils/joined_run.h"
 #include "domain/all_chats/entities/folder_request_entities.h"
 #include "domain/all_chats/use_cases/all_chats_use_cases.h"
 #include "domain/messages/use_cases/messages_use_cases.h"
@@ -74,7 +75,8 @@ public:
     // The organization whose data the state holds; -1 for none.
     qint64 selectedOrganizationId() const { return m_selectedOrganizationId; }
 
-    // Loading and sorting.
+    // Loading and sorting. A call of the first page, the older pages, the unread page or the
+    // folders while the same load of the same organization runs joins that run.
     QCoro::Task<> getInitialMessages();
     QCoro::Task<> lazyLoadAllMessages();
     QCoro::Task<> getUnreadMessages();
@@ -157,6 +159,12 @@ private:
     // A page of a catch-up, applied; false when it held nothing new.
     bool applyCaughtUp(const QList<MessageEntity>& messages);
 
+    // The loads that the public calls above run once at a time.
+    QCoro::Task<> loadFirstPage();
+    QCoro::Task<> loadOlderPages();
+    QCoro::Task<> loadUnreadPage();
+    QCoro::Task<> loadFolderList();
+
     // The parts of the page loads that run without waiting; neither sorts.
     void applyFirstPage(const MessagesResponseEntity& page,
                         QList<SubscriptionEntity> subscriptions);
@@ -196,6 +204,9 @@ private:
     void loadUnreadMessagesForFolders();
     void startLoadFoldersShortPolling();
     QCoro::Task<> fetchPinnedChats();
+    // The same for the loads that sort once the pins are read: one read of a folder's pins
+    // serves those that overlap. A change of the pins reads them afresh.
+    QCoro::Task<> loadPinnedChats();
     QCoro::Task<> changePin(qint64 chatId, bool pinned);
 
     // The held subscriptions, found by channel id through m_subscriptionRows.
@@ -223,7 +234,11 @@ private:
     int m_lazyLoadPage = 0;
     ChatSortingPreferences m_preferences;
     QTimer* m_foldersPollingTimer = nullptr;
-    bool m_isFoldersLoading = false;
+    JoinedRun<qint64> m_firstPageRun;
+    JoinedRun<qint64> m_olderPagesRun;
+    JoinedRun<qint64> m_unreadPageRun;
+    JoinedRun<qint64> m_foldersRun;
+    JoinedRun<std::pair<qint64, QString>> m_pinsRun;
     QSet<qint64> m_topicsLoadingChannelIds;
     // The unread page may have put messages into unreadMessages that messages lacks; the next
     // read mark drops them.

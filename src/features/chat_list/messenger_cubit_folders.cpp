@@ -67,8 +67,12 @@ void MessengerCubit::removeUnreadFromFolders(qint64 chatId, const QList<qint64>&
 }
 
 QCoro::Task<> MessengerCubit::loadFolders() {
-    if (m_isFoldersLoading) co_return;
-    m_isFoldersLoading = true;
+    return m_foldersRun.run(m_selectedOrganizationId, [this] { return loadFolderList(); });
+}
+
+// A run for an organization left meanwhile drops what it read; the run for the organization
+// selected now loads on its own, so a switch amid a load still ends with folders.
+QCoro::Task<> MessengerCubit::loadFolderList() {
     QPointer<MessengerCubit> self(this);
     const auto getFolders = m_dependencies.getFolders;
     const auto addFolder = m_dependencies.addFolder;
@@ -113,7 +117,7 @@ QCoro::Task<> MessengerCubit::loadFolders() {
                         self->publish();
                         self->filterChatsByFolder();
                         if (newSet) {
-                            co_await self->fetchPinnedChats();
+                            co_await self->loadPinnedChats();
                             if (self) self->sortChats();
                         }
                     }
@@ -124,7 +128,6 @@ QCoro::Task<> MessengerCubit::loadFolders() {
         inspectError(std::current_exception(), "MessengerCubit::loadFolders");
     }
     if (!self) co_return;
-    self->m_isFoldersLoading = false;
     self->startLoadFoldersShortPolling();
 }
 
@@ -152,6 +155,14 @@ QCoro::Task<> MessengerCubit::getPinnedChats() {
     } catch (...) {
         inspectError(std::current_exception(), "MessengerCubit::getPinnedChats");
     }
+}
+
+QCoro::Task<> MessengerCubit::loadPinnedChats() {
+    const int index = m_state.selectedFolderIndex;
+    if (m_state.folders.isEmpty() || index < 0 || index >= m_state.folders.size())
+        return fetchPinnedChats();
+    return m_pinsRun.run({m_selectedOrganizationId, m_state.folders.at(index).uuid},
+                         [this] { return fetchPinnedChats(); });
 }
 
 // getPinnedChats with the failure left to the caller.

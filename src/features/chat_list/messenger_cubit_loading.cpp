@@ -24,6 +24,18 @@ MessagesRequestEntity MessengerCubit::pageRequest() const {
 }
 
 QCoro::Task<> MessengerCubit::getInitialMessages() {
+    return m_firstPageRun.run(m_selectedOrganizationId, [this] { return loadFirstPage(); });
+}
+
+QCoro::Task<> MessengerCubit::lazyLoadAllMessages() {
+    return m_olderPagesRun.run(m_selectedOrganizationId, [this] { return loadOlderPages(); });
+}
+
+QCoro::Task<> MessengerCubit::getUnreadMessages() {
+    return m_unreadPageRun.run(m_selectedOrganizationId, [this] { return loadUnreadPage(); });
+}
+
+QCoro::Task<> MessengerCubit::loadFirstPage() {
     QPointer<MessengerCubit> self(this);
     const auto getMessages = m_dependencies.getMessages;
     const auto getSubscriptions = m_dependencies.getSubscribedChannels;
@@ -54,7 +66,7 @@ QCoro::Task<> MessengerCubit::getInitialMessages() {
         self->m_firstPageAnswered = true;
         if (!page.messages.isEmpty()) {
             self->applyFirstPage(page, std::move(subscriptions));
-            co_await self->fetchPinnedChats();
+            co_await self->loadPinnedChats();
             if (!self || !self->isCurrent(page.organizationId)) co_return;
             self->sortChats();
         }
@@ -69,7 +81,7 @@ QCoro::Task<> MessengerCubit::getInitialMessages() {
     }
 }
 
-QCoro::Task<> MessengerCubit::lazyLoadAllMessages() {
+QCoro::Task<> MessengerCubit::loadOlderPages() {
     QPointer<MessengerCubit> self(this);
     const auto getMessages = m_dependencies.getMessages;
     while (self) {
@@ -91,7 +103,7 @@ QCoro::Task<> MessengerCubit::lazyLoadAllMessages() {
             if (!self || !self->isCurrent(page.organizationId)) co_return;
             if (page.messages.isEmpty()) throw std::runtime_error("empty older page");
             self->applyOlderPage(page);
-            co_await self->fetchPinnedChats();
+            co_await self->loadPinnedChats();
             if (!self || !self->isCurrent(page.organizationId)) co_return;
             self->sortChats();
             ++self->m_lazyLoadPage;
@@ -106,7 +118,7 @@ QCoro::Task<> MessengerCubit::lazyLoadAllMessages() {
     }
 }
 
-QCoro::Task<> MessengerCubit::getUnreadMessages() {
+QCoro::Task<> MessengerCubit::loadUnreadPage() {
     QPointer<MessengerCubit> self(this);
     const auto getMessages = m_dependencies.getMessages;
     MessagesRequestEntity request = pageRequest();
@@ -153,7 +165,8 @@ QCoro::Task<> MessengerCubit::getMessagesAfterLoseConnection() {
 
 std::optional<QString> MessengerCubit::activeQueueId() const {
     if (!m_dependencies.multiPollingService) return std::nullopt;
-    const auto connection = m_dependencies.multiPollingService->connection(m_selectedOrganizationId);
+    const auto connection =
+        m_dependencies.multiPollingService->connection(m_selectedOrganizationId);
     if (!connection || !connection->isActive()) return std::nullopt;
     return connection->queueId();
 }
@@ -171,7 +184,8 @@ void MessengerCubit::onConnectionStatus(const ConnectionEntity& status) {
     if (!m_firstPageAnswered) return;
     // No event of the new queue has arrived yet (its report comes first): the newest held
     // message is where the gap begins.
-    fireAndForget(catchUpMissedMessages(m_newestMessageId), "MessengerCubit::catchUpMissedMessages");
+    fireAndForget(catchUpMissedMessages(m_newestMessageId),
+                  "MessengerCubit::catchUpMissedMessages");
 }
 
 QCoro::Task<> MessengerCubit::catchUpMissedMessages(qint64 after) {
@@ -187,9 +201,9 @@ QCoro::Task<> MessengerCubit::catchUpMissedMessages(qint64 after) {
     try {
         for (int pages = 0;; ++pages) {
             if (pages == maxCatchUpPages) {
-                qCWarning(lcChatList) << "the catch-up stopped after" << pages * olderPageSize
-                                      << "messages; newer ones than" << anchor
-                                      << "show as they come";
+                qCWarning(lcChatList)
+                    << "the catch-up stopped after" << pages * olderPageSize
+                    << "messages; newer ones than" << anchor << "show as they come";
                 break;
             }
             MessagesRequestEntity request = pageRequest();

@@ -144,7 +144,7 @@ QVariant TopicListModel::data(const QModelIndex& index, int role) const {
         case IsMutedRole:
             return topic.visibilityPolicy == TopicVisibilityPolicy::muted;
         case FirstUnreadMessageIdRole:
-            return topic.firstUnreadMessageId().value_or(-1);
+            return topic.oldestUnreadMessageId().value_or(-1);
         case SelectedRole:
             return row.selected;
         case PlaceholderRole:

@@ -39,7 +39,7 @@ public:
         LastMessagePreviewRole,
         UnreadCountRole,
         IsMutedRole,               // the topic's own policy is muted
-        FirstUnreadMessageIdRole,  // -1 when nothing is unread
+        FirstUnreadMessageIdRole,  // the oldest unread message; -1 when nothing is unread
         SelectedRole,              // the chat and this topic are the state's selection
         PlaceholderRole,
     };

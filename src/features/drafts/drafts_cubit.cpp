@@ -45,12 +45,19 @@ QCoro::Task<> DraftsCubit::getDrafts() {
         GetDraftsResponseEntity answer = co_await request;
         if (!self || !self->isCurrent(organization, generation)) co_return;
         self->m_organizationId = organization;
+        self->m_loaded = Loaded(organization, generation);
         DraftsState next = self->m_state;
         next.drafts = std::move(answer.drafts);
         self->publish(std::move(next));
     } catch (...) {
         dropFailure("DraftsCubit::getDrafts");
     }
+}
+
+QCoro::Task<> DraftsCubit::loadDrafts() {
+    const Loaded now(AppConstants::selectedOrganizationId, m_generation);
+    if (m_loaded == now) co_return;
+    co_await m_firstLoad.run(now, [this] { return getDrafts(); });
 }
 
 void DraftsCubit::clear() {

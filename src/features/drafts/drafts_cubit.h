@@ -6,10 +6,12 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 
+#include "core/utils/joined_run.h"
 #include "domain/drafts/entities/draft_entity.h"
 #include "domain/drafts/use_cases/drafts_use_cases.h"
 
@@ -55,6 +57,10 @@ public:
 
     // Replaces the list with the server's; a failure leaves the list as it was.
     QCoro::Task<> getDrafts();
+    // The first load of the selected organization's list: nothing when it is loaded already
+    // (since the last switch), the load under way when there is one, else getDrafts. What
+    // start-up and the chat list ask for, each once, however their loads overlap.
+    QCoro::Task<> loadDrafts();
     // Another organization was selected: its drafts are not known yet.
     Q_INVOKABLE void clear();
 
@@ -112,4 +118,8 @@ private:
     // The organization the list was loaded from, and a count of the switches.
     std::optional<qint64> m_organizationId;
     int m_generation = 0;
+    // The organization and switch count of the last load that came back.
+    using Loaded = std::pair<std::optional<qint64>, int>;
+    std::optional<Loaded> m_loaded;
+    JoinedRun<Loaded> m_firstLoad;
 };

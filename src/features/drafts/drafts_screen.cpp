@@ -66,7 +66,6 @@ void DraftsScreen::open(double draftId, qreal windowWidth) {
         chats->selectChat(*chat);
         return;
     }
-    std::optional<qint64> firstUnread;
-    if (!chat->unreadMessages.isEmpty()) firstUnread = *chat->unreadMessages.begin();
-    openChat(windowWidth, chat->chatId, chat->memberIds.value_or(QList<qint64>()), firstUnread);
+    openChat(windowWidth, chat->chatId, chat->memberIds.value_or(QList<qint64>()),
+             chat->oldestUnreadMessageId());
 }

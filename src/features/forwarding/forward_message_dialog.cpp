@@ -169,11 +169,9 @@ QCoro::Task<> ForwardMessageDialog::forwardToChat(qint64 chatId) {
     QCoro::Task<bool> storing = store(m_openedIds, m_messageId, m_openedOrganizationId);
     const bool stored = co_await storing;
     if (!self || !stored) co_return;
-    std::optional<qint64> firstUnread;
-    if (!chat.unreadMessages.isEmpty()) firstUnread = *chat.unreadMessages.begin();
     // A narrow window's conversation page gives way to the chosen one.
-    openChat(m_windowWidth, chat.chatId, chat.memberIds.value_or(QList<qint64>()), firstUnread,
-             std::nullopt, true);
+    openChat(m_windowWidth, chat.chatId, chat.memberIds.value_or(QList<qint64>()),
+             chat.oldestUnreadMessageId(), std::nullopt, true);
     Q_EMIT closeRequested();
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/config/app_constants.h"
 #include "core/utils/async_guard.h"
 #include "features/call/call_cubit.h"
 #include "features/chat_list/chat_list_model.h"
@@ -24,16 +25,6 @@ constexpr qreal kMenuWidth = 260;
 constexpr qreal kMenuMargin = 8;
 // Below this much room under the tap the menu opens upward.
 constexpr qreal kMenuRoomBelow = 160;
-
-std::optional<qint64> firstUnread(const ChatEntity& chat) {
-    if (chat.unreadMessages.isEmpty()) return std::nullopt;
-    return *chat.unreadMessages.begin();
-}
-
-// Unread ids are kept in the order the chat list met them, newest first.
-qint64 oldestOf(const OrderedIdSet& ids) {
-    return ids.isEmpty() ? -1 : *std::min_element(ids.begin(), ids.end());
-}
 
 // The identity of a set's shared data: copies of one set share it, a new set has its own.
 quintptr identityOf(const QSet<qint64>& set) {
@@ -62,7 +53,7 @@ void MessengerViewState::start() {
     if (m_started || !m_deps.messenger) return;
     m_started = true;
     if (m_deps.organizations) {
-        m_organizationId = m_deps.organizations->state().selectedOrganizationId;
+        m_organizationId = followed(m_deps.organizations->state());
         if (m_organizationId) m_deps.messenger->syncSelectedOrganization(*m_organizationId);
         connect(m_deps.organizations, &OrganizationsCubit::stateChanged, this,
                 &MessengerViewState::onOrganizations);
@@ -116,13 +107,16 @@ void MessengerViewState::getInitialData() {
        QPointer<DraftsCubit> drafts, int generation) -> QCoro::Task<> {
         bool failed = false;
         try {
-            // Started together, awaited together.
+            // Started together, awaited together. The unread page builds on the first page's
+            // chats, or they on it, whichever comes later.
             QCoro::Task<> folders = messenger->loadFolders();
             QCoro::Task<> messages = messenger->getInitialMessages();
+            QCoro::Task<> unread = messenger->getUnreadMessages();
             std::optional<QCoro::Task<>> draftsLoad;
-            if (drafts) draftsLoad.emplace(drafts->getDrafts());
+            if (drafts) draftsLoad.emplace(drafts->loadDrafts());
             co_await folders;
             co_await messages;
+            co_await unread;
             if (draftsLoad) co_await *draftsLoad;
         } catch (...) {
             failed = true;
@@ -204,9 +198,17 @@ void MessengerViewState::setInitialLoading(bool loading) {
     Q_EMIT initialLoadingChanged();
 }
 
+std::optional<qint64> MessengerViewState::followed(const OrganizationsState& state) {
+    // Before the organizations are read from storage the state selects none: the organization
+    // the program is on, whose server the loads go to, is the one.
+    return state.selectedOrganizationId ? state.selectedOrganizationId
+                                        : AppConstants::selectedOrganizationId;
+}
+
 void MessengerViewState::onOrganizations(const OrganizationsState& state) {
-    if (state.selectedOrganizationId == m_organizationId) return;
-    m_organizationId = state.selectedOrganizationId;
+    const std::optional<qint64> selected = followed(state);
+    if (selected == m_organizationId) return;
+    m_organizationId = selected;
     switchOrganization(m_organizationId);
 }
 
@@ -224,8 +226,6 @@ void MessengerViewState::switchOrganization(std::optional<qint64> organizationId
     getInitialData();
     if (m_deps.realTime)
         fireAndForget(m_deps.realTime->ensureConnection(), "RealTimeCubit::ensureConnection");
-    fireAndForget(messenger->getUnreadMessages(), "MessengerCubit::getUnreadMessages");
-    if (m_deps.drafts) fireAndForget(m_deps.drafts->getDrafts(), "DraftsCubit::getDrafts");
 }
 
 void MessengerViewState::onSettings(const SettingsState& state) {
@@ -280,7 +280,7 @@ void MessengerViewState::tapChat(int row) {
         setTopicPanelOpen(true);
     } else {
         const QList<qint64> members = chat.memberIds.value_or(QList<qint64>());
-        openChat(m_windowWidth, chat.chatId, members, firstUnread(chat));
+        openChat(m_windowWidth, chat.chatId, members, chat.oldestUnreadMessageId());
     }
     // An open information panel follows the tapped chat.
     if (m_deps.infoPanel && m_deps.infoPanel->state().status != InfoPanelStatus::closed) {
@@ -450,20 +450,16 @@ MessengerPane MessengerViewState::pane() const {
         pane.key = QStringLiteral("chat:%1").arg(chat.chatId);
         pane.chatId = chat.chatId;
         pane.title = chat.displayTitle;
-        std::optional<qint64> messageId = firstUnread(chat);
-        pane.unreadMarkerId = oldestOf(chat.unreadMessages);
+        // Reading begins at the oldest unread message, with the unread marker above it.
+        std::optional<qint64> messageId = chat.oldestUnreadMessageId();
         if (kind == RightPane::channel) {
             pane.channelId = *chat.channelId;
             pane.topicName = state.selectedTopic.value_or(QString());
-            if (state.selectedTopic) {
-                messageId = chat.topicFirstUnreadMessageId(*state.selectedTopic);
-                pane.unreadMarkerId = -1;
-                for (const TopicEntity& topic : chat.topics.value_or(QList<TopicEntity>()))
-                    if (topic.topicName == *state.selectedTopic)
-                        pane.unreadMarkerId = oldestOf(topic.unreadMessages);
-            }
+            if (state.selectedTopic)
+                messageId = chat.topicOldestUnreadMessageId(*state.selectedTopic);
         }
         pane.messageId = messageId.value_or(-1);
+        pane.unreadMarkerId = pane.messageId;
     } else {
         pane.key = QString::number(int(kind));
     }

@@ -231,6 +231,8 @@ private:
 
     void onMessengerState(const MessengerState& state);
     void onOrganizations(const OrganizationsState& state);
+    // The organization whose chats the page shows for this state of the organizations.
+    static std::optional<qint64> followed(const OrganizationsState& state);
     void onSettings(const SettingsState& state);
     void onApplicationState(Qt::ApplicationState state);
     void applySortingPreferences();

@@ -61,6 +61,10 @@ void ProfileCubit::publish(ProfileState state) {
 }
 
 QCoro::Task<> ProfileCubit::getOwnUser() {
+    return m_ownUserRun.run(AppConstants::selectedOrganizationId, [this] { return loadOwnUser(); });
+}
+
+QCoro::Task<> ProfileCubit::loadOwnUser() {
     QPointer<ProfileCubit> self(this);
     const auto getOwnUser = m_getOwnUser;
     const auto getUserStatus = m_getUserStatus;

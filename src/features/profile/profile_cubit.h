@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/utils/joined_run.h"
 #include "domain/users/entities/user_entity.h"
 #include "domain/users/repositories/users_request_entities.h"
 #include "domain/users/use_cases/presence_targets.h"
@@ -45,7 +46,8 @@ public:
 
     // Loads the own user of the selected organization, then its status. Never fails: a failure
     // is logged and leaves what was published before it, except that a user of another
-    // organization is cleared rather than shown under this one.
+    // organization is cleared rather than shown under this one. A call while the load of the
+    // same organization runs joins it.
     QCoro::Task<> getOwnUser();
     // For an organization that is not signed in: no user is shown under it, and none is asked
     // for.
@@ -82,6 +84,7 @@ private:
     };
 
     void publish(ProfileState state);
+    QCoro::Task<> loadOwnUser();
     QList<Target> presenceTargets() const;
     QCoro::Task<> reportTo(Target target, UpdatePresenceRequestEntity request, bool periodic);
     QCoro::Task<> reportToAll(UpdatePresenceRequestEntity request, bool periodic);
@@ -97,4 +100,5 @@ private:
     std::shared_ptr<Sleeper> m_clock;
     std::shared_ptr<CancelToken> m_periodicStop;
     ProfileState m_state;
+    JoinedRun<std::optional<qint64>> m_ownUserRun;
 };

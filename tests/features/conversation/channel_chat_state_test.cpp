@@ -57,8 +57,9 @@ private Q_SLOTS:
         channel->openChannel(5, QStringLiteral("Lunch"));
         QTRY_COMPARE(loadedIds(channel->state()), (QList<qint64>{1, 3, 4}));
         QCOMPARE(channel->title(), QStringLiteral("Lunch"));
+        // Opened without knowing where its unread messages begin: where the server finds them.
         QCOMPARE(world.pageRequests(),
-                 QStringList{"newest/25/0/true/[{\"operator\":\"channel\",\"operand\":5},"
+                 QStringList{"first_unread/25/25/true/[{\"operator\":\"channel\",\"operand\":5},"
                              "{\"operator\":\"topic\",\"operand\":\"Lunch\"}]"});
         QCOMPARE(world.server.requestCount(), 1);
         // The same topic again asks for nothing.

@@ -88,6 +88,46 @@ private Q_SLOTS:
         QCOMPARE(chat->state().firstMessageId, std::optional<qint64>(75));
     }
 
+    void opensWhereUnreadMessagesBegin_data() {
+        QTest::addColumn<qint64>("firstUnread");
+        QTest::addColumn<qint64>("given");  // -1: none
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QList<qint64>>("loaded");
+        QTest::addColumn<qint64>("unreadStart");
+        QTest::newRow("given by the chat list")
+            << qint64(31) << qint64(31) << "31/25/25/true" << range(6, 56) << qint64(-1);
+        QTest::newRow("not known: where the server finds them")
+            << qint64(31) << qint64(-1) << "first_unread/25/25/true" << range(6, 56) << qint64(31);
+        QTest::newRow("nothing unread: the newest")
+            << qint64(0) << qint64(-1) << "first_unread/25/25/true" << range(75, 100) << qint64(-1);
+    }
+    // Sixty unread messages after forty read ones: the first page is the one around the oldest
+    // unread message, however the opening learnt where that is; the newest page when nothing
+    // is unread. Only an opening looks for the unread ones: the jump to the newest does not.
+    void opensWhereUnreadMessagesBegin() {
+        QFETCH(qint64, firstUnread);
+        QFETCH(qint64, given);
+        ConversationWorld world;
+        for (qint64 id = 1; id <= 100; ++id) {
+            ServerMessage message = ServerMessage::direct(id, 7, {kMe, 7});
+            if (firstUnread > 0 && id >= firstUnread) message.flags.clear();
+            world.add(message);
+        }
+        auto chat = world.chat();
+        await(chat->getInitialData(given < 0 ? std::nullopt : std::optional<qint64>(given), kMe,
+                                   {kMe, 7}));
+        const QString dm = QStringLiteral("[{\"operator\":\"dm\",\"operand\":[1,7]}]");
+        QFETCH(QString, asked);
+        QCOMPARE(world.pageRequests(), QStringList{asked + "/" + dm});
+        QTEST(loadedIds(chat->state()), "loaded");
+        QTEST(qint64(chat->unreadStartId()), "unreadStart");
+
+        world.server.clearRequests();
+        await(chat->getMessages(kMe));
+        QCOMPARE(world.pageRequests(), QStringList{"newest/25/0/true/" + dm});
+        QCOMPARE(chat->unreadStartId(), -1.0);
+    }
+
     // Chat A's first page arrives after chat B opened: it is dropped, B stays.
     void aLatePageOfAnEarlierChatIsDropped() {
         ConversationWorld world;

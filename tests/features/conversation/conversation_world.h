@@ -287,10 +287,18 @@ private:
         }
         const QString narrowText = request.queryValue("narrow");
         const QJsonArray narrow = QJsonDocument::fromJson(narrowText.toUtf8()).array();
+        // "first_unread": the oldest unread message of the narrow; the newest without one.
         const QString anchorText = request.queryValue("anchor");
-        const qint64 anchor = anchorText == QLatin1String("newest")
-                                  ? std::numeric_limits<qint64>::max()
-                                  : anchorText.toLongLong();
+        qint64 anchor = anchorText.toLongLong();
+        bool newest = anchorText == QLatin1String("newest");
+        if (anchorText == QLatin1String("first_unread")) {
+            anchor = std::numeric_limits<qint64>::max();
+            for (const ServerMessage& message : std::as_const(messages))
+                if (matches(message, narrow) && !message.flags.contains(QStringLiteral("read")))
+                    anchor = std::min(anchor, message.id);
+            newest = anchor == std::numeric_limits<qint64>::max();
+        }
+        if (newest) anchor = std::numeric_limits<qint64>::max();
         const bool include = request.queryValue("include_anchor") == QLatin1String("true");
         const qint64 before = request.queryValue("num_before").toLongLong();
         const qint64 after = request.queryValue("num_after").toLongLong();
@@ -304,7 +312,8 @@ private:
             if (message.id == anchor) at.append(&message);
             if (message.id > anchor) newer.append(&message);
         }
-        if (anchorText == QLatin1String("newest") && !older.isEmpty()) at.append(older.takeLast());
+        if (newest && !older.isEmpty()) at.append(older.takeLast());
+        const qint64 anchored = newest ? (at.isEmpty() ? 0 : at.first()->id) : anchor;
         if (!include) at.clear();
         const bool foundOldest = older.size() <= before;
         const bool foundNewest = newer.size() <= after;
@@ -318,7 +327,7 @@ private:
                                                        {"found_newest", foundNewest},
                                                        {"found_anchor", true},
                                                        {"history_limited", false},
-                                                       {"anchor", 0}});
+                                                       {"anchor", anchored}});
         if (pageDelay) response.delayMs = pageDelay(narrowText);
         return response;
     }

@@ -499,6 +499,35 @@ private Q_SLOTS:
         QCOMPARE(world.drafts->state().pendingDraftId, std::nullopt);
     }
 
+    // The first load, asked for by start-up and by the chat list: those that overlap share one
+    // request and each waits for its answer; once the list is loaded none asks again, until a
+    // switch of organization empties it.
+    void firstLoadRunsOnce() {
+        World world;
+        world.server.on("GET", "/api/v1/drafts", held(draftList(savedDrafts())));
+        QCoro::Task<> shell = world.drafts->loadDrafts();
+        QCoro::Task<> chats = world.drafts->loadDrafts();
+        QTRY_COMPARE(world.server.heldCount(), 1);
+        world.server.releaseHeld();
+        await(std::move(chats));
+        QCOMPARE(world.drafts->state().count(), 5);
+        await(std::move(shell));
+        await(world.drafts->loadDrafts());
+        QCOMPARE(world.server.requestCount(), 1);
+
+        // A reload is not a first load: it asks.
+        world.server.on("GET", "/api/v1/drafts", draftList(savedDrafts()));
+        await(world.drafts->getDrafts());
+        QCOMPARE(world.server.requestCount(), 2);
+
+        AppConstants::selectedOrganizationId = kOtherOrganization;
+        world.drafts->clear();
+        await(world.drafts->loadDrafts());
+        await(world.drafts->loadDrafts());
+        QCOMPARE(world.server.requestCount(), 3);
+        QCOMPARE(world.drafts->state().count(), 5);
+    }
+
     // A list loaded while another organization was selected answers no lookup until that
     // organization is selected again, and a chat left meanwhile never changes or deletes one of
     // its drafts.

@@ -94,6 +94,23 @@ private Q_SLOTS:
         QVERIFY(unread("work").isEmpty());
     }
 
+    // The chat list follows the selected organization while its folders load (a start that
+    // reads the organizations late): the load of the organization followed now runs on its
+    // own, and its folders show, whatever the earlier load's answer.
+    void aSwitchAmidTheLoadStillEndsWithFolders() {
+        ChatListWorld world;
+        world.vendor.addFolder("all", "all");
+        world.vendor.addFolder("work");
+        world.cubit->resetState(world.otherOrganizationId);
+        QCoro::Task<> early = world.cubit->loadFolders();
+        world.cubit->resetState(world.organizationId);
+        QCoro::Task<> late = world.cubit->loadFolders();
+        await(std::move(late));
+        await(std::move(early));
+        QCOMPARE(folderUuids(world.cubit->state()), (QStringList{"all", "work"}));
+        QCOMPARE(world.requestsTo("/corvalund/v1/folders/").size(), 2);
+    }
+
     void noSelectedOrganizationFetchesNothing() {
         ChatListWorld world;
         AppConstants::selectedOrganizationId.reset();

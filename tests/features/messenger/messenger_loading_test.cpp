@@ -1,6 +1,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <vector>
+
 #include "messenger_events.h"
 #include "test_registry.h"
 
@@ -68,6 +70,38 @@ private Q_SLOTS:
         // A later call asks nothing more.
         await(world.cubit->lazyLoadAllMessages());
         QTEST(world.pageRequests(), "requests");
+    }
+
+    // The first loads asked for again while they run (by a start and a switch, say) join the
+    // run: one request each, and every caller waits for the loaded state. Once over, a load
+    // asked for again runs again.
+    void overlappingFirstLoadsRunOnce() {
+        ChatListWorld world;
+        world.add(channelMessage(1, 5));
+        world.add(channelMessage(2, 6, true));
+        world.subscribe(5);
+        world.vendor.addFolder("all", "all");
+        world.vendor.addFolder("work");
+        std::vector<QCoro::Task<>> first;
+        std::vector<QCoro::Task<>> joined;
+        for (std::vector<QCoro::Task<>>* calls : {&first, &joined}) {
+            calls->push_back(world.cubit->loadFolders());
+            calls->push_back(world.cubit->getInitialMessages());
+            calls->push_back(world.cubit->getUnreadMessages());
+        }
+        for (QCoro::Task<>& call : joined) await(std::move(call));
+        QCOMPARE(world.cubit->state().folders.size(), 2);
+        QCOMPARE(world.chatIds().size(), 2);
+        QCOMPARE(world.chat(1006)->unreadMessages, OrderedIdSet({2}));
+        for (QCoro::Task<>& call : first) await(std::move(call));
+        const QString unread = R"(newest/5000/0/true/[{"operator":"is","operand":"unread"}])";
+        QCOMPARE(world.pageRequests(), (QStringList{"newest/1000/0/true/", unread}));
+        QCOMPARE(world.requestsTo("/api/v1/users/me/subscriptions").size(), 1);
+        QCOMPARE(world.requestsTo("/corvalund/v1/folders/").size(), 1);
+        QCOMPARE(world.requestsTo("/corvalund/v1/folder_items/").size(), 1);
+
+        await(world.cubit->getInitialMessages());
+        QCOMPARE(world.pageRequests().size(), 3);
     }
 
     void answerOfAnotherOrganizationAfterSwitchChangesNothing() {

@@ -29,11 +29,13 @@ struct ViewStateWorld {
     qint64 channel5 = channelMessage(1, 5).recipientKey();
     qint64 channel6 = channelMessage(2, 6).recipientKey();
 
-    ViewStateWorld() {
+    // `more`: messages of the same chats beside those.
+    explicit ViewStateWorld(const QList<ServerMessage>& more = {}) {
         world.add(channelMessage(1, 5));
         world.add(channelMessage(2, 6));
         world.add(directMessage(3, 8, {7, 8}));
         world.add(channelMessage(4, 5, false, "news"));
+        for (const ServerMessage& message : more) world.add(message);
         world.topics.insert(5, QJsonArray{QJsonObject{{"name", "general"}, {"max_id", 1}},
                                           QJsonObject{{"name", "news"}, {"max_id", 4}}});
         world.vendor.addFolder("all", "all");
@@ -276,6 +278,34 @@ private Q_SLOTS:
         w.state->unselectChat();
         QCOMPARE(panes.size(), 4);
         QCOMPARE(w.state->pane(), none);
+    }
+
+    // A conversation opens where its unread messages begin, the marker above that message:
+    // the oldest unread one, though the chat list met the first page's newest first and the
+    // live ones after them.
+    void paneOpensAtTheOldestUnreadMessage() {
+        ViewStateWorld w({directMessage(11, 8, {7, 8}, true), directMessage(12, 8, {7, 8}, true),
+                          channelMessage(13, 5, true, "news"),
+                          channelMessage(14, 5, true, "news")});
+        QVERIFY(w.settled());
+        w.message(directMessage(15, 8, {7, 8}, true));
+        QCOMPARE(w.world.chat(w.direct)->unreadMessages.values(), (QList<qint64>{12, 11, 15}));
+        w.state->tapChatById(w.direct);
+        QCOMPARE(w.state->pane().messageId, qint64(11));
+        QCOMPARE(w.state->pane().unreadMarkerId, qint64(11));
+
+        await(w.world.cubit->getChannelTopics(5));
+        const ChatEntity channel = *w.world.chat(w.channel5);
+        QCOMPARE(channel.unreadMessages.values(), (QList<qint64>{14, 13}));
+        w.world.cubit->selectChat(channel, QStringLiteral("news"));
+        QCOMPARE(w.state->pane().messageId, qint64(13));
+        QCOMPARE(w.state->pane().unreadMarkerId, qint64(13));
+        w.world.cubit->selectChat(channel);
+        QCOMPARE(w.state->pane().messageId, qint64(13));
+        // A topic with nothing unread opens at its newest messages, without a marker.
+        w.world.cubit->selectChat(channel, QStringLiteral("general"));
+        QCOMPARE(w.state->pane().messageId, qint64(-1));
+        QCOMPARE(w.state->pane().unreadMarkerId, qint64(-1));
     }
 };
 

@@ -24,6 +24,7 @@ MessagesResponseEntity MessagesResponseDto::toEntity(std::optional<qint64> organ
     messages.clear();
     entity.reachedOldest = reachedOldest;
     entity.reachedNewest = reachedNewest;
+    entity.anchor = anchor;
     entity.organizationId = organizationId;
     return entity;
 }

@@ -29,6 +29,8 @@ struct TopicEntity {
     TopicEntity copyWith(const Changes& changes) const;
     // The unread id added first (not the smallest); none when nothing is unread.
     std::optional<qint64> firstUnreadMessageId() const;
+    // The oldest unread message, where reading the topic begins; none when nothing is unread.
+    std::optional<qint64> oldestUnreadMessageId() const { return unreadMessages.smallest(); }
 
     // The topic the channel conversation opens by name before the server knows it.
     static TopicEntity newTopic(const QString& name);

@@ -94,6 +94,14 @@ std::optional<qint64> ChatEntity::topicFirstUnreadMessageId(const QString& topic
     return std::nullopt;
 }
 
+std::optional<qint64> ChatEntity::topicOldestUnreadMessageId(const QString& topicName) const {
+    if (!topics) return std::nullopt;
+    for (const TopicEntity& topic : *topics) {
+        if (topic.topicName == topicName) return topic.oldestUnreadMessageId();
+    }
+    return std::nullopt;
+}
+
 std::optional<quint32> ChatEntity::backgroundColor() const {
     if (!colorString) return std::nullopt;
     try {

@@ -58,6 +58,10 @@ struct ChatEntity {
 
     // The first unread id of the topic with exactly that name; none when there is none.
     std::optional<qint64> topicFirstUnreadMessageId(const QString& topicName) const;
+    // The oldest unread message of the chat, or of its topic with exactly that name: where
+    // reading begins. None when nothing there is known to be unread.
+    std::optional<qint64> oldestUnreadMessageId() const { return unreadMessages.smallest(); }
+    std::optional<qint64> topicOldestUnreadMessageId(const QString& topicName) const;
     // colorString as 0xAARRGGBB; none when absent or not a colour.
     std::optional<quint32> backgroundColor() const;
 

@@ -12,6 +12,9 @@ struct MessagesResponseEntity {
     // The server's found_oldest and found_newest.
     bool reachedOldest = false;
     bool reachedNewest = false;
+    // The message the page is anchored at, as the server took it (the oldest unread one for
+    // "first_unread"); none when the answer does not say.
+    std::optional<qint64> anchor;
     // The stored organization whose server answered; none when no stored one matches.
     std::optional<qint64> organizationId;
 

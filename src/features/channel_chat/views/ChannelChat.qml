@@ -24,6 +24,8 @@ Item {
         channelId: page.channelId
         topicName: page.topicName ?? ""
         messageId: page.messageId ?? -1
+        // The conversation opens at its first unread message, the marker above it.
+        unreadMarkerId: page.messageId ?? -1
         focusedMessageId: page.focusedMessageId ?? -1
     }
 

@@ -19,6 +19,8 @@ Item {
         chatId: page.chatId
         userIds: page.userIds
         messageId: page.messageId ?? -1
+        // The conversation opens at its first unread message, the marker above it.
+        unreadMarkerId: page.messageId ?? -1
         focusedMessageId: page.focusedMessageId ?? -1
     }
 

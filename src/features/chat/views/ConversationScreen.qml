@@ -230,6 +230,16 @@ FocusScope {
             }
         }
 
+        // Opened without knowing where the unread messages begin: where the server found them.
+        Connections {
+            function onUnreadStartChanged() {
+                if (messagesList.unreadMarkerId < 0 && screen.conversation.unreadStartId >= 0)
+                    messagesList.unreadMarkerId = screen.conversation.unreadStartId;
+            }
+
+            target: screen.conversation
+        }
+
         MessagesList {
             id: messagesList
 

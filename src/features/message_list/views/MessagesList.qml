@@ -162,7 +162,9 @@ Item {
         let oldestInView = false;
         let topmostY = Infinity;
         let topmostDay = "";
-        const reading = root.reportsReads && Window.window !== null && Window.window.active;
+        // Rows passed on the way to the opening position, or shown before it was taken, were
+        // never in the user's view.
+        const reading = root.reportsReads && root.positioned && !positioner.running && Window.window !== null && Window.window.active;
         for (let i = 0; i < items.length; ++i) {
             const item = items[i];
             if (item.rowIndex === undefined || !item.visible)
