@@ -95,7 +95,10 @@ private Q_SLOTS:
         QCOMPARE(world.chat(1006)->unreadMessages, OrderedIdSet({2}));
         for (QCoro::Task<>& call : first) await(std::move(call));
         const QString unread = R"(newest/5000/0/true/[{"operator":"is","operand":"unread"}])";
-        QCOMPARE(world.pageRequests(), (QStringList{"newest/1000/0/true/", unread}));
+        // The two pages go out together: the server may see either first.
+        QStringList pages = world.pageRequests();
+        pages.sort();
+        QCOMPARE(pages, (QStringList{"newest/1000/0/true/", unread}));
         QCOMPARE(world.requestsTo("/api/v1/users/me/subscriptions").size(), 1);
         QCOMPARE(world.requestsTo("/corvalund/v1/folders/").size(), 1);
         QCOMPARE(world.requestsTo("/corvalund/v1/folder_items/").size(), 1);
