@@ -143,7 +143,8 @@ private Q_SLOTS:
         if (QTest::currentTestFailed()) return;
         QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", "/api/v1/events", start) > 0, kLongWait);
         const int unreadBefore = chatRole(harness, kOtherChat, "unreadCount").toInt();
-        const qint64 otherNewestBefore = chatRole(harness, kOtherChat, "lastMessageId").toLongLong();
+        const qint64 otherNewestBefore =
+            chatRole(harness, kOtherChat, "lastMessageId").toLongLong();
         const QList<qint64> shownBefore = rowIds(harness);
         QVERIFY(!shownBefore.isEmpty());
         const int registrationsBefore = server.registrations();
@@ -156,10 +157,12 @@ private Q_SLOTS:
         const QString second = QStringLiteral("Second while away");
         const QString general = QStringLiteral("Meanwhile in general");
         const auto postThree = [&](int queues) {
-            QCOMPARE(post(server, QStringLiteral("message-direct %1 %2").arg(kOpenChatIndex).arg(first)),
-                     queues);
+            QCOMPARE(
+                post(server, QStringLiteral("message-direct %1 %2").arg(kOpenChatIndex).arg(first)),
+                queues);
             QCOMPARE(post(server, QStringLiteral("message ") + general), queues);
-            QCOMPARE(post(server, QStringLiteral("message-direct %1 %2").arg(kOpenChatIndex).arg(second)),
+            QCOMPARE(post(server,
+                          QStringLiteral("message-direct %1 %2").arg(kOpenChatIndex).arg(second)),
                      queues);
         };
         qsizetype back = -1;
@@ -200,8 +203,7 @@ private Q_SLOTS:
                 QVERIFY(server.waitForLine(QStringLiteral("ready "), back, kStepWait) >= 0);
                 // The user comes back: the program tries at once, not when its pause ends.
                 Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-                QTRY_VERIFY_WITH_TIMEOUT(server.count("POST", "/api/v1/register", back) > 0,
-                                         3000);
+                QTRY_VERIFY_WITH_TIMEOUT(server.count("POST", "/api/v1/register", back) > 0, 3000);
                 break;
             }
         }
@@ -218,7 +220,8 @@ private Q_SLOTS:
         const qint64 firstId = rowsWith(harness, first).constFirst();
         const qint64 secondId = rowsWith(harness, second).constFirst();
         QVERIFY(firstId < secondId);
-        QCOMPARE(rowIds(harness).mid(0, 3), (QList<qint64>{secondId, firstId, shownBefore.first()}));
+        QCOMPARE(rowIds(harness).mid(0, 3),
+                 (QList<qint64>{secondId, firstId, shownBefore.first()}));
         // "general": one more message, unread, the newest of its row.
         QTRY_VERIFY_WITH_TIMEOUT(
             chatRole(harness, kOtherChat, "lastMessageId").toLongLong() > otherNewestBefore,
@@ -253,7 +256,8 @@ private Q_SLOTS:
     }
 
     // The program starts while the server is down for 30 s: it tries to register at most six
-    // times, at the growing pause, and registers once the server is back. The environment's
+    // times, at the growing pause, registers once the server is back and loads what it could
+    // not. The environment's
     // CORVALUND_OUTAGE_SECONDS makes the outage longer, to measure one; past the first 30 s
     // the pause is at most 20 s and a little jitter.
     void startDuringAnOutage() {
@@ -280,8 +284,9 @@ private Q_SLOTS:
         // The organization's icon cannot load while the server is down (the bar and the drawer
         // show it).
         for (int n = 0; n < 2; ++n)
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression(QStringLiteral("QQuickImage: Connection refused")));
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(QStringLiteral("QQuickImage: Connection refused")));
         QVERIFY(harness.openWindow(kWide));
         const qsizetype back =
             server.waitForLine(QStringLiteral("ready "), before, (seconds + 30) * 1000);
@@ -289,14 +294,21 @@ private Q_SLOTS:
         const int during = attempts.count();
         const qint64 cpu = cpuMs() - cpuAtDown;
         qInfo() << "during a" << seconds << "s outage at start the program tried" << during
-                << "queue registrations and" << requests.count() << "requests in all, using"
-                << cpu << "ms of processor time";
+                << "queue registrations and" << requests.count() << "requests in all, using" << cpu
+                << "ms of processor time";
         QVERIFY2(during >= 1, "no registration was tried during the outage");
         QVERIFY2(during <= 6 + (seconds - 30) / 18, "more registrations than the back-off allows");
         // Back: registered at the next try, within the longest pause.
         QTRY_VERIFY_WITH_TIMEOUT(server.count("POST", "/api/v1/register", back) > 0, kLongWait);
         QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", "/api/v1/events", back) > 0, kLongWait);
         QCOMPARE(server.registrations(), 1);
+        // What failed at start loads now: the chat list, the drafts, the own user, the folders.
+        QTRY_VERIFY_WITH_TIMEOUT(chatRole(harness, kOtherChat, "lastMessageId").toLongLong() > 0,
+                                 kLongWait);
+        QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", "/api/v1/drafts", back) > 0, kStepWait);
+        QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", "/api/v1/users/me", back) > 0, kStepWait);
+        QTRY_VERIFY_WITH_TIMEOUT(item(harness, QStringLiteral("railFolder_0")) != nullptr,
+                                 kStepWait);
         qInfo().noquote() << "requests once the server was back:\n"
                           << describe(server.requestsSince(back));
     }
@@ -307,11 +319,11 @@ private:
         showChatRow(harness, kOpenChat);
         if (QTest::currentTestFailed()) return;
         harness.click(item(harness, QStringLiteral("chatItem_%1").arg(kOpenChat)));
-        QTRY_VERIFY_WITH_TIMEOUT(shown(harness, QStringLiteral("chatView")) &&
-                                     shown(harness, QStringLiteral("chatView"))
-                                             ->property("chatId")
-                                             .toDouble() == double(kOpenChat),
-                                 kStepWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shown(harness, QStringLiteral("chatView")) &&
+                shown(harness, QStringLiteral("chatView"))->property("chatId").toDouble() ==
+                    double(kOpenChat),
+            kStepWait);
         QTRY_VERIFY_WITH_TIMEOUT(!rowIds(harness).isEmpty(), kLongWait);
         // The list has taken its first place: it re-places its newest row for a few frames.
         QTRY_VERIFY_WITH_TIMEOUT(

@@ -139,6 +139,9 @@ public:
 
 Q_SIGNALS:
     void stateChanged(const MessengerState& state);
+    // The selected organization's first page failed (the server was down at start, say) and
+    // its connection is active again with a new queue: the first loads are to run again.
+    void firstLoadsWanted();
 
 private:
     // The benchmark applies decoded pages without a server.
@@ -154,6 +157,8 @@ private:
     void onUserTopicEvents(const UserTopicEventEntity& event);
     bool isSelectedOrganizationEvent(const EventEntity& event) const;
     void onConnectionStatus(const ConnectionEntity& status);
+    // Asks for the own user if it is missing, and for the first loads (firstLoadsWanted).
+    void wantFirstLoads();
     // The queue of the held organization's connection while it is active.
     std::optional<QString> activeQueueId() const;
     // A page of a catch-up, applied; false when it held nothing new.
@@ -249,6 +254,8 @@ private:
     // sets m_catchUpAfterFirstPage: what came between that page and the queue is fetched after it.
     bool m_firstPageInFlight = false;
     bool m_firstPageAnswered = false;
+    // The last first page of the held organization failed, and none has been answered since.
+    bool m_firstPageFailed = false;
     // The queue that was active when the first page was asked for: its report asks for nothing.
     std::optional<QString> m_firstPageQueue;
     bool m_catchUpAfterFirstPage = false;

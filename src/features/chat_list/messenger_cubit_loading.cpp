@@ -64,6 +64,7 @@ QCoro::Task<> MessengerCubit::loadFirstPage() {
         if (!self || !self->isCurrent(page.organizationId)) co_return;
         settled();
         self->m_firstPageAnswered = true;
+        self->m_firstPageFailed = false;
         if (!page.messages.isEmpty()) {
             self->applyFirstPage(page, std::move(subscriptions));
             co_await self->loadPinnedChats();
@@ -78,6 +79,12 @@ QCoro::Task<> MessengerCubit::loadFirstPage() {
     } catch (...) {
         settled();
         inspectError(std::current_exception(), "MessengerCubit::getInitialMessages");
+        if (self && self->m_selectedOrganizationId == organization) {
+            self->m_firstPageFailed = true;
+            // A new queue became active while the page was on its way: it will not report
+            // again.
+            if (std::exchange(self->m_catchUpAfterFirstPage, false)) self->wantFirstLoads();
+        }
     }
 }
 
@@ -181,11 +188,22 @@ void MessengerCubit::onConnectionStatus(const ConnectionEntity& status) {
         m_catchUpAfterFirstPage = true;
         return;
     }
-    if (!m_firstPageAnswered) return;
+    if (!m_firstPageAnswered) {
+        if (m_firstPageFailed) wantFirstLoads();
+        return;
+    }
     // No event of the new queue has arrived yet (its report comes first): the newest held
     // message is where the gap begins.
     fireAndForget(catchUpMissedMessages(m_newestMessageId),
                   "MessengerCubit::catchUpMissedMessages");
+}
+
+void MessengerCubit::wantFirstLoads() {
+    // The own user failed with the first page, most likely; nothing else asks for it again.
+    ProfileCubit* profile = m_dependencies.profileCubit.get();
+    if (profile && !profile->state().user)
+        fireAndForget(profile->getOwnUser(), "ProfileCubit.getOwnUser");
+    Q_EMIT firstLoadsWanted();
 }
 
 QCoro::Task<> MessengerCubit::catchUpMissedMessages(qint64 after) {
@@ -485,6 +503,7 @@ void MessengerCubit::resetState(qint64 organizationId) {
     m_newestMessageId = -1;
     m_firstPageInFlight = false;
     m_firstPageAnswered = false;
+    m_firstPageFailed = false;
     m_catchUpAfterFirstPage = false;
     m_firstPageQueue.reset();
     ++m_resets;

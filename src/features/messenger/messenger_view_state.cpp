@@ -70,6 +70,12 @@ void MessengerViewState::start() {
     getInitialData();
     connect(m_deps.messenger, &MessengerCubit::stateChanged, this,
             &MessengerViewState::onMessengerState);
+    // A start while the server was down: once it is back, what failed loads again (the loads
+    // that did not fail join or skip).
+    connect(m_deps.messenger, &MessengerCubit::firstLoadsWanted, this, [this] {
+        checkUser();
+        getInitialData();
+    });
     // The connection's reports, the information panel and the language reach only the groups
     // that read them: the rest compare equal.
     if (m_deps.realTime)
