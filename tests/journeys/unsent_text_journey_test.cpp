@@ -325,6 +325,40 @@ private Q_SLOTS:
         QVERIFY(!visible(harness, QStringLiteral("conversationError")));
     }
 
+    // The whole channel, no topic chosen: the banner asks for a topic and there is no
+    // composer to type into. Keys typed on the open screen send nothing.
+    void wholeChannelTakesNoText() {
+        ServerProcess server(m_tls);
+        const QString url = server.waitUntilReady();
+        QVERIFY2(!url.isEmpty(), "the fake server did not start");
+        ViewHarness harness;
+        startSignedIn(harness, url, kWide);
+        if (QTest::currentTestFailed()) return;
+        const qint64 chatId = ChatListFixture::channelChatId(kChannel);
+        showChatRow(harness, chatId);
+        if (QTest::currentTestFailed()) return;
+        harness.click(item(harness, QStringLiteral("chatItem_%1").arg(chatId)));
+        QQuickItem* list = nullptr;
+        QAbstractItemModel* messages = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shown(harness, QStringLiteral("channelChatView")) &&
+                (list = shown(harness, QStringLiteral("messagesListView"))) != nullptr &&
+                (messages = list->property("model").value<QAbstractItemModel*>()) != nullptr &&
+                messages->rowCount() > 0,
+            kLongWait);
+        QCOMPARE(shown(harness, QStringLiteral("channelChatView"))->property("topicName"),
+                 QVariant(QString()));
+        QVERIFY(!shown(harness, QStringLiteral("composerField")));
+
+        const qsizetype since = server.lineCount();
+        for (const char key : {'u', 'n', 's', 'e', 'e', 'n'})
+            QTest::keyClick(harness.window(), key);
+        QTest::keyClick(harness.window(), Qt::Key_Return);
+        QTest::qWait(1500);
+        QCOMPARE(server.count("POST", "/api/v1/messages", since), 0);
+        QCOMPARE(composerText(harness), QString());
+    }
+
 private:
     static void sizes() {
         QTest::addColumn<QSize>("size");

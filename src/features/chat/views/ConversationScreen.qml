@@ -332,6 +332,8 @@ FocusScope {
                 width: parent.width
                 anchors.top: parent.top
                 visible: screen.composerShown
+                // Hidden, it takes no keys: text typed there would go out unseen.
+                enabled: screen.composerShown
                 conversation: screen.conversation
                 chatWidget: screen.chatWidget
                 myUserId: screen.myUserId
