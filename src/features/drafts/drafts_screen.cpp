@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "core/utils/async_guard.h"
 #include "features/drafts/drafts_cubit.h"
 #include "features/profile/profile_cubit.h"
 
@@ -18,10 +17,6 @@ DraftsScreen::DraftsScreen(DraftsCubit* drafts, MessengerCubit* messenger, Profi
     if (!drafts) return;
     m_model->apply(drafts->state());
     connect(drafts, &DraftsCubit::stateChanged, m_model, &DraftsListModel::apply);
-}
-
-void DraftsScreen::refresh() {
-    if (m_drafts) fireAndForget(m_drafts->getDrafts(), "DraftsCubit::getDrafts");
 }
 
 qint64 DraftsScreen::ownUserId() const {
@@ -58,7 +53,8 @@ void DraftsScreen::open(double draftId, qreal windowWidth) {
     if (draft->type == DraftType::stream) {
         const QString topic = draft->topic;
         openChannel(windowWidth, *chat->channelId,
-                    topic.isEmpty() ? std::nullopt : std::optional<QString>(topic));
+                    topic.isEmpty() ? std::nullopt : std::optional<QString>(topic),
+                    chat->oldestUnreadMessageId());
         return;
     }
     // As a tap on the chat's row: the pane of a wide window finds the first unread itself.

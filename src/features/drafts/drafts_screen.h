@@ -30,8 +30,6 @@ public:
 
     DraftsListModel* drafts() const { return m_model; }
 
-    // Asks the server for the list again; what is shown stays until the answer.
-    Q_INVOKABLE void refresh();
     // Opens the chat of the draft the way the chat list does, with its first unread message;
     // nothing when the chat list holds no such chat.
     Q_INVOKABLE void open(double draftId, qreal windowWidth);

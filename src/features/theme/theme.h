@@ -37,6 +37,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor progressTrackColor READ progressTrackColor NOTIFY changed)
     Q_PROPERTY(qreal progressStopIndicatorRadius READ progressStopIndicatorRadius NOTIFY changed)
     Q_PROPERTY(QColor dividerColor READ dividerColor NOTIFY changed)
+    Q_PROPERTY(QColor disabledColor READ disabledColor NOTIFY changed)
     Q_PROPERTY(QColor appBarSurfaceTint READ appBarSurfaceTint NOTIFY changed)
     Q_PROPERTY(qreal appBarRadius READ appBarRadius NOTIFY changed)
     Q_PROPERTY(bool appBarCenterTitle READ appBarCenterTitle NOTIFY changed)
@@ -89,6 +90,10 @@ public:
     QColor progressTrackColor() const { return QColor::fromRgba(m_current.progressTrackColor); }
     qreal progressStopIndicatorRadius() const { return m_current.progressStopIndicatorRadius; }
     QColor dividerColor() const { return QColor::fromRgba(m_current.dividerColor); }
+    // Icons and texts of controls that cannot be used now: 38 % of black, or of white in dark.
+    QColor disabledColor() const {
+        return QColor::fromRgba(dark() ? 0x62FFFFFF : 0x61000000);
+    }
     QColor appBarSurfaceTint() const { return QColor::fromRgba(m_current.appBarSurfaceTint); }
     qreal appBarRadius() const { return m_current.appBarRadius; }
     bool appBarCenterTitle() const { return m_current.appBarCenterTitle; }

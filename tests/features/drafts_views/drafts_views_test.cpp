@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include <algorithm>
 #include <mutex>
 
 #include "app/app_scope.h"
@@ -72,14 +73,27 @@ struct DraftsWorld : SignedInChatsWorld {
         server().onPattern("DELETE", "/api/v1/drafts/[0-9]+", write);
     }
 
-    // The chat list loaded with the own user, then the screen, once it shows the drafts.
+    // The chat list loaded with the own user and, with it, the drafts; then the screen, which
+    // shows them as loaded.
     bool open(QSize size, int cards) {
         if (!loadChatList()) return false;
+        if (!QTest::qWaitFor([&] { return drafts()->state().drafts.size() == cards; }, kWait))
+            return false;
+        loadsBeforeOpening = draftLoads();
         const QVariantMap properties{{"wide", size.width() > 1024}};
         if (!harness.loadView(kView, properties, size)) return false;
         return QTest::qWaitFor([&] { return list() && list()->property("count").toInt() == cards; },
                                kWait);
     }
+
+    int draftLoads() {
+        int loads = 0;
+        for (const RecordedRequest& request : server().requests())
+            loads += request.method == QLatin1String("GET") &&
+                     request.path == QLatin1String("/api/v1/drafts");
+        return loads;
+    }
+    int loadsBeforeOpening = -1;
 
     QQuickItem* list() const { return item(QStringLiteral("draftsList")); }
     QQuickItem* card(qint64 id) const { return item(QStringLiteral("draftCard_%1").arg(id)); }
@@ -156,6 +170,43 @@ private Q_SLOTS:
         QCOMPARE(shown, facts);
         QCOMPARE(world.inCard(1, "draftContent")->property("text").toString(),
                  QStringLiteral("unsent"));
+        // The screen showed the list the chat list had loaded and asked for none: after one
+        // load of its own, the server has seen exactly one more.
+        test_support::await(world.drafts()->getDrafts());
+        QCOMPARE(world.draftLoads(), world.loadsBeforeOpening + 1);
+    }
+
+    // The buttons stand beside the text: in one line at the card's end on a wide window; on a
+    // narrow one they wrap under each other from the card's start side, and the text keeps
+    // most of the card.
+    void buttonsBesideTheText_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << kWide;
+        QTest::newRow("narrow") << kNarrow;
+    }
+    void buttonsBesideTheText() {
+        QFETCH(QSize, size);
+        DraftsWorld world({draft(1, "stream", {7}, "ideas", "unsent")});
+        QVERIFY(world.open(size, 1));
+        QQuickItem* card = world.card(1);
+        QQuickItem* buttons = world.inCard(1, "draftButtons");
+        QQuickItem* open = world.inCard(1, "draftOpen");
+        QQuickItem* remove = world.inCard(1, "draftDelete");
+        QQuickItem* text = world.inCard(1, "draftContent");
+        QTRY_VERIFY_WITH_TIMEOUT(card->width() > 0 && remove->width() > 0, kWait);
+        const QRectF lastButton = remove->mapRectToItem(card, QRectF(0, 0, remove->width(), 1));
+        const QRectF firstButton = open->mapRectToItem(card, QRectF(0, 0, open->width(), 1));
+        const QRectF group = buttons->mapRectToItem(card, buttons->boundingRect());
+        QCOMPARE(group.right(), card->width() - 16);
+        QVERIFY(text->width() > card->width() / 2);
+        if (size == kWide) {
+            QCOMPARE(lastButton.top(), firstButton.top());
+            QCOMPARE(lastButton.right(), group.right());
+        } else {
+            QVERIFY(lastButton.top() > firstButton.top());
+            QCOMPARE(lastButton.left(), group.left());
+            QCOMPARE(firstButton.left(), group.left());
+        }
     }
 
     // While its request runs, a draft can be neither edited nor deleted again, but still
@@ -284,11 +335,16 @@ private Q_SLOTS:
                                    : draft(1, "private", {person}, "", "unsent")});
         QVERIFY(world.open(size, 1));
         const QString before = world.location();
+        const qint64 chatId =
+            channel ? ChatListFixture::channelChatId(1) : ChatListFixture::directChatId(1);
+        const QList<ChatEntity> chats = world.messenger()->state().chats;
+        const auto chat = std::find_if(chats.cbegin(), chats.cend(),
+                                       [&](const ChatEntity& c) { return c.chatId == chatId; });
+        QVERIFY(chat != chats.cend() && chat->oldestUnreadMessageId());
+        const qint64 firstUnread = *chat->oldestUnreadMessageId();
         world.click(world.inCard(1, "draftOpen"));
 
         const MessengerState& state = world.messenger()->state();
-        const qint64 chatId =
-            channel ? ChatListFixture::channelChatId(1) : ChatListFixture::directChatId(1);
         if (size == kWide) {
             QCOMPARE(state.selectedChatId(), chatId);
             QCOMPARE(state.selectedTopic,
@@ -308,6 +364,10 @@ private Q_SLOTS:
                            {"userIds",
                             QStringLiteral("%1,%2").arg(ChatListFixture::selfId).arg(person)}});
         QTRY_COMPARE_WITH_TIMEOUT(world.location(), expected, kWait);
+        const QVariantMap shown =
+            world.scope()->router()->pages(Router::kRootNavigator).last().toMap();
+        // The conversation starts at the chat's oldest unread message.
+        QCOMPARE(shown.value("properties").toMap().value("messageId").toLongLong(), firstUnread);
     }
 
     // A draft whose chat the chat list does not hold opens nothing.

@@ -66,21 +66,28 @@ Rectangle {
             DraftMetaItem {
                 objectName: "draftTopic"
                 visible: card.topic !== ""
-                icon: "mark_as_important"
+                icon: "tag"
                 text: card.topic
             }
         }
     }
 
-    Row {
+    // Beside the text: on a wide card all three on one line at the end; on a narrow one they
+    // keep to a third of the inside and wrap from the start, so the text keeps its width.
+    Flow {
         id: buttons
 
-        anchors.right: parent.right
-        anchors.rightMargin: 16
+        readonly property real oneLine: 3 * openButton.implicitWidth + 2 * buttons.spacing
+
+        objectName: "draftButtons"
+        x: card.width - 16 - buttons.width
         y: 16
+        width: card.wide ? buttons.oneLine : Math.min(buttons.oneLine, Math.max(openButton.implicitWidth, (card.width - 32) * 0.3))
         spacing: 8
 
         AppIconButton {
+            id: openButton
+
             objectName: "draftOpen"
             iconName: "chat_bubble"
             Accessible.name: Texts.open
@@ -92,8 +99,8 @@ Rectangle {
         AppIconButton {
             objectName: "draftEdit"
             enabled: !card.pending
-            opacity: enabled ? 1 : 0.4
             iconName: "pencil_filled"
+            iconColor: enabled ? Theme.iconColors.regular : Theme.disabledColor
             Accessible.name: Texts.contextMenu.edit
             ToolTip.visible: hovered
             ToolTip.text: Texts.contextMenu.edit
@@ -103,9 +110,8 @@ Rectangle {
         AppIconButton {
             objectName: "draftDelete"
             enabled: !card.pending
-            opacity: enabled ? 1 : 0.4
             iconName: "delete_outline"
-            iconColor: Theme.colorScheme.error
+            iconColor: enabled ? Theme.colorScheme.error : Theme.disabledColor
             Accessible.name: Texts.contextMenu.delete
             ToolTip.visible: hovered
             ToolTip.text: Texts.contextMenu.delete

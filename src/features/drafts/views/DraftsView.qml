@@ -5,8 +5,9 @@ import Corvalund
 import Corvalund.Drafts
 
 // The user's drafts: a centred title over one card per draft, or "No drafts" when there are
-// none. A card opens its chat, edits its text in a dialog or deletes it. The list is asked for
-// again when the view opens. On the route page a back arrow leads out.
+// none. A card opens its chat, edits its text in a dialog or deletes it. The list is the one
+// the drafts state holder has loaded: opening the view asks nothing. On the route page a back
+// arrow leads out.
 Rectangle {
     id: view
 
@@ -21,7 +22,6 @@ Rectangle {
 
     objectName: "draftsView"
     color: view.wide ? Theme.colorScheme.surface : Theme.pageBackground
-    Component.onCompleted: view.screen.refresh()
 
     CorvalundAppBar {
         id: appBar
