@@ -341,6 +341,46 @@ private Q_SLOTS:
                     .contains(QStringLiteral("message_ids=[%1]").arg(message.id)));
     }
 
+    // The "+" of the quick reactions turns the menu into the emoji picker: the menu widens to
+    // the picker's width and the picker grows in from a collapsed start, from just above its
+    // place, rather than appearing at full size.
+    void plusTurnsTheMenuIntoThePicker() {
+        RowWorld world;
+        ConversationMessagesModel* model = world.openChannel();
+        QVERIFY(model);
+        QVERIFY(world.showMessage(world.newest(model)));
+        world.clickRow(world.bubbleCorner(), Qt::RightButton);
+        QTRY_VERIFY_WITH_TIMEOUT(world.menuShown(), kWait);
+        auto* panel = qobject_cast<QQuickItem*>(world.harness.find("messageMenuPanel"));
+        QQuickItem* plus = itemInside(panel, "openEmojiPicker");
+        QVERIFY(panel && plus);
+        QCOMPARE(panel->width(), 240.0);
+
+        QList<qreal> heights;
+        QList<qreal> widths;
+        QList<qreal> pickerTops;
+        QObject recording;  // ends the recording before the lists go
+        connect(panel, &QQuickItem::heightChanged, &recording,
+                [&] { heights.append(panel->height()); });
+        connect(panel, &QQuickItem::widthChanged, &recording,
+                [&] { widths.append(panel->width()); });
+        auto* picker = qobject_cast<QQuickItem*>(world.harness.find("reactionPickerView"));
+        QVERIFY(picker);
+        connect(picker, &QQuickItem::yChanged, &recording,
+                [&] { pickerTops.append(picker->y()); });
+        world.harness.click(plus);
+
+        QTRY_COMPARE_WITH_TIMEOUT(panel->height(), 300.0, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(panel->width(), 300.0, kWait);
+        QCOMPARE(picker->y(), 0.0);
+        QVERIFY(!shownIn(panel, "menuViewedBy"));
+        QVERIFY(shownIn(panel, "reactionPicker"));
+        QVERIFY2(!heights.isEmpty() && heights.first() < 300.0, "the picker appeared at full height");
+        QVERIFY2(!widths.isEmpty() && widths.first() < 300.0, "the menu jumped to its new width");
+        QVERIFY2(!pickerTops.isEmpty() && pickerTops.first() < 0.0,
+                 "the picker did not come from above its place");
+    }
+
     // A chip shows the emoji, and the count only above 1; the user's own reaction is filled and
     // its count bolder.
     void reactionChipsShowCountAndOwnReaction() {

@@ -21,12 +21,18 @@ AnimatedOverlay {
     property bool downwards: true
     property bool fromRight: false
     property bool showEmojiPicker: false
+    // 0 to 1 while the picker comes in, in place of the actions.
+    property real pickerShown: 0
 
     function finish() {
         MessageMenuSlot.close();
     }
 
     objectName: "messageContextMenu"
+    onShowEmojiPickerChanged: {
+        if (menu.showEmojiPicker)
+            pickerEntrance.restart();
+    }
     scaleOrigin: menu.downwards ? (menu.fromRight ? Item.TopRight : Item.TopLeft) : (menu.fromRight ? Item.BottomRight : Item.BottomLeft)
 
     Item {
@@ -34,8 +40,22 @@ AnimatedOverlay {
 
         objectName: "messageMenuPanel"
         width: menu.showEmojiPicker ? 300 : 240
-        height: menu.showEmojiPicker ? pickerView.height : actionsView.height
+        // Only the shown view counts: the actions leave at once and the picker grows in.
+        height: menu.showEmojiPicker ? pickerSlot.height : actionsView.height
         clip: true
+
+        // The picker slides down from 4 % of its height above its place while it grows from
+        // its top edge.
+        NumberAnimation {
+            id: pickerEntrance
+
+            target: menu
+            property: "pickerShown"
+            from: 0
+            to: 1
+            duration: 220
+            easing.type: Easing.OutCubic
+        }
 
         Behavior on width  {
             NumberAnimation {
@@ -242,41 +262,51 @@ AnimatedOverlay {
             }
         }
 
-        Loader {
-            id: pickerView
+        Item {
+            id: pickerSlot
 
             width: panel.width
-            height: 300
-            active: menu.showEmojiPicker
+            height: pickerView.height * menu.pickerShown
             visible: menu.showEmojiPicker
+            clip: true
 
-            sourceComponent: Item {
-                id: pickerHost
+            Loader {
+                id: pickerView
 
-                readonly property EmojiNames names: App.emojiNames(pickerHost)
+                objectName: "reactionPickerView"
+                y: -0.04 * pickerView.height * (1 - menu.pickerShown)
+                width: panel.width
+                height: 300
+                active: menu.showEmojiPicker
 
-                objectName: "reactionPicker"
+                sourceComponent: Item {
+                    id: pickerHost
 
-                EmojiPicker {
-                    anchors.fill: parent
-                    visible: pickerHost.names.ready
-                    model: App.emojiPickerModel(pickerHost, pickerHost.names)
-                    columns: 10
-                    emojiSize: 22
-                    noRecentsText: Texts.emoji.menuNoRecents
-                    searchHint: Texts.search
-                    onEmojiPicked: emoji => {
-                        const actions = menu.actions;
-                        const name = pickerHost.names.nameOf(emoji);
-                        menu.finish();
-                        if (name !== "")
-                            actions.react(name);
+                    readonly property EmojiNames names: App.emojiNames(pickerHost)
+
+                    objectName: "reactionPicker"
+
+                    EmojiPicker {
+                        anchors.fill: parent
+                        visible: pickerHost.names.ready
+                        model: App.emojiPickerModel(pickerHost, pickerHost.names)
+                        columns: 10
+                        emojiSize: 22
+                        noRecentsText: Texts.emoji.menuNoRecents
+                        searchHint: Texts.search
+                        onEmojiPicked: emoji => {
+                            const actions = menu.actions;
+                            const name = pickerHost.names.nameOf(emoji);
+                            menu.finish();
+                            if (name !== "")
+                                actions.react(name);
+                        }
                     }
-                }
 
-                AppProgressIndicator {
-                    anchors.centerIn: parent
-                    visible: !pickerHost.names.ready
+                    AppProgressIndicator {
+                        anchors.centerIn: parent
+                        visible: !pickerHost.names.ready
+                    }
                 }
             }
         }
