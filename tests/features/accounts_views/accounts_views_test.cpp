@@ -423,8 +423,14 @@ private Q_SLOTS:
             [&played] { return std::make_unique<RecordingPlayer>(&played); });
         {
             ViewHarness harness;
+            // As wide as the information panel that shows it.
             QVERIFY(harness.loadView(kViews + "Profile/views/Profile.qml", {{"wide", true}},
-                                     QSize(400, 800)));
+                                     QSize(300, 800)));
+            // The row's text is whole beside the 100 px drop-down.
+            QObject* label = harness.find("soundLabel");
+            QVERIFY(label);
+            QVERIFY(!label->property("truncated").toBool());
+            QCOMPARE(harness.find("soundChoice")->property("width").toReal(), 100.0);
             QMetaObject::invokeMethod(harness.find("soundPreview"), "clicked");
             QCOMPARE(played, QStringList{"audio/pop.wav"});
             QObject* choice = harness.find("soundChoice");

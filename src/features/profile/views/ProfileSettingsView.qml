@@ -161,6 +161,7 @@ Rectangle {
             }
 
             Label {
+                objectName: "soundLabel"
                 Layout.fillWidth: true
                 text: Texts.settings.notificationSound
                 wrapMode: Text.WordWrap
@@ -174,7 +175,7 @@ Rectangle {
                 id: soundChoice
 
                 objectName: "soundChoice"
-                Layout.preferredWidth: 140
+                Layout.preferredWidth: 100
                 textRole: "label"
                 valueRole: "path"
                 model: [{
