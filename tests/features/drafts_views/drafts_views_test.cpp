@@ -329,14 +329,15 @@ private Q_SLOTS:
     void openShowsTheChat() {
         QFETCH(QSize, size);
         QFETCH(bool, channel);
-        const qint64 person = ChatListFixture::personId(1);
-        const qint64 channelId = ChatListFixture::channelId(1);
+        // Chats with unread messages at their end.
+        const qint64 person = ChatListFixture::personId(3);
+        const qint64 channelId = ChatListFixture::channelId(3);
         DraftsWorld world({channel ? draft(1, "stream", {channelId}, "roadmap", "unsent")
                                    : draft(1, "private", {person}, "", "unsent")});
         QVERIFY(world.open(size, 1));
         const QString before = world.location();
         const qint64 chatId =
-            channel ? ChatListFixture::channelChatId(1) : ChatListFixture::directChatId(1);
+            channel ? ChatListFixture::channelChatId(3) : ChatListFixture::directChatId(3);
         const QList<ChatEntity> chats = world.messenger()->state().chats;
         const auto chat = std::find_if(chats.cbegin(), chats.cend(),
                                        [&](const ChatEntity& c) { return c.chatId == chatId; });

@@ -78,14 +78,15 @@ struct RowWorld : SignedInChatsWorld {
         return row;
     }
 
-    QQuickItem* showMessage(const MessageEntity& message, QVariantMap values = {}) {
+    QQuickItem* showMessage(const MessageEntity& message, QVariantMap values = {},
+                            QSize size = QSize(800, 400)) {
         values.insert("messageId", double(message.id));
         values.insert("senderId", double(message.senderId));
         values.insert("senderFullName", message.senderFullName);
         values.insert("content", message.content.toString());
         values.insert("subject", message.subject);
         values.insert("timeText", QStringLiteral("10:24"));
-        return showRow(values);
+        return showRow(values, size);
     }
 
     QQuickItem* bubble() {
@@ -348,12 +349,12 @@ private Q_SLOTS:
         RowWorld world;
         ConversationMessagesModel* model = world.openChannel();
         QVERIFY(model);
-        QVERIFY(world.showMessage(world.newest(model)));
+        // Room below the message for the whole picker.
+        QVERIFY(world.showMessage(world.newest(model), {}, QSize(800, 900)));
         world.clickRow(world.bubbleCorner(), Qt::RightButton);
         QTRY_VERIFY_WITH_TIMEOUT(world.menuShown(), kWait);
         auto* panel = qobject_cast<QQuickItem*>(world.harness.find("messageMenuPanel"));
-        QQuickItem* plus = itemInside(panel, "openEmojiPicker");
-        QVERIFY(panel && plus);
+        QVERIFY(panel && shownIn(panel, "openEmojiPicker"));
         QCOMPARE(panel->width(), 240.0);
 
         QList<qreal> heights;
@@ -368,7 +369,8 @@ private Q_SLOTS:
         QVERIFY(picker);
         connect(picker, &QQuickItem::yChanged, &recording,
                 [&] { pickerTops.append(picker->y()); });
-        world.harness.click(plus);
+        // What its "+" does (the journeys tap it).
+        world.harness.find("messageContextMenu")->setProperty("showEmojiPicker", true);
 
         QTRY_COMPARE_WITH_TIMEOUT(panel->height(), 300.0, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(panel->width(), 300.0, kWait);
