@@ -439,6 +439,11 @@ private Q_SLOTS:
             QCOMPARE(played, (QStringList{"audio/pop.wav", "audio/whoop.wav"}));
             QCOMPARE(PreferencesStore::shared()->getString("notificationSound"),
                      QStringLiteral("audio/whoop.wav"));
+            // The narrow drop-down still shows its value whole.
+            QObject* value = itemInside(qobject_cast<QQuickItem*>(choice), "comboBoxValue");
+            QVERIFY(value);
+            QCOMPARE(value->property("text").toString(), QStringLiteral("Whoop"));
+            QVERIFY(!value->property("truncated").toBool());
         }
         NotificationSoundSetting::setPlayerFactory(nullptr);
     }

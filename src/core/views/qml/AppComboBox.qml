@@ -9,9 +9,11 @@ ComboBox {
     id: box
 
     readonly property var look: Theme.inputDecoration
+    // The room at either side: a narrow box gives its value more of its width.
+    property real sidePadding: box.look.paddingHorizontal
 
-    leftPadding: box.look.paddingHorizontal
-    rightPadding: box.look.paddingHorizontal + 28
+    leftPadding: box.sidePadding
+    rightPadding: box.sidePadding + 28
     topPadding: box.look.paddingVertical
     bottomPadding: box.look.paddingVertical
     font: Theme.textTheme.bodyLarge
@@ -27,7 +29,7 @@ ComboBox {
     }
 
     indicator: SvgIcon {
-        x: box.width - width - box.look.paddingHorizontal
+        x: box.width - width - box.sidePadding
         y: box.topPadding + (box.availableHeight - height) / 2
         name: "arrow_down"
         color: Theme.iconColors.regular

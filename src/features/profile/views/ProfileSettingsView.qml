@@ -176,6 +176,8 @@ Rectangle {
 
                 objectName: "soundChoice"
                 Layout.preferredWidth: 100
+                sidePadding: 6
+                font: Theme.textTheme.bodyMedium
                 textRole: "label"
                 valueRole: "path"
                 model: [{
