@@ -406,7 +406,7 @@ private Q_SLOTS:
             << "<p><span class=\"user-mention\" data-user-id=\"12\">@Ann</span> and <span "
                "class=\"user-mention\" data-user-id=\"*\">@all</span></p>"
             << "text(@Ann and @all)"
-            << QStringList{"<a name=\"corvalund-chip\" href=\"corvalund-mention:12\"",
+            << QStringList{"<a href=\"corvalund-mention:12\" name=\"corvalund-chip\"",
                            "<a name=\"corvalund-chip\" style="}
             << QStringList();
         QTest::newRow("mention with id *: no link")

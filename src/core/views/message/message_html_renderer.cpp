@@ -14,6 +14,7 @@
 #include "core/utils/helpers.h"
 #include "core/views/media_image_provider.h"
 #include "core/views/message/html_budget.h"
+#include "core/views/message/mention_chips.h"
 #include "core/views/view_helpers.h"
 
 namespace {
@@ -795,8 +796,8 @@ private:
         if (userId.isEmpty())
             return QStringLiteral("<a name=\"%1\" style=\"%2\">%3</a>")
                 .arg(QLatin1String(kMentionChipAnchor), style, content);
-        return QStringLiteral("<a name=\"%1\" href=\"corvalund-mention:%2\" style=\"%3\">%4</a>")
-            .arg(QLatin1String(kMentionChipAnchor), userId, style, content);
+        return QStringLiteral("<a href=\"corvalund-mention:%1\" name=\"%2\" style=\"%3\">%4</a>")
+            .arg(userId, QLatin1String(kMentionChipAnchor), style, content);
     }
 
     void spoilerHeader(const GumboNode* node) {

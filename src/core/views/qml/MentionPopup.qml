@@ -23,7 +23,7 @@ Popup {
     y: popup.placement.y
     width: 200
     padding: 12
-    transformOrigin: popup.above ? Item.Bottom : Item.Top
+    transformOrigin: popup.above ? Popup.Bottom : Popup.Top
 
     enter: Transition {
         NumberAnimation {
