@@ -1,5 +1,6 @@
 #include "navigation/route_table.h"
 
+#include <QRectF>
 #include <QRegularExpression>
 #include <QUrl>
 

@@ -215,7 +215,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("linesBefore");
         QTest::addColumn<bool>("above");
         QTest::newRow("room below: under the chip") << 0 << false;
-        QTest::newRow("near the window's bottom: over the chip") << 14 << true;
+        QTest::newRow("near the window's bottom: over the chip") << 18 << true;
     }
 
     void mentionChipAndItsCard() {

@@ -14,7 +14,7 @@ Popup {
     required property double userId
     readonly property int arrowHeight: 8
     readonly property int fadeDuration: 150
-    readonly property var placement: ViewHelpers.anchoredPopupPlacement(popup.anchorRect, Qt.size(popup.width, popup.height), Qt.rect(0, 0, popup.parent ? popup.parent.width : 0, popup.parent ? popup.parent.height : 0), popup.arrowHeight, 8, Theme.menuRadius + popup.arrowHeight)
+    readonly property var placement: ViewHelpers.anchoredPopupPlacement(popup.anchorRect, Qt.size(popup.width, popup.implicitHeight), Qt.rect(0, 0, popup.parent ? popup.parent.width : 0, popup.parent ? popup.parent.height : 0), popup.arrowHeight, 8, Theme.menuRadius + popup.arrowHeight)
     readonly property bool above: popup.placement.above
 
     objectName: "userPopup"
