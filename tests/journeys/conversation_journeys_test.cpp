@@ -667,12 +667,13 @@ private Q_SLOTS:
             if (conversation.kind == Kind::topic && !isWide(size)) {
                 [&] {
                     QTRY_VERIFY_WITH_TIMEOUT(!channelPages(server, opening).isEmpty(), kStepWait);
-                    QCOMPARE(channelPages(server, opening),
-                             QStringList{QStringLiteral("[{\"operator\":\"channel\",\"operand\":%1},"
-                                                        "{\"operator\":\"topic\",\"operand\":"
-                                                        "\"%2\"}]")
-                                             .arg(ChatListFixture::channelId(2))
-                                             .arg(conversation.topic)});
+                    QCOMPARE(
+                        channelPages(server, opening),
+                        QStringList{QStringLiteral("[{\"operator\":\"channel\",\"operand\":%1},"
+                                                   "{\"operator\":\"topic\",\"operand\":"
+                                                   "\"%2\"}]")
+                                        .arg(ChatListFixture::channelId(2))
+                                        .arg(conversation.topic)});
                 }();
                 if (QTest::currentTestFailed()) return seen;
             }

@@ -17,7 +17,8 @@ AnchoredPopupPlacement placeAnchoredPopup(const QRectF& anchor, const QSizeF& po
     const qreal lowest = bounds.left() + margin;
     const qreal highest = bounds.right() - margin - popup.width();
     // A popup wider than the room keeps its left edge in.
-    const qreal x = highest < lowest ? lowest : std::clamp(centre - popup.width() / 2, lowest, highest);
+    const qreal x =
+        highest < lowest ? lowest : std::clamp(centre - popup.width() / 2, lowest, highest);
     placement.position = QPointF(x, y);
 
     const qreal arrowLow = std::min(arrowInset, popup.width() / 2);

@@ -381,8 +381,8 @@ private Q_SLOTS:
         QTest::newRow("emoji: drawn as the 14-pixel emoji view, whatever the text's size")
             << "<h1>Big <span class=\"emoji emoji-1f604\" title=\"smile\">:smile:</span></h1>"
             << QString::fromUtf8("text(Big \U0001F604)")
-            << QStringList{QString::fromUtf8(
-                   "<span style=\"font-family:'Noto Color Emoji';font-size:12px\">\U0001F604</span>")}
+            << QStringList{QString::fromUtf8("<span style=\"font-family:'Noto Color "
+                                             "Emoji';font-size:12px\">\U0001F604</span>")}
             << QStringList();
         QTest::newRow("emoji whose code is no code: its name")
             << "<p><span class=\"emoji emoji-party\" title=\"party parrot\">x</span></p>"

@@ -222,10 +222,11 @@ private Q_SLOTS:
         QFETCH(int, linesBefore);
         QFETCH(bool, above);
         World world;
-        const QString html = QStringLiteral("<p>%1Ask <span class=\"user-mention\" "
-                                            "data-user-id=\"12\">@Ann Lee</span> or <span "
-                                            "class=\"user-mention\" data-user-id=\"*\">@all</span>"
-                                            " today</p>")
+        const QString html = QStringLiteral(
+                                 "<p>%1Ask <span class=\"user-mention\" "
+                                 "data-user-id=\"12\">@Ann Lee</span> or <span "
+                                 "class=\"user-mention\" data-user-id=\"*\">@all</span>"
+                                 " today</p>")
                                  .arg(QStringLiteral("line<br>").repeated(linesBefore));
         const RenderedMessage rendered = renderMessageHtml(html, {}, world.base());
         QVERIFY(world.show(rendered.blocks, QSize(600, 420)));
