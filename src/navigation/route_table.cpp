@@ -1,5 +1,6 @@
 #include "navigation/route_table.h"
 
+#include <QRectF>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -248,6 +249,10 @@ PageSetup buildPage(const RouteMatch& match, const QVariant& extra, ScreenSize w
     } else if (name == QLatin1String("/image-full-screen")) {
         // Only the address: the page loads the picture through the views' image cache.
         setup.properties.insert("imageUrl", textExtra(extra.toMap(), "imageUrl"));
+        // Where the picture was shown in the window: it flies from there to the page and back.
+        const QVariant hero = extra.toMap().value(QStringLiteral("heroRect"));
+        if (hero.metaType().id() == QMetaType::QRectF || hero.metaType().id() == QMetaType::QRect)
+            setup.properties.insert("heroRect", hero.toRectF());
     } else if (name == QLatin1String("/video-full-screen")) {
         const QString fileUrl = textExtra(extra.toMap(), "fileUrl").trimmed();
         setup.properties.insert("fileUrl", fileUrl);

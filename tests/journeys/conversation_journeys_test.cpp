@@ -658,8 +658,25 @@ private Q_SLOTS:
             ViewHarness harness;
             startSignedIn(harness, url, size);
             if (QTest::currentTestFailed()) return seen;
+            const qsizetype opening = server.lineCount();
             open(harness, conversation, isWide(size));
             if (QTest::currentTestFailed()) return seen;
+            // A topic opened from the narrow list loads its own page alone, never the whole
+            // channel's first. (On wide windows a tap on the channel's row opens the whole
+            // channel before its topics can be chosen.)
+            if (conversation.kind == Kind::topic && !isWide(size)) {
+                [&] {
+                    QTRY_VERIFY_WITH_TIMEOUT(!channelPages(server, opening).isEmpty(), kStepWait);
+                    QCOMPARE(
+                        channelPages(server, opening),
+                        QStringList{QStringLiteral("[{\"operator\":\"channel\",\"operand\":%1},"
+                                                   "{\"operator\":\"topic\",\"operand\":"
+                                                   "\"%2\"}]")
+                                        .arg(ChatListFixture::channelId(2))
+                                        .arg(conversation.topic)});
+                }();
+                if (QTest::currentTestFailed()) return seen;
+            }
             if (isWide(size)) {
                 QQuickItem* pane = item(harness, QStringLiteral("paneContent"));
                 [&] { QVERIFY(pane && shownItem(pane, screenOf(conversation.kind))); }();
@@ -702,6 +719,17 @@ private Q_SLOTS:
     }
 
 private:
+    // The narrows of the pages of a channel asked for after the first `after` lines of the
+    // server's output.
+    static QStringList channelPages(const ServerProcess& server, qsizetype after) {
+        QStringList narrows;
+        for (const QVariantMap& page : server.forms("GET", "/api/v1/messages", after)) {
+            const QString narrow = page.value("narrow").toString();
+            if (narrow.contains(QLatin1String("\"channel\""))) narrows.append(narrow);
+        }
+        return narrows;
+    }
+
     static void conversations() {
         QTest::addColumn<Conversation>("conversation");
         QTest::addColumn<QString>("title");

@@ -4,6 +4,7 @@
 #include <QEasingCurve>
 #include <QJsonObject>
 #include <QPointF>
+#include <QQuickTextDocument>
 
 #include <algorithm>
 
@@ -11,6 +12,8 @@
 #include "core/http/http_error.h"
 #include "core/utils/helpers.h"
 #include "core/utils/server_message_error.h"
+#include "core/views/anchored_popup.h"
+#include "core/views/message/mention_chips.h"
 #include "i18n/locale_settings.h"
 
 qreal easeOut(qreal t) {
@@ -90,4 +93,22 @@ QString ViewHelpers::iconSource(const QString& name, const QColor& color) const 
 
 void ViewHelpers::showErrorSnackBar(std::exception_ptr error) {
     Q_EMIT errorSnackBarRequested(errorSnackBarText(std::move(error), t()));
+}
+
+QVariantList ViewHelpers::mentionChipRects(QQuickTextDocument* document) const {
+    QVariantList rects;
+    if (!document || !document->textDocument()) return rects;
+    for (const QRectF& rect : ::mentionChipRects(*document->textDocument())) rects.append(rect);
+    return rects;
+}
+
+QVariantMap ViewHelpers::anchoredPopupPlacement(const QRectF& anchor, const QSizeF& popup,
+                                                const QRectF& bounds, qreal arrowHeight,
+                                                qreal margin, qreal arrowInset) const {
+    const AnchoredPopupPlacement placement =
+        placeAnchoredPopup(anchor, popup, bounds, arrowHeight, margin, arrowInset);
+    return {{QStringLiteral("x"), placement.position.x()},
+            {QStringLiteral("y"), placement.position.y()},
+            {QStringLiteral("above"), placement.above},
+            {QStringLiteral("arrowX"), placement.arrowX}};
 }

@@ -2,10 +2,15 @@
 
 #include <QColor>
 #include <QObject>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <exception>
 
+class QQuickTextDocument;
 class Translations;
 
 // What the shared views compute, kept out of QML so it can be tested without a window.
@@ -44,6 +49,12 @@ public:
     Q_INVOKABLE QString meetingName(const QString& link) const;
     Q_INVOKABLE qreal easeOut(qreal t) const { return ::easeOut(t); }
     Q_INVOKABLE qreal easeOutCubic(qreal t) const { return ::easeOutCubic(t); }
+    // The boxes of the mention chips of a text view's document (mentionChipRects), as rects.
+    Q_INVOKABLE QVariantList mentionChipRects(QQuickTextDocument* document) const;
+    // placeAnchoredPopup as {x, y, above, arrowX}.
+    Q_INVOKABLE QVariantMap anchoredPopupPlacement(const QRectF& anchor, const QSizeF& popup,
+                                                   const QRectF& bounds, qreal arrowHeight,
+                                                   qreal margin, qreal arrowInset) const;
 
     // Shows the error's text in the error snackbar of the shown page; nothing happens while
     // no snackbar host is shown.

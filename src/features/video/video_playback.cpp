@@ -2,6 +2,9 @@
 
 #include <QLoggingCategory>
 
+#include <cmath>
+#include <utility>
+
 #include "core/config/app_constants.h"
 #include "core/http/cancel_token.h"
 #include "core/http/media_fetcher.h"
@@ -30,6 +33,10 @@ VideoPlayback::VideoPlayback(std::shared_ptr<VideoController> controller,
     MediaPlayer* player = m_controller->player().get();
     connect(player, &MediaPlayer::fileLoaded, this, [this] {
         if (!owner()) return;
+        if (m_resumeAt) {
+            m_controller->player()->seek(*std::exchange(m_resumeAt, std::nullopt));
+            m_renewing = false;
+        }
         Q_EMIT playingChanged();
         if (!m_loading) return;
         setLoading(false);
@@ -40,6 +47,15 @@ VideoPlayback::VideoPlayback(std::shared_ptr<VideoController> controller,
         qCInfo(lcVideoPlayback) << "the video stopped:" << message;
         Q_EMIT playingChanged();
         fail();
+    });
+    connect(player, &MediaPlayer::streamRefused, this, &VideoPlayback::renewAddress);
+    connect(player, &MediaPlayer::restarted, this, [this] {
+        if (!owner()) return;
+        const double position = m_controller->player()->position();
+        // Where a seek was asked for, the player now is.
+        if (m_seekTarget && std::abs(position - *m_seekTarget) < 0.5) m_seekTarget.reset();
+        // Played on well past the last renewal: the new address may expire in its turn.
+        if (position > m_renewedAt + 1) m_renewalAllowed = true;
     });
     const auto forward = [this](auto signal) {
         return [this, signal] {
@@ -97,6 +113,12 @@ void VideoPlayback::open(const QString& fileUrl) {
         return;
     }
     s_owner = this;
+    m_fileUrl = fileUrl;
+    m_renewing = false;
+    m_renewalAllowed = true;
+    m_renewedAt = 0;
+    m_seekTarget.reset();
+    m_resumeAt.reset();
     m_controller->player()->stop();
     m_controller->clearFrame();
     // What the player reports is this state's from now on.
@@ -141,7 +163,56 @@ void VideoPlayback::togglePlaying() {
 }
 
 void VideoPlayback::seek(double seconds) {
-    if (owner()) m_controller->player()->seek(std::max(0.0, seconds));
+    if (!owner()) return;
+    const double target = std::max(0.0, seconds);
+    m_renewalAllowed = true;
+    // The address is being renewed: the file opens again there.
+    if (m_renewing) {
+        m_resumeAt = target;
+        return;
+    }
+    m_seekTarget = target;
+    m_controller->player()->seek(target);
+}
+
+// The server's temporary address of an upload is good for a while only; once it has expired,
+// the player cannot read further (a seek, or the rest of a long file). A new address is asked
+// for, and the file opens again where the user was, or was going, as paused as it was. Once
+// per seek, and once again only after playing on past the renewal: an address refused anew
+// straight away is a failure.
+void VideoPlayback::renewAddress() {
+    if (!owner() || m_renewing) return;
+    if (!m_renewalAllowed) {
+        qCInfo(lcVideoPlayback) << "the video's new address was refused too";
+        fail();
+        return;
+    }
+    MediaPlayer& player = *m_controller->player();
+    m_renewing = true;
+    m_renewalAllowed = false;
+    m_renewedAt = m_seekTarget.value_or(player.position());
+    m_resumeAt = m_renewedAt;
+    fireAndForget(reopen(), "full-screen video");
+}
+
+QCoro::Task<> VideoPlayback::reopen() {
+    const QPointer<VideoPlayback> self(this);
+    const std::shared_ptr<CancelToken> cancel = m_cancel;
+    const QUrl resolved = resolveMediaUrl(m_fileUrl, AppConstants::baseUrl);
+    QUrl stream;
+    try {
+        auto asking = m_fetcher->streamUrl(resolved, cancel);
+        stream = co_await asking;
+    } catch (const std::exception& error) {
+        if (!self || cancel->isCancelled() || !owner()) co_return;
+        qCInfo(lcVideoPlayback) << "the video's address could not be renewed:" << error.what();
+        m_renewing = false;
+        fail();
+        co_return;
+    }
+    if (!self || cancel->isCancelled() || !owner()) co_return;
+    MediaPlayer& player = *m_controller->player();
+    player.open(stream, player.paused());
 }
 
 void VideoPlayback::setVolume(int volume) {

@@ -9,6 +9,7 @@
 #include <QCoroTask>
 
 #include <memory>
+#include <optional>
 
 #include "features/video/video_view.h"
 
@@ -82,6 +83,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> start(QString fileUrl);
+    void renewAddress();
+    QCoro::Task<> reopen();
     bool owner() const;
     void setLoading(bool loading);
     void setFailed(bool failed);
@@ -98,4 +101,12 @@ private:
     bool m_failed = false;
     bool m_showAudioHint = false;
     QString m_timeText;
+    // The video as the message names it, and the renewal of its temporary address.
+    QString m_fileUrl;
+    bool m_renewing = false;
+    bool m_renewalAllowed = true;
+    double m_renewedAt = 0;
+    // A seek the player has not arrived at yet, and where a reopened file is to go.
+    std::optional<double> m_seekTarget;
+    std::optional<double> m_resumeAt;
 };

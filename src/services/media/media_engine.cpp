@@ -36,6 +36,7 @@ struct MpvApi {
     decltype(&mpv_observe_property) observeProperty = nullptr;
     decltype(&mpv_wait_event) waitEvent = nullptr;
     decltype(&mpv_set_wakeup_callback) setWakeupCallback = nullptr;
+    decltype(&mpv_request_log_messages) requestLogMessages = nullptr;
     // Drawing frames.
     decltype(&mpv_render_context_create) renderContextCreate = nullptr;
     decltype(&mpv_render_context_set_update_callback) renderContextSetUpdateCallback = nullptr;
@@ -70,6 +71,7 @@ MpvApi resolveAll(QLibrary& library) {
     resolve(library, "mpv_observe_property", resolved.observeProperty);
     resolve(library, "mpv_wait_event", resolved.waitEvent);
     resolve(library, "mpv_set_wakeup_callback", resolved.setWakeupCallback);
+    resolve(library, "mpv_request_log_messages", resolved.requestLogMessages);
     resolve(library, "mpv_render_context_create", resolved.renderContextCreate);
     resolve(library, "mpv_render_context_set_update_callback",
             resolved.renderContextSetUpdateCallback);
@@ -248,6 +250,8 @@ MediaPlayer::MediaPlayer(Options options) {
     mpv.observeProperty(m_handle, kDisplayWidth, "video-params/dw", MPV_FORMAT_INT64);
     mpv.observeProperty(m_handle, kDisplayHeight, "video-params/dh", MPV_FORMAT_INT64);
     mpv.observeProperty(m_handle, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+    // A server that refuses the address it streamed from is told only in the log.
+    mpv.requestLogMessages(m_handle, "warn");
     // Called on the engine's threads: only a queued read of the events happens there.
     mpv.setWakeupCallback(
         m_handle, [](void* player) { static_cast<MediaPlayer*>(player)->wakeUp(); }, this);
@@ -353,6 +357,17 @@ qint64 entryOf(const mpv_event* reply) {
 }
 }  // namespace
 
+namespace {
+// The engine's HTTP layer was answered with a client error (an address that expired, say)
+// when it asked for more of the file: "http: HTTP error 404 Not Found".
+bool isRefusedStream(const mpv_event_log_message* message) {
+    if (!message || !message->prefix || !message->text) return false;
+    if (qstrcmp(message->prefix, "ffmpeg") != 0) return false;
+    static constexpr char kHttpError[] = "http: HTTP error 4";
+    return qstrncmp(message->text, kHttpError, sizeof(kHttpError) - 1) == 0;
+}
+}  // namespace
+
 void MediaPlayer::readEvents() {
     m_readQueued = false;
     const MpvApi& mpv = loaded();
@@ -391,6 +406,11 @@ void MediaPlayer::readEvents() {
                 }
                 if (end->playlist_entry_id == m_expectedEntry) m_loaded = false;
                 reportEntry();
+                break;
+            }
+            case MPV_EVENT_LOG_MESSAGE: {
+                const auto* message = static_cast<const mpv_event_log_message*>(event->data);
+                if (m_loaded && isRefusedStream(message)) Q_EMIT streamRefused();
                 break;
             }
             case MPV_EVENT_PROPERTY_CHANGE: {

@@ -104,6 +104,10 @@ Q_SIGNALS:
     void restarted();
     // The last open could not be opened or played on; `message` is the engine's reason.
     void failed(const QString& message);
+    // While the file of the last open is loaded, its server refused a request for more of it
+    // (the address expired, say): playback stalls, or jumps to the end, until it is opened
+    // again.
+    void streamRefused();
     void positionChanged();
     void durationChanged();
     void pausedChanged();

@@ -378,6 +378,12 @@ private Q_SLOTS:
                ":technologist:</span></p>"
             << QString::fromUtf8("text(\U0001F468\u200D\U0001F4BB)") << QStringList()
             << QStringList();
+        QTest::newRow("emoji: drawn as the 14-pixel emoji view, whatever the text's size")
+            << "<h1>Big <span class=\"emoji emoji-1f604\" title=\"smile\">:smile:</span></h1>"
+            << QString::fromUtf8("text(Big \U0001F604)")
+            << QStringList{QString::fromUtf8("<span style=\"font-family:'Noto Color "
+                                             "Emoji';font-size:12px\">\U0001F604</span>")}
+            << QStringList();
         QTest::newRow("emoji whose code is no code: its name")
             << "<p><span class=\"emoji emoji-party\" title=\"party parrot\">x</span></p>"
             << "text(:party_parrot:)" << QStringList() << QStringList();
@@ -396,6 +402,13 @@ private Q_SLOTS:
             << "<p><span class=\"user-mention\" data-user-id=\"12\">@Ann Lee</span> hi</p>"
             << "text(@Ann Lee hi)"
             << QStringList{"<a href=\"corvalund-mention:12\"", "font-weight:600"} << QStringList();
+        QTest::newRow("mention chips carry the name their outline is found by")
+            << "<p><span class=\"user-mention\" data-user-id=\"12\">@Ann</span> and <span "
+               "class=\"user-mention\" data-user-id=\"*\">@all</span></p>"
+            << "text(@Ann and @all)"
+            << QStringList{"<a href=\"corvalund-mention:12\" name=\"corvalund-chip\"",
+                           "<a name=\"corvalund-chip\" style="}
+            << QStringList();
         QTest::newRow("mention with id *: no link")
             << "<p><span class=\"user-mention\" data-user-id=\"*\">@all</span></p>"
             << "text(@all)" << QStringList{"font-weight:600"} << QStringList{"corvalund-mention"};

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app/app_scope.h"
+#include "core/views/anchored_popup.h"
 #include "core/views/desktop_opener.h"
 #include "core/views/link_launcher.h"
 #include "core/views/message/message_html_renderer.h"
@@ -205,6 +206,99 @@ private Q_SLOTS:
         // A tap leaves nothing selected.
         QCOMPARE(block->property("selectedText").toString(), QString());
         QCOMPARE(world.view->property("selectionOwner").value<QQuickItem*>(), nullptr);
+    }
+
+    // A mention chip is outlined over its tint, line by line; a tap on it opens the user's
+    // card beside the chip, over the window, below it when the card fits there and above it
+    // otherwise, its arrow pointing at the chip; the card fades in and out.
+    void mentionChipAndItsCard_data() {
+        QTest::addColumn<int>("linesBefore");
+        QTest::addColumn<bool>("above");
+        QTest::newRow("room below: under the chip") << 0 << false;
+        QTest::newRow("near the window's bottom: over the chip") << 18 << true;
+    }
+
+    void mentionChipAndItsCard() {
+        QFETCH(int, linesBefore);
+        QFETCH(bool, above);
+        World world;
+        const QString html = QStringLiteral(
+                                 "<p>%1Ask <span class=\"user-mention\" "
+                                 "data-user-id=\"12\">@Ann Lee</span> or <span "
+                                 "class=\"user-mention\" data-user-id=\"*\">@all</span>"
+                                 " today</p>")
+                                 .arg(QStringLiteral("line<br>").repeated(linesBefore));
+        const RenderedMessage rendered = renderMessageHtml(html, {}, world.base());
+        QVERIFY(world.show(rendered.blocks, QSize(600, 420)));
+        QQuickItem* block = world.item("messageTextBlock");
+        QVERIFY(block);
+        QList<QQuickItem*> outlines;
+        QTRY_COMPARE((outlines = world.all("mentionChipOutline")).size(), 2);
+        QQuickItem* chip = outlines.first();
+        QCOMPARE(chip->parentItem(), block);
+        QCOMPARE(chip->property("border").value<QObject*>()->property("width").toInt(), 1);
+        // The outline sits on the chip's text: the first chip's box holds "@Ann Lee".
+        const QFontMetricsF metrics(block->property("font").value<QFont>());
+        QVERIFY(chip->width() > metrics.horizontalAdvance(QStringLiteral("@Ann Lee")) - 2);
+        QVERIFY(chip->width() < metrics.horizontalAdvance(QStringLiteral("@Ann Lee or")));
+        QVERIFY(chip->x() > metrics.horizontalAdvance(QStringLiteral("Ask")));
+        QVERIFY(outlines[1]->x() > chip->x() + chip->width());
+        QCOMPARE(outlines[1]->y(), chip->y());
+
+        const QPointF middle(chip->x() + chip->width() / 2, chip->y() + chip->height() / 2);
+        world.harness.click(block, Qt::LeftButton, middle);
+        QQuickItem* card = nullptr;
+        QTRY_VERIFY((card = world.item("userPopupProfile")) && card->isVisible());
+        QObject* popup = world.harness.find(QStringLiteral("userPopup"));
+        QVERIFY(popup);
+        QTRY_COMPARE(popup->property("opacity").toDouble(), 1.0);
+        QVERIFY(popup->property("enter").value<QObject*>());
+        QVERIFY(popup->property("exit").value<QObject*>());
+        QCOMPARE(popup->property("above").toBool(), above);
+        const QRectF chipBox(chip->mapToScene(QPointF()), chip->size());
+        auto* background = popup->property("background").value<QQuickItem*>();
+        const QRectF cardBox(background->mapToScene(QPointF()), background->size());
+        if (above)
+            QVERIFY(cardBox.bottom() <= chipBox.top());
+        else
+            QVERIFY(cardBox.top() >= chipBox.bottom());
+        QQuickItem* arrow = world.item("userPopupArrow");
+        QVERIFY(arrow && arrow->isVisible());
+        const QPointF tip = arrow->mapToScene(QPointF(arrow->width() / 2, arrow->height() / 2));
+        QVERIFY(qAbs(tip.x() - chipBox.center().x()) < 1);
+        QCOMPARE(tip.y(), above ? cardBox.bottom() : cardBox.top());
+
+        QMetaObject::invokeMethod(popup, "close");
+        QTRY_VERIFY(!world.harness.find(QStringLiteral("userPopup")));
+    }
+
+    // Where the card goes, beside a chip in a window of 600 by 400.
+    void anchoredPopupPlacement_data() {
+        QTest::addColumn<QRectF>("chip");
+        QTest::addColumn<bool>("above");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("arrowX");
+        QTest::newRow("room below") << QRectF(100, 50, 60, 20) << false << 30.0 << 100.0;
+        QTest::newRow("room above only") << QRectF(100, 350, 60, 20) << true << 30.0 << 100.0;
+        QTest::newRow("little room either way: the larger side")
+            << QRectF(100, 175, 60, 60) << true << 30.0 << 100.0;
+        QTest::newRow("at the left edge: kept in, the arrow on the chip")
+            << QRectF(0, 50, 20, 20) << false << 8.0 << 16.0;
+        QTest::newRow("at the right edge: kept in, the arrow short of the corner")
+            << QRectF(585, 50, 15, 20) << false << 392.0 << 184.0;
+    }
+
+    void anchoredPopupPlacement() {
+        QFETCH(QRectF, chip);
+        QFETCH(bool, above);
+        QFETCH(double, x);
+        QFETCH(double, arrowX);
+        const AnchoredPopupPlacement placement =
+            placeAnchoredPopup(chip, QSizeF(200, 170), QRectF(0, 0, 600, 400), 8, 8, 16);
+        QCOMPARE(placement.above, above);
+        QCOMPARE(placement.position.x(), x);
+        QCOMPARE(placement.position.y(), above ? chip.top() - 8 - 170 : chip.bottom() + 8);
+        QCOMPARE(placement.arrowX, arrowX);
     }
 
     // One selection per message: selecting in a second block (here inside a quote) clears the

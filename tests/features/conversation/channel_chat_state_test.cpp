@@ -68,6 +68,29 @@ private Q_SLOTS:
         QCOMPARE(world.server.requestCount(), 1);
     }
 
+    // A screen that opens on a topic asks for the topic's page alone, never the whole
+    // channel's first; opened again on the whole channel, for the channel's page alone.
+    void openingATopicLoadsItsPageAlone() {
+        ConversationWorld world;
+        world.addChannel(5, QStringLiteral("general"), {9, 7});
+        world.add(ServerMessage::channel(1, 5, "lunch"));
+        world.add(ServerMessage::channel(2, 5, "roadmap"));
+        auto channel = world.channel();
+
+        channel->open(5, QStringLiteral("lunch"), -1, 7);
+        QTRY_COMPARE(loadedIds(channel->state()), (QList<qint64>{1}));
+        QVERIFY(!channel->isMessagesPending());
+        QCOMPARE(world.pageRequests(),
+                 QStringList{"first_unread/25/25/true/[{\"operator\":\"channel\",\"operand\":5},"
+                             "{\"operator\":\"topic\",\"operand\":\"lunch\"}]"});
+
+        world.server.clearRequests();
+        channel->open(5, QString(), -1, 7);
+        QTRY_COMPARE(loadedIds(channel->state()), (QList<qint64>{1, 2}));
+        QCOMPARE(world.pageRequests(),
+                 QStringList{"first_unread/25/25/true/[{\"operator\":\"channel\",\"operand\":5}]"});
+    }
+
     // Subscribers that fail to load leave the channel open with its messages; a channel that
     // fails to load opens nothing, and the next opening tries again.
     void failuresOfTheChannel() {

@@ -1,7 +1,11 @@
 #include <QFile>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <atomic>
+#include <memory>
 
 #include "app/app_scope.h"
 #include "features/video/video_posters.h"
@@ -234,6 +238,44 @@ private Q_SLOTS:
         world.harness.click(world.item("videoFullScreenPlay"));
         QTRY_VERIFY(playback->property("playing").toBool());
         QTRY_VERIFY(playback->property("position").toDouble() < 1.5);
+    }
+
+    // The temporary address the player streams from expires: once the server refuses it, the
+    // page asks for a new one and the seek goes on there, still paused.
+    void expiredAddressIsRenewedAndTheSeekGoesOn() {
+        World world;
+        const FakeResponse clip = clipAnswer();
+        const QString first = QStringLiteral("/user_uploads/temporary/first");
+        const QString second = QStringLiteral("/user_uploads/temporary/second");
+        auto asked = std::make_shared<std::atomic_int>(0);
+        auto firstServed = std::make_shared<std::atomic_int>(0);
+        world.server->on("GET", "/api/v1" + kClip, [=](const RecordedRequest&) {
+            return FakeResponse::success(QJsonObject{{"url", ++*asked == 1 ? first : second}});
+        });
+        // The first address serves the opening read, cut off after the first frames; asked
+        // again, it has expired.
+        world.server->on("GET", first, [=](const RecordedRequest&) {
+            if (++*firstServed > 1) return FakeResponse::error(404, "Not found");
+            FakeResponse cut = clip;
+            cut.cutAfter = 5000;
+            return cut;
+        });
+        world.server->on("GET", second, clip);
+        QQuickItem* page = world.harness.loadView(kPage, {{"fileUrl", kClip}}, QSize(800, 600));
+        QVERIFY(page);
+        QObject* playback = page->property("playback").value<QObject*>();
+        QTRY_VERIFY_WITH_TIMEOUT(!playback->property("loading").toBool(), 10000);
+        QVERIFY(!playback->property("failed").toBool());
+        world.harness.click(world.item("videoFullScreenPlay"));
+        QMetaObject::invokeMethod(playback, "seek", Q_ARG(double, 1.5));
+
+        QTRY_VERIFY_WITH_TIMEOUT(world.requestsTo(second) > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(playback->property("position").toDouble() - 1.5) < 0.1,
+                                 10000);
+        QVERIFY(!playback->property("failed").toBool());
+        QVERIFY(!playback->property("playing").toBool());
+        QCOMPARE(asked->load(), 2);
+        QVERIFY(world.player()->isFileLoaded());
     }
 
     // What cannot be played shows the failure in the middle, with no hint and no ring.

@@ -14,9 +14,13 @@
 #include "core/utils/helpers.h"
 #include "core/views/media_image_provider.h"
 #include "core/views/message/html_budget.h"
+#include "core/views/message/mention_chips.h"
 #include "core/views/view_helpers.h"
 
 namespace {
+// An emoji of the text as the 14-pixel emoji view draws it, whatever the text's size: the
+// colour emoji font at 29/34 of the view's size.
+constexpr auto kBodyEmojiStyle = "font-family:'Noto Color Emoji';font-size:12px";
 
 // ---------------------------------------------------------------------------------------------
 // Reading the parsed document.
@@ -743,7 +747,9 @@ private:
             name.remove(QLatin1String("emoji-"));
             const QString glyphs = unicodeEmojiText(name);
             if (!glyphs.contains(QChar(0xFFFD))) {
-                addInline(escaped(glyphs), glyphs);
+                addInline(QStringLiteral("<span style=\"%1\">%2</span>")
+                              .arg(QLatin1String(kBodyEmojiStyle), escaped(glyphs)),
+                          glyphs);
                 return;
             }
         }
@@ -783,12 +789,15 @@ private:
         const QString style =
             QStringLiteral("color:%1;background-color:%2;font-weight:600;text-decoration:none")
                 .arg(m_palette.mentionText, m_palette.mentionBackground);
-        // Narrow no-break spaces pad the tinted background on both sides.
+        // Narrow no-break spaces pad the tinted background on both sides. Rich text draws no
+        // border around a run of text: the chip's name lets the text view find the run and
+        // outline it.
         const QString content = QChar(0x202F) + escaped(text) + QChar(0x202F);
         if (userId.isEmpty())
-            return QStringLiteral("<span style=\"%1\">%2</span>").arg(style, content);
-        return QStringLiteral("<a href=\"corvalund-mention:%1\" style=\"%2\">%3</a>")
-            .arg(userId, style, content);
+            return QStringLiteral("<a name=\"%1\" style=\"%2\">%3</a>")
+                .arg(QLatin1String(kMentionChipAnchor), style, content);
+        return QStringLiteral("<a href=\"corvalund-mention:%1\" name=\"%2\" style=\"%3\">%4</a>")
+            .arg(userId, QLatin1String(kMentionChipAnchor), style, content);
     }
 
     void spoilerHeader(const GumboNode* node) {

@@ -61,9 +61,14 @@ Item {
         asynchronous: true
 
         TapHandler {
-            onTapped: App.router.pushNamed("/image-full-screen", {}, {
-                    "imageUrl": view.address
-                })
+            onTapped: {
+                // The picture as drawn, in the window: the full-screen page flies it from there.
+                const drawn = picture.mapToItem(null, (picture.width - picture.paintedWidth) / 2, (picture.height - picture.paintedHeight) / 2);
+                App.router.pushNamed("/image-full-screen", {}, {
+                        "imageUrl": view.address,
+                        "heroRect": Qt.rect(drawn.x, drawn.y, picture.paintedWidth, picture.paintedHeight)
+                    });
+            }
         }
     }
 

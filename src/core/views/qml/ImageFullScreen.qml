@@ -5,12 +5,35 @@ import Corvalund
 // wheel or a pinch between its contained size and twice the size that covers the page, dragged
 // to pan. Escape, the back arrow of the transparent bar at the top or a tap on the picture
 // closes the page. The page loads the whole picture by its address; one a message showed at
-// thumbnail size is fetched again at its own size.
+// thumbnail size is fetched again at its own size. Opened from a picture shown in the window,
+// the picture flies from there to its place on the page, and back when the page closes.
 Rectangle {
     id: page
 
     // The picture's address, as the view that opened the page had it.
     required property string imageUrl
+    // Where the picture was shown, in the window's coordinates; empty: nowhere to fly from.
+    property rect heroRect
+    readonly property bool hasHero: page.heroRect.width > 0 && page.heroRect.height > 0
+    // 0: the picture stands where it was shown; 1: in its place on the page.
+    property real flight: page.hasHero ? 0 : 1
+    property bool closing: false
+    // heroRect in the page's coordinates, taken when a flight starts.
+    property rect heroLocal: page.heroRect
+
+    // Flies the picture back to where it was shown, then leaves the page.
+    function close() {
+        if (page.closing)
+            return;
+        page.closing = true;
+        if (!page.hasHero || !viewport.ready) {
+            App.router.pop();
+            return;
+        }
+        flyIn.stop();
+        page.heroLocal = viewport.mapFromItem(null, page.heroRect);
+        flyBack.start();
+    }
 
     objectName: "imageFullScreen"
     color: Theme.black
@@ -18,7 +41,7 @@ Rectangle {
 
     // Escape belongs to this page while it is shown, before any window-wide shortcut.
     Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
-    Keys.onEscapePressed: App.router.pop()
+    Keys.onEscapePressed: page.close()
     // Once the navigator has placed the page in the window: taken before, it would not reach.
     Component.onCompleted: Qt.callLater(page.forceActiveFocus)
 
@@ -26,6 +49,31 @@ Rectangle {
         id: request
 
         address: page.imageUrl
+    }
+
+    NumberAnimation {
+        id: flyIn
+
+        target: page
+        property: "flight"
+        to: 1
+        duration: 300
+        easing.type: Easing.InOutCubic
+    }
+
+    SequentialAnimation {
+        id: flyBack
+
+        NumberAnimation {
+            target: page
+            property: "flight"
+            to: 0
+            duration: 300
+            easing.type: Easing.InOutCubic
+        }
+        ScriptAction {
+            script: App.router.pop()
+        }
     }
 
     Item {
@@ -73,7 +121,13 @@ Rectangle {
         objectName: "imageFullScreenView"
         anchors.fill: parent
         clip: true
-        onReadyChanged: viewport.reset()
+        onReadyChanged: {
+            viewport.reset();
+            if (viewport.ready && page.flight < 1 && !page.closing) {
+                page.heroLocal = viewport.mapFromItem(null, page.heroRect);
+                flyIn.start();
+            }
+        }
         onWidthChanged: viewport.reset()
         onHeightChanged: viewport.reset()
 
@@ -81,17 +135,18 @@ Rectangle {
             id: picture
 
             objectName: "imageFullScreenPicture"
-            x: viewport.offsetX
-            y: viewport.offsetY
-            width: viewport.naturalWidth * viewport.zoom
-            height: viewport.naturalHeight * viewport.zoom
+            // Between where it was shown and its place here, as far as the flight has come.
+            x: page.heroLocal.x + (viewport.offsetX - page.heroLocal.x) * page.flight
+            y: page.heroLocal.y + (viewport.offsetY - page.heroLocal.y) * page.flight
+            width: page.heroLocal.width + (viewport.naturalWidth * viewport.zoom - page.heroLocal.width) * page.flight
+            height: page.heroLocal.height + (viewport.naturalHeight * viewport.zoom - page.heroLocal.height) * page.flight
             visible: viewport.ready
             source: request.source
             asynchronous: true
             smooth: true
 
             TapHandler {
-                onTapped: App.router.pop()
+                onTapped: page.close()
             }
         }
 
@@ -139,7 +194,7 @@ Rectangle {
             iconName: "arrow_back"
             iconColor: Theme.white
             Accessible.name: Texts.updatePage.back
-            onClicked: App.router.pop()
+            onClicked: page.close()
         }
     }
 }

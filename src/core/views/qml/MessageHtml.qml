@@ -67,11 +67,18 @@ Item {
         LinkLauncher.launch(item, LinkLauncher.resolve(href));
     }
 
-    // The card of a mentioned user, under the line of the chip tapped in `item`, where the
-    // tap landed.
+    // The card of a mentioned user, next to the chip tapped in `item` (or the line of the tap).
     function openUserPopup(item, userId) {
-        const line = item.positionToRectangle(item.positionAt(item.pressPoint.x, item.pressPoint.y));
-        userPopup.place = html.mapFromItem(item, item.pressPoint.x, line.y + line.height);
+        const press = item.pressPoint;
+        const line = item.positionToRectangle(item.positionAt(press.x, press.y));
+        let chip = Qt.rect(press.x, line.y, 1, line.height);
+        for (const rect of item.chipRects) {
+            if (press.x >= rect.x && press.x <= rect.x + rect.width && press.y >= rect.y && press.y <= rect.y + rect.height)
+                chip = rect;
+        }
+        const overlay = html.Overlay.overlay;
+        const corner = item.mapToItem(overlay, chip.x, chip.y);
+        userPopup.anchorRect = Qt.rect(corner.x, corner.y, chip.width, chip.height);
         userPopup.userId = userId;
         userPopup.active = false;
         userPopup.active = true;
@@ -105,34 +112,15 @@ Item {
         id: userPopup
 
         property double userId: -1
-        property point place
+        property rect anchorRect
 
         active: false
 
-        sourceComponent: Popup {
-            id: popup
-
-            objectName: "userPopup"
-            parent: html
-            x: userPopup.place.x
-            y: userPopup.place.y
-            width: 200
-            padding: 12
-            margins: 8
-            Component.onCompleted: popup.open()
+        sourceComponent: MentionPopup {
+            anchorRect: userPopup.anchorRect
+            userId: userPopup.userId
+            Component.onCompleted: open()
             onClosed: userPopup.active = false
-
-            background: Rectangle {
-                radius: Theme.menuRadius
-                color: Theme.colorScheme.surface
-                border.color: Theme.dividerColor
-            }
-
-            UserPopupProfile {
-                width: popup.availableWidth
-                userId: userPopup.userId
-                onCloseRequested: popup.close()
-            }
         }
     }
 }

@@ -13,6 +13,10 @@ TextEdit {
     property bool soft: false
     // Where the last press landed: a tapped mention's card opens there.
     property point pressPoint
+    // The boxes of the mention chips, line by line, in the document's coordinates: rich text
+    // tints a chip but draws no border, so the outlines below do. Laid out again with the text
+    // and the width.
+    readonly property var chipRects: edit.html.length >= 0 && edit.width >= 0 && edit.contentHeight >= 0 ? ViewHelpers.mentionChipRects(edit.textDocument) : []
 
     objectName: "messageTextBlock"
     text: edit.html
@@ -33,6 +37,24 @@ TextEdit {
         edit.host.activateLink(edit, link);
     }
     onSelectedTextChanged: edit.host.selectionChangedIn(edit)
+
+    Repeater {
+        model: edit.chipRects
+
+        delegate: Rectangle {
+            required property rect modelData
+
+            objectName: "mentionChipOutline"
+            x: modelData.x + edit.leftPadding
+            y: modelData.y + edit.topPadding
+            width: modelData.width
+            height: modelData.height
+            radius: 3
+            color: "transparent"
+            border.width: 1
+            border.color: Qt.rgba(Theme.colorScheme.primary.r, Theme.colorScheme.primary.g, Theme.colorScheme.primary.b, 0.45)
+        }
+    }
 
     PointHandler {
         acceptedButtons: Qt.LeftButton

@@ -185,6 +185,61 @@ private Q_SLOTS:
         QTRY_COMPARE(topPageName(router), QStringLiteral("/image-full-screen"));
         const RoutePage page = router.stack(Router::kRootNavigator).last();
         QCOMPARE(page.setup.properties.value("imageUrl").toString(), address);
+        // The page flies the picture from where it is drawn: 200 by 100 (its aspect) in the
+        // middle of its 200 by 150 box.
+        QQuickItem* picture = world.item("authorizedImagePicture");
+        const QPointF corner = picture->mapToScene(QPointF(0, 25));
+        QCOMPARE(page.setup.properties.value("heroRect").toRectF(),
+                 QRectF(corner, QSizeF(200, 100)));
+    }
+
+    // The picture flies from where the message showed it to its contained place on the page,
+    // and back there before the page goes.
+    void fullScreenPictureFliesInAndBack() {
+        World world;
+        world.server->on("GET", kUpload, photo());
+        world.server->on("GET", "/api/v1/users/me", ownUserAnswer(7, QStringLiteral("UTC")));
+        world.server->on("POST", "/api/v1/users/me/presence", FakeResponse::success());
+        QQuickWindow* window = world.harness.openWindow(QSize(1000, 700));
+        QVERIFY(window);
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        Router& router = *world.harness.app().router();
+        router.go(QStringLiteral("/messenger"));
+        QTRY_VERIFY(world.harness.find(QStringLiteral("branches")));
+        // Every frame's place of the shown picture, while the page is there.
+        QList<QRectF> frames;
+        QMetaObject::Connection watching =
+            connect(window, &QQuickWindow::afterAnimating, this, [&] {
+                QQuickItem* shown = world.item("imageFullScreenPicture");
+                if (shown && shown->isVisible())
+                    frames.append(QRectF(shown->mapToScene(QPointF()), shown->size()));
+            });
+        const QRectF hero(100, 120, 200, 100);
+        router.push(QStringLiteral("/image-full-screen"),
+                    QVariantMap{{"imageUrl", kUpload}, {"heroRect", hero}});
+        // Contained in 1000 by 700: 1000 by 500, in the middle.
+        const QRectF contained(0, 100, 1000, 500);
+        QTRY_VERIFY(!frames.isEmpty() && frames.last() == contained);
+        QVERIFY(frames.size() > 2);
+        const auto distance = [](const QRectF& a, const QRectF& b) {
+            return qAbs(a.x() - b.x()) + qAbs(a.y() - b.y()) + qAbs(a.width() - b.width()) +
+                   qAbs(a.height() - b.height());
+        };
+        QVERIFY2(distance(frames.first(), hero) < distance(frames.first(), contained) / 4,
+                 qPrintable(QStringLiteral("first frame at %1,%2 %3x%4")
+                                .arg(frames.first().x())
+                                .arg(frames.first().y())
+                                .arg(frames.first().width())
+                                .arg(frames.first().height())));
+        QTRY_VERIFY(world.item("imageFullScreen")->hasActiveFocus());
+
+        frames.clear();
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(topPageName(router) != QLatin1String("/image-full-screen"));
+        disconnect(watching);
+        QVERIFY(frames.size() > 2);
+        QVERIFY(distance(frames.last(), hero) < distance(frames.first(), hero) / 4);
     }
 
     // Escape, the back arrow and a tap on the picture each close the page.
