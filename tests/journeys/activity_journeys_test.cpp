@@ -242,6 +242,9 @@ private Q_SLOTS:
         const QString path = QStringLiteral("/api/v1/messages/%1/reactions").arg(id);
         const qsizetype since = server.lineCount();
         for (int n = 1; n <= 2; ++n) {
+            // The menu of the first reaction has gone.
+            QTRY_VERIFY_WITH_TIMEOUT(!harness.find(QStringLiteral("messageContextMenu")),
+                                     kStepWait);
             harness.click(bubble, Qt::RightButton, QPointF(8, 8));
             QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("messageMenuPanel")),
                                      kStepWait);

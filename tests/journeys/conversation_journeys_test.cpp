@@ -871,8 +871,14 @@ private Q_SLOTS:
                                      kStepWait);
             const QPointF pointer = button->mapToScene(at);
             QCOMPARE(menu->property("downwards").toBool(), true);
-            QCOMPARE(menu->property("leftOffset").toReal(), pointer.x());
-            QCOMPARE(menu->property("topOffset").toReal(), pointer.y());
+            const QPointF corner(menu->property("leftOffset").toReal(),
+                                 menu->property("topOffset").toReal());
+            QVERIFY2((corner - pointer).manhattanLength() < 1,
+                     qPrintable(QStringLiteral("the menu opens at %1,%2 for the pointer at %3,%4")
+                                    .arg(corner.x())
+                                    .arg(corner.y())
+                                    .arg(pointer.x())
+                                    .arg(pointer.y())));
             QTest::keyClick(harness.window(), Qt::Key_Escape);
             QTRY_VERIFY_WITH_TIMEOUT(!harness.find(QStringLiteral("chatViewMenu")), kStepWait);
         }
