@@ -842,7 +842,8 @@ private Q_SLOTS:
         QTest::keyClick(harness.window(), Qt::Key_Escape);
         QTRY_COMPARE_WITH_TIMEOUT(router->location(), list, kStepWait);
         QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("chatList")), kStepWait);
-        QVERIFY(!shown(harness, screenOf(conversation.kind)));
+        // Gone once the page has slid away.
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(harness, screenOf(conversation.kind)), kStepWait);
         // Once more on the list: nothing further goes.
         QTest::keyClick(harness.window(), Qt::Key_Escape);
         QTest::qWait(300);
