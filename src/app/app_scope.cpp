@@ -100,6 +100,11 @@ MessengerViewState* AppScope::messengerView(QObject* owner) {
     return keptByOwner(new MessengerViewState(dependencies, owner));
 }
 
+ChatListModel* AppScope::chatList(QObject* owner) {
+    if (!owner) return nullptr;
+    return keptByOwner(new ChatListModel(messengerCubit(), muteCubit(), owner));
+}
+
 ForwardMessageDialog* AppScope::forwardMessageDialog(QObject* owner) {
     if (!owner) return nullptr;
     messagesSelectCubit();

@@ -12,6 +12,7 @@
 #include "features/chat/chat_cubit.h"
 #include "features/chat/chat_widget_mixin.h"
 #include "features/chat_creation/creation_dialog_state.h"
+#include "features/chat_list/chat_list_model.h"
 #include "features/chat_list/messenger_cubit.h"
 #include "features/chat_list/mute_cubit.h"
 #include "features/download_files/download_files_cubit.h"
@@ -125,6 +126,9 @@ public:
     // The messenger page's presentation state and the "My activity" entries.
     Q_INVOKABLE MessengerViewState* messengerView(QObject* owner);
     Q_INVOKABLE MyActivityState* myActivity(QObject* owner);
+    // The chat list's rows and operations for a conversation page of a narrow window, which
+    // has no messenger page of its own beside it; owned by the page.
+    Q_INVOKABLE ChatListModel* chatList(QObject* owner);
     // The drafts screen's cards and the opening of a draft's chat, owned by the screen.
     Q_INVOKABLE DraftsScreen* draftsScreen(QObject* owner);
     // A forwarding dialog's state over the app-wide selection holder, owned by the dialog.

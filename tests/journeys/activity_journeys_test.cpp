@@ -3,6 +3,7 @@
 
 #include <QAbstractItemModel>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "app/corvalund_app.h"
@@ -192,6 +193,83 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", "/api/v1/messages", opened) >= 1, kStepWait);
         clickWhenShown(harness, QStringLiteral("activityBack"));
         QTRY_VERIFY_WITH_TIMEOUT(harness.app().router()->location() != route, kStepWait);
+        QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
+    }
+
+    void refusedReactionIsTold_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << kWide;
+        QTest::newRow("narrow") << kNarrow;
+    }
+
+    // A reaction from a message's menu that the server refuses is told in the red notice, on
+    // the screen's own page of a narrow window as in the wide window's pane: the same reaction
+    // given twice before the first came back.
+    void refusedReactionIsTold() {
+        QFETCH(QSize, size);
+        ServerProcess server(m_tls);
+        const QString url = server.waitUntilReady();
+        QVERIFY2(!url.isEmpty(), "the fake server did not start");
+        const auto release = qScopeGuard([&] { server.send(QStringLiteral("release-polls")); });
+        ViewHarness harness;
+        startSignedIn(harness, url, size);
+        if (QTest::currentTestFailed()) return;
+        if (!isWide(size)) clickWhenShown(harness, QStringLiteral("bottomBarItem0"));
+        openEntry(harness, kMentionsEntry);
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(!contents(harness).isEmpty(), kLongWait);
+        if (!isWide(size))
+            QCOMPARE(harness.app().router()->location(), QStringLiteral("/mentions"));
+
+        // A mention in view.
+        QAbstractItemModel* model = listed(harness);
+        const int idRole = model->roleNames().key("messageId", -1);
+        QQuickItem* bubble = nullptr;
+        qint64 id = -1;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (int row = model->rowCount() - 1; row >= 0 && !bubble; --row) {
+                    id = model->index(row, 0).data(idRole).toLongLong();
+                    bubble = shown(harness, QStringLiteral("messageBubble_%1").arg(id));
+                }
+                return bubble != nullptr;
+            }(),
+            kStepWait);
+        qsizetype line = server.lineCount();
+        server.send(QStringLiteral("hold-polls"));
+        QVERIFY(server.waitForLine(QStringLiteral("holding polls"), line, kStepWait) >= 0);
+
+        const QString path = QStringLiteral("/api/v1/messages/%1/reactions").arg(id);
+        const qsizetype since = server.lineCount();
+        for (int n = 1; n <= 2; ++n) {
+            // The menu of the first reaction has gone.
+            QTRY_VERIFY_WITH_TIMEOUT(!harness.find(QStringLiteral("messageContextMenu")),
+                                     kStepWait);
+            harness.click(bubble, Qt::RightButton, QPointF(8, 8));
+            QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("messageMenuPanel")),
+                                     kStepWait);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                harness.find(QStringLiteral("messageContextMenu"))->property("progress").toReal(),
+                1.0, kStepWait);
+            clickWhenShown(harness, QStringLiteral("quickReaction_thumbs_up"));
+            QTRY_COMPARE_WITH_TIMEOUT(server.count("POST", path, since), n, kStepWait);
+        }
+        QList<int> statuses;
+        for (const ServerRequest& request : server.requestsSince(since))
+            if (request.path == path) statuses.append(request.status);
+        QCOMPARE(statuses, (QList<int>{200, 400}));
+
+        // Told over the screen the user looks at.
+        const QString screen = QStringLiteral("mentionsRoute");
+        QQuickItem* bar = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (bar = shown(harness, QStringLiteral("errorSnackBarText"))) != nullptr &&
+                bar->property("text").toString() == QStringLiteral("Reaction already exists."),
+            kStepWait);
+        const QRectF seen = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        QVERIFY(QRectF(QPointF(0, 0), QSizeF(size)).contains(seen));
+        if (!isWide(size))
+            QVERIFY(shownItem(shown(harness, screen), QStringLiteral("errorSnackBarText")));
         QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
     }
 

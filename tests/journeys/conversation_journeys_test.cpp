@@ -62,6 +62,16 @@ const Conversation kGroup{Kind::direct,
                                      ChatListFixture::personId(3)},
                           {}};
 const Conversation kOwn{Kind::own, -1, QJsonArray{DemoOrganization::selfId}, {}};
+// The topic the server's "message" command writes to, unread.
+const Conversation kWeeklySync{Kind::topic, ChatListFixture::channelChatId(0),
+                               QJsonArray{ChatListFixture::channelId(0)},
+                               QStringLiteral("weekly sync")};
+// Sara Lind, to whom the server's "unread" command gives unread messages.
+const Conversation kUnreadOneToOne{
+    Kind::direct,
+    ChatListFixture::directChatId(DemoOrganization::unreadChat),
+    QJsonArray{DemoOrganization::selfId, ChatListFixture::personId(DemoOrganization::unreadChat)},
+    {}};
 // Where a conversation is left for: Sara Lind's chat, which has no draft either.
 const qint64 kElsewhere = ChatListFixture::directChatId(4);
 const QString kDemoDraft = QStringLiteral("See you at the review");
@@ -716,6 +726,182 @@ private Q_SLOTS:
         QCOMPARE(narrow.title, wide.title);
         QVERIFY(wide.composer);
         QVERIFY(narrow.composer);
+    }
+
+    void readAllFromANarrowPage_data() {
+        QTest::addColumn<Conversation>("conversation");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("topic") << kWeeklySync << QStringLiteral("message Unread note");
+        QTest::newRow("one-to-one") << kUnreadOneToOne << QString();
+    }
+
+    // A conversation page of a narrow window opened from the list at its oldest unread
+    // message: the unread marker stands above it, and the button down to the newest marks the
+    // whole conversation (the topic alone) read on the server.
+    void readAllFromANarrowPage() {
+        QFETCH(Conversation, conversation);
+        QFETCH(QString, command);
+        ServerProcess server(m_tls);
+        const QString url = server.waitUntilReady();
+        QVERIFY2(!url.isEmpty(), "the fake server did not start");
+        // More unread messages than a page of the window shows.
+        const qsizetype seeded = server.lineCount();
+        if (command.isEmpty()) {
+            server.send(QStringLiteral("unread 40"));
+            QVERIFY(server.waitForLine(QStringLiteral("unread 40 "), seeded, kStepWait) >= 0);
+        } else {
+            for (int n = 0; n < 30; ++n)
+                server.send(command + QLatin1Char(' ') + QString::number(n));
+            QVERIFY(server.registrations() >= 0);
+        }
+        ViewHarness harness;
+        startSignedIn(harness, url, kNarrow);
+        if (QTest::currentTestFailed()) return;
+        open(harness, conversation, false);
+        if (QTest::currentTestFailed()) return;
+        QQuickItem* list = shown(harness, QStringLiteral("messagesListView"));
+        QVERIFY(list);
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(list, QStringLiteral("unreadMessagesMarker")),
+                                 kStepWait);
+
+        const qsizetype since = server.lineCount();
+        clickWhenShown(harness, QStringLiteral("scrollToBottomButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            server.forms("POST", "/api/v1/messages/flags/narrow", since).size(), 1, kStepWait);
+        const QVariantMap marked =
+            server.forms("POST", "/api/v1/messages/flags/narrow", since).first();
+        QCOMPARE(marked.value("op").toString(), QStringLiteral("add"));
+        QCOMPARE(marked.value("flag").toString(), QStringLiteral("read"));
+        // The narrow's terms, each as "operator operand", the members of a direct one in id
+        // order.
+        QStringList terms;
+        for (const QJsonValue& term :
+             QJsonDocument::fromJson(marked.value("narrow").toString().toUtf8()).array()) {
+            QJsonValue operand = term[QLatin1String("operand")];
+            if (operand.isArray()) {
+                QVariantList ids = operand.toArray().toVariantList();
+                std::sort(ids.begin(), ids.end(), [](const QVariant& a, const QVariant& b) {
+                    return a.toLongLong() < b.toLongLong();
+                });
+                operand = QJsonArray::fromVariantList(ids);
+            }
+            const QString text =
+                operand.isArray()
+                    ? QString::fromUtf8(
+                          QJsonDocument(operand.toArray()).toJson(QJsonDocument::Compact))
+                : operand.isString() ? operand.toString()
+                                     : QString::number(operand.toInteger());
+            terms.append(term[QLatin1String("operator")].toString() + QLatin1Char(' ') + text);
+        }
+        QStringList expected{QStringLiteral("is unread")};
+        if (conversation.kind == Kind::topic) {
+            expected << QStringLiteral("channel %1").arg(conversation.to[0].toInteger())
+                     << QStringLiteral("topic ") + conversation.topic;
+        } else {
+            expected << QStringLiteral("dm ") +
+                            QString::fromUtf8(
+                                QJsonDocument(conversation.to).toJson(QJsonDocument::Compact));
+        }
+        QCOMPARE(terms, expected);
+        QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
+    }
+
+    void narrowPageTitleAndEscape_data() {
+        QTest::addColumn<Conversation>("conversation");
+        // Where a tap on the title leads below the conversation's location; "" for nowhere.
+        QTest::addColumn<QString>("info");
+        QTest::addColumn<bool>("avatar");
+        QTest::newRow("topic") << kTopic << QStringLiteral("/channel_info") << false;
+        QTest::newRow("one-to-one") << kOneToOne << QStringLiteral("/chat_info") << false;
+        // A group's title shows the group's avatar and leads nowhere.
+        QTest::newRow("group") << kGroup << QString() << true;
+    }
+
+    // On a conversation page of a narrow window the title leads to the conversation's
+    // information page and back; Escape leaves the page for the chat list, as its back arrow
+    // does.
+    void narrowPageTitleAndEscape() {
+        QFETCH(Conversation, conversation);
+        QFETCH(QString, info);
+        QFETCH(bool, avatar);
+        ServerProcess server(m_tls);
+        const QString url = server.waitUntilReady();
+        QVERIFY2(!url.isEmpty(), "the fake server did not start");
+        ViewHarness harness;
+        startSignedIn(harness, url, kNarrow);
+        if (QTest::currentTestFailed()) return;
+        Router* router = harness.app().router();
+        const QString list = router->location();
+        open(harness, conversation, false);
+        if (QTest::currentTestFailed()) return;
+        const QString page = router->location();
+        QVERIFY(page != list);
+        QTRY_VERIFY_WITH_TIMEOUT(!titleShown(harness, conversation.kind).isEmpty(), kStepWait);
+        if (conversation.kind != Kind::topic)
+            QCOMPARE(visible(harness, QStringLiteral("chatTitleAvatar")), avatar);
+
+        const QString title = conversation.kind == Kind::topic
+                                  ? QStringLiteral("channelAppBarTitle")
+                                  : QStringLiteral("chatTitleName");
+        harness.click(shown(harness, title));
+        if (info.isEmpty()) {
+            QTest::qWait(500);
+            QCOMPARE(router->location(), page);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(router->location(), page + info, kStepWait);
+            QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("infoPage")), kStepWait);
+            clickWhenShown(harness, QStringLiteral("infoPageBack"));
+            QTRY_COMPARE_WITH_TIMEOUT(router->location(), page, kStepWait);
+        }
+
+        // Escape with the composer focused, as the page opens, and then with nothing focused.
+        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("conversationBack")), kStepWait);
+        QTest::keyClick(harness.window(), Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(router->location(), list, kStepWait);
+        QTRY_VERIFY_WITH_TIMEOUT(visible(harness, QStringLiteral("chatList")), kStepWait);
+        // Gone once the page has slid away.
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(harness, screenOf(conversation.kind)), kStepWait);
+        // Once more on the list: nothing further goes.
+        QTest::keyClick(harness.window(), Qt::Key_Escape);
+        QTest::qWait(300);
+        QCOMPARE(router->location(), list);
+        QVERIFY2(standIns(harness).isEmpty(), qPrintable(standIns(harness).join(", ")));
+    }
+
+    // The header's menu of a wide window opens where the pointer went down on its button, not
+    // at a fixed place under it.
+    void headerMenuOpensAtThePointer() {
+        ServerProcess server(m_tls);
+        const QString url = server.waitUntilReady();
+        QVERIFY2(!url.isEmpty(), "the fake server did not start");
+        ViewHarness harness;
+        startSignedIn(harness, url);
+        if (QTest::currentTestFailed()) return;
+        open(harness, kOneToOne);
+        if (QTest::currentTestFailed()) return;
+        QQuickItem* button = shown(harness, QStringLiteral("conversationMenuButton"));
+        QVERIFY(button);
+        for (const QPointF at : {QPointF(6, 8), QPointF(40, 36)}) {
+            harness.click(button, Qt::LeftButton, at);
+            QObject* menu = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((menu = harness.find(QStringLiteral("chatViewMenu"))) &&
+                                         menu->property("progress").toReal() == 1.0,
+                                     kStepWait);
+            const QPointF pointer = button->mapToScene(at);
+            QCOMPARE(menu->property("downwards").toBool(), true);
+            const QPointF corner(menu->property("leftOffset").toReal(),
+                                 menu->property("topOffset").toReal());
+            QVERIFY2((corner - pointer).manhattanLength() < 1,
+                     qPrintable(QStringLiteral("the menu opens at %1,%2 for the pointer at %3,%4")
+                                    .arg(corner.x())
+                                    .arg(corner.y())
+                                    .arg(pointer.x())
+                                    .arg(pointer.y())));
+            QTest::keyClick(harness.window(), Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(!harness.find(QStringLiteral("chatViewMenu")), kStepWait);
+        }
+        // Escape closed the menus only: the conversation stays.
+        QVERIFY(shown(harness, QStringLiteral("chatView")));
     }
 
 private:

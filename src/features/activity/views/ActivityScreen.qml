@@ -125,4 +125,16 @@ Rectangle {
             onLoadPrevious: screen.cubit.requestOlder()
         }
     }
+
+    // On a page of its own the screen covers the shell and its error notice: a failed reaction
+    // or delete from a message's menu is told here. In the pane the shell's notice shows it.
+    Loader {
+        anchors.fill: parent
+        z: 3
+        active: screen.canGoBack
+
+        sourceComponent: ErrorSnackBar {
+            objectName: "activityErrorSnackBar"
+        }
+    }
 }

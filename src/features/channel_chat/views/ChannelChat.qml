@@ -20,6 +20,7 @@ Item {
 
         anchors.fill: parent
         wide: false
+        chats: App.chatList(page)
         chatId: page.chatId
         channelId: page.channelId
         topicName: page.topicName ?? ""
@@ -27,6 +28,8 @@ Item {
         // The conversation opens at its first unread message, the marker above it.
         unreadMarkerId: page.messageId ?? -1
         focusedMessageId: page.focusedMessageId ?? -1
+        // Escape leaves the page, as its back arrow does.
+        onCloseRequested: App.router.pop()
     }
 
     ErrorSnackBar {}

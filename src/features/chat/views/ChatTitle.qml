@@ -3,13 +3,15 @@ import QtQuick.Controls
 import Corvalund
 import Corvalund.Chat
 
-// The title of a direct or group conversation: the avatar on wide windows, the name over the
-// status line or the member count; bars while the members load.
+// The title of a direct or group conversation: the avatar (a group's on every width, a
+// person's on wide windows), the name over the status line or the member count; bars while the
+// members load.
 Item {
     id: title
 
     required property chatHeader header
     property bool wide: true
+    readonly property bool avatarShown: title.wide || (title.header.loaded && title.header.group)
 
     signal tapped
 
@@ -22,7 +24,8 @@ Item {
         spacing: 12
 
         UserAvatar {
-            visible: title.wide
+            objectName: "chatTitleAvatar"
+            visible: title.avatarShown
             anchors.verticalCenter: parent.verticalCenter
             size: 40
             avatarUrl: title.header.loaded && !title.header.group ? title.header.avatarUrl : ""
@@ -31,7 +34,7 @@ Item {
 
         Column {
             anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - (title.wide ? 52 : 0)
+            width: parent.width - (title.avatarShown ? 52 : 0)
             spacing: 2
 
             Label {

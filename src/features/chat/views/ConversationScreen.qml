@@ -126,9 +126,10 @@ FocusScope {
                 width: 48
                 height: 48
                 iconName: screen.wide ? "more_vert" : "arrow_left"
+                // The menu opens where the pointer went down.
                 onPressed: {
                     if (screen.wide)
-                        screen.menuRequested(leading.mapToItem(null, leading.width / 2, leading.height));
+                        screen.menuRequested(leading.mapToItem(null, leading.pressX, leading.pressY));
                 }
                 onClicked: {
                     if (!screen.wide)
