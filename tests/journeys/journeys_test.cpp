@@ -577,12 +577,18 @@ private Q_SLOTS:
         clickWhenShown(harness, QStringLiteral("imageFullScreenBack"));
         QTRY_VERIFY_WITH_TIMEOUT(!visible(harness, QStringLiteral("imageFullScreen")), kStepWait);
 
-        // A spoiler hides its picture until tapped.
+        // A spoiler hides its picture until tapped; a click on its text folds it again.
         QQuickItem* spoiler = waitFor(7, QStringLiteral("spoilerTapArea"));
         QVERIFY(spoiler);
         QVERIFY(!inMessage(7, QStringLiteral("authorizedImagePicture")));
         harness.click(spoiler);
         QVERIFY(waitFor(7, QStringLiteral("authorizedImagePicture")));
+        QQuickItem* hidden = waitFor(7, QStringLiteral("messageTextBlock"));
+        QVERIFY(hidden);
+        harness.click(hidden);
+        QTRY_VERIFY_WITH_TIMEOUT(!inMessage(7, QStringLiteral("authorizedImagePicture")),
+                                 kStepWait);
+        QVERIFY(!inMessage(7, QStringLiteral("messageTextBlock")));
 
         // A video: its poster plays full screen on a tap; Escape closes it.
         QQuickItem* play = waitFor(8, QStringLiteral("videoPreviewPlayMark"));

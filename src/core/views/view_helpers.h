@@ -44,6 +44,8 @@ public:
     Q_INVOKABLE QString meetingName(const QString& link) const;
     Q_INVOKABLE qreal easeOut(qreal t) const { return ::easeOut(t); }
     Q_INVOKABLE qreal easeOutCubic(qreal t) const { return ::easeOutCubic(t); }
+    // Puts the text on the system clipboard as plain text.
+    Q_INVOKABLE void copyText(const QString& text) const;
 
     // Shows the error's text in the error snackbar of the shown page; nothing happens while
     // no snackbar host is shown.
