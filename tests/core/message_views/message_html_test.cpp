@@ -287,13 +287,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("from");  // block:word, block:end, or chip (beside the chip)
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("down into a quote")
-            << "0:the" << "2:end" << "the code\nint x = 1;\n  return x;\nQuoted words";
-        QTest::newRow("up from a quote")
-            << "2:end" << "0:the" << "the code\nint x = 1;\n  return x;\nQuoted words";
-        QTest::newRow("up from inside the code") << "1:return" << "0:code" << "code\nint x = 1;\n  ";
-        QTest::newRow("ending beside a chip") << "0:the" << "chip" << "the code\nint x = 1;\n  return x;";
-        QTest::newRow("below the body") << "2:words" << "below" << "words\nAfter all";
+        QTest::newRow("down into a quote") << "0:the"
+                                           << "2:end"
+                                           << "the code\nint x = 1;\n  return x;\nQuoted words";
+        QTest::newRow("up from a quote") << "2:end"
+                                         << "0:the"
+                                         << "the code\nint x = 1;\n  return x;\nQuoted words";
+        QTest::newRow("up from inside the code") << "1:return"
+                                                 << "0:code"
+                                                 << "code\nint x = 1;\n  ";
+        QTest::newRow("ending beside a chip") << "0:the"
+                                              << "chip"
+                                              << "the code\nint x = 1;\n  return x;";
+        QTest::newRow("below the body") << "2:words"
+                                        << "below"
+                                        << "words\nAfter all";
     }
 
     void selectionAcrossBlocks() {
@@ -337,7 +345,8 @@ private Q_SLOTS:
 
         world.harness.click(blocks[3], Qt::LeftButton, QPointF(4, blocks[3]->height() / 2));
         QCOMPARE(reported.last().first().toString(), QString());
-        for (QQuickItem* block : blocks) QCOMPARE(block->property("selectedText").toString(), QString());
+        for (QQuickItem* block : blocks)
+            QCOMPARE(block->property("selectedText").toString(), QString());
         QCOMPARE(world.view->property("selectionOwner").value<QQuickItem*>(), nullptr);
     }
 
@@ -349,8 +358,8 @@ private Q_SLOTS:
         world.server().onPattern("GET", "/user_uploads/.*", [](const RecordedRequest& request) {
             FakeResponse response;
             response.body = request.path.endsWith(".png") ? pngBytes(160, 90) : QByteArray("file");
-            response.contentType = request.path.endsWith(".png") ? "image/png"
-                                                                 : "application/octet-stream";
+            response.contentType =
+                request.path.endsWith(".png") ? "image/png" : "application/octet-stream";
             return response;
         });
         QVERIFY(world.show(
@@ -379,7 +388,8 @@ private Q_SLOTS:
 
         // The link downloads and the spoiler stays open.
         world.harness.click(hidden, Qt::LeftButton, textPoint(hidden, indexIn(hidden, "notes")));
-        QCOMPARE(world.downloadedHrefs(), QStringList{QStringLiteral("/user_uploads/1/ab/notes.pdf")});
+        QCOMPARE(world.downloadedHrefs(),
+                 QStringList{QStringLiteral("/user_uploads/1/ab/notes.pdf")});
         QVERIFY(spoilerView->property("revealed").toBool());
 
         // A drag selects and leaves it open.

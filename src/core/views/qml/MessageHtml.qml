@@ -57,9 +57,9 @@ Item {
     // The text blocks on screen, top to bottom (blocks never sit side by side).
     function shownTextBlocks() {
         return html.textBlocks.filter(block => block.visible).map(block => ({
-                    "block": block,
-                    "top": block.mapToItem(html, 0, 0).y
-                })).sort((a, b) => a.top - b.top).map(entry => entry.block);
+                        "block": block,
+                        "top": block.mapToItem(html, 0, 0).y
+                    })).sort((a, b) => a.top - b.top).map(entry => entry.block);
     }
 
     // Where a point of the body falls in the text: the block and the position in it. Above or

@@ -69,8 +69,8 @@ TextEdit {
     TapHandler {
         enabled: edit.spoiler !== null
         acceptedButtons: Qt.LeftButton
-        onTapped: {
-            if (edit.linkAt(point.position.x, point.position.y) === "")
+        onTapped: (eventPoint, button) => {
+            if (edit.linkAt(eventPoint.position.x, eventPoint.position.y) === "")
                 edit.spoiler.toggle();
         }
     }
