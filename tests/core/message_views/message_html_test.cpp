@@ -391,6 +391,7 @@ private Q_SLOTS:
         QCOMPARE(world.downloadedHrefs(),
                  QStringList{QStringLiteral("/user_uploads/1/ab/notes.pdf")});
         QVERIFY(spoilerView->property("revealed").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(world.downloads()->state().isFinished, kWait);
 
         // A drag selects and leaves it open.
         QSignalSpy reported(world.view, SIGNAL(selectedTextChanged(QString)));
