@@ -284,7 +284,8 @@ private Q_SLOTS:
     // text between them, the code's included and a file chip's label not, in reading order
     // whichever way it goes; the report and Ctrl+C carry all of it, and a click clears it.
     void selectionAcrossBlocks_data() {
-        QTest::addColumn<QString>("from");  // block:word, block:end, or chip (beside the chip)
+        // block:word, block:end, chip (beside the file chip) or below (under the last text)
+        QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("expected");
         QTest::newRow("down into a quote") << "0:the"
@@ -299,9 +300,9 @@ private Q_SLOTS:
         QTest::newRow("ending beside a chip") << "0:the"
                                               << "chip"
                                               << "the code\nint x = 1;\n  return x;";
-        QTest::newRow("below the body") << "2:words"
-                                        << "below"
-                                        << "words\nAfter all";
+        QTest::newRow("below the last text") << "2:words"
+                                             << "below"
+                                             << "words\nAfter all";
     }
 
     void selectionAcrossBlocks() {
@@ -322,7 +323,7 @@ private Q_SLOTS:
                 QQuickItem* chip = world.item("messageFileChipBox");
                 return {chip, QPointF(chip->width() + 20, chip->height() / 2)};
             }
-            if (where == "below") return {world.view, QPointF(40, world.view->height() + 30)};
+            if (where == "below") return {blocks[3], QPointF(40, blocks[3]->height() + 20)};
             QQuickItem* block = blocks[where.section(':', 0, 0).toInt()];
             const QString word = where.section(':', 1);
             return {block, textPoint(block, word == "end" ? -1 : indexIn(block, word))};
