@@ -554,6 +554,31 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!visible(harness, QStringLiteral("externalLinkDialog")),
                                  kStepWait);
 
+        // A drag from a paragraph down into the code under it selects across both, and Ctrl+C
+        // copies all of it.
+        QQuickItem* intro = waitFor(3, QStringLiteral("messageTextBlock"));
+        QVERIFY(intro);
+        QQuickItem* code = waitFor(3, QStringLiteral("messageCodeText"));
+        QVERIFY(code);
+        {
+            QRectF codeEnd;
+            QMetaObject::invokeMethod(code, "positionToRectangle", Q_RETURN_ARG(QRectF, codeEnd),
+                                      Q_ARG(int, code->property("length").toInt()));
+            const QPoint from = intro->mapToScene(QPointF(1, intro->height() / 2)).toPoint();
+            const QPoint to = code->mapToScene(codeEnd.center()).toPoint();
+            QTest::mousePress(harness.window(), Qt::LeftButton, {}, from);
+            for (int step = 1; step <= 8; ++step)
+                QTest::mouseMove(harness.window(), from + (to - from) * step / 8);
+            QTest::mouseRelease(harness.window(), Qt::LeftButton, {}, to);
+        }
+        const QString across = QStringLiteral(
+            "The fix is one line:\ndef retry(delay=2):\n    "
+            "return delay * 2");
+        QCOMPARE(code->property("selectedText").toString().isEmpty(), false);
+        QGuiApplication::clipboard()->clear();
+        QTest::keySequence(harness.window(), QKeySequence::Copy);
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), across, kStepWait);
+
         // A file: downloaded into the downloads folder with the credentials.
         QQuickItem* chip = waitFor(2, QStringLiteral("messageFileChipBox"));
         QVERIFY(chip);
@@ -577,12 +602,18 @@ private Q_SLOTS:
         clickWhenShown(harness, QStringLiteral("imageFullScreenBack"));
         QTRY_VERIFY_WITH_TIMEOUT(!visible(harness, QStringLiteral("imageFullScreen")), kStepWait);
 
-        // A spoiler hides its picture until tapped.
+        // A spoiler hides its picture until tapped; a click on its text folds it again.
         QQuickItem* spoiler = waitFor(7, QStringLiteral("spoilerTapArea"));
         QVERIFY(spoiler);
         QVERIFY(!inMessage(7, QStringLiteral("authorizedImagePicture")));
         harness.click(spoiler);
         QVERIFY(waitFor(7, QStringLiteral("authorizedImagePicture")));
+        QQuickItem* hidden = waitFor(7, QStringLiteral("messageTextBlock"));
+        QVERIFY(hidden);
+        harness.click(hidden);
+        QTRY_VERIFY_WITH_TIMEOUT(!inMessage(7, QStringLiteral("authorizedImagePicture")),
+                                 kStepWait);
+        QVERIFY(!inMessage(7, QStringLiteral("messageTextBlock")));
 
         // A video: its poster plays full screen on a tap; Escape closes it.
         QQuickItem* play = waitFor(8, QStringLiteral("videoPreviewPlayMark"));

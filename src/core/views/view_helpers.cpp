@@ -1,7 +1,9 @@
 #include "core/views/view_helpers.h"
 
+#include <QClipboard>
 #include <QColor>
 #include <QEasingCurve>
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QPointF>
 #include <QQuickTextDocument>
@@ -85,6 +87,10 @@ bool ViewHelpers::isMeetingLink(const QString& firstLink, const QString& meeting
 
 QString ViewHelpers::meetingName(const QString& link) const {
     return ::meetingName(link);
+}
+
+void ViewHelpers::copyText(const QString& text) const {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
 }
 
 QString ViewHelpers::iconSource(const QString& name, const QColor& color) const {

@@ -55,6 +55,8 @@ public:
     Q_INVOKABLE QVariantMap anchoredPopupPlacement(const QRectF& anchor, const QSizeF& popup,
                                                    const QRectF& bounds, qreal arrowHeight,
                                                    qreal margin, qreal arrowInset) const;
+    // Puts the text on the system clipboard as plain text.
+    Q_INVOKABLE void copyText(const QString& text) const;
 
     // Shows the error's text in the error snackbar of the shown page; nothing happens while
     // no snackbar host is shown.

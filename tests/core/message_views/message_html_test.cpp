@@ -1,8 +1,12 @@
+#include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -49,6 +53,33 @@ FakeResponse bytes(const QByteArray& body, qint64 stallAfter = -1) {
         response.stallAfterCut = true;
     }
     return response;
+}
+
+QByteArray pngBytes(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(QColor(0x2b, 0x3a, 0x67));
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return data;
+}
+
+// A point on the text of a block just before the character at `position` (its end for -1),
+// on the middle of that line.
+QPointF textPoint(QQuickItem* block, int position) {
+    if (position < 0) position = block->property("length").toInt();
+    QRectF caret;
+    QMetaObject::invokeMethod(block, "positionToRectangle", Q_RETURN_ARG(QRectF, caret),
+                              Q_ARG(int, position));
+    return QPointF(caret.x() + 0.5, caret.center().y());
+}
+
+int indexIn(QQuickItem* block, const QString& word) {
+    QString plain;
+    QMetaObject::invokeMethod(block, "getText", Q_RETURN_ARG(QString, plain), Q_ARG(int, 0),
+                              Q_ARG(int, block->property("length").toInt()));
+    return int(plain.indexOf(word));
 }
 
 void collectNamed(QQuickItem* item, const QString& name, QList<QQuickItem*>& out) {
@@ -343,6 +374,133 @@ private Q_SLOTS:
         QCOMPARE(reported.first().first().toString(), QString());
     }
 
+    // One selection over the whole body: a drag from one text block into another selects every
+    // text between them, the code's included and a file chip's label not, in reading order
+    // whichever way it goes; the report and Ctrl+C carry all of it, and a click clears it.
+    void selectionAcrossBlocks_data() {
+        // block:word, block:end, chip (beside the file chip) or below (under the last text)
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("down into a quote") << "0:the"
+                                           << "2:end"
+                                           << "the code\nint x = 1;\n  return x;\nQuoted words";
+        QTest::newRow("up from a quote") << "2:end"
+                                         << "0:the"
+                                         << "the code\nint x = 1;\n  return x;\nQuoted words";
+        QTest::newRow("up from inside the code") << "1:return"
+                                                 << "0:code"
+                                                 << "code\nint x = 1;\n  ";
+        QTest::newRow("ending beside a chip") << "0:the"
+                                              << "chip"
+                                              << "the code\nint x = 1;\n  return x;";
+        QTest::newRow("below the last text") << "2:words"
+                                             << "below"
+                                             << "words\nAfter all";
+    }
+
+    void selectionAcrossBlocks() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, expected);
+        World world;
+        QVERIFY(world.show({text("<p>Before the code</p>"),
+                            QVariantMap{{"kind", "code"}, {"html", "int x = 1;\n  return x;"}},
+                            file("/user_uploads/2/ab/x.pdf", "x.pdf"),
+                            quote({text("<p>Quoted words</p>")}), text("<p>After all</p>")}));
+        QSignalSpy reported(world.view, SIGNAL(selectedTextChanged(QString)));
+        QList<QQuickItem*> blocks = world.all("messageTextBlock");
+        blocks.insert(1, world.item("messageCodeText"));
+        QCOMPARE(blocks.size(), 4);
+        const auto point = [&](const QString& where) -> QPair<QQuickItem*, QPointF> {
+            if (where == "chip") {
+                QQuickItem* chip = world.item("messageFileChipBox");
+                return {chip, QPointF(chip->width() + 20, chip->height() / 2)};
+            }
+            if (where == "below") return {blocks[3], QPointF(40, blocks[3]->height() + 20)};
+            QQuickItem* block = blocks[where.section(':', 0, 0).toInt()];
+            const QString word = where.section(':', 1);
+            return {block, textPoint(block, word == "end" ? -1 : indexIn(block, word))};
+        };
+        const auto start = point(from);
+        const auto end = point(to);
+        world.drag(start.first, start.second, end.first->mapToItem(start.first, end.second));
+
+        QVERIFY(!reported.isEmpty());
+        QCOMPARE(reported.last().first().toString(), expected);
+        QCOMPARE(world.view->property("reportedSelection").toString(), expected);
+        // The selection begins in the block of the first part, whichever way it was made.
+        QQuickItem* owner = world.view->property("selectionOwner").value<QQuickItem*>();
+        QVERIFY(owner);
+        QVERIFY(expected.startsWith(owner->property("selectedText").toString()));
+
+        QGuiApplication::clipboard()->clear();
+        QTest::keySequence(world.harness.window(), QKeySequence::Copy);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), expected);
+
+        world.harness.click(blocks[3], Qt::LeftButton, QPointF(4, blocks[3]->height() / 2));
+        QCOMPARE(reported.last().first().toString(), QString());
+        for (QQuickItem* block : blocks)
+            QCOMPARE(block->property("selectedText").toString(), QString());
+        QCOMPARE(world.view->property("selectionOwner").value<QQuickItem*>(), nullptr);
+    }
+
+    // A spoiler loads its pictures only once it is opened. Open, a click on its text folds it
+    // again, while a link in that text keeps its own tap and a drag over the text selects.
+    void spoilerPicturesWaitAndItsTextFolds() {
+        World world;
+        const QString picturePath = QStringLiteral("/user_uploads/1/ab/plot.png");
+        world.server().onPattern("GET", "/user_uploads/.*", [](const RecordedRequest& request) {
+            FakeResponse response;
+            response.body = request.path.endsWith(".png") ? pngBytes(160, 90) : QByteArray("file");
+            response.contentType =
+                request.path.endsWith(".png") ? "image/png" : "application/octet-stream";
+            return response;
+        });
+        QVERIFY(world.show(
+            {text("<p>Before</p>"),
+             spoiler("Plot", {text("<p>Ask <a href=\"/user_uploads/1/ab/notes.pdf\">the notes</a> "
+                                   "who did it</p>"),
+                              image(world.base() + picturePath, 160, 90)})}));
+        QQuickItem* spoilerView = world.item("messageSpoiler");
+        QVERIFY(spoilerView);
+        const auto pictureAsked = [&] {
+            for (const RecordedRequest& request : world.server().requests())
+                if (request.path == picturePath) return true;
+            return false;
+        };
+        QVERIFY(!world.item("messageImage"));
+        QCoreApplication::processEvents();
+        QVERIFY(!pictureAsked());
+
+        world.harness.click(spoilerView);
+        QVERIFY(spoilerView->property("revealed").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(pictureAsked(), kWait);
+        QList<QQuickItem*> texts = world.all("messageTextBlock");
+        QCOMPARE(texts.size(), 2);
+        QQuickItem* hidden = texts[1];
+        QTRY_VERIFY(hidden->isVisible());
+
+        // The link downloads and the spoiler stays open.
+        world.harness.click(hidden, Qt::LeftButton, textPoint(hidden, indexIn(hidden, "notes")));
+        QCOMPARE(world.downloadedHrefs(),
+                 QStringList{QStringLiteral("/user_uploads/1/ab/notes.pdf")});
+        QVERIFY(spoilerView->property("revealed").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(world.downloads()->state().isFinished, kWait);
+
+        // A drag selects and leaves it open.
+        QSignalSpy reported(world.view, SIGNAL(selectedTextChanged(QString)));
+        world.drag(hidden, textPoint(hidden, indexIn(hidden, "who")), textPoint(hidden, -1));
+        QCOMPARE(reported.last().first().toString(), QStringLiteral("who did it"));
+        QVERIFY(spoilerView->property("revealed").toBool());
+
+        // A click on the text folds it, and the selection goes with the fold.
+        world.harness.click(hidden, Qt::LeftButton, textPoint(hidden, indexIn(hidden, "did")));
+        QVERIFY(!spoilerView->property("revealed").toBool());
+        QCOMPARE(reported.last().first().toString(), QString());
+        QTRY_VERIFY(!hidden->isVisible());
+    }
+
     // The file chip follows its download: a tap starts it, a tap while it runs does nothing, a
     // tap on the saved file opens it; a failed one shows the retry mark and a tap starts it
     // again.
@@ -552,10 +710,15 @@ private Q_SLOTS:
                                                    quote({text("<p>hidden quote</p>")})}),
                             QVariantMap{{"kind", "code"}, {"html", "int x = 1;\n  return x;"}}},
                            QSize(600, 800)));
+        // The spoiler's hidden blocks are made when it opens.
+        QCOMPARE(world.all("messageQuoteLine").size(), 2);
+        QCOMPARE(world.all("messageTextBlock").size(), 3);
+        QVERIFY(!world.item("messageImage"));
+        world.harness.click(world.item("messageSpoiler"));
+        QTRY_COMPARE(world.all("messageTextBlock").size(), 4);
         const QList<QQuickItem*> lines = world.all("messageQuoteLine");
         QCOMPARE(lines.size(), 3);
         const QList<QQuickItem*> texts = world.all("messageTextBlock");
-        QCOMPARE(texts.size(), 4);
         QQuickItem* outer = texts[0];
         QQuickItem* inner = texts[1];
         QQuickItem* plain = texts[2];
@@ -589,9 +752,7 @@ private Q_SLOTS:
 
         QCOMPARE(world.item("messageSpoilerHeader")->property("text").toString(), header);
         QQuickItem* picture = world.item("messageImage");
-        QVERIFY(!picture->isVisible());
-        QVERIFY(!hidden->isVisible());
-        world.harness.click(world.item("messageSpoiler"));
+        QVERIFY(picture);
         QTRY_VERIFY(picture->isVisible());
         QVERIFY(hidden->isVisible());
         QTRY_VERIFY(world.item("messageSpoiler")->height() > picture->height() + hidden->height());

@@ -15,6 +15,8 @@ Column {
     required property DownloadFilesCubit downloads
     // Inside a quote: text without a colour of its own is drawn a little softer.
     required property bool soft
+    // The spoiler these blocks are the hidden part of, if any: a tap on their text folds it.
+    property MessageSpoiler spoiler: null
 
     // The view of a block and what it is given.
     function viewOf(block) {
@@ -23,18 +25,21 @@ Column {
             return ["MessageTextBlock.qml", {
                     "html": block.html ?? "",
                     "host": column.host,
-                    "soft": column.soft
+                    "soft": column.soft,
+                    "spoiler": column.spoiler
                 }];
         case "code":
             return ["MessageCodeBlock.qml", {
                     "html": block.html ?? "",
-                    "host": column.host
+                    "host": column.host,
+                    "spoiler": column.spoiler
                 }];
         case "quote":
             return ["MessageQuoteBlock.qml", {
                     "blocks": block.blocks ?? [],
                     "host": column.host,
-                    "downloads": column.downloads
+                    "downloads": column.downloads,
+                    "spoiler": column.spoiler
                 }];
         case "spoiler":
             return ["MessageSpoilerBlock.qml", {

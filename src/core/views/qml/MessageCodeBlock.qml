@@ -8,6 +8,7 @@ Rectangle {
 
     required property string html
     required property MessageHtml host
+    property MessageSpoiler spoiler: null
 
     objectName: "messageCodeBlock"
     implicitWidth: text.implicitWidth + 24
@@ -25,6 +26,7 @@ Rectangle {
         // Spaces and line breaks of the code as they are written.
         html: "<div style=\"white-space: pre-wrap\">" + code.html + "</div>"
         host: code.host
+        spoiler: code.spoiler
         wrapMode: TextEdit.WrapAnywhere
         font: Theme.codeFont
         color: Theme.colorScheme.onSurface

@@ -10,6 +10,7 @@ Item {
     required property var blocks
     required property Item host
     required property DownloadFilesCubit downloads
+    property MessageSpoiler spoiler: null
 
     readonly property color lineColor: Qt.rgba(Theme.colorScheme.primary.r, Theme.colorScheme.primary.g, Theme.colorScheme.primary.b, 0.72)
 
@@ -35,7 +36,8 @@ Item {
                 "blocks": quote.blocks,
                 "host": quote.host,
                 "downloads": quote.downloads,
-                "soft": true
+                "soft": true,
+                "spoiler": quote.spoiler
             })
     }
 }

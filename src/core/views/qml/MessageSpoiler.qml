@@ -20,6 +20,10 @@ Item {
     // The ease-out curve of both changes; the looks cross-fade while the space follows.
     readonly property var easeOut: [0, 0, 0.58, 1, 1, 1]
 
+    function toggle() {
+        spoiler.revealed = !spoiler.revealed;
+    }
+
     objectName: "messageSpoiler"
     implicitWidth: spoiler.shownLook.implicitWidth
     implicitHeight: spoiler.shownLook.implicitHeight
@@ -42,12 +46,12 @@ Item {
     }
 
     // Under the looks: a link inside the hidden part takes its own tap; every other tap anywhere
-    // on the view toggles it.
+    // on the view toggles it (the message's text placed inside folds it by itself).
     MouseArea {
         objectName: "spoilerTapArea"
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: spoiler.revealed = !spoiler.revealed
+        onClicked: spoiler.toggle()
     }
 
     Rectangle {

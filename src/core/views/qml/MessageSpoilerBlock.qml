@@ -3,13 +3,14 @@ import Corvalund
 import Corvalund.DownloadFiles
 
 // A spoiler of a message: its header line, always shown, over the hidden blocks, which a tap
-// on the spoiler shows and hides.
+// on the spoiler shows and hides. The hidden blocks are made when it is first opened, so a
+// spoiler never opened loads none of its pictures.
 Column {
     id: spoiler
 
     required property string header
     required property var blocks
-    required property Item host
+    required property MessageHtml host
     required property DownloadFilesCubit downloads
     required property bool soft
 
@@ -35,16 +36,23 @@ Column {
 
         width: spoiler.width
 
+        // What was selected moves or hides with the fold: the selection goes.
+        onRevealedChanged: {
+            spoiler.host.clearSelection();
+            if (revealable.revealed && !content.item)
+                content.setSource("MessageBlocks.qml", {
+                        "blocks": spoiler.blocks,
+                        "host": spoiler.host,
+                        "downloads": spoiler.downloads,
+                        "soft": spoiler.soft,
+                        "spoiler": revealable
+                    });
+        }
+
         Loader {
             id: content
 
             width: parent.width
-            Component.onCompleted: content.setSource("MessageBlocks.qml", {
-                    "blocks": spoiler.blocks,
-                    "host": spoiler.host,
-                    "downloads": spoiler.downloads,
-                    "soft": spoiler.soft
-                })
         }
     }
 }

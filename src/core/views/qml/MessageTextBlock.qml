@@ -3,7 +3,8 @@ import Corvalund
 
 // A run of a message's text as the renderer wrote it (rich text with its own colours), to read
 // and select. Link taps and selections go to the message's MessageHtml, which keeps one
-// selection for the whole body.
+// selection for the whole body: a drag that leaves this block goes on selecting in the blocks
+// it reaches, and Ctrl+C copies all of it.
 TextEdit {
     id: edit
 
@@ -17,6 +18,9 @@ TextEdit {
     // tints a chip but draws no border, so the outlines below do. Laid out again with the text
     // and the width.
     readonly property var chipRects: edit.html.length >= 0 && edit.width >= 0 && edit.contentHeight >= 0 ? ViewHelpers.mentionChipRects(edit.textDocument) : []
+    // The open spoiler this text is the hidden part of: a tap on the text folds it, as a tap
+    // anywhere else on the spoiler does. A link keeps its own tap.
+    property MessageSpoiler spoiler: null
 
     objectName: "messageTextBlock"
     text: edit.html
@@ -37,6 +41,16 @@ TextEdit {
         edit.host.activateLink(edit, link);
     }
     onSelectedTextChanged: edit.host.selectionChangedIn(edit)
+    Component.onCompleted: edit.host.addTextBlock(edit)
+    Component.onDestruction: {
+        if (edit.host)
+            edit.host.removeTextBlock(edit);
+    }
+    // The selection may reach past this block: the body copies the whole of it.
+    Keys.onPressed: event => {
+        if (event.matches(StandardKey.Copy) && edit.host.copySelection())
+            event.accepted = true;
+    }
 
     Repeater {
         model: edit.chipRects
@@ -56,11 +70,30 @@ TextEdit {
         }
     }
 
+    // Follows the press that the text takes (without taking it): a new selection starts here,
+    // and while the button is held the body selects up to wherever the pointer is.
     PointHandler {
+        id: pointer
+
         acceptedButtons: Qt.LeftButton
         onActiveChanged: {
-            if (active)
-                edit.pressPoint = point.position;
+            if (pointer.active) {
+                edit.pressPoint = pointer.point.position;
+                edit.host.startSelection(edit);
+            }
+        }
+        onPointChanged: {
+            if (pointer.active)
+                edit.host.extendSelection(edit, pointer.point.scenePosition);
+        }
+    }
+
+    TapHandler {
+        enabled: edit.spoiler !== null
+        acceptedButtons: Qt.LeftButton
+        onTapped: (eventPoint, button) => {
+            if (edit.linkAt(eventPoint.position.x, eventPoint.position.y) === "")
+                edit.spoiler.toggle();
         }
     }
 

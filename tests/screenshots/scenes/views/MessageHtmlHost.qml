@@ -5,12 +5,18 @@ import Corvalund.Theme
 // A message body on the page, for the scenes of message bodies: `blocks` as the renderer makes
 // them, where "{name}" in a text stands for a colour of the renderer's palette in the current
 // theme ({link}, {mention}, {mentionBg}, {codeBg}, {keyword}, {string}, {comment}, {divider}).
-// `start()` asks the app-wide downloads for each link of `hrefs`.
+// `start()` asks the app-wide downloads for each link of `hrefs`; `select()` selects as a drag
+// down the body would, from `selection.from` to `selection.to`, each [text block in reading
+// order, position] (a position of -1 is the block's end).
 Rectangle {
     id: host
 
     property var blocks: []
     property var hrefs: []
+    property var selection: ({
+            "from": [0, 0],
+            "to": [0, -1]
+        })
     // The colours of the theme a change ends at, as the renderer's palette takes them: the
     // blocks are made once per theme, not once per frame of the change.
     readonly property bool dark: App.themeCubit.state.themeMode === ThemeModes.ThemeMode.dark
@@ -35,6 +41,16 @@ Rectangle {
             App.downloadFilesCubit.startDownload(href);
     }
 
+    function select() {
+        const blocks = body.shownTextBlocks();
+        const from = blocks[host.selection.from[0]];
+        const to = blocks[host.selection.to[0]];
+        const end = to.positionToRectangle(host.selection.to[1] < 0 ? to.length : host.selection.to[1]);
+        body.startSelection(from);
+        from.select(host.selection.from[1] < 0 ? from.length : host.selection.from[1], from.length);
+        body.extendSelection(from, to.mapToItem(null, end.x + 0.5, end.y + end.height / 2));
+    }
+
     // The value with the palette's colours in its texts, at any depth.
     function themed(value) {
         if (typeof value === "string")
@@ -54,6 +70,8 @@ Rectangle {
     color: Theme.pageBackground
 
     MessageHtml {
+        id: body
+
         x: 16
         y: 16
         width: host.width - 32
