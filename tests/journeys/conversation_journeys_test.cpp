@@ -373,10 +373,10 @@ private Q_SLOTS:
         dropOnComposer(harness, web);
         QTRY_COMPARE_WITH_TIMEOUT(uploadsSince(server, since), 1, kStepWait);
         // Its tile shows the picture itself, also once uploaded.
-        QTRY_VERIFY_WITH_TIMEOUT(shown(harness, QStringLiteral("attachmentTileCorner")) &&
-                                     textOf(harness, QStringLiteral("attachmentTilePercent"))
-                                         .isEmpty(),
-                                 kStepWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shown(harness, QStringLiteral("attachmentTileCorner")) &&
+                textOf(harness, QStringLiteral("attachmentTilePercent")).isEmpty(),
+            kStepWait);
         QQuickItem* preview = shown(harness, QStringLiteral("attachmentTilePreview"));
         QVERIFY(preview);
         QTRY_VERIFY_WITH_TIMEOUT(preview->property("loaded").toBool(), kStepWait);
@@ -398,7 +398,8 @@ private Q_SLOTS:
                                   kStepWait);
         const QString content =
             server.forms("POST", "/api/v1/messages", since).first().value("content").toString();
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\[meadow\\.png\\]\\(/user_uploads/1/\\d+/meadow\\.png\\)$"))
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^\\[meadow\\.png\\]\\(/user_uploads/1/\\d+/meadow\\.png\\)$"))
                      .match(content)
                      .hasMatch(),
                  qPrintable(content));

@@ -85,8 +85,8 @@ QList<PickedFile> toPlatformFiles(const QList<QUrl>& urls) {
 namespace {
 // The formats in which a drag carries a picture's own bytes, in the order they are preferred.
 const std::array<QLatin1String, 6> kDroppedImageTypes{
-    QLatin1String("image/png"), QLatin1String("image/jpeg"), QLatin1String("image/gif"),
-    QLatin1String("image/webp"), QLatin1String("image/bmp"), QLatin1String("image/svg+xml")};
+    QLatin1String("image/png"),  QLatin1String("image/jpeg"), QLatin1String("image/gif"),
+    QLatin1String("image/webp"), QLatin1String("image/bmp"),  QLatin1String("image/svg+xml")};
 // The name a source suggests for what it offers.
 const QLatin1String kSuggestedName("application/x-kde-suggestedfilename");
 }  // namespace

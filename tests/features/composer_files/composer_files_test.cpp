@@ -214,8 +214,8 @@ private Q_SLOTS:
         await(chat->getInitialData(std::nullopt, kMe, {kMe, 7}));
         ChatWidgetMixin widget(chat.get(), nullptr, nullptr,
                                std::make_shared<PasteCaptureService>(QGuiApplication::clipboard()));
-        putOnClipboard(mimeOf(
-            {{"application/pdf", kPdf}, {kSuggested, ending == "refused" ? "refused" : "shot.pdf"}}));
+        putOnClipboard(mimeOf({{"application/pdf", kPdf},
+                               {kSuggested, ending == "refused" ? "refused" : "shot.pdf"}}));
         await(widget.onPaste());
         QCOMPARE(temporary.pastedFolders().size(), 1);
 

@@ -185,11 +185,11 @@ private Q_SLOTS:
         const std::unique_ptr<QMimeData> drop(mimeOf(formats));
         QStringList got;
         for (const PickedFile& file : toPlatformFiles(*drop)) {
-            const QString kind = file.path ? (*file.path == files.dir.filePath(file.name)
-                                                  ? QStringLiteral("path")
-                                                  : QStringLiteral("other path"))
-                                           : (file.bytes ? QStringLiteral("bytes")
-                                                         : QStringLiteral("none"));
+            const QString kind =
+                file.path
+                    ? (*file.path == files.dir.filePath(file.name) ? QStringLiteral("path")
+                                                                   : QStringLiteral("other path"))
+                    : (file.bytes ? QStringLiteral("bytes") : QStringLiteral("none"));
             got.append(QStringLiteral("%1 %2 %3").arg(file.name).arg(file.size).arg(kind));
             if (file.bytes) QCOMPARE(file.size, qint64(file.bytes->size()));
         }

@@ -339,8 +339,8 @@ private Q_SLOTS:
                 // The picture has no file: its tile shows it from the bytes, upload done.
                 QQuickItem* preview = world.item(QStringLiteral("attachmentTilePreview"));
                 QVERIFY(preview);
-                QTRY_VERIFY_WITH_TIMEOUT(preview->isVisible() && preview->property("loaded").toBool(),
-                                         kWait);
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    preview->isVisible() && preview->property("loaded").toBool(), kWait);
             }
         }
     }
