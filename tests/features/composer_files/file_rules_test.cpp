@@ -7,6 +7,11 @@
 
 using test_support::await;
 
+namespace {
+// A drop's formats and their data, in order.
+using Formats = QList<QPair<QString, QByteArray>>;
+}  // namespace
+
 // The extension rule shared by every way a file reaches a message, the two file choosers and
 // the records of dropped items.
 class FileRulesTest : public QObject {
@@ -145,9 +150,8 @@ private Q_SLOTS:
     // named by the suggested name, else its address, else "dropped_file"; text gives nothing.
     // Each record: "name size path|bytes|none".
     void droppedData_data() {
-        QTest::addColumn<QList<QPair<QString, QByteArray>>>("formats");
+        QTest::addColumn<Formats>("formats");
         QTest::addColumn<QStringList>("records");
-        using Formats = QList<QPair<QString, QByteArray>>;
         const QByteArray png("\x89PNG picture");
         QTest::newRow("web picture: its bytes under its address's name")
             << Formats{{"text/uri-list", "https://example.com/img/cat.png\r\n"},
@@ -176,7 +180,7 @@ private Q_SLOTS:
             << Formats{{"text/plain", "/etc/passwd"}} << QStringList{};
     }
     void droppedData() {
-        QFETCH(QList<QPair<QString, QByteArray>>, formats);
+        QFETCH(Formats, formats);
         QFETCH(QStringList, records);
         LocalFiles files;
         files.write("notes.txt", "hello notes");
