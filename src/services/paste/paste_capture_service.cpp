@@ -90,6 +90,15 @@ QString nameOf(const QMimeData& data, const QString& fallback) {
     return fallback;
 }
 
+// A picture's name: only the last component of what the source gives, as a name never places
+// anything; the fallback when nothing usable is left.
+QString pictureName(const QMimeData& data) {
+    const QString name = QFileInfo(nameOf(data, QStringLiteral("pasted_image"))).fileName();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("pasted_image");
+    return name;
+}
+
 // What a paste takes from the clipboard, copied out before anything waits. The bytes are the
 // clipboard's own, shared rather than copied.
 struct Snapshot {
@@ -106,8 +115,7 @@ Snapshot snapshotOf(const QMimeData& data) {
         if (!data.hasFormat(type.mimeType)) continue;
         snapshot.kind = Snapshot::Kind::image;
         snapshot.bytes = data.data(type.mimeType);
-        snapshot.name = PasteCaptureService::ensureImageExtension(
-            nameOf(data, QStringLiteral("pasted_image")), type.format);
+        snapshot.name = PasteCaptureService::ensureImageExtension(pictureName(data), type.format);
         return snapshot;
     }
     // A picture offered only as image data: kept as PNG.
@@ -119,7 +127,7 @@ Snapshot snapshotOf(const QMimeData& data) {
             throw PasteCaptureError("the clipboard's picture could not be read");
         snapshot.kind = Snapshot::Kind::image;
         snapshot.name = PasteCaptureService::ensureImageExtension(
-            nameOf(data, QStringLiteral("pasted_image")), PasteCaptureService::ImageFormat::png);
+            pictureName(data), PasteCaptureService::ImageFormat::png);
         return snapshot;
     }
     snapshot.paths = copiedFiles(data);
