@@ -90,6 +90,32 @@ private Q_SLOTS:
         QCOMPARE(::formatFileSize(bytes), expected);
     }
 
+    // The download tiles' sizes: the same numbers in the units and decimal sign of the language.
+    void formatFileSizeInTheUsersUnits_data() {
+        QTest::addColumn<AppLocale>("locale");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("expected");
+        const QString nnbsp(QChar(0x202F));
+        QTest::newRow("en bytes") << AppLocale::en << qint64(999) << "999 B";
+        QTest::newRow("en one decimal") << AppLocale::en << qint64(1536) << "1.5" + nnbsp + "KB";
+        QTest::newRow("ru bytes") << AppLocale::ru << qint64(512) << QStringLiteral("512 Б");
+        QTest::newRow("ru decimal comma")
+            << AppLocale::ru << qint64(1200000) << QStringLiteral("1,2") + nnbsp + "МБ";
+        QTest::newRow("ru whole") << AppLocale::ru << qint64(40000) << "40" + nnbsp + "КБ";
+        QTest::newRow("ru gigabytes")
+            << AppLocale::ru << qint64(2500000000) << "2,5" + nnbsp + "ГБ";
+        QTest::newRow("ru terabytes")
+            << AppLocale::ru << qint64(3000000000000) << "3" + nnbsp + "ТБ";
+    }
+
+    void formatFileSizeInTheUsersUnits() {
+        QFETCH(AppLocale, locale);
+        QFETCH(qint64, bytes);
+        QFETCH(QString, expected);
+        const auto table = buildTranslationsSync(locale);
+        QCOMPARE(::formatFileSize(*table, bytes), expected);
+    }
+
     void formatFileSizeRejectsNegativeCounts() {
         try {
             ::formatFileSize(-1);

@@ -3,10 +3,13 @@
 // clicks and types. What the program sent is read from the server's own account of it.
 
 #include <QAbstractItemModel>
+#include <QBuffer>
 #include <QDBusConnection>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -134,6 +137,29 @@ void clearComposer(ViewHarness& harness) {
     QTest::keyClick(harness.window(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(harness.window(), Qt::Key_Backspace);
     QCOMPARE(field->property("text").toString(), QString());
+}
+
+// Something dragged from another program and let go over the composer.
+void dropOnComposer(ViewHarness& harness, const QMimeData& what) {
+    QQuickItem* field = shown(harness, QStringLiteral("composerField"));
+    QVERIFY(field);
+    const QPointF at = field->mapToScene(QPointF(field->width() / 2, field->height() / 2));
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &what, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(harness.window(), &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &what, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(harness.window(), &move);
+    QDropEvent drop(at, Qt::CopyAction, &what, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(harness.window(), &drop);
+}
+
+// How many uploads the server was asked for since that line.
+qsizetype uploadsSince(const ServerProcess& server, qsizetype since) {
+    qsizetype count = 0;
+    for (const ServerRequest& request : server.requestsSince(since))
+        if (request.method == QLatin1String("POST") &&
+            request.path == QLatin1String("/api/v1/user_uploads"))
+            ++count;
+    return count;
 }
 
 QString composerText(ViewHarness& harness) {
@@ -329,6 +355,65 @@ private Q_SLOTS:
         QCOMPARE(server.forms("POST", "/api/v1/messages", since).first().value("content"),
                  QVariant(text));
         QCOMPARE(composerText(harness), QString());
+    }
+
+    // A picture dragged from a web page onto the composer is attached from the bytes the drag
+    // carries, shown in its tile, and sent with the message; text dragged there is declined
+    // with a notice and attaches nothing.
+    void webPictureDropAttaches() {
+        ServerProcess server(m_tls);
+        const QString url = server.waitUntilReady();
+        QVERIFY2(!url.isEmpty(), "the fake server did not start");
+        ViewHarness harness;
+        startSignedIn(harness, url);
+        if (QTest::currentTestFailed()) return;
+        open(harness, kOneToOne);
+        if (QTest::currentTestFailed()) return;
+
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(QColor(0x33, 0x99, 0x66));
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+        QMimeData web;
+        web.setUrls({QUrl(QStringLiteral("https://pictures.example/gallery/meadow.png"))});
+        web.setHtml(QStringLiteral("<img src=\"https://pictures.example/gallery/meadow.png\">"));
+        web.setData(QStringLiteral("image/png"), png);
+        qsizetype since = server.lineCount();
+        dropOnComposer(harness, web);
+        QTRY_COMPARE_WITH_TIMEOUT(uploadsSince(server, since), 1, kStepWait);
+        // Its tile shows the picture itself, also once uploaded.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shown(harness, QStringLiteral("attachmentTileCorner")) &&
+                textOf(harness, QStringLiteral("attachmentTilePercent")).isEmpty(),
+            kStepWait);
+        QQuickItem* preview = shown(harness, QStringLiteral("attachmentTilePreview"));
+        QVERIFY(preview);
+        QTRY_VERIFY_WITH_TIMEOUT(preview->property("loaded").toBool(), kStepWait);
+
+        QMimeData words;
+        words.setText(QStringLiteral("a line of text from the browser"));
+        dropOnComposer(harness, words);
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(harness, QStringLiteral("errorSnackBarText"))
+                                     .contains(QStringLiteral("Only files and pictures")),
+                                 kStepWait);
+        QCOMPARE(composerText(harness), QString());
+
+        since = server.lineCount();
+        QQuickItem* field = shown(harness, QStringLiteral("composerField"));
+        QVERIFY(field);
+        field->forceActiveFocus();
+        QTest::keyClick(harness.window(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(server.forms("POST", "/api/v1/messages", since).size(), 1,
+                                  kStepWait);
+        const QString content =
+            server.forms("POST", "/api/v1/messages", since).first().value("content").toString();
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^\\[meadow\\.png\\]\\(/user_uploads/1/\\d+/meadow\\.png\\)$"))
+                     .match(content)
+                     .hasMatch(),
+                 qPrintable(content));
+        QCOMPARE(uploadsSince(server, since), 0);
     }
 
     // Enter pressed twice at once sends the message once.

@@ -4,6 +4,8 @@
 // logged. With --check, every frame taken is also audited (legibility, icon glyphs, English in
 // Russian windows) and each fault is printed as one line; any fault fails the run.
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QCommandLineParser>
 #include <QCryptographicHash>
 #include <QDir>
@@ -346,10 +348,37 @@ bool dropOn(ViewHarness& harness, const QString& name, const QList<QUrl>& urls) 
     return true;
 }
 
+// Puts a picture on the clipboard as a program that copies an image does (its PNG bytes, no
+// file behind it) and pastes it into the item with Ctrl+V.
+bool pastePictureInto(ViewHarness& harness, const QString& name) {
+    QQuickItem* item = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                item = qobject_cast<QQuickItem*>(harness.find(name));
+                return item && item->isVisible();
+            },
+            10000))
+        return false;
+    QImage picture(240, 160, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(200 - x / 3, 120 + y / 3, 60 + x / 4));
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG")) return false;
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("image/png"), png);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    item->forceActiveFocus();
+    QTest::keyClick(harness.window(), Qt::Key_V, Qt::ControlModifier);
+    return true;
+}
+
 // Calls each "objectName.method" of the scene's "invoke" list, in order, with no arguments,
 // or "objectName.method(n)" with one whole number; "click:objectName" and
 // "rightClick:objectName" click that item instead, "type:objectName:text" types into it and
-// "drop:objectName:a.png|b.pdf" drops such files on it.
+// "drop:objectName:a.png|b.pdf" drops such files on it, "paste:objectName" pastes a picture
+// into it.
 bool invokeAll(ViewHarness& harness, const QJsonArray& calls) {
     static const QRegularExpression form(QStringLiteral("^(\\w+)\\.(\\w+)(?:\\((-?\\d+)\\))?$"));
     for (const QJsonValue& call : calls) {
@@ -363,6 +392,13 @@ bool invokeAll(ViewHarness& harness, const QJsonArray& calls) {
                 return false;
             }
             harness.type(field, text.section(QLatin1Char(':'), 2));
+            continue;
+        }
+        if (text.startsWith(QLatin1String("paste:"))) {
+            if (!pastePictureInto(harness, text.section(QLatin1Char(':'), 1, 1))) {
+                std::fprintf(stderr, "cannot paste into %s\n", qPrintable(text));
+                return false;
+            }
             continue;
         }
         if (text.startsWith(QLatin1String("drop:"))) {

@@ -59,3 +59,24 @@ QString formatFileSize(qint64 byteCount) {
     }
     return text + QChar(0x202F) + units[unit];
 }
+
+QString formatFileSize(const Translations& texts, qint64 byteCount) {
+    QString text = formatFileSize(byteCount);
+    const qsizetype space = std::max(text.lastIndexOf(QChar(0x202F)), text.lastIndexOf(' '));
+    const QString unit = text.mid(space + 1);
+    const auto& words = texts.updatePage();
+    const std::array<std::pair<QLatin1String, QString>, 5> localUnits{{
+        {QLatin1String("B"), words.bytes()},
+        {QLatin1String("KB"), words.kilobytes()},
+        {QLatin1String("MB"), words.megabytes()},
+        {QLatin1String("GB"), words.gigabytes()},
+        {QLatin1String("TB"), words.terabytes()},
+    }};
+    for (const auto& [english, local] : localUnits) {
+        if (unit != english) continue;
+        text = text.left(space + 1) + local;
+        break;
+    }
+    if (texts.appLocale() == AppLocale::ru) text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}

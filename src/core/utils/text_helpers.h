@@ -19,3 +19,7 @@ QString longDateText(const Translations& texts, const QDate& day);
 // A byte count in powers of 1000: "999 B", then one decimal without a trailing ".0", a narrow
 // no-break space and KB ... PB ("1.5 KB"). Throws std::invalid_argument for a negative count.
 QString formatFileSize(qint64 byteCount);
+
+// formatFileSize in the units and the decimal sign of the table's language: "1.5 KB" in English,
+// "1,5 КБ" in Russian. Throws std::invalid_argument for a negative count.
+QString formatFileSize(const Translations& texts, qint64 byteCount);

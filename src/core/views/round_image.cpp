@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "core/http/cancel_token.h"
+#include "core/utils/preview_bytes.h"
 #include "core/views/media_image_provider.h"
 #include "core/views/media_images.h"
 
@@ -20,7 +21,8 @@ Q_LOGGING_CATEGORY(lcRoundImage, "corvalund.media.round", QtWarningMsg)
 
 namespace {
 bool isLocal(const QUrl& url) {
-    return url.scheme() == QLatin1String("qrc") || url.isLocalFile();
+    return url.scheme() == QLatin1String("qrc") || url.isLocalFile() ||
+           PreviewBytes::isPreviewAddress(url);
 }
 
 bool isWebAddress(const QUrl& url) {
@@ -92,6 +94,16 @@ void RoundImage::updatePolish() {
     cancelLoad();
     m_loadedSource = m_source;
     m_loadedSize = size;
+    if (PreviewBytes::isPreviewAddress(m_source)) {
+        // A picture held in memory: decoded from the bytes lent, nothing read from disk.
+        try {
+            if (const std::optional<QByteArray> bytes = PreviewBytes::find(m_source))
+                setImage(decodeMediaImage(*bytes, size));
+        } catch (const std::exception& error) {
+            qCInfo(lcRoundImage) << "picture not shown:" << error.what();
+        }
+        return;
+    }
     if (isLocal(m_source)) {
         QFile file(m_source.isLocalFile() ? m_source.toLocalFile() : ":" + m_source.path());
         try {

@@ -15,8 +15,8 @@ class CancelToken;
 // Web addresses come through the pictures' own path (the media provider of the item's engine):
 // the media fetcher's bounded client, with no credentials but on the organization's own uploads
 // (avatars are public on the server), decoded on a worker at the size drawn in device pixels,
-// and kept in its cache. qrc: and file: addresses are decoded at that size directly. A failed
-// load keeps the fill.
+// and kept in its cache. qrc: and file: addresses, and pictures lent from memory ("preview:",
+// see PreviewBytes), are decoded at that size directly. A failed load keeps the fill.
 class RoundImage : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)

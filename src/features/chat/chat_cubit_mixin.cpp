@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QMimeData>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -12,9 +13,12 @@
 #include "core/http/cancel_token.h"
 #include "core/http/http_error.h"
 #include "core/utils/async_guard.h"
+#include "core/utils/preview_bytes.h"
 #include "core/views/view_helpers.h"
 #include "domain/messages/entities/file_extension.h"
 #include "features/chat/message_not_sent.h"
+#include "i18n/locale_settings.h"
+#include "i18n/translations.h"
 #include "services/file_picker/file_picker_service.h"
 #include "services/real_time/multi_polling_service.h"
 
@@ -60,6 +64,7 @@ ChatCubitMixin::~ChatCubitMixin() {
     close();
     for (const auto& token : std::as_const(m_uploadCancelTokens)) token->cancel();
     releaseAllTemporaryFolders();
+    for (const QString& address : std::as_const(m_previews)) PreviewBytes::withdraw(address);
 }
 
 void ChatCubitMixin::start(bool typing) {
@@ -127,6 +132,7 @@ void ChatCubitMixin::beginOpening() {
     s.isEdited = false;
     m_uploadsBeforeEdit.reset();
     m_editSource.reset();
+    syncPreviews();
     s.showMentionPopup = false;
     s.filteredSuggestedMentions.clear();
     s.isSuggestionsPending = false;
@@ -412,6 +418,7 @@ void ChatCubitMixin::clearUploadFileError() {
 }
 
 void ChatCubitMixin::notifyUploads() {
+    syncPreviews();
     Q_EMIT uploadsChanged();
     Q_EMIT stateChanged();
 }
@@ -648,6 +655,29 @@ void ChatCubitMixin::releaseTemporaryFolder(const QString& localId) {
     if (!folder.isEmpty()) removeTemporaryFolder(folder);
 }
 
+void ChatCubitMixin::syncPreviews() {
+    QSet<QString> held;
+    const auto lend = [this, &held](const ConversationUpload& upload) {
+        const UploadFileEntity& file = uploadFileOf(upload);
+        if (file.type != UploadFileType::image || file.bytes.isEmpty()) return;
+        held.insert(file.localId);
+        if (!m_previews.contains(file.localId))
+            m_previews.insert(file.localId, PreviewBytes::lend(file.bytes));
+    };
+    for (const ConversationUpload& upload : std::as_const(common().uploadedFiles)) lend(upload);
+    // The new message's uploads wait aside while a message is edited; they keep theirs.
+    if (m_uploadsBeforeEdit)
+        for (const ConversationUpload& upload : std::as_const(*m_uploadsBeforeEdit)) lend(upload);
+    for (auto it = m_previews.begin(); it != m_previews.end();) {
+        if (held.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        PreviewBytes::withdraw(it.value());
+        it = m_previews.erase(it);
+    }
+}
+
 void ChatCubitMixin::releaseAllTemporaryFolders() {
     const auto folders = std::exchange(m_temporaryFolders, {});
     for (const QString& folder : folders) removeTemporaryFolder(folder);
@@ -732,21 +762,23 @@ void ChatCubitMixin::pickAndUploadImages() {
 
 QCoro::Task<> ChatCubitMixin::uploadDroppedFiles(QList<PickedFile> dropped) {
     QList<PickedFile> files;
-    QList<PickedImage> images;
+    // Images by their path when they have one, else by their bytes; a picture held only in
+    // memory keeps the name the drop gave it.
+    QList<PickedFile> images;
     for (const PickedFile& record : std::as_const(dropped)) {
         if (!hasImageExtension(record.name)) {
             if (hasContent(record)) files.append(record);
             continue;
         }
-        PickedImage image;
         if (record.path && !record.path->isEmpty()) {
+            PickedImage image;
             image.path = *record.path;
+            images.append(recordOf(image));
         } else if (record.bytes) {
-            image.bytes = *record.bytes;
-        } else {
-            continue;
+            PickedFile image = record;
+            image.path.reset();
+            images.append(image);
         }
-        images.append(image);
     }
     // Both start at once, the files' entries first; a refused file still lets the images go.
     std::optional<QCoro::Task<>> filesUpload;
@@ -767,6 +799,22 @@ QCoro::Task<> ChatCubitMixin::uploadDroppedFiles(QList<PickedFile> dropped) {
 
 void ChatCubitMixin::uploadDropped(const QList<QUrl>& urls) {
     fireAndForget(uploadDroppedFiles(toPlatformFiles(urls)), "ChatCubitMixin::uploadDropped");
+}
+
+void ChatCubitMixin::uploadDroppedData(const QVariantMap& formats) {
+    QMimeData drop;
+    for (auto it = formats.cbegin(); it != formats.cend(); ++it)
+        if (isDropFormatRead(it.key())) drop.setData(it.key(), it.value().toByteArray());
+    const QList<PickedFile> records = toPlatformFiles(drop);
+    const bool allTaken =
+        !records.isEmpty() && std::all_of(records.cbegin(), records.cend(), hasContent);
+    if (!allTaken) ViewHelpers::instance()->showErrorText(t().input().dropNotTaken());
+    if (records.isEmpty()) return;
+    fireAndForget(uploadDroppedFiles(records), "ChatCubitMixin::uploadDroppedData");
+}
+
+bool ChatCubitMixin::readsDropFormat(const QString& mimeType) const {
+    return isDropFormatRead(mimeType);
 }
 
 void ChatCubitMixin::uploadEach(const QList<PickedFile>& files) {
@@ -881,6 +929,8 @@ QVariantList ChatCubitMixin::uploadsForView() const {
         entry.insert(QStringLiteral("size"), double(file.size));
         entry.insert(QStringLiteral("isImage"), file.type == UploadFileType::image);
         entry.insert(QStringLiteral("path"), file.path.value_or(QString()));
+        // The image's bytes in memory, when it has them: its preview comes from those.
+        entry.insert(QStringLiteral("preview"), m_previews.value(file.localId));
         entry.insert(QStringLiteral("isUploading"), uploading != nullptr);
         entry.insert(QStringLiteral("sentBytes"), uploading ? double(uploading->sentBytes) : 0.0);
         entry.insert(QStringLiteral("totalBytes"),

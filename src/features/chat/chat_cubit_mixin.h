@@ -153,6 +153,12 @@ public:
     // then the images; what has neither a local path nor bytes is skipped.
     QCoro::Task<> uploadDroppedFiles(QList<PickedFile> dropped);
     Q_INVOKABLE void uploadDropped(const QList<QUrl>& urls);
+    // A drop as the view hands it over, its read formats by type (see isDropFormatRead): local
+    // files, and a picture the drag carries as bytes, go to the uploads as above. When part of
+    // the drop cannot be taken (text, an address without content), the snackbar says so.
+    Q_INVOKABLE void uploadDroppedData(const QVariantMap& formats);
+    // Whether the view hands the format of a drop on (isDropFormatRead).
+    Q_INVOKABLE bool readsDropFormat(const QString& mimeType) const;
     // Pasted or otherwise gathered files, each by the extension rule to the image or the file
     // upload, without waiting for them.
     void uploadEach(const QList<PickedFile>& files);
@@ -287,6 +293,9 @@ private:
     // Removes the temporary folder of a pasted file once its upload no longer needs it.
     void releaseTemporaryFolder(const QString& localId);
     void releaseAllTemporaryFolders();
+    // Lends the views the bytes of each image upload held in memory, for its tile's preview,
+    // and takes back what no upload holds any more.
+    void syncPreviews();
     void replaceUpload(const QString& localId, const ConversationUpload& upload);
     void cancelAllUploads();
     void setFirstPage(FirstPage page);
@@ -303,6 +312,8 @@ private:
     QHash<QString, std::shared_ptr<CancelToken>> m_uploadCancelTokens;
     // The folders made for pasted files, by the local id of their upload.
     QHash<QString, QString> m_temporaryFolders;
+    // The preview addresses of the image uploads held in memory, by local id.
+    QHash<QString, QString> m_previews;
     bool m_sending = false;
     QTimer m_markAsReadTimer;
     // The organization the pending read marks belong to.

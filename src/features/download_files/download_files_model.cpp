@@ -4,6 +4,8 @@
 
 #include "core/utils/text_helpers.h"
 #include "features/download_files/download_file_names.h"
+#include "i18n/locale_settings.h"
+#include "i18n/translations.h"
 
 namespace {
 constexpr int kFirstRole = DownloadFilesModel::HrefRole;
@@ -49,7 +51,7 @@ QVariant roleOf(const DownloadFileEntity& entry, int role) {
         }
         case DownloadFilesModel::SizeTextRole: {
             const Counts counts = countsOf(entry);
-            return downloadSizeText(counts.received, counts.total);
+            return downloadSizeText(t(), counts.received, counts.total);
         }
         default:
             return {};
@@ -57,15 +59,21 @@ QVariant roleOf(const DownloadFileEntity& entry, int role) {
 }
 }  // namespace
 
-QString downloadSizeText(qint64 received, qint64 total) {
-    const QString got = formatFileSize(std::max<qint64>(received, 0));
+QString downloadSizeText(const Translations& texts, qint64 received, qint64 total) {
+    const QString got = formatFileSize(texts, std::max<qint64>(received, 0));
     if (total <= 0) return got;
     const double percent = std::clamp(double(received) / double(total) * 100, 0.0, 100.0);
     return QString::number(percent, 'f', 0) + QStringLiteral("% \u2022 ") + got +
-           QStringLiteral(" / ") + formatFileSize(total);
+           QStringLiteral(" / ") + formatFileSize(texts, total);
 }
 
-DownloadFilesModel::DownloadFilesModel(QObject* parent) : QAbstractListModel(parent) {}
+DownloadFilesModel::DownloadFilesModel(QObject* parent) : QAbstractListModel(parent) {
+    // The sizes are written in the units of the language shown.
+    connect(&LocaleSettings::instance(), &LocaleSettings::localeChanged, this, [this] {
+        if (const int rows = rowCount(); rows > 0)
+            Q_EMIT dataChanged(index(0), index(rows - 1), {SizeTextRole});
+    });
+}
 
 int DownloadFilesModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_rows.size());

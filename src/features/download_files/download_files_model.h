@@ -36,7 +36,8 @@ public:
         PathRole,
         // received / total in 0..1, or -1 when the total is unknown (an indeterminate ring).
         ProgressRole,
-        // "42% • 1.2 MB / 2.9 MB", or the received size alone when the total is unknown.
+        // "42% • 1.2 MB / 2.9 MB" in the user's units, or the received size alone when the
+        // total is unknown.
         SizeTextRole,
     };
 
@@ -52,5 +53,7 @@ private:
     QList<DownloadFileEntity> m_rows;
 };
 
-// The subtitle of a download under way (SizeTextRole).
-QString downloadSizeText(qint64 received, qint64 total);
+class Translations;
+
+// The subtitle of a download under way (SizeTextRole), sizes in the table's units.
+QString downloadSizeText(const Translations& texts, qint64 received, qint64 total);

@@ -1,6 +1,10 @@
 #include "services/file_picker/file_picker_service.h"
 
 #include <QFileInfo>
+#include <QMimeData>
+
+#include <algorithm>
+#include <array>
 
 #include "domain/messages/entities/file_extension.h"
 
@@ -75,5 +79,50 @@ QList<PickedFile> toPlatformFiles(const QList<QUrl>& urls) {
         file.name = segment.isEmpty() ? QStringLiteral("dropped_file") : segment;
         files.append(std::move(file));
     }
+    return files;
+}
+
+namespace {
+// The formats in which a drag carries a picture's own bytes, in the order they are preferred.
+const std::array<QLatin1String, 6> kDroppedImageTypes{
+    QLatin1String("image/png"),  QLatin1String("image/jpeg"), QLatin1String("image/gif"),
+    QLatin1String("image/webp"), QLatin1String("image/bmp"),  QLatin1String("image/svg+xml")};
+// The name a source suggests for what it offers.
+const QLatin1String kSuggestedName("application/x-kde-suggestedfilename");
+}  // namespace
+
+bool isDropFormatRead(const QString& mimeType) {
+    if (mimeType == QLatin1String("text/uri-list") || mimeType == kSuggestedName) return true;
+    return std::find(kDroppedImageTypes.cbegin(), kDroppedImageTypes.cend(), mimeType) !=
+           kDroppedImageTypes.cend();
+}
+
+QList<PickedFile> toPlatformFiles(const QMimeData& drop) {
+    QList<PickedFile> files = toPlatformFiles(drop.urls());
+    std::optional<QByteArray> content;
+    for (const QLatin1String& type : kDroppedImageTypes) {
+        if (!drop.hasFormat(type)) continue;
+        content = drop.data(type);
+        break;
+    }
+    if (!content) return files;
+    const QString suggested = drop.hasFormat(kSuggestedName)
+                                  ? QString::fromUtf8(drop.data(kSuggestedName)).trimmed()
+                                  : QString();
+    // The content belongs to the item the source gave as an address of its own, not a file.
+    auto owner = std::find_if(files.begin(), files.end(),
+                              [](const PickedFile& file) { return !file.path && !file.bytes; });
+    if (owner == files.end()) {
+        files.append(PickedFile{});
+        owner = std::prev(files.end());
+        owner->name = QStringLiteral("dropped_file");
+    }
+    // Only the last component of a suggested name counts: it names, it never places.
+    const QString suggestedName = QFileInfo(suggested).fileName();
+    if (!suggestedName.isEmpty() && suggestedName != QLatin1String("..") &&
+        suggestedName != QLatin1String("."))
+        owner->name = suggestedName;
+    owner->bytes = *content;
+    owner->size = content->size();
     return files;
 }

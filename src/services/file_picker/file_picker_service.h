@@ -3,6 +3,8 @@
 #include <QList>
 #include <QUrl>
 
+class QMimeData;
+
 #include <QCoroTask>
 
 #include <memory>
@@ -41,3 +43,13 @@ std::optional<QString> tryToFilePath(const QUrl& url);
 // path (its contents are read by the upload, in chunks); another address gives a record with
 // neither path nor bytes, which is not uploaded.
 QList<PickedFile> toPlatformFiles(const QList<QUrl>& urls);
+
+// The records of a drop as a whole: its addresses as above, and the content it carries itself
+// (a picture dragged from a web page, say: its bytes in an image format, with its address).
+// That content goes to the drop's one item that is not a local file: named by the name its
+// source suggests, else by its address's last segment, else "dropped_file"; without such an
+// address it is an item of its own. A drop of text alone gives no record.
+QList<PickedFile> toPlatformFiles(const QMimeData& drop);
+
+// The formats of a drop that toPlatformFiles reads.
+bool isDropFormatRead(const QString& mimeType);

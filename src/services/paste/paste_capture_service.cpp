@@ -22,6 +22,8 @@ Q_LOGGING_CATEGORY(lcPaste, "corvalund.paste")
 
 namespace {
 constexpr qint64 kChunkSize = 64 * 1024;
+// How long a stream may give nothing before the paste is given up.
+constexpr int kStallMs = 30000;
 
 struct ImageType {
     PasteCaptureService::ImageFormat format;
@@ -88,9 +90,19 @@ QString nameOf(const QMimeData& data, const QString& fallback) {
     return fallback;
 }
 
-// What a paste takes from the clipboard, copied out before anything waits.
+// A picture's name: only the last component of what the source gives, as a name never places
+// anything; the fallback when nothing usable is left.
+QString pictureName(const QMimeData& data) {
+    const QString name = QFileInfo(nameOf(data, QStringLiteral("pasted_image"))).fileName();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("pasted_image");
+    return name;
+}
+
+// What a paste takes from the clipboard, copied out before anything waits. The bytes are the
+// clipboard's own, shared rather than copied.
 struct Snapshot {
-    enum class Kind { nothing, text, files, content } kind = Kind::nothing;
+    enum class Kind { nothing, text, files, image, document } kind = Kind::nothing;
     QString text;
     QStringList paths;
     QByteArray bytes;
@@ -101,10 +113,9 @@ Snapshot snapshotOf(const QMimeData& data) {
     Snapshot snapshot;
     for (const ImageType& type : kImageTypes) {
         if (!data.hasFormat(type.mimeType)) continue;
-        snapshot.kind = Snapshot::Kind::content;
+        snapshot.kind = Snapshot::Kind::image;
         snapshot.bytes = data.data(type.mimeType);
-        snapshot.name = PasteCaptureService::ensureImageExtension(
-            nameOf(data, QStringLiteral("pasted_image")), type.format);
+        snapshot.name = PasteCaptureService::ensureImageExtension(pictureName(data), type.format);
         return snapshot;
     }
     // A picture offered only as image data: kept as PNG.
@@ -114,9 +125,9 @@ Snapshot snapshotOf(const QMimeData& data) {
         buffer.open(QIODevice::WriteOnly);
         if (image.isNull() || !image.save(&buffer, "PNG"))
             throw PasteCaptureError("the clipboard's picture could not be read");
-        snapshot.kind = Snapshot::Kind::content;
+        snapshot.kind = Snapshot::Kind::image;
         snapshot.name = PasteCaptureService::ensureImageExtension(
-            nameOf(data, QStringLiteral("pasted_image")), PasteCaptureService::ImageFormat::png);
+            pictureName(data), PasteCaptureService::ImageFormat::png);
         return snapshot;
     }
     snapshot.paths = copiedFiles(data);
@@ -126,7 +137,7 @@ Snapshot snapshotOf(const QMimeData& data) {
     }
     for (const QLatin1String& type : kDocumentTypes) {
         if (!data.hasFormat(type)) continue;
-        snapshot.kind = Snapshot::Kind::content;
+        snapshot.kind = Snapshot::Kind::document;
         snapshot.bytes = data.data(type);
         snapshot.name = nameOf(data, QStringLiteral("pasted_document"));
         return snapshot;
@@ -158,8 +169,8 @@ QString PasteCaptureService::ensureImageExtension(const QString& name, ImageForm
     return name;
 }
 
-PasteCaptureService::SpoolResult PasteCaptureService::spoolToTempFile(const QByteArray& bytes,
-                                                                      const QString& name) {
+PasteCaptureService::SpoolResult PasteCaptureService::spoolStreamToTempFile(QIODevice& stream,
+                                                                            const QString& name) {
     // Only the last component counts: the file always lies directly in its own folder.
     QString fileName = QFileInfo(name).fileName();
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
@@ -178,23 +189,41 @@ PasteCaptureService::SpoolResult PasteCaptureService::spoolToTempFile(const QByt
         throw PasteCaptureError("no folder for the pasted content: " +
                                 folder.errorString().toStdString());
     const QString path = folder.filePath(fileName);
+    if (!stream.isOpen() && !stream.open(QIODevice::ReadOnly))
+        throw PasteCaptureError("the pasted content could not be read: " +
+                                stream.errorString().toStdString());
     QFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    for (qint64 at = 0; written && at < bytes.size(); at += kChunkSize) {
-        const qint64 length = std::min(kChunkSize, bytes.size() - at);
-        written = file.write(bytes.constData() + at, length) == length;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw PasteCaptureError("the pasted content was not written: " +
+                                file.errorString().toStdString());
+    // One chunk at a time: the content is never held whole here.
+    QByteArray chunk(kChunkSize, Qt::Uninitialized);
+    qint64 written = 0;
+    for (;;) {
+        const qint64 read = stream.read(chunk.data(), chunk.size());
+        if (read < 0)
+            throw PasteCaptureError("the pasted content could not be read: " +
+                                    stream.errorString().toStdString());
+        if (read == 0) {
+            // A stream that delivers as it goes has more once it says so; others have ended.
+            if (stream.isSequential() && stream.waitForReadyRead(kStallMs)) continue;
+            break;
+        }
+        if (file.write(chunk.constData(), read) != read)
+            throw PasteCaptureError("the pasted content was not written: " +
+                                    file.errorString().toStdString());
+        written += read;
     }
-    written = written && file.flush();
-    const QString error = file.errorString();
+    if (!file.flush())
+        throw PasteCaptureError("the pasted content was not written: " +
+                                file.errorString().toStdString());
     file.close();
-    if (!written)
-        throw PasteCaptureError("the pasted content was not written: " + error.toStdString());
     // Written in full: the folder now belongs to whoever uploads the file.
     folder.setAutoRemove(false);
     SpoolResult result;
     result.path = path;
     result.fileName = fileName;
-    result.size = bytes.size();
+    result.size = written;
     return result;
 }
 
@@ -225,15 +254,24 @@ QCoro::Task<PasteCapture> PasteCaptureService::captureNow() {
             }
             co_return PasteCapture(files);
         }
-        case Snapshot::Kind::content:
+        case Snapshot::Kind::image: {
+            // A picture goes on in memory, as it came: its preview and upload read the bytes.
+            PickedFile image;
+            image.name = snapshot.name;
+            image.size = snapshot.bytes.size();
+            image.bytes = snapshot.bytes;
+            co_return PasteCapture(QList<PickedFile>{image});
+        }
+        case Snapshot::Kind::document:
             break;
     }
-    // The failure comes back as a value: an exception would cross the thread as Qt's own
-    // wrapper.
+    // A document is streamed to its own file off the GUI thread. The failure comes back as a
+    // value: an exception would cross the thread as Qt's own wrapper.
     QFuture<std::variant<SpoolResult, QString>> spooling = QtConcurrent::run(
-        [](const QByteArray& bytes, const QString& name) -> std::variant<SpoolResult, QString> {
+        [](QByteArray bytes, const QString& name) -> std::variant<SpoolResult, QString> {
+            QBuffer stream(&bytes);
             try {
-                return spoolToTempFile(bytes, name);
+                return spoolStreamToTempFile(stream, name);
             } catch (const PasteCaptureError& error) {
                 return QString::fromStdString(error.what());
             }

@@ -12,12 +12,13 @@
 #include "domain/messages/entities/picked_file.h"
 
 class QClipboard;
+class QIODevice;
 class QMimeData;
 
 // What the clipboard held for a paste: nothing, text to insert (possibly empty), or files to
-// upload. Files are local: copied files keep their own paths; a picture or a document held
-// only on the clipboard is first written to a folder of its own, inside this run's folder of
-// the temporary directory, named in the record's temporaryFolder.
+// upload. Copied files keep their own paths; a picture comes as its bytes in memory, without a
+// path; a document held only on the clipboard is first streamed to a folder of its own, inside
+// this run's folder of the temporary directory, named in the record's temporaryFolder.
 using PasteCapture = std::variant<std::monostate, QString, QList<PickedFile>>;
 
 // Reading the clipboard or writing its content out failed; nothing is left behind.
@@ -45,17 +46,18 @@ public:
 
     explicit PasteCaptureService(QClipboard* clipboard);
 
-    // Reads the clipboard once; the files are written out off the GUI thread.
+    // Reads the clipboard once; a document is written out off the GUI thread.
     QCoro::Task<PasteCapture> captureNow();
 
     // The name with the format's extension appended unless it already ends with it (in any
     // case); what is appended keeps the name's own case.
     static QString ensureImageExtension(const QString& name, ImageFormat format);
-    // Writes the bytes, in chunks, to a new folder "pasted_<unique>" in this run's folder of
-    // the temporary directory (see RunFolder) under the last path component of the name
-    // ("pasted_file" when none is left). On failure the folder is removed and
-    // PasteCaptureError thrown.
-    static SpoolResult spoolToTempFile(const QByteArray& bytes, const QString& name);
+    // Streams what the device gives, chunk by chunk until its end, to a new folder
+    // "pasted_<unique>" in this run's folder of the temporary directory (see RunFolder) under
+    // the last path component of the name ("pasted_file" when none is left); the content is
+    // never held whole. On a failure to read or write, the folder is removed and
+    // PasteCaptureError thrown. Blocks: run it off the GUI thread.
+    static SpoolResult spoolStreamToTempFile(QIODevice& stream, const QString& name);
 
     // Removes what the pastes of runs that have ended left in the temporary directory; the
     // folders of runs still going, this one's among them, stay.

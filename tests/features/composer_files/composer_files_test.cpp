@@ -5,8 +5,12 @@
 
 #include "composer_files_world.h"
 #include "core/utils/async_guard.h"
+#include "core/utils/preview_bytes.h"
+#include "core/views/view_helpers.h"
 #include "features/chat/chat_widget_mixin.h"
 #include "features/chat/message_not_sent.h"
+#include "i18n/locale_settings.h"
+#include "i18n/translations.h"
 #include "picked_files.h"
 #include "test_registry.h"
 
@@ -14,6 +18,7 @@ using test_support::await;
 
 namespace {
 const QByteArray kPng = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray("pasted picture");
+const QByteArray kPdf = QByteArray("%PDF-1.7\n") + QByteArray(70 * 1024, 'p');
 const QString kSuggested = QStringLiteral("application/x-kde-suggestedfilename");
 
 FakeResponse heldUntilReleased(FakeResponse response) {
@@ -61,6 +66,38 @@ private Q_SLOTS:
         QCOMPARE(picture.value("url"), QVariant("/user_uploads/1/ab/pic.png"));
         QCOMPARE(picture.value("totalBytes"), QVariant(-1.0));
         QCOMPARE(rowOf(*chat, "doc.pdf").value("isImage"), QVariant(false));
+    }
+
+    // A picture dragged from a web page goes up from the bytes the drag carries, previewed from
+    // them; a drop of text alone uploads nothing and the snackbar says why.
+    void droppedDataUploads() {
+        ConversationWorld world;
+        UploadsServed uploads;
+        uploads.serve(world.server);
+        auto chat = world.chat();
+        await(chat->getInitialData(std::nullopt, kMe, {kMe, 7}));
+        QSignalSpy notices(ViewHelpers::instance(), &ViewHelpers::errorSnackBarRequested);
+
+        chat->uploadDroppedData({{"text/uri-list", QByteArray("https://example.com/img/cat.png")},
+                                 {"text/html", QByteArray("<img src=x>")},
+                                 {"image/png", kPng}});
+        QTRY_COMPARE(uploadRows(*chat), QStringList{"cat.png:done"});
+        QCOMPARE(uploads.content("cat.png"), kPng);
+        const QVariantMap picture = rowOf(*chat, "cat.png");
+        QCOMPARE(picture.value("isImage"), QVariant(true));
+        QCOMPARE(picture.value("path"), QVariant(QString()));
+        QCOMPARE(PreviewBytes::find(QUrl(picture.value("preview").toString())),
+                 std::optional<QByteArray>(kPng));
+        QCOMPARE(notices.size(), 0);
+
+        chat->uploadDroppedData({{"text/plain", QByteArray("just words")}});
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0][0].toString(), t().input().dropNotTaken());
+        // An address with nothing behind it in the drag is not fetched.
+        chat->uploadDroppedData({{"text/uri-list", QByteArray("https://example.com/b.png")}});
+        QCOMPARE(notices.size(), 2);
+        QTest::qWait(50);
+        QCOMPARE(uploadRows(*chat), QStringList{"cat.png:done"});
     }
 
     // The attach menu's entries through a chooser: what it gives is uploaded by its kind.
@@ -136,12 +173,22 @@ private Q_SLOTS:
         QCOMPARE(rowOf(*chat, "pasted_image.png").value("isImage"), QVariant(true));
         QCOMPARE(rowOf(*chat, "notes.txt").value("isImage"), QVariant(false));
         QCOMPARE(uploads.content("pasted_image.png"), kPng);
+        // Sent from memory, nothing written out; its tile previews the same bytes, also once
+        // the upload is done.
+        QCOMPARE(temporary.pastedFolders(), QStringList());
+        const QVariantMap picture = rowOf(*chat, "pasted_image.png");
+        QCOMPARE(picture.value("path"), QVariant(QString()));
+        const QUrl preview(picture.value("preview").toString());
+        QCOMPARE(PreviewBytes::find(preview), std::optional<QByteArray>(kPng));
+        // Removed, the picture is no longer lent to the views.
+        chat->removeUploadedFileCommon(picture.value("localId").toString());
+        QCOMPARE(PreviewBytes::find(preview), std::nullopt);
         QCOMPARE(uploads.content("notes.txt"), QByteArray("copied notes"));
         // The copied file is the user's own: it stays where it is.
         QVERIFY(QFile::exists(files.dir.filePath("notes.txt")));
     }
 
-    // The folder of a pasted picture goes once its upload is over, however it ends, and with
+    // The folder of a pasted document goes once its upload is over, however it ends, and with
     // the conversation's uploads.
     void pastedCopiesAreRemoved_data() {
         QTest::addColumn<QString>("ending");
@@ -167,21 +214,22 @@ private Q_SLOTS:
         await(chat->getInitialData(std::nullopt, kMe, {kMe, 7}));
         ChatWidgetMixin widget(chat.get(), nullptr, nullptr,
                                std::make_shared<PasteCaptureService>(QGuiApplication::clipboard()));
-        putOnClipboard(
-            mimeOf({{"image/png", kPng}, {kSuggested, ending == "refused" ? "refused" : "shot"}}));
+        putOnClipboard(mimeOf({{"application/pdf", kPdf},
+                               {kSuggested, ending == "refused" ? "refused" : "shot.pdf"}}));
         await(widget.onPaste());
         QCOMPARE(temporary.pastedFolders().size(), 1);
 
         if (ending == "uploaded") {
-            QTRY_COMPARE(uploadRows(*chat), QStringList{"shot.png:done"});
+            QTRY_COMPARE(uploadRows(*chat), QStringList{"shot.pdf:done"});
+            QCOMPARE(uploads.content("shot.pdf"), kPdf);
             // The entry no longer points at the removed copy.
-            QCOMPARE(rowOf(*chat, "shot.png").value("path"), QVariant(QString()));
+            QCOMPARE(rowOf(*chat, "shot.pdf").value("path"), QVariant(QString()));
         } else if (ending == "refused") {
             QTRY_COMPARE(chat->uploadFileError(), QStringLiteral("File too large"));
             QCOMPARE(uploadRows(*chat), QStringList());
         } else {
             QTRY_COMPARE(world.server.heldCount(), 1);
-            const QString localId = rowOf(*chat, "shot.png").value("localId").toString();
+            const QString localId = rowOf(*chat, "shot.pdf").value("localId").toString();
             if (ending == "cancelled") {
                 chat->cancelUploadCommon(localId);
             } else if (ending == "removed") {
@@ -209,8 +257,8 @@ private Q_SLOTS:
         auto* widget = new ChatWidgetMixin(
             chat.get(), nullptr, nullptr,
             std::make_shared<PasteCaptureService>(QGuiApplication::clipboard()));
-        putOnClipboard(mimeOf({{"image/png", kPng}}));
-        // Every worker busy: the picture cannot be written out before the screen goes.
+        putOnClipboard(mimeOf({{"application/pdf", kPdf}}));
+        // Every worker busy: the document cannot be written out before the screen goes.
         QThreadPool* workers = QThreadPool::globalInstance();
         QSemaphore gate;
         for (int i = 0; i < workers->maxThreadCount(); ++i)

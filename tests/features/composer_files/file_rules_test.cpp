@@ -7,6 +7,11 @@
 
 using test_support::await;
 
+namespace {
+// A drop's formats and their data, in order.
+using Formats = QList<QPair<QString, QByteArray>>;
+}  // namespace
+
 // The extension rule shared by every way a file reaches a message, the two file choosers and
 // the records of dropped items.
 class FileRulesTest : public QObject {
@@ -139,6 +144,60 @@ private Q_SLOTS:
         QCOMPARE(records[0].path.has_value(), hasPath);
         if (hasPath) QCOMPARE(*records[0].path, dropped.toLocalFile());
         QVERIFY(!records[0].bytes);
+    }
+
+    // A drop as a whole: local files by their paths, a picture the drag carries by its bytes,
+    // named by the suggested name, else its address, else "dropped_file"; text gives nothing.
+    // Each record: "name size path|bytes|none".
+    void droppedData_data() {
+        QTest::addColumn<Formats>("formats");
+        QTest::addColumn<QStringList>("records");
+        const QByteArray png("\x89PNG picture");
+        QTest::newRow("web picture: its bytes under its address's name")
+            << Formats{{"text/uri-list", "https://example.com/img/cat.png\r\n"},
+                       {"text/html", "<img src=\"https://example.com/img/cat.png\">"},
+                       {"image/png", png}}
+            << QStringList{"cat.png 12 bytes"};
+        QTest::newRow("suggested name wins over the address")
+            << Formats{{"text/uri-list", "https://example.com/get?id=4"},
+                       {"application/x-kde-suggestedfilename", "../shots/shot.png"},
+                       {"image/jpeg", "jpeg"}}
+            << QStringList{"shot.png 4 bytes"};
+        QTest::newRow("picture without an address or name")
+            << Formats{{"image/png", png}} << QStringList{"dropped_file 12 bytes"};
+        QTest::newRow("png preferred over a bmp of it")
+            << Formats{{"image/bmp", "BMbmp-bytes"}, {"image/png", png}}
+            << QStringList{"dropped_file 12 bytes"};
+        QTest::newRow("local file and a carried picture: the picture is an item of its own")
+            << Formats{{"text/uri-list", "local:notes.txt\r\n"}, {"image/png", png}}
+            << QStringList{"notes.txt 11 path", "dropped_file 12 bytes"};
+        QTest::newRow("an address alone: named, nothing to upload")
+            << Formats{{"text/uri-list", "https://example.com/a.png"}}
+            << QStringList{"a.png 0 none"};
+        QTest::newRow("text alone: nothing")
+            << Formats{{"text/plain", "some words"}} << QStringList{};
+        QTest::newRow("a local address is never read as content")
+            << Formats{{"text/plain", "/etc/passwd"}} << QStringList{};
+    }
+    void droppedData() {
+        QFETCH(Formats, formats);
+        QFETCH(QStringList, records);
+        LocalFiles files;
+        files.write("notes.txt", "hello notes");
+        for (auto& [format, data] : formats)
+            data.replace("local:", QUrl::fromLocalFile(files.dir.path()).toEncoded() + "/");
+        const std::unique_ptr<QMimeData> drop(mimeOf(formats));
+        QStringList got;
+        for (const PickedFile& file : toPlatformFiles(*drop)) {
+            const QString kind =
+                file.path
+                    ? (*file.path == files.dir.filePath(file.name) ? QStringLiteral("path")
+                                                                   : QStringLiteral("other path"))
+                    : (file.bytes ? QStringLiteral("bytes") : QStringLiteral("none"));
+            got.append(QStringLiteral("%1 %2 %3").arg(file.name).arg(file.size).arg(kind));
+            if (file.bytes) QCOMPARE(file.size, qint64(file.bytes->size()));
+        }
+        QCOMPARE(got, records);
     }
 };
 

@@ -15,6 +15,49 @@ const QByteArray kPdf = QByteArray("%PDF-1.7\n") + QByteArray(200 * 1024 + 17, '
 const QString kSuggested = QStringLiteral("application/x-kde-suggestedfilename");
 
 using Formats = QList<QPair<QString, QByteArray>>;
+
+// A sequential source that makes its blocks as it is read, one block at a time, and can fail
+// after some blocks; it records the largest read asked of it.
+class DeliveringStream : public QIODevice {
+public:
+    DeliveringStream(int blocks, int blockSize, int failAfter = -1)
+        : m_blocks(blocks), m_blockSize(blockSize), m_failAfter(failAfter) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    QByteArray everything() const {
+        QByteArray all;
+        for (int i = 0; i < m_blocks; ++i) all += block(i);
+        return all;
+    }
+    qint64 largestRead = 0;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        largestRead = std::max(largestRead, maxSize);
+        if (m_failAfter >= 0 && m_next >= m_failAfter) {
+            setErrorString("the source went away");
+            return -1;
+        }
+        if (m_pending.isEmpty()) {
+            if (m_next >= m_blocks) return 0;
+            m_pending = block(m_next++);
+        }
+        const qint64 n = std::min<qint64>(maxSize, m_pending.size());
+        memcpy(data, m_pending.constData(), size_t(n));
+        m_pending.remove(0, n);
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray block(int i) const { return QByteArray(m_blockSize, char('a' + i)); }
+    int m_blocks;
+    int m_blockSize;
+    int m_failAfter;
+    int m_next = 0;
+    QByteArray m_pending;
+};
 }  // namespace
 
 // What a paste takes from the system clipboard, in its order: a picture, copied files, a
@@ -25,26 +68,26 @@ class PasteCaptureTest : public QObject {
 private Q_SLOTS:
     void capture_data() {
         QTest::addColumn<Formats>("formats");
-        QTest::addColumn<QString>("kind");      // nothing, text, copied, written
+        QTest::addColumn<QString>("kind");      // nothing, text, copied, picture, written
         QTest::addColumn<QString>("name");      // the file's name, or the text
-        QTest::addColumn<QByteArray>("bytes");  // what a written file holds
-        QTest::newRow("png without a name") << Formats{{"image/png", kPng}} << "written"
+        QTest::addColumn<QByteArray>("bytes");  // a picture's bytes, what a written file holds
+        QTest::newRow("png without a name") << Formats{{"image/png", kPng}} << "picture"
                                             << "pasted_image.png" << kPng;
         QTest::newRow("jpeg: .jpg added to a suggested name")
-            << Formats{{"image/jpeg", kJpeg}, {kSuggested, "holiday"}} << "written"
+            << Formats{{"image/jpeg", kJpeg}, {kSuggested, "holiday"}} << "picture"
             << "holiday.jpg" << kJpeg;
         QTest::newRow("jpeg: .JPEG kept in its case")
-            << Formats{{"image/jpeg", kJpeg}, {kSuggested, "Holiday.JPEG"}} << "written"
+            << Formats{{"image/jpeg", kJpeg}, {kSuggested, "Holiday.JPEG"}} << "picture"
             << "Holiday.JPEG" << kJpeg;
         QTest::newRow("webp named as another picture kind")
-            << Formats{{"image/webp", "RIFFwebp"}, {kSuggested, "x.png"}} << "written"
+            << Formats{{"image/webp", "RIFFwebp"}, {kSuggested, "x.png"}} << "picture"
             << "x.png.webp" << QByteArray("RIFFwebp");
         QTest::newRow("only the last component of a suggested name")
-            << Formats{{"image/gif", "GIF89a"}, {kSuggested, "../../etc/passwd"}} << "written"
+            << Formats{{"image/gif", "GIF89a"}, {kSuggested, "../../etc/passwd"}} << "picture"
             << "passwd.gif" << QByteArray("GIF89a");
         QTest::newRow("png wins over gif and text")
             << Formats{{"text/plain", "caption"}, {"image/gif", "GIF89a"}, {"image/png", kPng}}
-            << "written"
+            << "picture"
             << "pasted_image.png" << kPng;
         QTest::newRow("pdf written out in chunks")
             << Formats{{"application/pdf", kPdf}} << "written"
@@ -108,6 +151,14 @@ private Q_SLOTS:
                 names.append(file.name);
             }
             QCOMPARE(names.join(','), name);
+        } else if (kind == "picture") {
+            // A picture stays in memory: no file, no folder.
+            const QList<PickedFile> pictures = std::get<QList<PickedFile>>(captured);
+            QCOMPARE(pictures.size(), 1);
+            QCOMPARE(pictures[0].name, name);
+            QCOMPARE(pictures[0].bytes, std::optional<QByteArray>(bytes));
+            QCOMPARE(pictures[0].size, qint64(bytes.size()));
+            QVERIFY(!pictures[0].path && !pictures[0].temporaryFolder);
         } else {
             const QList<PickedFile> written = std::get<QList<PickedFile>>(captured);
             QCOMPARE(written.size(), 1);
@@ -139,7 +190,8 @@ private Q_SLOTS:
         const auto files = std::get<QList<PickedFile>>(await(service.captureNow()));
         QCOMPARE(files.size(), 1);
         QCOMPARE(files[0].name, QStringLiteral("pasted_image.png"));
-        const QImage read(*files[0].path, "PNG");
+        QVERIFY(!files[0].path && files[0].bytes);
+        const QImage read = QImage::fromData(*files[0].bytes, "PNG");
         QCOMPARE(read.size(), image.size());
         QCOMPARE(read.pixelColor(3, 2), QColor(Qt::red));
     }
@@ -174,11 +226,35 @@ private Q_SLOTS:
     void writeFailureLeavesNothing() {
         OwnTemporaryDirectory temporary;
         qputenv("TMPDIR", QDir(temporary.root.path()).filePath("missing/deeper").toLocal8Bit());
-        putOnClipboard(mimeOf({{"image/png", kPng}}));
+        putOnClipboard(mimeOf({{"application/pdf", kPdf}}));
         PasteCaptureService service(QGuiApplication::clipboard());
         QVERIFY_THROWS_EXCEPTION(PasteCaptureError, await(service.captureNow()));
         QCOMPARE(QDir(temporary.root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+
+    // A document is streamed: read a chunk at a time as the source delivers it, never asked for
+    // whole, written in order and counted.
+    void documentIsStreamedInChunks() {
+        OwnTemporaryDirectory temporary;
+        DeliveringStream stream(5, 100 * 1024);
+        const auto spooled = PasteCaptureService::spoolStreamToTempFile(stream, "dir/minutes.pdf");
+        QCOMPARE(spooled.fileName, QStringLiteral("minutes.pdf"));
+        QCOMPARE(spooled.size, qint64(5 * 100 * 1024));
+        QVERIFY(stream.largestRead > 0 && stream.largestRead <= 64 * 1024);
+        QFile onDisk(spooled.path);
+        QVERIFY(onDisk.open(QIODevice::ReadOnly));
+        QCOMPARE(onDisk.readAll(), stream.everything());
+        QCOMPARE(QFileInfo(spooled.path).dir().dirName().left(7), QStringLiteral("pasted_"));
+    }
+
+    // A source that fails part way: the capture fails and its folder goes.
+    void failingStreamLeavesNothing() {
+        OwnTemporaryDirectory temporary;
+        DeliveringStream stream(3, 100 * 1024, /*failAfter=*/1);
+        QVERIFY_THROWS_EXCEPTION(PasteCaptureError,
+                                 PasteCaptureService::spoolStreamToTempFile(stream, "a.pdf"));
+        QCOMPARE(temporary.pastedFolders(), QStringList());
     }
 };
 

@@ -15,6 +15,7 @@
 #include "features/download_files/download_file_names.h"
 #include "features/download_files/download_files_cubit.h"
 #include "features/download_files/partial_download.h"
+#include "i18n/locale_settings.h"
 #include "recording_opener.h"
 #include "services/preferences/preferences_store.h"
 #include "test_environment.h"
@@ -339,6 +340,19 @@ private Q_SLOTS:
                                   5000, kWait);
         QCOMPARE(world.role(0, DownloadFilesModel::SizeTextRole).toString(),
                  QStringLiteral("25% \u2022 10\u202FKB / 40\u202FKB"));
+        // On a Russian screen the running row is written again in Russian units.
+        {
+            LocaleSettings& locale = LocaleSettings::instance();
+            const AppLocale before = locale.currentLocale();
+            QSignalSpy changed(world.cubit->files(), &QAbstractItemModel::dataChanged);
+            await(locale.setLocale(AppLocale::ru));
+            const QString russian = world.role(0, DownloadFilesModel::SizeTextRole).toString();
+            await(locale.setLocale(before));
+            QCOMPARE(russian, QStringLiteral("25% \u2022 10\u202FКБ / 40\u202FКБ"));
+            QVERIFY(!changed.isEmpty());
+            QCOMPARE(changed.first().at(2).value<QList<int>>(),
+                     QList<int>{DownloadFilesModel::SizeTextRole});
+        }
         QCOMPARE(world.role(1, DownloadFilesModel::ProgressRole).toDouble(), 5000.0 / 30000.0);
         QVERIFY(world.cubit->state().showsProgress());
         QCOMPARE(world.cubit->state().newestProgress(), 5000.0 / 30000.0);

@@ -335,6 +335,13 @@ private Q_SLOTS:
             QCOMPARE(world.uploadedNames(), c.uploaded);
             QTRY_COMPARE_WITH_TIMEOUT(world.text(), QString::fromUtf8(c.text), kWait);
             if (kind == "text") QCOMPARE(world.caret(), 12);
+            if (kind == "image") {
+                // The picture has no file: its tile shows it from the bytes, upload done.
+                QQuickItem* preview = world.item(QStringLiteral("attachmentTilePreview"));
+                QVERIFY(preview);
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    preview->isVisible() && preview->property("loaded").toBool(), kWait);
+            }
         }
     }
 

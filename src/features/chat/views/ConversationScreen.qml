@@ -350,22 +350,22 @@ FocusScope {
         }
     }
 
-    // Files dragged over the conversation go to its uploads, also while no topic is chosen.
+    // Whatever is dragged over the conversation goes to its uploads, also while no topic is
+    // chosen: files, and a picture carried by the drag itself; the rest is declined with a
+    // notice.
     DropArea {
         objectName: "conversationDropArea"
         anchors.fill: parent
         enabled: !screen.selectMode
         onEntered: drag => {
-            drag.accepted = drag.hasUrls;
-            composer.isDropOver = drag.hasUrls;
+            drag.accepted = true;
+            composer.isDropOver = true;
         }
         onExited: composer.isDropOver = false
         onDropped: drop => {
             composer.isDropOver = false;
-            if (!drop.hasUrls)
-                return;
             drop.acceptProposedAction();
-            composer.dropFiles(drop.urls);
+            composer.dropData(drop);
         }
     }
 

@@ -9,8 +9,9 @@ import Corvalund.MessageInput
 Item {
     id: tile
 
-    // {localId, filename, extension, size, isImage, path, isUploading, sentBytes, totalBytes,
-    // url}: sizes in bytes, totalBytes -1 while unknown, path "" without a local file, url the
+    // {localId, filename, extension, size, isImage, path, preview, isUploading, sentBytes,
+    // totalBytes, url}: sizes in bytes, totalBytes -1 while unknown, path "" without a local
+    // file, preview the address of an image's bytes held in memory ("" without), url the
     // server's path of a finished upload.
     property var entry: ({})
     // Put before a finished upload's url to open it.
@@ -41,7 +42,9 @@ Item {
         tile.derivedFor = id;
         tile.derivedPath = path;
         tile.imageMark = image;
-        tile.previewSource = image ? AttachmentViewHelpers.localFileUrl(path) : "";
+        // The bytes in memory first (a pasted picture has no file), else the file.
+        const preview = tile.entry?.preview ?? "";
+        tile.previewSource = !image ? "" : (preview !== "" ? preview : AttachmentViewHelpers.localFileUrl(path));
     }
 
     objectName: "attachmentTile_" + tile.localId

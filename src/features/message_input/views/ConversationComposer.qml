@@ -41,9 +41,15 @@ Item {
         composer.holdsTextBeforeEdit = false;
     }
 
-    // Files dropped on the conversation become uploads, images apart.
-    function dropFiles(urls: var) {
-        composer.conversation.uploadDropped(urls);
+    // What is dropped on the conversation becomes uploads, images apart: the formats the
+    // conversation reads are handed over as they came.
+    function dropData(drop: var) {
+        const formats = {};
+        for (const format of drop.formats) {
+            if (composer.conversation.readsDropFormat(format))
+                formats[format] = drop.getDataAsArrayBuffer(format);
+        }
+        composer.conversation.uploadDroppedData(formats);
         input.focusField();
     }
 
