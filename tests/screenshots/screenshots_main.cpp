@@ -380,7 +380,8 @@ bool pastePictureInto(ViewHarness& harness, const QString& name) {
 // "drop:objectName:a.png|b.pdf" drops such files on it, "paste:objectName" pastes a picture
 // into it.
 bool invokeAll(ViewHarness& harness, const QJsonArray& calls) {
-    static const QRegularExpression form(QStringLiteral("^(\\w+)\\.(\\w+)(?:\\((-?\\d+)\\))?$"));
+    static const QRegularExpression form(
+        QStringLiteral("^(\\w+)\\.(\\w+)(?:\\((?:(-?\\d+)|'([^']*)')\\))?$"));
     for (const QJsonValue& call : calls) {
         const QString text = call.toString();
         if (text.startsWith(QLatin1String("type:"))) {
@@ -426,11 +427,15 @@ bool invokeAll(ViewHarness& harness, const QJsonArray& calls) {
             (void)QTest::qWaitFor(
                 [&] { return (target = harness.find(parts.captured(1))) != nullptr; }, 10000);
         const QByteArray method = parts.captured(2).toLatin1();
+        // One argument at most: an integer, or a text in single quotes.
+        const bool hasText = parts.capturedStart(4) >= 0;
+        const QVariant argument =
+            hasText ? QVariant(parts.captured(4)) : QVariant(parts.captured(3).toInt());
         const bool called =
-            target && (parts.captured(3).isEmpty()
+            target && (parts.captured(3).isEmpty() && !hasText
                            ? QMetaObject::invokeMethod(target, method.constData())
                            : QMetaObject::invokeMethod(target, method.constData(),
-                                                       Q_ARG(QVariant, parts.captured(3).toInt())));
+                                                       Q_ARG(QVariant, argument)));
         if (!called) {
             std::fprintf(stderr, "cannot call %s\n", qPrintable(call.toString()));
             return false;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "features/theme/contrast.h"
 
@@ -215,23 +216,31 @@ QList<ShownText> shownTexts(QQuickWindow* window) {
     }
     collect(window->contentItem(), 1, true, QRectF(0, 0, window->width(), window->height()),
             covered, texts);
-    // An open popup (a menu) is drawn over the window's items: what it covers is not seen.
-    QList<QRectF> popupAreas;
-    const QQuickItem* overlay = nullptr;
+    // An open popup (a menu) and a shown error bar are drawn over the window's other items:
+    // what they cover is not seen.
+    QList<const QQuickItem*> covers;
     for (const QQuickItem* child : window->contentItem()->childItems()) {
         if (!child->inherits("QQuickOverlay")) continue;
-        overlay = child;
         for (const QQuickItem* popup : child->childItems()) {
             if (popup->inherits("QQuickPopupItem") && popup->isVisible() && popup->opacity() > 0)
-                popupAreas.append(popup->mapRectToScene(popup->boundingRect()));
+                covers.append(popup);
         }
     }
-    if (popupAreas.isEmpty()) return texts;
+    const std::function<void(const QQuickItem*)> findBars = [&](const QQuickItem* item) {
+        if (item->objectName() == QLatin1String("errorSnackBarBar") && item->isVisible() &&
+            item->opacity() > 0)
+            covers.append(item);
+        for (const QQuickItem* child : item->childItems()) findBars(child);
+    };
+    findBars(window->contentItem());
+    if (covers.isEmpty()) return texts;
     QList<ShownText> seen;
     for (ShownText shown : std::as_const(texts)) {
-        if (!insideOf(shown.item, overlay)) {
-            for (const QRectF& popup : std::as_const(popupAreas))
-                shown.area = uncoveredPart(shown.area, popup);
+        // A popup hides the items outside the overlay that holds it, a bar those outside its host.
+        for (const QQuickItem* cover : std::as_const(covers)) {
+            if (!insideOf(shown.item, cover->parentItem()))
+                shown.area =
+                    uncoveredPart(shown.area, cover->mapRectToScene(cover->boundingRect()));
         }
         if (shown.area.width() >= 1 && shown.area.height() >= 1) seen.append(shown);
     }

@@ -107,7 +107,7 @@ public:
     static QColor white() { return QColor::fromRgba(0xFFFFFFFF); }
     // Behind a picture shown full screen.
     static QColor black() { return QColor::fromRgba(0xFF000000); }
-    static QColor errorSnackBar() { return QColor::fromRgba(0xFFF44336); }
+    static QColor errorSnackBar() { return QColor::fromRgba(0xFFD32F2F); }
     // Black at 12 %: the ring of a palette preview's circles.
     static QColor previewBorder() { return QColor::fromRgba(0x1F000000); }
     // The running call's label and the confirming check marks of the chat list.

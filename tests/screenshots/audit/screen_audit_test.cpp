@@ -133,6 +133,16 @@ private Q_SLOTS:
         QTest::newRow("hidden")
             << R"(Text { objectName: "probe"; text: "Save"; color: "white"; visible: false })"
             << QString();
+        QTest::newRow("beneath a shown error bar")
+            << R"(Text { objectName: "probe"; text: "Save"; color: "white" }
+                 Item { width: 240; height: 120
+                     Rectangle { objectName: "errorSnackBarBar"; width: 240; height: 60; color: "#202020" } })"
+            << QString();
+        QTest::newRow("beside a faded error bar")
+            << R"(Text { objectName: "probe"; text: "Save"; color: "white" }
+                 Item { width: 240; height: 120
+                     Rectangle { objectName: "errorSnackBarBar"; width: 240; height: 60; color: "#202020"; opacity: 0 } })"
+            << R"("Save" #ffffff on #ffffff)";
         QTest::newRow("an emoji keeps its own colours")
             << R"(Text { objectName: "probe"; text: "\uD83D\uDEE0\uFE0F"; color: "white" })"
             << QString();

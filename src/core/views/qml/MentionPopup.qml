@@ -18,6 +18,8 @@ Popup {
     readonly property bool above: popup.placement.above
 
     objectName: "userPopup"
+    // Escape closes it, as a press outside does.
+    focus: true
     parent: Overlay.overlay
     x: popup.placement.x
     y: popup.placement.y
