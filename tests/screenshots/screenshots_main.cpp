@@ -252,6 +252,18 @@ bool scrollIntoView(QQuickWindow& window, QQuickItem& item) {
     return false;
 }
 
+// The item of that name once it is shown (10 s at most), else null.
+QQuickItem* shownItem(ViewHarness& harness, const QString& name) {
+    QQuickItem* item = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            item = qobject_cast<QQuickItem*>(harness.find(name));
+            return item && item->isVisible();
+        },
+        10000);
+    return shown ? item : nullptr;
+}
+
 // Clicks the middle of the item of that name as the user would, once it is shown, in the window
 // and has stayed in place over a drawn frame: an item still sliding into place (topics opening
 // under their chat) would leave the click to what was there before. An item replaced while a
@@ -330,14 +342,8 @@ QList<QUrl> sceneFiles(const QStringList& names) {
 
 // Drags the files over the item, as from a file manager, and lets them go there.
 bool dropOn(ViewHarness& harness, const QString& name, const QList<QUrl>& urls) {
-    QQuickItem* item = nullptr;
-    if (!QTest::qWaitFor(
-            [&] {
-                item = qobject_cast<QQuickItem*>(harness.find(name));
-                return item && item->isVisible();
-            },
-            10000))
-        return false;
+    QQuickItem* item = shownItem(harness, name);
+    if (!item) return false;
     QMimeData mime;
     mime.setUrls(urls);
     const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -351,14 +357,8 @@ bool dropOn(ViewHarness& harness, const QString& name, const QList<QUrl>& urls) 
 // Puts a picture on the clipboard as a program that copies an image does (its PNG bytes, no
 // file behind it) and pastes it into the item with Ctrl+V.
 bool pastePictureInto(ViewHarness& harness, const QString& name) {
-    QQuickItem* item = nullptr;
-    if (!QTest::qWaitFor(
-            [&] {
-                item = qobject_cast<QQuickItem*>(harness.find(name));
-                return item && item->isVisible();
-            },
-            10000))
-        return false;
+    QQuickItem* item = shownItem(harness, name);
+    if (!item) return false;
     QImage picture(240, 160, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)

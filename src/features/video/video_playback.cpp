@@ -127,25 +127,34 @@ void VideoPlayback::open(const QString& fileUrl) {
     Q_EMIT durationChanged();
     Q_EMIT volumeChanged();
     updateTimeText();
-    fireAndForget(start(fileUrl), "full-screen video");
+    fireAndForget(openStream(false), "full-screen video");
 }
 
-QCoro::Task<> VideoPlayback::start(QString fileUrl) {
+// Asks for the file's streaming address and opens it: at the start as a new file with the sound
+// on, on a renewal where it was and as paused as it was.
+QCoro::Task<> VideoPlayback::openStream(bool renewal) {
     const QPointer<VideoPlayback> self(this);
     const std::shared_ptr<CancelToken> cancel = m_cancel;
-    const QUrl resolved = resolveMediaUrl(fileUrl, AppConstants::baseUrl);
+    const QUrl resolved = resolveMediaUrl(m_fileUrl, AppConstants::baseUrl);
     QUrl stream;
     try {
         auto asking = m_fetcher->streamUrl(resolved, cancel);
         stream = co_await asking;
     } catch (const std::exception& error) {
         if (!self || cancel->isCancelled() || !owner()) co_return;
-        qCInfo(lcVideoPlayback) << "the video cannot be opened:" << error.what();
+        qCInfo(lcVideoPlayback) << (renewal ? "the video's address could not be renewed:"
+                                            : "the video cannot be opened:")
+                                << error.what();
+        m_renewing = false;
         fail();
         co_return;
     }
     if (!self || cancel->isCancelled() || !owner()) co_return;
     MediaPlayer& player = *m_controller->player();
+    if (renewal) {
+        player.open(stream, player.paused());
+        co_return;
+    }
     player.open(stream, false);
     player.setAudioDevice(QStringLiteral("auto"));
     player.setVolume(100);
@@ -192,27 +201,7 @@ void VideoPlayback::renewAddress() {
     m_renewalAllowed = false;
     m_renewedAt = m_seekTarget.value_or(player.position());
     m_resumeAt = m_renewedAt;
-    fireAndForget(reopen(), "full-screen video");
-}
-
-QCoro::Task<> VideoPlayback::reopen() {
-    const QPointer<VideoPlayback> self(this);
-    const std::shared_ptr<CancelToken> cancel = m_cancel;
-    const QUrl resolved = resolveMediaUrl(m_fileUrl, AppConstants::baseUrl);
-    QUrl stream;
-    try {
-        auto asking = m_fetcher->streamUrl(resolved, cancel);
-        stream = co_await asking;
-    } catch (const std::exception& error) {
-        if (!self || cancel->isCancelled() || !owner()) co_return;
-        qCInfo(lcVideoPlayback) << "the video's address could not be renewed:" << error.what();
-        m_renewing = false;
-        fail();
-        co_return;
-    }
-    if (!self || cancel->isCancelled() || !owner()) co_return;
-    MediaPlayer& player = *m_controller->player();
-    player.open(stream, player.paused());
+    fireAndForget(openStream(true), "full-screen video");
 }
 
 void VideoPlayback::setVolume(int volume) {

@@ -82,9 +82,8 @@ Q_SIGNALS:
     void timeTextChanged();
 
 private:
-    QCoro::Task<> start(QString fileUrl);
+    QCoro::Task<> openStream(bool renewal);
     void renewAddress();
-    QCoro::Task<> reopen();
     bool owner() const;
     void setLoading(bool loading);
     void setFailed(bool failed);
