@@ -8,7 +8,7 @@
 #include "features/organizations/organizations_cubit.h"
 
 namespace {
-QList<qint64> idsOf(const QVariantList& values) {
+QList<qint64> userIdsOf(const QVariantList& values) {
     QList<qint64> ids;
     ids.reserve(values.size());
     for (const QVariant& value : values) ids.append(value.toLongLong());
@@ -32,14 +32,14 @@ CreationDialogState::CreationDialogState(MessengerCubit* messenger, Router* rout
 CreationDialogState::~CreationDialogState() = default;
 
 void CreationDialogState::openChat(const QVariantList& userIds) {
-    OpenChatMixin::openChat(m_windowWidth, -1, idsOf(userIds));
+    OpenChatMixin::openChat(m_windowWidth, -1, userIdsOf(userIds));
 }
 
 void CreationDialogState::openChatWithSelf(const QVariantList& pickedIds) {
     const qint64 self =
         messenger() && messenger()->state().selfUser ? messenger()->state().selfUser->userId : -1;
     MemberSelection picked;
-    for (qint64 id : idsOf(pickedIds)) picked.set(id, true);
+    for (qint64 id : userIdsOf(pickedIds)) picked.set(id, true);
     OpenChatMixin::openChat(m_windowWidth, -1, picked.withOwnId(self));
 }
 
@@ -56,7 +56,7 @@ void CreationDialogState::createChannel(bool announce, const QString& descriptio
     std::optional<QString> sentDescription;
     if (!trimmedDescription.isEmpty()) sentDescription = trimmedDescription;
     fireAndForget(create(announce, std::move(sentDescription), inviteOnly, name.trimmed(),
-                         idsOf(subscribers)),
+                         userIdsOf(subscribers)),
                   "create channel dialog");
 }
 

@@ -1,54 +1,54 @@
 #include "features/theme/theme_values.h"
 
 namespace {
-QColor color(Argb argb) {
+QColor toQColor(Argb argb) {
     return QColor::fromRgba(argb);
 }
 }  // namespace
 
 ColorSchemeValue ColorSchemeValue::from(const ColorScheme& s) {
     ColorSchemeValue v;
-    v.primary = color(s.primary);
-    v.onPrimary = color(s.onPrimary);
-    v.primaryContainer = color(s.primaryContainer);
-    v.onPrimaryContainer = color(s.onPrimaryContainer);
-    v.secondary = color(s.secondary);
-    v.onSecondary = color(s.onSecondary);
-    v.error = color(s.error);
-    v.onError = color(s.onError);
-    v.surface = color(s.surface);
-    v.onSurface = color(s.onSurface);
-    v.surfaceContainer = color(s.surfaceContainer);
-    v.surfaceContainerHighest = color(s.surfaceContainerHighest);
-    v.background = color(s.background);
-    v.onBackground = color(s.onBackground);
-    v.outline = color(s.outline());
-    v.outlineVariant = color(s.outlineVariant());
-    v.onSurfaceVariant = color(s.onSurfaceVariant());
-    v.primaryFixedDim = color(s.primaryFixedDim());
+    v.primary = toQColor(s.primary);
+    v.onPrimary = toQColor(s.onPrimary);
+    v.primaryContainer = toQColor(s.primaryContainer);
+    v.onPrimaryContainer = toQColor(s.onPrimaryContainer);
+    v.secondary = toQColor(s.secondary);
+    v.onSecondary = toQColor(s.onSecondary);
+    v.error = toQColor(s.error);
+    v.onError = toQColor(s.onError);
+    v.surface = toQColor(s.surface);
+    v.onSurface = toQColor(s.onSurface);
+    v.surfaceContainer = toQColor(s.surfaceContainer);
+    v.surfaceContainerHighest = toQColor(s.surfaceContainerHighest);
+    v.background = toQColor(s.background);
+    v.onBackground = toQColor(s.onBackground);
+    v.outline = toQColor(s.outline());
+    v.outlineVariant = toQColor(s.outlineVariant());
+    v.onSurfaceVariant = toQColor(s.onSurfaceVariant());
+    v.primaryFixedDim = toQColor(s.primaryFixedDim());
     return v;
 }
 
 TextColorsValue TextColorsValue::from(const TextColors& c) {
-    return {color(c.main), color(c.secondary), color(c.muted)};
+    return {toQColor(c.main), toQColor(c.secondary), toQColor(c.muted)};
 }
 
 CardColorsValue CardColorsValue::from(const CardColors& c) {
-    return {color(c.background), color(c.highlight)};
+    return {toQColor(c.background), toQColor(c.highlight)};
 }
 
 MessageColorsValue MessageColorsValue::from(const MessageColors& c) {
-    return {color(c.incomingBubble), color(c.ownBubble), color(c.timeText), color(c.callBubble),
-            color(c.selectedTint)};
+    return {toQColor(c.incomingBubble), toQColor(c.ownBubble), toQColor(c.timeText), toQColor(c.callBubble),
+            toQColor(c.selectedTint)};
 }
 
 IconColorsValue IconColorsValue::from(const IconColors& c) {
-    return {color(c.regular), color(c.secondary), color(c.tertiary), color(c.active),
-            color(c.activeBackground)};
+    return {toQColor(c.regular), toQColor(c.secondary), toQColor(c.tertiary), toQColor(c.active),
+            toQColor(c.activeBackground)};
 }
 
 NoticeColorsValue NoticeColorsValue::from(const NoticeColors& c) {
-    return {color(c.accent), color(c.mutedBadge), color(c.badgeText), color(c.badge)};
+    return {toQColor(c.accent), toQColor(c.mutedBadge), toQColor(c.badgeText), toQColor(c.badge)};
 }
 
 QFont TextThemeValue::font(const QString& family, const TextStyleSpec& style) {
@@ -77,26 +77,26 @@ TextThemeValue TextThemeValue::from(const TextThemeSpec& t) {
     v.labelLarge = font(f, t.labelLarge);
     v.labelMedium = font(f, t.labelMedium);
     v.labelSmall = font(f, t.labelSmall);
-    v.bodyColor = color(t.bodyLarge.color);
-    v.displayColor = color(t.displayLarge.color);
+    v.bodyColor = toQColor(t.bodyLarge.color);
+    v.displayColor = toQColor(t.displayLarge.color);
     return v;
 }
 
 InputDecorationValue InputDecorationValue::from(const InputDecorationSpec& d) {
     InputDecorationValue v;
     v.filled = d.filled;
-    v.fillColor = color(d.fillColor);
+    v.fillColor = toQColor(d.fillColor);
     v.radius = d.enabledBorder.radius;
     if (d.enabledBorder.side) {
-        v.borderColor = color(d.enabledBorder.side->color);
+        v.borderColor = toQColor(d.enabledBorder.side->color);
         v.borderWidth = d.enabledBorder.side->width;
     }
     if (d.focusedBorder.side) {
-        v.focusedBorderColor = color(d.focusedBorder.side->color);
+        v.focusedBorderColor = toQColor(d.focusedBorder.side->color);
         v.focusedBorderWidth = d.focusedBorder.side->width;
     }
-    v.labelColor = color(d.labelColor);
-    v.hintColor = color(d.hintColor);
+    v.labelColor = toQColor(d.labelColor);
+    v.hintColor = toQColor(d.hintColor);
     v.paddingHorizontal = d.contentPaddingHorizontal;
     v.paddingVertical = d.contentPaddingVertical;
     return v;
@@ -104,10 +104,10 @@ InputDecorationValue InputDecorationValue::from(const InputDecorationSpec& d) {
 
 ButtonValue ButtonValue::from(const ButtonSpec& b) {
     ButtonValue v;
-    v.background = color(b.background);
-    v.foreground = color(b.foreground);
+    v.background = toQColor(b.background);
+    v.foreground = toQColor(b.foreground);
     if (b.side) {
-        v.borderColor = color(b.side->color);
+        v.borderColor = toQColor(b.side->color);
         v.borderWidth = b.side->width;
     }
     v.radius = b.radius;
@@ -117,10 +117,10 @@ ButtonValue ButtonValue::from(const ButtonSpec& b) {
 }
 
 SegmentedButtonValue SegmentedButtonValue::from(const SegmentedButtonSpec& b) {
-    return {color(b.background), color(b.foreground), color(b.selectedBackground),
-            color(b.selectedForeground), b.radius};
+    return {toQColor(b.background), toQColor(b.foreground), toQColor(b.selectedBackground),
+            toQColor(b.selectedForeground), b.radius};
 }
 
 BadgeValue BadgeValue::from(const BadgeSpec& b) {
-    return {color(b.background), color(b.textColor), b.textSize};
+    return {toQColor(b.background), toQColor(b.textColor), b.textSize};
 }

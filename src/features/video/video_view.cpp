@@ -7,7 +7,7 @@
 
 namespace {
 // The frame's pixels as an image, without a copy: the image keeps the frame's buffer.
-QImage imageOf(const VideoFrame& frame) {
+QImage sharedImageOf(const VideoFrame& frame) {
     auto* kept = new QByteArray(frame.pixels);
     return QImage(
         reinterpret_cast<const uchar*>(kept->constData()), frame.size.width(), frame.size.height(),
@@ -58,7 +58,7 @@ QSGNode* VideoView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     }
     if (m_frameChanged) {
         m_frameChanged = false;
-        node->setTexture(window()->createTextureFromImage(imageOf(m_frame)));
+        node->setTexture(window()->createTextureFromImage(sharedImageOf(m_frame)));
     }
     const QSizeF drawn = QSizeF(m_frame.size).scaled(size(), Qt::KeepAspectRatio);
     node->setRect(

@@ -54,7 +54,7 @@ const std::array<QLatin1String, 12> kDocumentTypes{
 
 const QLatin1String kGnomeCopiedFiles("x-special/gnome-copied-files");
 // The name a source suggests for what it put on the clipboard.
-const QLatin1String kSuggestedName("application/x-kde-suggestedfilename");
+const QLatin1String kPastedNameFormat("application/x-kde-suggestedfilename");
 
 // The local files a file manager copied: text/uri-list, or GNOME's form, whose first line says
 // "copy" or "cut" and whose other lines are addresses. Folders are left out.
@@ -83,8 +83,8 @@ QString nameOf(const QMimeData& data, const QString& fallback) {
         const QString own = QFileInfo(files.constFirst()).fileName().trimmed();
         if (!own.isEmpty()) return own;
     }
-    if (data.hasFormat(kSuggestedName)) {
-        const QString suggested = QString::fromUtf8(data.data(kSuggestedName));
+    if (data.hasFormat(kPastedNameFormat)) {
+        const QString suggested = QString::fromUtf8(data.data(kPastedNameFormat));
         if (!suggested.isEmpty()) return suggested;
     }
     return fallback;

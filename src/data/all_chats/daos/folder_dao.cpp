@@ -5,7 +5,7 @@
 #include "data/database/unread_messages_converter.h"
 
 namespace {
-const QString kTable = QStringLiteral("folders");
+const QString kFoldersTable = QStringLiteral("folders");
 }  // namespace
 
 FolderDao::FolderDao(std::shared_ptr<AppDatabase> database) : m_database(std::move(database)) {}
@@ -25,7 +25,7 @@ QCoro::Task<> FolderDao::insertFolder(Folder row) {
                                    "organization_id) VALUES (?, ?, ?, ?, ?, ?);"),
                     values);
         },
-        {kTable});
+        {kFoldersTable});
 }
 
 QCoro::Task<> FolderDao::deleteByOrganization(qint64 organizationId) {
@@ -34,7 +34,7 @@ QCoro::Task<> FolderDao::deleteByOrganization(qint64 organizationId) {
             execSql(db, QStringLiteral("DELETE FROM folders WHERE organization_id = ?;"),
                     {organizationId});
         },
-        {kTable});
+        {kFoldersTable});
 }
 
 QCoro::Task<> FolderDao::deleteByUuid(QString uuid) {
@@ -47,5 +47,5 @@ QCoro::Task<> FolderDao::deleteByUuid(QString uuid) {
             execSql(db, QStringLiteral("DELETE FROM folder_items WHERE folder_uuid = ?;"), {uuid});
             execSql(db, QStringLiteral("DELETE FROM folders WHERE uuid = ?;"), {uuid});
         },
-        {kTable, QStringLiteral("folder_items"), QStringLiteral("pinned_chats")});
+        {kFoldersTable, QStringLiteral("folder_items"), QStringLiteral("pinned_chats")});
 }

@@ -6,7 +6,7 @@
 #include "data/database/sql.h"
 
 namespace {
-const QString kTable = QStringLiteral("folder_items");
+const QString kFolderItemsTable = QStringLiteral("folder_items");
 }  // namespace
 
 FolderItemDao::FolderItemDao(std::shared_ptr<AppDatabase> database)
@@ -33,7 +33,7 @@ QCoro::Task<> FolderItemDao::setChatFolders(qint64 chatId, QList<QString> folder
                      organizationId, chatId});
             }
         },
-        {kTable});
+        {kFolderItemsTable});
 }
 
 QCoro::Task<QList<QString>> FolderItemDao::getFolderUuidsForChat(qint64 chatId,

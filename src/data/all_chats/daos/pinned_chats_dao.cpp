@@ -4,7 +4,7 @@
 #include "data/database/sql.h"
 
 namespace {
-const QString kTable = QStringLiteral("pinned_chats");
+const QString kPinnedChatsTable = QStringLiteral("pinned_chats");
 
 // Whole seconds since the epoch, the fraction dropped.
 QVariant secondsValue(const std::optional<QDateTime>& time) {
@@ -34,7 +34,7 @@ QCoro::Task<> PinnedChatsDao::deleteFolderPins(QString folderUuid, qint64 organi
                         "DELETE FROM pinned_chats WHERE folder_uuid = ? AND organization_id = ?;"),
                     {folderUuid, organizationId});
         },
-        {kTable});
+        {kPinnedChatsTable});
 }
 
 QCoro::Task<> PinnedChatsDao::insertOrUpdateAll(QList<PinnedChat> rows) {
@@ -55,5 +55,5 @@ QCoro::Task<> PinnedChatsDao::insertOrUpdateAll(QList<PinnedChat> rows) {
                         row);
             }
         },
-        {kTable});
+        {kPinnedChatsTable});
 }

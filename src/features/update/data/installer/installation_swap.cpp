@@ -79,7 +79,7 @@ void syncPath(const QString& path) {
 }
 
 // A marker line as path components: relative, without "." or ".." parts, outside the journal.
-std::optional<QStringList> componentsOf(const QString& line) {
+std::optional<QStringList> lineComponents(const QString& line) {
     if (line.isEmpty() || line.startsWith(QLatin1Char('/'))) return std::nullopt;
     const QStringList parts = line.split(QLatin1Char('/'));
     for (const QString& part : parts) {
@@ -191,7 +191,7 @@ std::optional<Plan> decodePlan(const QByteArray& text) {
     for (const QByteArray& line : text.split('\n')) {
         if (line.isEmpty()) continue;
         const QString path = QString::fromUtf8(line.mid(1));
-        if (!componentsOf(path) && path != kMarker) return std::nullopt;
+        if (!lineComponents(path) && path != kMarker) return std::nullopt;
         if (line.startsWith('-')) {
             plan.remove.append(path);
         } else if (line.startsWith('+')) {
@@ -377,7 +377,7 @@ QStringList readInstallationMarker(const QString& dir) {
     for (const QByteArray& raw : file.readAll().split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
-        if (!componentsOf(line)) {
+        if (!lineComponents(line)) {
             refuse(QStringLiteral("The installation marker %1 names \"%2\", which is not a path "
                                   "inside its folder.")
                        .arg(path, line));
