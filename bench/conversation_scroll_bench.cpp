@@ -109,9 +109,16 @@ int main(int argc, char* argv[]) {
     std::printf("conversation list rss MB: %.1f\n", double(after - idle) / (1024.0 * 1024.0));
     std::fflush(stdout);
 
-    // Back to the newest, at rest, then the fast flick.
-    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
-    if (!QTest::qWaitFor([&] { return list->property("atYEnd").toBool(); }, kWaitMs)) {
+    // Back to the newest, at rest, then the fast flick. The rows passed lay out on the way:
+    // placed again until the newest stays at the bottom edge.
+    if (!QTest::qWaitFor(
+            [&] {
+                QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 0),
+                                          Q_ARG(int, 0));
+                QTest::qWait(50);
+                return list->property("atYEnd").toBool();
+            },
+            kWaitMs)) {
         std::fprintf(stderr, "the list did not return to the newest message\n");
         return 1;
     }
