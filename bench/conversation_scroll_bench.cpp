@@ -4,7 +4,7 @@
 // from the newest to the oldest at the list's own flick velocity, flick after flick (as the chat
 // list's benchmark does), in frames stepped by hand (stepped_frames.h). Prints how many frames took
 // over 16 ms, and how much the program's resident memory grew over the flick above its figure at
-// rest on the newest message. Then the same flick from the newest to the oldest again, at
+// rest on the newest message. Then the same way back, from the oldest to the newest, at
 // 8,000 px/s, a fast flick of a wheel or a touchpad: how many of its frames took over 16 ms.
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -109,26 +109,14 @@ int main(int argc, char* argv[]) {
     std::printf("conversation list rss MB: %.1f\n", double(after - idle) / (1024.0 * 1024.0));
     std::fflush(stdout);
 
-    // Back to the newest, at rest, then the fast flick. The rows passed lay out on the way:
-    // placed again until the newest stays at the bottom edge.
-    if (!QTest::qWaitFor(
-            [&] {
-                QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 0),
-                                          Q_ARG(int, 0));
-                QTest::qWait(50);
-                return list->property("atYEnd").toBool();
-            },
-            kWaitMs)) {
-        std::fprintf(stderr, "the list did not return to the newest message\n");
-        return 1;
-    }
+    // From the oldest, at rest, back to the newest in the fast flick.
     QTest::qWait(1000);
     driver.install();
     const stepped_frames::Frames fast = stepped_frames::flickThrough(
-        *harness.window(), *list, driver, false, 200000, kFastVelocity);
+        *harness.window(), *list, driver, true, 200000, kFastVelocity);
     driver.uninstall();
-    if (!list->property("atYBeginning").toBool() || fast.drawn == 0) {
-        std::fprintf(stderr, "the fast flicks did not reach the oldest message (%d drawn)\n",
+    if (!list->property("atYEnd").toBool() || fast.drawn == 0) {
+        std::fprintf(stderr, "the fast flicks did not reach the newest message (%d drawn)\n",
                      fast.drawn);
         return 1;
     }
