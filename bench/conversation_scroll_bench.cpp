@@ -4,8 +4,10 @@
 // from the newest to the oldest at the list's own flick velocity, flick after flick (as the chat
 // list's benchmark does), in frames stepped by hand (stepped_frames.h). Prints how many frames took
 // over 16 ms, and how much the program's resident memory grew over the flick above its figure at
-// rest on the newest message.
+// rest on the newest message. Then the same way back, from the oldest to the newest, at
+// 8,000 px/s, a fast flick of a wheel or a touchpad: how many of its frames took over 16 ms.
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -24,6 +26,7 @@ namespace {
 constexpr int kMessages = 5000;
 constexpr int kWaitMs = 60000;
 constexpr qint64 kMe = 7;
+constexpr qreal kFastVelocity = 8000;
 const QString kView = QStringLiteral("qrc:/Corvalund/MessageList/views/MessagesList.qml");
 
 QList<MessageEntity> conversation() {
@@ -82,6 +85,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "the list did not show its %d messages at the newest\n", kMessages);
         return 1;
     }
+    // As in the program, whose window the engine makes: what the views make ahead of need is
+    // made a piece at a time between frames, by the window.
+    qmlEngine(list)->setIncubationController(harness.window()->incubationController());
     // The first screen settles before the clock is taken over.
     QTest::qWait(1000);
     const qint64 idle = statusBytes("VmRSS");
@@ -101,5 +107,20 @@ int main(int argc, char* argv[]) {
     std::printf("conversation frames over 16 ms: %d\n", frames.slow);
     std::printf("conversation frames drawn: %d\n", frames.drawn);
     std::printf("conversation list rss MB: %.1f\n", double(after - idle) / (1024.0 * 1024.0));
+    std::fflush(stdout);
+
+    // From the oldest, at rest, back to the newest in the fast flick.
+    QTest::qWait(1000);
+    driver.install();
+    const stepped_frames::Frames fast = stepped_frames::flickThrough(
+        *harness.window(), *list, driver, true, 200000, kFastVelocity);
+    driver.uninstall();
+    if (!list->property("atYEnd").toBool() || fast.drawn == 0) {
+        std::fprintf(stderr, "the fast flicks did not reach the newest message (%d drawn)\n",
+                     fast.drawn);
+        return 1;
+    }
+    std::printf("conversation fast flick frames over 16 ms: %d\n", fast.slow);
+    std::printf("conversation fast flick frames drawn: %d\n", fast.drawn);
     return 0;
 }

@@ -41,15 +41,21 @@ struct Frames {
     int slow = 0;
 };
 
-// Flicks the list at its own flick velocity, flick after flick, toward its end (`towardEnd`) or
-// its beginning, until it rests there; draws each frame as it comes.
+// Flicks the list at its own flick velocity (or at `velocity` px/s, when given), flick after
+// flick, toward its end (`towardEnd`) or its beginning, until it rests there; draws each frame as
+// it comes.
 inline Frames flickThrough(QQuickWindow& window, QQuickItem& list, SteppedAnimationDriver& driver,
-                           bool towardEnd, int maxFrames = kMaxFrames) {
+                           bool towardEnd, int maxFrames = kMaxFrames, qreal velocity = 0) {
     Frames frames;
     int swapped = 0;
     const auto counting =
         QObject::connect(&window, &QQuickWindow::frameSwapped, [&swapped] { ++swapped; });
-    const qreal velocity = list.property("maximumFlickVelocity").toReal();
+    // A flick is bounded by the list's own maximum: a faster one raises it for its time.
+    const QVariant ownMaximum = list.property("maximumFlickVelocity");
+    if (velocity <= 0)
+        velocity = ownMaximum.toReal();
+    else
+        list.setProperty("maximumFlickVelocity", velocity);
     const char* rest = towardEnd ? "atYEnd" : "atYBeginning";
     for (int i = 0; i < maxFrames; ++i) {
         if (!list.property("moving").toBool()) {
@@ -73,6 +79,7 @@ inline Frames flickThrough(QQuickWindow& window, QQuickItem& list, SteppedAnimat
         if (spent > kBudgetNs) ++frames.slow;
     }
     QObject::disconnect(counting);
+    list.setProperty("maximumFlickVelocity", ownMaximum);
     return frames;
 }
 }  // namespace stepped_frames
