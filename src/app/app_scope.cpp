@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 
+#include "app/start_up.h"
 #include "core/http/http_client.h"
 #include "core/http/media_fetcher.h"
 #include "core/utils/app_logger.h"
@@ -82,8 +83,36 @@ ShellLifecycle* AppScope::shellLifecycle(QObject* owner) {
 
 SplashController* AppScope::splashController(QObject* owner) {
     if (!owner) return nullptr;
-    return keptByOwner(new SplashController(organizationsCubit(), m_router, viewSleeper(), owner));
+    auto* controller =
+        keptByOwner(new SplashController(organizationsCubit(), m_router, viewSleeper(), owner));
+    // The splash's end as the user sees it; the signed-in start benchmark waits for this line.
+    connect(
+        controller, &SplashController::decided, this,
+        [] { qCInfo(lcStartUp) << "splash over"; }, Qt::SingleShotConnection);
+    return controller;
 }
+
+namespace {
+// The first frame that draws chat rows from the server's answer; the signed-in start benchmark
+// waits for this line. Once per process.
+void announceFirstChatRows(ChatListModel* chats, QObject* owner) {
+    static bool announced = false;
+    if (announced) return;
+    auto* item = qobject_cast<QQuickItem*>(owner);
+    const auto check = [chats, item] {
+        if (announced || chats->rowCount() == 0 || !item || !item->window()) return;
+        announced = true;
+        QObject::connect(
+            item->window(), &QQuickWindow::frameSwapped, chats,
+            [] { qCInfo(lcStartUp) << "chat list drawn"; }, Qt::SingleShotConnection);
+        item->window()->update();
+    };
+    QObject::connect(chats, &QAbstractItemModel::rowsInserted, chats, check);
+    QObject::connect(chats, &QAbstractItemModel::modelReset, chats, check);
+    if (item) QObject::connect(item, &QQuickItem::windowChanged, chats, check);
+    check();
+}
+}  // namespace
 
 MessengerViewState* AppScope::messengerView(QObject* owner) {
     if (!owner) return nullptr;
@@ -97,7 +126,9 @@ MessengerViewState* AppScope::messengerView(QObject* owner) {
     dependencies.infoPanel = infoPanelCubit();
     dependencies.router = m_router;
     dependencies.mute = muteCubit();
-    return keptByOwner(new MessengerViewState(dependencies, owner));
+    auto* state = keptByOwner(new MessengerViewState(dependencies, owner));
+    announceFirstChatRows(state->chats(), owner);
+    return state;
 }
 
 ChatListModel* AppScope::chatList(QObject* owner) {

@@ -456,6 +456,36 @@ private Q_SLOTS:
         }
     }
 
+    // A start with a stored credential asks once for each thing the shell and its chat list
+    // load first, whether begun behind the splash or by the shell.
+    void signedInStartAsksEachOnce() {
+        ServerProcess server(m_tls);
+        const QString url = server.waitUntilReady();
+        QVERIFY2(!url.isEmpty(), "the fake server did not start");
+        const qsizetype start = server.lineCount();
+        ViewHarness harness;
+        startSignedIn(harness, url);
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", "/api/v1/events", start) > 0, kLongWait);
+        QTest::qWait(1500);
+        const QString ownStatus =
+            QStringLiteral("/api/v1/users/%1/status").arg(DemoOrganization::selfId);
+        const QList<std::pair<QString, QString>> once{
+            {QStringLiteral("POST"), QStringLiteral("/api/v1/register")},
+            {QStringLiteral("GET"), QStringLiteral("/api/v1/users/me")},
+            {QStringLiteral("GET"), ownStatus},
+            {QStringLiteral("GET"), QStringLiteral("/api/v1/users/me/subscriptions")},
+            {QStringLiteral("GET"), QStringLiteral("/api/v1/drafts")},
+            {QStringLiteral("GET"), QStringLiteral("/corvalund/v1/folders/")},
+            {QStringLiteral("GET"), QStringLiteral("/corvalund/v1/folder_items/")},
+        };
+        const QString asked = describe(server.requestsSince(start));
+        for (const auto& [method, path] : once)
+            QVERIFY2(server.count(method, path, start) == 1,
+                     qPrintable(method + QLatin1Char(' ') + path + QStringLiteral(" not once:\n") +
+                                asked));
+    }
+
     // An expired queue is replaced by one registration, and live messages go on.
     void expiredQueueCostsOneRegistration() {
         ServerProcess server(m_tls);
