@@ -33,6 +33,7 @@
 #include "domain/organizations/organizations_use_cases.h"
 #include "fake_chat_server.h"
 #include "fake_event_queues.h"
+#include "program_home.h"
 #include "server_messages.h"
 #include "services/preferences/preferences_store.h"
 #include "services/token_storage/token_storage.h"
@@ -40,6 +41,8 @@
 using test_support::await;
 
 namespace {
+using bench_home::useFreshHome;
+using bench_home::withRegistry;
 constexpr int kSettleMs = 4000;
 constexpr int kTimeoutMs = 180000;
 const QString kEmail = QStringLiteral("me@corvalund.test");
@@ -53,20 +56,6 @@ double residentMb(qint64 pid) {
         if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     }
     return -1;
-}
-
-// The program and this process share one fresh home: the program finds what was stored here.
-void useFreshHome(const QTemporaryDir& home) {
-    for (const char* dir : {"home", "config", "data", "cache", "runtime"})
-        QDir(home.path()).mkpath(dir);
-    QFile::setPermissions(home.filePath("runtime"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("HOME", home.filePath("home").toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", home.filePath("cache").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", home.filePath("runtime").toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 // One organization's server: the chat list, its event queues, its icon.
@@ -112,16 +101,6 @@ struct Organization {
         return count;
     }
 };
-
-// Runs `use` with a registry filled as start-up fills it, then empties the registry, so the
-// database is closed before the program opens it.
-void withRegistry(const std::function<void(ServiceLocator&)>& use) {
-    ServiceLocator locator;
-    auto configure = configureDependencies(locator);
-    await(std::move(configure));
-    use(locator);
-    locator.reset();
-}
 
 // Stores the organizations, their credentials, and the first as the selected one, as three
 // finished sign-ins leave them.

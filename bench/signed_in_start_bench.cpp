@@ -28,6 +28,7 @@
 #include "domain/organizations/organizations_use_cases.h"
 #include "fake_chat_server.h"
 #include "fake_event_queues.h"
+#include "program_home.h"
 #include "server_messages.h"
 #include "services/preferences/preferences_store.h"
 #include "services/token_storage/token_storage.h"
@@ -35,31 +36,12 @@
 using test_support::await;
 
 namespace {
+using bench_home::useFreshHome;
+using bench_home::withRegistry;
 constexpr int kRuns = 5;
 constexpr int kTimeoutMs = 60000;
 const QString kEmail = QStringLiteral("me@corvalund.test");
 const QString kApiKey = QStringLiteral("api-key");
-
-void useFreshHome(const QTemporaryDir& home) {
-    for (const char* dir : {"home", "config", "data", "cache", "runtime"})
-        QDir(home.path()).mkpath(dir);
-    QFile::setPermissions(home.filePath("runtime"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("HOME", home.filePath("home").toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", home.filePath("cache").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", home.filePath("runtime").toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-}
-
-void withRegistry(const std::function<void(ServiceLocator&)>& use) {
-    ServiceLocator locator;
-    auto configure = configureDependencies(locator);
-    await(std::move(configure));
-    use(locator);
-    locator.reset();
-}
 
 struct Times {
     double splashOver = -1;
